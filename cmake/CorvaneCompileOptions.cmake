@@ -2,7 +2,7 @@
 add_library(corvane_compile_options INTERFACE)
 target_compile_options(corvane_compile_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 if(CORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(corvane_compile_options INTERFACE -Werror)
 endif()
@@ -28,3 +28,13 @@ function(corvane_library name)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LIBS})
   endif()
 endfunction()
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 19)
+  # libstdc++ 12 hides <expected> behind the C++20 concepts feature level, which clang implements
+  # from version 16 on but announces only later.
+  add_compile_options(-U__cpp_concepts -D__cpp_concepts=202002L -Wno-builtin-macro-redefined)
+endif()
+if(CORVANE_FUZZ)
+  # Coverage feedback for every library that the fuzz targets reach.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

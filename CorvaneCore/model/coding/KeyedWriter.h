@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CorvaneCore/model/coding/ValueCoding.h"
+
+#include <optional>
+#include <string_view>
+
+namespace corvane {
+
+// Writes the fields of one record as the members of a JSON object, in the order given.
+// An optional field without value is left out; null is never written. The first field that
+// cannot be written fails the record.
+class KeyedWriter {
+public:
+    template <class T>
+    KeyedWriter& operator()(std::string_view key, const T& field)
+    {
+        if (failed()) return *this;
+        auto encoded = encodeValue(field);
+        if (!encoded) {
+            error_ = std::move(encoded.error().within(std::string(key)));
+            return *this;
+        }
+        object_[std::string(key)] = std::move(*encoded);
+        return *this;
+    }
+
+    template <class T>
+    KeyedWriter& operator()(std::string_view key, const std::optional<T>& field)
+    {
+        if (field) (*this)(key, *field);
+        return *this;
+    }
+
+    // Writes a member already in its JSON form.
+    void put(std::string_view key, Json value) { object_[std::string(key)] = std::move(value); }
+
+    bool failed() const { return error_.has_value(); }
+    Encoded finish() &&;
+
+private:
+    Json object_ = Json::object();
+    std::optional<EncodingError> error_;
+};
+
+} // namespace corvane

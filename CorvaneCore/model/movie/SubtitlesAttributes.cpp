@@ -1,0 +1,69 @@
+#include "CorvaneCore/model/movie/SubtitlesAttributes.h"
+
+#include "CorvaneCore/model/coding/KeyedReader.h"
+#include "CorvaneCore/model/coding/KeyedWriter.h"
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+// Wide enough for a 64-bit value times two 32-bit time scales.
+__extension__ using Wide = __int128;
+
+} // namespace
+
+bool SubtitleAttributes::showsAt(const RationalTime& time) const
+{
+    const RationalTime start = startTime.cmTime();
+    const RationalTime length = duration.cmTime();
+    if (!time.isNumeric() || !start.isNumeric() || !length.isNumeric()) return false;
+
+    // With every scale above zero, start <= time < start + length is
+    // 0 <= (time - start) and (time - start) < length, over common denominators.
+    const Wide elapsed = Wide{time.value} * start.timeScale - Wide{start.value} * time.timeScale; // over t*s
+    if (elapsed < 0) return false;
+    return elapsed * length.timeScale < Wide{length.value} * time.timeScale * start.timeScale;
+}
+
+std::vector<SubtitleAttributes> SubtitlesAttributes::subtitlesShownAt(const RationalTime& time) const
+{
+    std::vector<SubtitleAttributes> shown;
+    for (const auto& subtitle : subtitles)
+        if (subtitle.showsAt(time)) shown.push_back(subtitle);
+    return shown;
+}
+
+DecodeStatus decodeValue(const Json& json, SubtitleAttributes& value)
+{
+    KeyedReader in(json);
+    in("text", value.text)("startTime", value.startTime)("duration", value.duration)("font", value.font);
+    return in.finish();
+}
+
+Encoded encodeValue(const SubtitleAttributes& value)
+{
+    KeyedWriter out;
+    out("text", value.text)("startTime", value.startTime)("duration", value.duration)("font", value.font);
+    return std::move(out).finish();
+}
+
+DecodeStatus decodeValue(const Json& json, SubtitlesAttributes& value)
+{
+    KeyedReader in(json);
+    in("subtitles", value.subtitles)("defaultFont", value.defaultFont)("padding", value.padding)(
+        "margin", value.margin)("position", value.position)("backgroundType", value.backgroundType)(
+        "backgroundColor", value.backgroundColor)("backgroundBlurValue", value.backgroundBlurValue);
+    return in.finish();
+}
+
+Encoded encodeValue(const SubtitlesAttributes& value)
+{
+    KeyedWriter out;
+    out("subtitles", value.subtitles)("defaultFont", value.defaultFont)("padding", value.padding)(
+        "margin", value.margin)("position", value.position)("backgroundType", value.backgroundType)(
+        "backgroundColor", value.backgroundColor)("backgroundBlurValue", value.backgroundBlurValue);
+    return std::move(out).finish();
+}
+
+} // namespace corvane

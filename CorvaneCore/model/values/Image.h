@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CorvaneCore/model/coding/ValueCoding.h"
+
+#include <QImage>
+
+#include <optional>
+#include <string_view>
+
+namespace corvane {
+
+// A picture of the model (background picture, logo, overlay, cursor). An image may hold no
+// picture; records that hold an optional image tell "absent" from "present without picture".
+// Its JSON form is the base64 text of the picture's PNG encoding, or {} without picture.
+struct Image {
+    std::optional<QImage> picture; // a null QImage here counts as no picture
+
+    Image() = default;
+    // A null QImage gives an image without picture.
+    explicit Image(QImage image);
+
+    // Base64 PNG data, else a file: URL of a picture file (its first image), else no picture.
+    // Other URL schemes are never opened.
+    static Image fromString(std::string_view text);
+
+    bool hasPicture() const { return picture.has_value() && !picture->isNull(); }
+};
+
+// Decoding never fails: a value that is not a text, or a text that gives no picture, reads as an
+// image without picture. Encoding writes {} for an image without picture or one that cannot be
+// PNG-encoded.
+DecodeStatus decodeValue(const Json& json, Image& value);
+Encoded encodeValue(const Image& value);
+
+} // namespace corvane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "CorvaneCore/model/values/Image.h"
+#include "CorvaneCore/model/values/Padding.h"
+#include "commons/geometry/Geometry.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+// The largest logo: a logo is never taller than its height (500) after scaling.
+inline constexpr wren::Size maximumLogoSize{500, 500};
+
+// The largest side of a canvas that a size request can ask for, in points. A larger request is
+// brought down to it (keeping the requested ratio where there is one), so that no request can
+// make the renderers allocate an unbounded bitmap.
+inline constexpr double maximumRequestedSide = 16384;
+
+// The parsed text of a size request ("w=1200,h=630", "r=1.91"): each value present or absent,
+// and when present finite and above 0.
+struct ImageSizeRequest {
+    std::optional<double> ratio; // width ÷ height
+    std::optional<double> width;
+    std::optional<double> height;
+
+    bool operator==(const ImageSizeRequest&) const = default;
+};
+
+// The geometry of one snapshot.
+struct Layout {
+    // The items of the text split at "," (empty items dropped, nothing trimmed), each lower-cased
+    // and read as "r=", "w=" or "h=" and a number that is the whole rest of the item, read as
+    // strtod reads it in the C locale. Items with another beginning, an unreadable number, or a
+    // number that is zero, negative or not finite are ignored; the last valid item of a key
+    // counts. No value when the text holds no item at all.
+    static std::optional<ImageSizeRequest> parseImageSize(std::string_view text);
+
+    // The canvas size for a size request text and the natural size of the snapshot: the natural
+    // size when there is no request; given width and height win over the ratio. Sides taken from
+    // the request are brought down to maximumRequestedSide, and a side derived through the ratio
+    // that is not finite and above 0 is never given (the ratio is then left out).
+    static wren::Size requestedSize(const std::optional<std::string>& imageSize, wren::Size naturalSize);
+
+    // The size of the logo picture at `scale` within the available width less the horizontal
+    // padding: shrunk, keeping its proportions, when it is wider than that room or not lower
+    // than maximumLogoSize.height. (0, 0) when the logo is absent or has no picture.
+    static wren::Size logoSize(const std::optional<Image>& logo, double scale, const Padding& padding,
+                               double availableWidth);
+};
+
+} // namespace corvane

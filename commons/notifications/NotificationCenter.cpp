@@ -1,0 +1,57 @@
+#include "commons/notifications/NotificationCenter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+
+namespace wren {
+
+struct NotificationCenter::Registration {
+    std::uint64_t id;
+    std::string name;
+    Observer observer;
+    std::atomic<bool> active{true};
+};
+
+NotificationCenter& NotificationCenter::defaultCenter()
+{
+    static NotificationCenter center;
+    return center;
+}
+
+NotificationObserverToken NotificationCenter::observe(std::string name, Observer observer)
+{
+    auto registration = std::make_shared<Registration>();
+    registration->name = std::move(name);
+    registration->observer = std::move(observer);
+    std::lock_guard lock(mutex_);
+    registration->id = nextId_++;
+    registrations_.push_back(registration);
+    return {registration->id};
+}
+
+void NotificationCenter::removeObserver(NotificationObserverToken token)
+{
+    std::lock_guard lock(mutex_);
+    const auto found = std::ranges::find(registrations_, token.id, &Registration::id);
+    if (found == registrations_.end()) return;
+    (*found)->active = false;
+    registrations_.erase(found);
+}
+
+void NotificationCenter::post(std::string_view name, std::optional<QVariantMap> userInfo)
+{
+    // Observers run without the lock held, on a snapshot that keeps each closure alive while it
+    // runs, so that they may change the registrations or post themselves.
+    std::vector<std::shared_ptr<Registration>> receivers;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& registration : registrations_)
+            if (registration->name == name) receivers.push_back(registration);
+    }
+    const Notification notification{std::string(name), std::move(userInfo)};
+    for (const auto& receiver : receivers)
+        if (receiver->active) receiver->observer(notification);
+}
+
+} // namespace wren

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QVariantMap>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wren {
+
+struct Notification {
+    std::string name;
+    std::optional<QVariantMap> userInfo;
+};
+
+// Identifies one registration for its removal.
+struct NotificationObserverToken {
+    std::uint64_t id = 0;
+    bool operator==(const NotificationObserverToken&) const = default;
+};
+
+// Delivers notifications by name to the closures registered for that name, synchronously on the
+// posting thread, in the order of registration. Safe to use from any thread. An observer may
+// register or remove observers (itself included) while a notification is being delivered: a
+// removed observer is not called again, one added during a delivery gets the next notification.
+class NotificationCenter {
+public:
+    using Observer = std::function<void(const Notification&)>;
+
+    // The centre of the process.
+    static NotificationCenter& defaultCenter();
+
+    NotificationObserverToken observe(std::string name, Observer observer);
+    // Does nothing for a token that is unknown or already removed. A call that is running on
+    // another thread at that moment may still finish.
+    void removeObserver(NotificationObserverToken token);
+
+    void post(std::string_view name, std::optional<QVariantMap> userInfo = std::nullopt);
+
+private:
+    struct Registration;
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Registration>> registrations_;
+    std::uint64_t nextId_ = 1;
+};
+
+} // namespace wren

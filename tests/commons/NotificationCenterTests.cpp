@@ -1,0 +1,115 @@
+#include "commons/notifications/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace wren {
+namespace {
+
+TEST(NotificationCenterTest, DeliversByNameInRegistrationOrder)
+{
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    center.observe("recordingStarted", [&](const Notification& n) {
+        calls.push_back("first " + n.name + " " + n.userInfo->value("file").toString().toStdString());
+    });
+    center.observe("recordingStopped", [&](const Notification& n) { calls.push_back("other " + n.name); });
+    center.observe("recordingStarted", [&](const Notification& n) {
+        calls.push_back(std::string("second ") + (n.userInfo ? "with" : "without"));
+    });
+
+    center.post("recordingStarted", QVariantMap{{"file", "take.mov"}});
+    EXPECT_EQ(calls, (std::vector<std::string>{"first recordingStarted take.mov", "second with"}));
+
+    calls.clear();
+    center.post("recordingStopped");
+    center.post("nobodyListens");
+    EXPECT_EQ(calls, (std::vector<std::string>{"other recordingStopped"}));
+}
+
+TEST(NotificationCenterTest, RemovedObserversAreNotCalled)
+{
+    NotificationCenter center;
+    int calls = 0;
+    const auto token = center.observe("tick", [&](const Notification&) { ++calls; });
+    center.post("tick");
+    center.removeObserver(token);
+    center.post("tick");
+    EXPECT_EQ(calls, 1);
+    center.removeObserver(token); // a second removal, and an unknown token, do nothing
+    center.removeObserver(NotificationObserverToken{999});
+}
+
+TEST(NotificationCenterTest, ObserversMayChangeTheRegistrationsDuringADelivery)
+{
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    NotificationObserverToken self{};
+    NotificationObserverToken later{};
+    self = center.observe("tick", [&](const Notification&) {
+        calls.push_back("once");
+        center.removeObserver(self);
+        center.removeObserver(later);
+        center.observe("tick", [&](const Notification&) { calls.push_back("added"); });
+    });
+    later = center.observe("tick", [&](const Notification&) { calls.push_back("later"); });
+
+    center.post("tick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"once"}));
+    center.post("tick");
+    EXPECT_EQ(calls, (std::vector<std::string>{"once", "added"}));
+}
+
+TEST(NotificationCenterTest, PostsFromObserversAreDeliveredAtOnce)
+{
+    NotificationCenter center;
+    std::vector<std::string> calls;
+    center.observe("outer", [&](const Notification&) {
+        calls.push_back("outer");
+        center.post("inner");
+        calls.push_back("outer done");
+    });
+    center.observe("inner", [&](const Notification&) { calls.push_back("inner"); });
+    center.post("outer");
+    EXPECT_EQ(calls, (std::vector<std::string>{"outer", "inner", "outer done"}));
+}
+
+TEST(NotificationCenterTest, PostsFromManyThreadsWhileObserversComeAndGo)
+{
+    NotificationCenter center;
+    std::atomic<int> delivered{0};
+    center.observe("tick", [&](const Notification& n) {
+        if (n.name == "tick") ++delivered;
+    });
+
+    constexpr int posters = 4;
+    constexpr int postsEach = 2000;
+    std::atomic<bool> posting{true};
+    std::thread churn([&] {
+        while (posting) {
+            const auto token = center.observe("tick", [](const Notification&) {});
+            center.removeObserver(token);
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int i = 0; i < posters; ++i)
+        threads.emplace_back([&] {
+            for (int j = 0; j < postsEach; ++j) center.post("tick");
+        });
+    for (auto& thread : threads) thread.join();
+    posting = false;
+    churn.join();
+    EXPECT_EQ(delivered, posters * postsEach);
+}
+
+TEST(NotificationCenterTest, TheDefaultCentreIsOneForTheProcess)
+{
+    EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
+}
+
+} // namespace
+} // namespace wren
