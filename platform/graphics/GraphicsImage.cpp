@@ -1,0 +1,129 @@
+#include "platform/graphics/GraphicsImage.h"
+
+#include "platform/graphics/ImageNode.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+class ConstantColorNode final : public ImageNode {
+public:
+    explicit ConstantColorNode(Rgba8 color) : color_(color) {}
+    ImageRect extent() const override { return ImageRect::infinite(); }
+    Raster render(const PixelRect& rect) const override
+    {
+        Raster raster(rect);
+        raster.fill(color_);
+        return raster;
+    }
+    std::optional<Rgba8> uniformColor() const override { return color_; }
+
+private:
+    Rgba8 color_;
+};
+
+class RasterNode final : public ImageNode {
+public:
+    explicit RasterNode(Raster raster) : raster_(std::move(raster)) {}
+    ImageRect extent() const override { return raster_.bounds().toImageRect(); }
+    Raster render(const PixelRect& rect) const override
+    {
+        Raster raster(rect);
+        raster.copyFrom(raster_);
+        return raster;
+    }
+    const Raster* storedRaster() const override { return &raster_; }
+
+private:
+    Raster raster_;
+};
+
+// The pixels whose centres lie inside the rectangle.
+PixelRect pixelsCenteredInside(const ImageRect& rect)
+{
+    const ImageRect shifted{rect.x - 0.5, rect.y - 0.5, rect.width, rect.height};
+    if (shifted.isInfinite()) return PixelRect::enclosing(shifted);
+    const auto left = static_cast<int>(std::ceil(shifted.minX()));
+    const auto bottom = static_cast<int>(std::ceil(shifted.minY()));
+    const auto right = static_cast<int>(std::ceil(shifted.maxX()));
+    const auto top = static_cast<int>(std::ceil(shifted.maxY()));
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
+
+class CropNode final : public ImageNode {
+public:
+    CropNode(std::shared_ptr<const ImageNode> input, const ImageRect& rect)
+        : input_(std::move(input)), extent_(input_->extent().intersected(rect)), kept_(pixelsCenteredInside(extent_))
+    {
+    }
+    ImageRect extent() const override { return extent_; }
+    Raster render(const PixelRect& rect) const override
+    {
+        Raster raster(rect);
+        const PixelRect inside = rect.intersected(kept_);
+        if (!inside.isEmpty()) raster.copyFrom(input_->render(inside));
+        return raster;
+    }
+
+private:
+    std::shared_ptr<const ImageNode> input_;
+    ImageRect extent_;
+    PixelRect kept_;
+};
+
+} // namespace
+
+GraphicsImage GraphicsImage::constantColor(const RgbaColor& color)
+{
+    return GraphicsImage(std::make_shared<ConstantColorNode>(Rgba8::premultiplied(color)));
+}
+
+GraphicsImage GraphicsImage::fromRaster(Raster raster)
+{
+    if (raster.isEmpty()) return {};
+    return GraphicsImage(std::make_shared<RasterNode>(std::move(raster)));
+}
+
+ImageRect GraphicsImage::extent() const
+{
+    return node_ ? node_->extent() : ImageRect{};
+}
+
+GraphicsImage GraphicsImage::cropped(const ImageRect& rect) const
+{
+    if (!node_ || extent().intersected(rect).isEmpty()) return {};
+    return GraphicsImage(std::make_shared<CropNode>(node_, rect));
+}
+
+Raster GraphicsImage::render(const PixelRect& rect) const
+{
+    if (!node_ || rect.isEmpty()) return Raster(rect);
+    return node_->render(rect);
+}
+
+std::expected<Raster, GraphicsError> GraphicsImage::render() const
+{
+    const ImageRect rect = extent();
+    if (rect.isEmpty()) return std::unexpected(GraphicsError::emptyImage);
+    if (rect.isInfinite()) return std::unexpected(GraphicsError::infiniteExtent);
+    return render(PixelRect::enclosing(rect));
+}
+
+std::expected<QByteArray, GraphicsError> GraphicsImage::pngData() const
+{
+    auto raster = render();
+    if (!raster) return std::unexpected(raster.error());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly)) return std::unexpected(GraphicsError::encodingFailed);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(raster->toQImage())) return std::unexpected(GraphicsError::encodingFailed);
+    return bytes;
+}
+
+} // namespace corvane

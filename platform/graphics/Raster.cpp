@@ -1,0 +1,98 @@
+#include "platform/graphics/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace corvane {
+
+namespace {
+
+std::uint8_t toByte(double component)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(component, 0.0, 1.0) * 255.0));
+}
+
+} // namespace
+
+Rgba8 Rgba8::premultiplied(const RgbaColor& color)
+{
+    const double alpha = std::clamp(color.alpha, 0.0, 1.0);
+    return {toByte(color.red * alpha), toByte(color.green * alpha), toByte(color.blue * alpha), toByte(alpha)};
+}
+
+Raster::Raster(const PixelRect& bounds)
+    : bounds_(bounds.isEmpty() ? PixelRect{bounds.x, bounds.y, 0, 0} : bounds),
+      pixels_(static_cast<std::size_t>(bounds_.area()) * 4, 0)
+{
+}
+
+void Raster::moveTo(int x, int y)
+{
+    bounds_.x = x;
+    bounds_.y = y;
+}
+
+Rgba8 Raster::pixel(int x, int y) const
+{
+    if (x < bounds_.x || y < bounds_.y || x >= bounds_.maxX() || y >= bounds_.maxY()) return {};
+    const std::uint8_t* p = row(y - bounds_.y) + 4 * (x - bounds_.x);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+void Raster::setPixel(int x, int y, const Rgba8& value)
+{
+    if (x < bounds_.x || y < bounds_.y || x >= bounds_.maxX() || y >= bounds_.maxY()) return;
+    std::uint8_t* p = row(y - bounds_.y) + 4 * (x - bounds_.x);
+    p[0] = value.r;
+    p[1] = value.g;
+    p[2] = value.b;
+    p[3] = value.a;
+}
+
+void Raster::fill(const Rgba8& value)
+{
+    if (isEmpty()) return;
+    mat().setTo(cv::Scalar(value.r, value.g, value.b, value.a));
+}
+
+void Raster::copyFrom(const Raster& source)
+{
+    const PixelRect overlap = bounds_.intersected(source.bounds_);
+    if (overlap.isEmpty()) return;
+    const auto bytes = static_cast<std::size_t>(overlap.width) * 4;
+    for (int y = overlap.y; y < overlap.maxY(); ++y) {
+        const std::uint8_t* from = source.row(y - source.bounds_.y) + 4 * (overlap.x - source.bounds_.x);
+        std::memcpy(row(y - bounds_.y) + 4 * (overlap.x - bounds_.x), from, bytes);
+    }
+}
+
+cv::Mat Raster::mat()
+{
+    return cv::Mat(bounds_.height, bounds_.width, CV_8UC4, pixels_.data(), stride());
+}
+
+cv::Mat Raster::mat() const
+{
+    return cv::Mat(bounds_.height, bounds_.width, CV_8UC4, const_cast<std::uint8_t*>(pixels_.data()), stride());
+}
+
+QImage Raster::toQImage() const
+{
+    if (isEmpty()) return {};
+    QImage image(width(), height(), QImage::Format_RGBA8888_Premultiplied);
+    for (int r = 0; r < height(); ++r) std::memcpy(image.scanLine(height() - 1 - r), row(r), stride());
+    return image;
+}
+
+Raster Raster::fromQImage(const QImage& image, int x, int y)
+{
+    if (image.isNull()) return Raster(PixelRect{x, y, 0, 0});
+    const QImage converted = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    Raster raster(PixelRect{x, y, converted.width(), converted.height()});
+    for (int r = 0; r < raster.height(); ++r)
+        std::memcpy(raster.row(r), converted.constScanLine(raster.height() - 1 - r), raster.stride());
+    return raster;
+}
+
+} // namespace corvane

@@ -1,0 +1,83 @@
+#include "platform/graphics/GraphicsImage.h"
+
+#include "tests/platform/GraphicsTestSupport.h"
+
+#include <QImage>
+
+namespace corvane {
+namespace {
+
+TEST(GraphicsImageTest, Extents)
+{
+    const GraphicsImage raster = solidImage({3, 4, 10, 5}, kRed);
+    const GraphicsImage constant = GraphicsImage::constantColor({0, 0, 1, 1});
+    const struct {
+        const char* name;
+        GraphicsImage image;
+        ImageRect extent;
+    } cases[] = {
+        {"empty", GraphicsImage(), {}},
+        {"raster at its offset", raster, {3, 4, 10, 5}},
+        {"raster cropped", raster.cropped({0, 0, 5, 6}), {3, 4, 2, 2}},
+        {"raster cropped outside", raster.cropped({20, 20, 5, 5}), {}},
+        {"constant cropped", constant.cropped({-2.5, 1, 4, 3}), {-2.5, 1, 4, 3}},
+        {"crop of a crop", constant.cropped({0, 0, 10, 10}).cropped({5, 5, 10, 10}), {5, 5, 5, 5}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.image.extent(), c.extent) << c.name;
+    EXPECT_TRUE(constant.isInfinite());
+    EXPECT_TRUE(GraphicsImage().isEmpty());
+    EXPECT_TRUE(GraphicsImage::fromRaster(Raster()).isEmpty());
+}
+
+TEST(GraphicsImageTest, RenderIsTransparentOutsideTheExtent)
+{
+    const GraphicsImage image = solidImage({0, 0, 2, 2}, kRed);
+    const Raster raster = image.render(PixelRect{-1, -1, 4, 4});
+    EXPECT_EQ(raster.bounds(), (PixelRect{-1, -1, 4, 4}));
+    EXPECT_EQ(raster.pixel(0, 0), kRed);
+    EXPECT_EQ(raster.pixel(1, 1), kRed);
+    EXPECT_EQ(raster.pixel(-1, -1), kClear);
+    EXPECT_EQ(raster.pixel(2, 1), kClear);
+}
+
+TEST(GraphicsImageTest, ConstantColourStaysSymbolicUntilCropped)
+{
+    const GraphicsImage constant = GraphicsImage::constantColor({1, 0, 0, 0.5});
+    EXPECT_EQ(constant.render().error(), GraphicsError::infiniteExtent);
+    EXPECT_EQ(constant.pngData().error(), GraphicsError::infiniteExtent);
+    EXPECT_EQ(GraphicsImage().render().error(), GraphicsError::emptyImage);
+
+    const auto raster = constant.cropped({1, 2, 3, 4}).render();
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->bounds(), (PixelRect{1, 2, 3, 4}));
+    EXPECT_EQ(raster->pixel(3, 5), (Rgba8{128, 0, 0, 128}));
+}
+
+TEST(GraphicsImageTest, FractionalCropKeepsPixelsWhoseCentresAreInside)
+{
+    const GraphicsImage constant = GraphicsImage::constantColor({1, 1, 1, 1});
+    const GraphicsImage image = constant.cropped({0.6, 0, 2, 1}); // centres 1.5 and 2.5 inside
+    const Raster raster = image.render(PixelRect{0, 0, 4, 1});
+    EXPECT_EQ(raster.pixel(0, 0), kClear);
+    EXPECT_EQ(raster.pixel(1, 0), kWhite);
+    EXPECT_EQ(raster.pixel(2, 0), kWhite);
+    EXPECT_EQ(raster.pixel(3, 0), kClear);
+}
+
+TEST(GraphicsImageTest, PngKeepsTheBottomLeftOrientation)
+{
+    Raster raster(PixelRect{0, 0, 2, 3});
+    raster.setPixel(0, 0, kRed);
+    raster.setPixel(1, 2, kBlue);
+    const auto png = GraphicsImage::fromRaster(raster).pngData();
+    ASSERT_TRUE(png);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(*png, "PNG"));
+    ASSERT_EQ(decoded.size(), QSize(2, 3));
+    EXPECT_EQ(decoded.pixelColor(0, 2), QColor(255, 0, 0));
+    EXPECT_EQ(decoded.pixelColor(1, 0), QColor(0, 0, 255));
+    EXPECT_EQ(decoded.pixelColor(0, 0).alpha(), 0);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,75 @@
+#include "platform/graphics/Raster.h"
+
+#include "tests/platform/GraphicsTestSupport.h"
+
+#include <QColor>
+
+namespace corvane {
+namespace {
+
+TEST(RasterTest, CanvasOriginIsTheBottomLeftOfTheQImage)
+{
+    Raster raster(PixelRect{10, 20, 3, 2});
+    raster.setPixel(10, 20, kRed);  // canvas bottom left
+    raster.setPixel(12, 21, kBlue); // canvas top right
+    const QImage image = raster.toQImage();
+    ASSERT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+    ASSERT_EQ(image.size(), QSize(3, 2));
+    EXPECT_EQ(image.pixelColor(0, 1), QColor(255, 0, 0)); // QImage bottom left
+    EXPECT_EQ(image.pixelColor(2, 0), QColor(0, 0, 255)); // QImage top right
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+}
+
+TEST(RasterTest, FromQImageFlipsOnceAndKeepsThePlacement)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(0, 0, QColor(0, 255, 0));          // top left
+    image.setPixelColor(1, 1, QColor(255, 0, 0, 128));     // bottom right, half transparent
+    const Raster raster = Raster::fromQImage(image, -5, 7);
+    EXPECT_EQ(raster.bounds(), (PixelRect{-5, 7, 2, 2}));
+    EXPECT_EQ(raster.pixel(-5, 8), kGreen);
+    EXPECT_EQ(raster.pixel(-4, 7), (Rgba8{128, 0, 0, 128})); // premultiplied
+    EXPECT_EQ(raster.pixel(-5, 7), kClear);
+    EXPECT_EQ(raster.pixel(0, 0), kClear); // outside the bounds
+    // And back: the round trip is exact.
+    EXPECT_EQ(raster.toQImage(), image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
+}
+
+TEST(RasterTest, MatIsAViewOfTheSamePixels)
+{
+    Raster raster(PixelRect{0, 0, 4, 3});
+    cv::Mat view = raster.mat();
+    EXPECT_EQ(view.data, raster.row(0));
+    EXPECT_EQ(view.rows, 3);
+    EXPECT_EQ(view.cols, 4);
+    view.at<cv::Vec4b>(2, 1) = cv::Vec4b(1, 2, 3, 4); // mat row 2 is canvas y 2, the top
+    EXPECT_EQ(raster.pixel(1, 2), (Rgba8{1, 2, 3, 4}));
+}
+
+TEST(RasterTest, PremultipliedColours)
+{
+    const struct {
+        RgbaColor color;
+        Rgba8 expected;
+    } cases[] = {
+        {{1, 1, 1, 1}, kWhite},
+        {{1, 0, 0, 0.5}, {128, 0, 0, 128}},
+        {{0.2, 0.4, 0.6, 0}, kClear},
+        {{2, -1, 0.5, 1.5}, {255, 0, 128, 255}}, // clamped
+    };
+    for (const auto& c : cases) EXPECT_EQ(Rgba8::premultiplied(c.color), c.expected);
+}
+
+TEST(RasterTest, CopyFromTakesOnlyTheOverlap)
+{
+    Raster target(PixelRect{0, 0, 4, 4});
+    target.copyFrom(solidRaster({2, -1, 5, 2}, kRed));
+    EXPECT_EQ(target.pixel(2, 0), kRed);
+    EXPECT_EQ(target.pixel(3, 0), kRed);
+    EXPECT_EQ(target.pixel(1, 0), kClear);
+    EXPECT_EQ(target.pixel(2, 1), kClear);
+}
+
+} // namespace
+} // namespace corvane
