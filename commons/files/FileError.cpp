@@ -3,7 +3,13 @@
 namespace wren {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+std::string quoted(const std::filesystem::path& path)
+{
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + string.
+    std::string text(1, '"');
+    text.append(path.string()).push_back('"');
+    return text;
+}
 
 } // namespace
 
