@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CorvaneCore/model/coding/CodingError.h"
+
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why a settings record could not be read from or written to its property-list file.
+struct PropertyListError {
+    enum class Code {
+        cannotRead,      // the file could not be opened or read
+        notPropertyList, // the bytes are not an XML property list
+        cannotDecode,    // the property list does not hold a record
+        cannotEncode,    // the record holds a value a property list cannot (a NaN, say)
+        cannotWrite,     // the file could not be written in one step
+    };
+
+    Code code;
+    std::string detail;
+
+    static PropertyListError fromDecoding(const DecodingError& error);
+    static PropertyListError fromEncoding(const EncodingError& error);
+};
+
+std::string errorDescription(const PropertyListError& error);
+std::optional<std::string> errorFailureReason(const PropertyListError& error);
+
+} // namespace corvane

@@ -1,0 +1,117 @@
+#include "Corvane/settings/SnapshotSettings.h"
+
+#include "Corvane/settings/PropertyListBridge.h"
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/coding/KeyedReader.h"
+#include "CorvaneCore/model/coding/KeyedWriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+#include <QUuid>
+
+namespace corvane {
+namespace {
+
+QString qtPath(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
+
+} // namespace
+
+SnapshotSettings::SnapshotSettings() : id(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()) {}
+
+SnapshotSettings SnapshotSettings::makeBuiltInDefault()
+{
+    SnapshotSettings settings;
+    settings.snapshotAttributes = BuiltInSnapshotAttributes::defaultValue();
+    return settings;
+}
+
+SnapshotAttributes SnapshotSettings::effectiveSnapshotAttributes() const
+{
+    if (!snapshotAttributes) return SnapshotAttributes();
+    SnapshotAttributes attributes = *snapshotAttributes;
+    attributes.themeAttributes = themeAttributes;
+    if (logoAttibutes) attributes.logoAttributes = *logoAttibutes;
+    return attributes;
+}
+
+void SnapshotSettings::resetContentAttributes()
+{
+    if (snapshotAttributes) {
+        snapshotAttributes->annotationsAttributes.hasAnnotations = false;
+        snapshotAttributes->annotationsAttributes.annotations.clear();
+    }
+    if (movieAttributes) {
+        movieAttributes->effects.clear();
+        movieAttributes->videoCommentAttributes.effects.clear();
+        movieAttributes->hasSubstitles = false;
+        movieAttributes->subtitlesAttributes = SubtitlesAttributes();
+        movieAttributes->startTime = MediaTime::zero();
+        movieAttributes->endTime = MediaTime::zero();
+    }
+}
+
+DecodeStatus decodeValue(const Json& json, SnapshotSettings& value)
+{
+    KeyedReader in(json);
+    in.required("id", value.id).required("name", value.name);
+    in("thumbnail", value.thumbnail)("presetBuiltInName", value.presetBuiltInName);
+    in("snapshotAttributes", value.snapshotAttributes)("animationAttributes", value.animationAttributes);
+    in("movieAttributes", value.movieAttributes)("logoAttibutes", value.logoAttibutes);
+    in("themeAttributes", value.themeAttributes);
+    return in.finish();
+}
+
+Encoded encodeValue(const SnapshotSettings& value)
+{
+    KeyedWriter out;
+    out("id", value.id)("name", value.name)("thumbnail", value.thumbnail)("presetBuiltInName", value.presetBuiltInName);
+    out("snapshotAttributes", value.snapshotAttributes)("animationAttributes", value.animationAttributes);
+    out("movieAttributes", value.movieAttributes)("logoAttibutes", value.logoAttibutes);
+    out("themeAttributes", value.themeAttributes);
+    return std::move(out).finish();
+}
+
+std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::fromPropertyList(std::string_view xml)
+{
+    auto json = jsonFromPropertyList(xml);
+    if (!json) return std::unexpected(std::move(json.error()));
+    SnapshotSettings settings;
+    if (auto status = decodeValue(*json, settings); !status)
+        return std::unexpected(PropertyListError::fromDecoding(status.error()));
+    return settings;
+}
+
+std::expected<std::string, PropertyListError> SnapshotSettings::propertyList() const
+{
+    auto json = encodeValue(*this);
+    if (!json) return std::unexpected(PropertyListError::fromEncoding(json.error()));
+    return propertyListFromJson(*json);
+}
+
+std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::read(const std::filesystem::path& file)
+{
+    QFile input(qtPath(file));
+    if (!input.open(QIODevice::ReadOnly))
+        return std::unexpected(PropertyListError{PropertyListError::Code::cannotRead, input.errorString().toStdString()});
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError)
+        return std::unexpected(PropertyListError{PropertyListError::Code::cannotRead, input.errorString().toStdString()});
+    return fromPropertyList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::expected<void, PropertyListError> SnapshotSettings::write(const std::filesystem::path& file) const
+{
+    auto xml = propertyList();
+    if (!xml) return std::unexpected(std::move(xml.error()));
+    QSaveFile output(qtPath(file));
+    const auto failed = [&output] {
+        return std::unexpected(PropertyListError{PropertyListError::Code::cannotWrite, output.errorString().toStdString()});
+    };
+    if (!output.open(QIODevice::WriteOnly)) return failed();
+    if (output.write(xml->data(), static_cast<qint64>(xml->size())) != static_cast<qint64>(xml->size())) return failed();
+    if (!output.commit()) return failed();
+    return {};
+}
+
+} // namespace corvane

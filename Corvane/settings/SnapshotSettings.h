@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Corvane/settings/PropertyListError.h"
+#include "CorvaneCore/model/movie/MovieAttributes.h"
+#include "CorvaneCore/model/snapshot/AnimationAttributes.h"
+#include "CorvaneCore/model/snapshot/LogoAttributes.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/model/theme/ThemeAttributes.h"
+#include "CorvaneCore/model/values/Image.h"
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Everything that says how one piece of content is rendered, with an identity and a name: the
+// record that documents, preset files, scripting and the corv tool store and exchange, always as
+// an XML property list.
+struct SnapshotSettings {
+    std::string id;   // a new record gets a new upper-case UUID
+    std::string name; // empty in a new record
+    std::optional<Image> thumbnail;
+    std::optional<std::string> presetBuiltInName;
+    std::optional<SnapshotAttributes> snapshotAttributes;
+    std::optional<AnimationAttributes> animationAttributes;
+    std::optional<MovieAttributes> movieAttributes;
+    std::optional<LogoAttributes> logoAttibutes; // spelt so in every stored file
+    std::optional<ThemeAttributes> themeAttributes;
+
+    SnapshotSettings();
+
+    // A new record holding the built-in default snapshot preset.
+    static SnapshotSettings makeBuiltInDefault();
+
+    // The attributes every renderer of the record uses: the stored ones with the record's own
+    // theme (present or not) and, when present, its logo.
+    SnapshotAttributes effectiveSnapshotAttributes() const;
+
+    // Clears what belongs to one content: annotations, effects, subtitles and the movie's times.
+    void resetContentAttributes();
+
+    // The property-list form, and reading and writing it as a file. Writing replaces the file in
+    // one step, so a failed write leaves the old file whole.
+    static std::expected<SnapshotSettings, PropertyListError> fromPropertyList(std::string_view xml);
+    std::expected<std::string, PropertyListError> propertyList() const;
+    static std::expected<SnapshotSettings, PropertyListError> read(const std::filesystem::path& file);
+    std::expected<void, PropertyListError> write(const std::filesystem::path& file) const;
+};
+
+DecodeStatus decodeValue(const Json& json, SnapshotSettings& value);
+Encoded encodeValue(const SnapshotSettings& value);
+
+} // namespace corvane

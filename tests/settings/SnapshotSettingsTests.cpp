@@ -1,0 +1,212 @@
+#include "Corvane/settings/PropertyListBridge.h"
+#include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/model/builtin/BuiltInThemes.h"
+#include "CorvaneCore/model/coding/JsonText.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace corvane {
+namespace {
+
+std::string plist(const std::string& body)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>)" + body + "</dict></plist>";
+}
+
+Json storedForm(const SnapshotSettings& settings)
+{
+    const auto xml = settings.propertyList();
+    EXPECT_TRUE(xml);
+    const auto json = jsonFromPropertyList(*xml);
+    EXPECT_TRUE(json);
+    return *json;
+}
+
+// Runs Python's own property-list reader or writer, an implementation independent of ours.
+std::string python(const std::string& script, const QStringList& arguments = {})
+{
+    QProcess process;
+    process.start("python3", QStringList{"-c", QString::fromStdString(script)} + arguments);
+    EXPECT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+TEST(SnapshotSettingsTest, NewRecordHasAnIdAndAnEmptyNameOnly)
+{
+    const SnapshotSettings first, second;
+    EXPECT_NE(first.id, second.id);
+    EXPECT_TRUE(std::regex_match(first.id, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+    const Json json = storedForm(first);
+    EXPECT_EQ(json, (Json{{"id", first.id}, {"name", ""}}));
+}
+
+TEST(SnapshotSettingsTest, ReadingFollowsTheStoredForm)
+{
+    const auto minimal = SnapshotSettings::fromPropertyList(plist("<key>id</key><string>not-a-uuid</string><key>name</key><string/>"));
+    ASSERT_TRUE(minimal);
+    EXPECT_EQ(minimal->id, "not-a-uuid");
+    EXPECT_FALSE(minimal->snapshotAttributes || minimal->movieAttributes || minimal->logoAttibutes || minimal->themeAttributes);
+    EXPECT_EQ(minimal->effectiveSnapshotAttributes().jsonString(), SnapshotAttributes().jsonString());
+
+    // "logoAttributes" is not the record's key; it is ignored, as is any other unknown entry.
+    const auto misspelt = SnapshotSettings::fromPropertyList(
+        plist("<key>id</key><string>a</string><key>name</key><string>n</string><key>logoAttributes</key><dict/>"
+              "<key>when</key><date>2024-01-01T00:00:00Z</date>"));
+    ASSERT_TRUE(misspelt);
+    EXPECT_FALSE(misspelt->logoAttibutes);
+    EXPECT_EQ(storedForm(*misspelt), (Json{{"id", "a"}, {"name", "n"}}));
+
+    for (const char* body : {"<key>id</key><string>a</string>", "<key>id</key><integer>1</integer><key>name</key><string/>",
+                             "<key>id</key><string>a</string><key>name</key><string/><key>snapshotAttributes</key><string>x</string>",
+                             "<key>id</key><string>a</string><key>name</key><string/><key>themeAttributes</key><dict/>"}) {
+        const auto record = SnapshotSettings::fromPropertyList(plist(body));
+        ASSERT_FALSE(record) << body;
+        EXPECT_EQ(record.error().code, PropertyListError::Code::cannotDecode) << body;
+    }
+    const auto notPlist = SnapshotSettings::fromPropertyList("{\"id\": \"a\", \"name\": \"\"}");
+    ASSERT_FALSE(notPlist);
+    EXPECT_EQ(notPlist.error().code, PropertyListError::Code::notPropertyList);
+}
+
+TEST(SnapshotSettingsTest, EffectiveAttributesTakeTheRecordsThemeAndLogo)
+{
+    SnapshotSettings settings;
+    settings.logoAttibutes = LogoAttributes();
+    settings.logoAttibutes->scale = 3;
+    settings.themeAttributes = *BuiltInThemes::lookup("monokai");
+    EXPECT_EQ(settings.effectiveSnapshotAttributes().jsonString(), SnapshotAttributes().jsonString());
+
+    SnapshotAttributes stored;
+    stored.themeAttributes = *BuiltInThemes::lookup("github");
+    stored.logoAttributes.scale = 2;
+    settings.snapshotAttributes = stored;
+    auto effective = settings.effectiveSnapshotAttributes();
+    EXPECT_EQ(jsonString(*effective.themeAttributes), jsonString(*settings.themeAttributes));
+    EXPECT_EQ(effective.logoAttributes.scale, 3);
+
+    settings.themeAttributes.reset();
+    settings.logoAttibutes.reset();
+    effective = settings.effectiveSnapshotAttributes();
+    EXPECT_FALSE(effective.themeAttributes);
+    EXPECT_EQ(effective.logoAttributes.scale, 2);
+}
+
+TEST(SnapshotSettingsTest, ResetContentClearsOnlyWhatBelongsToTheContent)
+{
+    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+    settings.snapshotAttributes->annotationsAttributes.hasAnnotations = true;
+    settings.snapshotAttributes->annotationsAttributes.annotations.resize(2);
+    settings.snapshotAttributes->annotationsAttributes.redactionAttributes.hideEmail = true;
+    settings.resetContentAttributes();
+    EXPECT_FALSE(settings.snapshotAttributes->annotationsAttributes.hasAnnotations);
+    EXPECT_TRUE(settings.snapshotAttributes->annotationsAttributes.annotations.empty());
+    EXPECT_TRUE(settings.snapshotAttributes->annotationsAttributes.redactionAttributes.hideEmail);
+    EXPECT_FALSE(settings.movieAttributes);
+
+    settings.movieAttributes = MovieAttributes();
+    settings.movieAttributes->effects.resize(1);
+    settings.movieAttributes->videoCommentAttributes.effects.resize(1);
+    settings.movieAttributes->hasSubstitles = true;
+    settings.movieAttributes->startTime = {5, 600};
+    settings.movieAttributes->endTime = {50, 600};
+    settings.movieAttributes->cropAnimation = true;
+    settings.resetContentAttributes();
+    EXPECT_TRUE(settings.movieAttributes->effects.empty());
+    EXPECT_TRUE(settings.movieAttributes->videoCommentAttributes.effects.empty());
+    EXPECT_FALSE(settings.movieAttributes->hasSubstitles);
+    EXPECT_EQ(settings.movieAttributes->startTime.value, 0);
+    EXPECT_EQ(settings.movieAttributes->endTime.timeScale, 1);
+    EXPECT_TRUE(settings.movieAttributes->cropAnimation);
+}
+
+TEST(SnapshotSettingsTest, BuiltInDefaultHasTheDefaultPresetAndAFreshId)
+{
+    const auto first = SnapshotSettings::makeBuiltInDefault();
+    const auto second = SnapshotSettings::makeBuiltInDefault();
+    EXPECT_NE(first.id, second.id);
+    ASSERT_TRUE(first.snapshotAttributes);
+    EXPECT_EQ(first.snapshotAttributes->jsonString(), second.snapshotAttributes->jsonString());
+    EXPECT_EQ(first.snapshotAttributes->textAttributes.themeName(), "xcode-dark");
+}
+
+TEST(SnapshotSettingsTest, FilesAreXmlPropertyListsThatAnIndependentReaderAgreesWith)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("preset.snapshotsettings").toStdString();
+    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+    settings.name = "Blue ünïcode";
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    settings.thumbnail = Image(picture);
+    settings.animationAttributes = AnimationAttributes();
+    ASSERT_TRUE(settings.write(file));
+
+    QFile raw(QString::fromStdString(file.string()));
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(raw.readAll().startsWith("<?xml"));
+
+    // Python's plistlib reads the file: keys, the name, integer versus real, a nested colour.
+    const std::string summary = python(
+        "import plistlib,sys\n"
+        "d=plistlib.load(open(sys.argv[1],'rb'))\n"
+        "s=d['snapshotAttributes']\n"
+        "print(sorted(d), d['name'], type(s['drawBackground']).__name__, type(s['textAttributes']['fontSize']).__name__,"
+        " s['backgroundAttributes']['color'])",
+        {QString::fromStdString(file.string())});
+    EXPECT_EQ(summary, "['animationAttributes', 'id', 'name', 'snapshotAttributes', 'thumbnail'] Blue ünïcode bool float #4B86B4FF");
+
+    const auto back = SnapshotSettings::read(file);
+    ASSERT_TRUE(back) << errorDescription(back.error());
+    EXPECT_EQ(*back->propertyList(), *settings.propertyList());
+    EXPECT_EQ(back->thumbnail->picture->pixelColor(2, 1), QColor(Qt::blue));
+}
+
+TEST(SnapshotSettingsTest, ReadsWhatAnIndependentWriterWrote)
+{
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("python.snapshotsettings").toStdString();
+    python("import plistlib,sys\n"
+           "plistlib.dump({'id':'X','name':'py','extra':b'raw','snapshotAttributes':{'drawLogo':True,"
+           "'textAttributes':{'fontSize':21,'padding':{'top':-4}},'imageSize':'w=640'}},open(sys.argv[1],'wb'))",
+           {QString::fromStdString(file)});
+    const auto settings = SnapshotSettings::read(file);
+    ASSERT_TRUE(settings) << errorDescription(settings.error());
+    EXPECT_EQ(settings->name, "py");
+    EXPECT_TRUE(settings->snapshotAttributes->drawLogo);
+    EXPECT_EQ(settings->snapshotAttributes->textAttributes.fontSize, 21);
+    EXPECT_EQ(settings->snapshotAttributes->textAttributes.padding.top, -4);
+    EXPECT_EQ(settings->snapshotAttributes->imageSize, "w=640");
+}
+
+TEST(SnapshotSettingsTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("kept.snapshotsettings").toStdString();
+    SnapshotSettings settings;
+    settings.name = "kept";
+    ASSERT_TRUE(settings.write(file));
+
+    SnapshotSettings broken;
+    broken.snapshotAttributes = SnapshotAttributes();
+    broken.snapshotAttributes->finalSize = {std::nan(""), 1};
+    const auto written = broken.write(file);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, PropertyListError::Code::cannotEncode);
+    EXPECT_EQ(SnapshotSettings::read(file)->name, "kept");
+
+    const auto missing = SnapshotSettings::read(folder.filePath("missing").toStdString());
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, PropertyListError::Code::cannotRead);
+}
+
+} // namespace
+} // namespace corvane
