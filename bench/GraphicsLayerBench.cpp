@@ -1,5 +1,6 @@
 // The image layer's heavy operations beside the same OpenCV call on the same pixels, so that the
 // layer's own overhead (rendering margins, copies, premultiplication fixes) shows.
+#include "CorvaneCore/imaging/GradientGenerator.h"
 #include "platform/graphics/GraphicsImage.h"
 
 #include <benchmark/benchmark.h>
@@ -95,12 +96,48 @@ void BM_LanczosHalf_OpenCV(benchmark::State& state)
     }
 }
 
+// A four-stop conic gradient over a whole 4K frame.
+ConicGradientGenerator ultraHdConicGradient()
+{
+    ConicGradientGenerator generator;
+    generator.extent = {0, 0, 3840, 2160};
+    generator.center = {1920, 1080};
+    generator.radius = 1080;
+    generator.startAngle = 0.7;
+    generator.stops = {0, 0.3, 0.7, 1};
+    generator.colors = {{1, 0, 0, 1}, {1, 0.8, 0, 1}, {0, 0.4, 1, 0.8}, {1, 0, 0, 1}};
+    return generator;
+}
+
+void BM_ConicGradient_Generator(benchmark::State& state)
+{
+    const ConicGradientGenerator generator = ultraHdConicGradient();
+    for (auto _ : state) benchmark::DoNotOptimize(generator.outputImage()->render());
+}
+
+// The same kernel called from OpenCV's own parallel per-pixel loop straight into a matrix, so
+// that the generator's plumbing (row buffers, cropping, the render copy) shows.
+void BM_ConicGradient_OpenCV(benchmark::State& state)
+{
+    const ConicGradientArguments arguments = *ultraHdConicGradient().kernelArguments();
+    for (auto _ : state) {
+        cv::Mat target(2160, 3840, CV_8UC4);
+        target.forEach<cv::Vec4b>([&](cv::Vec4b& pixel, const int* position) {
+            const Rgba8 color = toRgba8(conicGradient(arguments, ImagePoint{position[1] + 0.5, position[0] + 0.5}));
+            pixel = cv::Vec4b(color.r, color.g, color.b, color.a);
+        });
+        benchmark::DoNotOptimize(target.data);
+    }
+}
+
 BENCHMARK(BM_GaussianBlur_GraphicsImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GaussianBlur_OpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PerspectiveWarp_GraphicsImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PerspectiveWarp_OpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LanczosHalf_GraphicsImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LanczosHalf_OpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConicGradient_Generator)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConicGradient_OpenCV)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -3,6 +3,10 @@ add_library(corvane_compile_options INTERFACE)
 target_compile_options(corvane_compile_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports false overlaps in std::string concatenation at -O3 (its bug 105329).
+  target_compile_options(corvane_compile_options INTERFACE -Wno-restrict)
+endif()
 if(CORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(corvane_compile_options INTERFACE -Werror)
 endif()

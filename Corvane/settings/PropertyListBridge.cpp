@@ -1,111 +1,157 @@
 #include "Corvane/settings/PropertyListBridge.h"
 
-#include <plist/plist.h>
+#include <QByteArray>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <memory>
+#include <system_error>
+
+// XML property lists are read and written with Qt's XML stream classes: the reader checks every
+// element and gives up on the first one it does not expect, whatever the bytes hold.
 
 namespace corvane {
 namespace {
 
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+constexpr int maximumDepth = 256;
+
+PropertyListError malformed(const QString& why)
+{
+    return {PropertyListError::Code::notPropertyList, why.toStdString()};
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view xml)
+        : bytes_(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size()))), xml_(bytes_)
+    {
+    }
+
+    std::expected<Json, PropertyListError> read()
+    {
+        if (!nextElement() || xml_.name() != u"plist") return std::unexpected(error("no plist element"));
+        if (!nextElement()) return std::unexpected(error("an empty plist"));
+        auto root = value(0);
+        if (!root) return root;
+        if (nextElement()) return std::unexpected(error("more than one value in the plist"));
+        if (xml_.hasError()) return std::unexpected(error("broken XML"));
+        return root;
+    }
+
+private:
+    PropertyListError error(const char* what) const
+    {
+        QString why = QString::fromLatin1(what);
+        if (xml_.hasError()) why += QStringLiteral(": ") + xml_.errorString();
+        return malformed(why + QStringLiteral(" at line %1").arg(xml_.lineNumber()));
+    }
+
+    // Moves to the next start element of the current level; false at its end or on an error.
+    bool nextElement() { return xml_.readNextStartElement(); }
+
+    std::expected<Json, PropertyListError> value(int depth)
+    {
+        if (depth > maximumDepth) return std::unexpected(error("values nested too deeply"));
+        const auto name = xml_.name();
+        if (name == u"dict") return dictionary(depth);
+        if (name == u"array") return array(depth);
+        if (name == u"true" || name == u"false") {
+            const bool flag = name == u"true";
+            xml_.skipCurrentElement();
+            return Json(flag);
+        }
+        const QString text = xml_.readElementText();
+        if (xml_.hasError()) return std::unexpected(error("broken XML"));
+        if (name == u"string") return Json(text.toStdString());
+        if (name == u"integer") return integer(text);
+        if (name == u"real") return real(text);
+        if (name == u"data" || name == u"date") return Json::binary({}); // no record holds one
+        return std::unexpected(error("an unknown element"));
+    }
+
+    std::expected<Json, PropertyListError> dictionary(int depth)
+    {
+        Json object = Json::object();
+        while (nextElement()) {
+            if (xml_.name() != u"key") return std::unexpected(error("a dictionary value without a key"));
+            const std::string key = xml_.readElementText().toStdString();
+            if (!nextElement()) return std::unexpected(error("a key without a value"));
+            auto member = value(depth + 1);
+            if (!member) return member;
+            object[key] = std::move(*member);
+        }
+        if (xml_.hasError()) return std::unexpected(error("broken XML"));
+        return object;
+    }
+
+    std::expected<Json, PropertyListError> array(int depth)
+    {
+        Json list = Json::array();
+        while (nextElement()) {
+            auto member = value(depth + 1);
+            if (!member) return member;
+            list.push_back(std::move(*member));
+        }
+        if (xml_.hasError()) return std::unexpected(error("broken XML"));
+        return list;
+    }
+
+    std::expected<Json, PropertyListError> integer(const QString& text)
+    {
+        const std::string digits = text.trimmed().toStdString();
+        std::int64_t number = 0;
+        const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (status != std::errc() || end != digits.data() + digits.size() || digits.empty())
+            return std::unexpected(error("an unreadable integer"));
+        return Json(number);
+    }
+
+    std::expected<Json, PropertyListError> real(const QString& text)
+    {
+        const QString trimmed = text.trimmed();
+        bool ok = false;
+        const double number = trimmed.toDouble(&ok);
+        if (!ok) return std::unexpected(error("an unreadable real"));
+        return Json(number);
+    }
+
+    QByteArray bytes_;
+    QXmlStreamReader xml_;
 };
-using PlistNode = std::unique_ptr<void, PlistDeleter>;
 
-Json fromNode(plist_t node);
-
-Json fromDictionary(plist_t node)
-{
-    Json object = Json::object();
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(node, &iterator);
-    for (;;) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(node, iterator, &key, &value);
-        if (!key) break;
-        object[key] = fromNode(value);
-        std::free(key);
-    }
-    std::free(iterator);
-    return object;
-}
-
-Json fromArray(plist_t node)
-{
-    Json array = Json::array();
-    const std::uint32_t count = plist_array_get_size(node);
-    for (std::uint32_t index = 0; index < count; ++index) array.push_back(fromNode(plist_array_get_item(node, index)));
-    return array;
-}
-
-Json fromNode(plist_t node)
-{
-    switch (plist_get_node_type(node)) {
-    case PLIST_DICT: return fromDictionary(node);
-    case PLIST_ARRAY: return fromArray(node);
-    case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        Json value = text ? std::string(text) : std::string();
-        std::free(text);
-        return value;
-    }
-    case PLIST_BOOLEAN: {
-        std::uint8_t flag = 0;
-        plist_get_bool_val(node, &flag);
-        return flag != 0;
-    }
-    case PLIST_UINT: {
-        // The library keeps every integer as 64 bits; negative ones come back two's complement.
-        std::uint64_t number = 0;
-        plist_get_uint_val(node, &number);
-        return static_cast<std::int64_t>(number);
-    }
-    case PLIST_REAL: {
-        double number = 0;
-        plist_get_real_val(node, &number);
-        return number;
-    }
-    default: return Json::binary({});
-    }
-}
-
-std::expected<PlistNode, PropertyListError> toNode(const Json& json)
+std::expected<void, PropertyListError> writeValue(QXmlStreamWriter& xml, const Json& json)
 {
     switch (json.type()) {
-    case Json::value_t::object: {
-        PlistNode dictionary(plist_new_dict());
+    case Json::value_t::object:
+        xml.writeStartElement("dict");
         for (const auto& [key, member] : json.items()) {
-            auto child = toNode(member);
-            if (!child) return child;
-            plist_dict_set_item(static_cast<plist_t>(dictionary.get()), key.c_str(), child->release());
+            xml.writeTextElement("key", QString::fromStdString(key));
+            if (auto written = writeValue(xml, member); !written) return written;
         }
-        return dictionary;
-    }
-    case Json::value_t::array: {
-        PlistNode array(plist_new_array());
-        for (const auto& member : json) {
-            auto child = toNode(member);
-            if (!child) return child;
-            plist_array_append_item(static_cast<plist_t>(array.get()), child->release());
-        }
-        return array;
-    }
-    case Json::value_t::string: return PlistNode(plist_new_string(json.get_ref<const std::string&>().c_str()));
-    case Json::value_t::boolean: return PlistNode(plist_new_bool(json.get<bool>() ? 1 : 0));
+        xml.writeEndElement();
+        return {};
+    case Json::value_t::array:
+        xml.writeStartElement("array");
+        for (const auto& member : json)
+            if (auto written = writeValue(xml, member); !written) return written;
+        xml.writeEndElement();
+        return {};
+    case Json::value_t::string:
+        xml.writeTextElement("string", QString::fromStdString(json.get_ref<const std::string&>()));
+        return {};
+    case Json::value_t::boolean: xml.writeEmptyElement(json.get<bool>() ? "true" : "false"); return {};
     case Json::value_t::number_integer:
-        return PlistNode(plist_new_uint(static_cast<std::uint64_t>(json.get<std::int64_t>())));
-    case Json::value_t::number_unsigned: {
-        const auto number = json.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "Integer too large: " + json.dump()});
-        return PlistNode(plist_new_uint(number));
+    case Json::value_t::number_unsigned: xml.writeTextElement("integer", QString::fromStdString(json.dump())); return {};
+    case Json::value_t::number_float: {
+        const double number = json.get<double>();
+        if (!std::isfinite(number))
+            return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "A real that is not finite"});
+        xml.writeTextElement("real", QString::number(number, 'g', std::numeric_limits<double>::max_digits10));
+        return {};
     }
-    case Json::value_t::number_float: return PlistNode(plist_new_real(json.get<double>()));
     default:
         return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode,
                                                  std::string("A property list cannot hold ") + json.type_name()});
@@ -116,26 +162,24 @@ std::expected<PlistNode, PropertyListError> toNode(const Json& json)
 
 std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view xml)
 {
-    if (xml.size() > std::numeric_limits<std::uint32_t>::max())
-        return std::unexpected(PropertyListError{PropertyListError::Code::notPropertyList, "The file is too large."});
-    plist_t root = nullptr;
-    plist_from_xml(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
-    if (!root) return std::unexpected(PropertyListError{PropertyListError::Code::notPropertyList, {}});
-    const PlistNode owner(root);
-    return fromNode(root);
+    return Reader(xml).read();
 }
 
 std::expected<std::string, PropertyListError> propertyListFromJson(const Json& json)
 {
-    auto root = toNode(json);
-    if (!root) return std::unexpected(std::move(root.error()));
-    char* xml = nullptr;
-    std::uint32_t length = 0;
-    plist_to_xml(static_cast<plist_t>(root->get()), &xml, &length);
-    if (!xml) return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "The property list could not be written."});
-    std::string text(xml, length);
-    plist_to_xml_free(xml);
-    return text;
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1); // one tab per level
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral(R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"));
+    xml.writeStartElement("plist");
+    xml.writeAttribute("version", "1.0");
+    if (auto written = writeValue(xml, json); !written) return std::unexpected(std::move(written.error()));
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError()) return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "The text could not be written."});
+    return bytes.toStdString();
 }
 
 } // namespace corvane

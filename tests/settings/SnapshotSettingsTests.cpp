@@ -72,9 +72,14 @@ TEST(SnapshotSettingsTest, ReadingFollowsTheStoredForm)
         ASSERT_FALSE(record) << body;
         EXPECT_EQ(record.error().code, PropertyListError::Code::cannotDecode) << body;
     }
-    const auto notPlist = SnapshotSettings::fromPropertyList("{\"id\": \"a\", \"name\": \"\"}");
-    ASSERT_FALSE(notPlist);
-    EXPECT_EQ(notPlist.error().code, PropertyListError::Code::notPropertyList);
+    // Malformed files are refused, never trusted: JSON, broken XML, NUL bytes, unknown elements.
+    for (const std::string& text : {std::string("{\"id\": \"a\", \"name\": \"\"}"), plist("<key>id</key><string>a</str"),
+                                   plist("<key>id</key><string>a\0</string>"), std::string("<plist><dict><key>id", 20),
+                                   plist("<key>id</key><blob/>"), plist("<string>a</string>"), std::string()}) {
+        const auto record = SnapshotSettings::fromPropertyList(text);
+        ASSERT_FALSE(record) << text;
+        EXPECT_EQ(record.error().code, PropertyListError::Code::notPropertyList) << text;
+    }
 }
 
 TEST(SnapshotSettingsTest, EffectiveAttributesTakeTheRecordsThemeAndLogo)

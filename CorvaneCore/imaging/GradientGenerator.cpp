@@ -1,0 +1,98 @@
+#include "CorvaneCore/imaging/GradientGenerator.h"
+
+#include "platform/graphics/KernelImage.h"
+
+namespace corvane {
+
+namespace {
+
+KernelRect kernelRect(const ImageRect& rect)
+{
+    return {static_cast<float>(rect.x), static_cast<float>(rect.y), static_cast<float>(rect.width),
+            static_cast<float>(rect.height)};
+}
+
+KernelPoint kernelPoint(const ImagePoint& point)
+{
+    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+// The kernel painted at the centre of every pixel of the extent.
+template <class Arguments>
+GraphicsImage painted(const ImageRect& extent, const Arguments& arguments,
+                      KernelColor (*kernel)(const Arguments&, const ImagePoint&))
+{
+    return rowKernelImage(extent, [&](int x, int y, int count, float* rgba) {
+        const double centreY = y + 0.5;
+        for (int i = 0; i < count; ++i, rgba += 4) {
+            const KernelColor color = kernel(arguments, ImagePoint{x + i + 0.5, centreY});
+            rgba[0] = color.red;
+            rgba[1] = color.green;
+            rgba[2] = color.blue;
+            rgba[3] = color.alpha;
+        }
+    });
+}
+
+ImagePoint midPoint(const ImageRect& rect)
+{
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+} // namespace
+
+std::optional<LinearGradientArguments> LinearGradientGenerator::kernelArguments() const
+{
+    const auto table = gradientStopTable(stops, colors);
+    if (!table) return std::nullopt;
+    return LinearGradientArguments{kernelRect(extent),
+                                   static_cast<float>(angle),
+                                   table->recordCount,
+                                   *table,
+                                   gradientRotationMatrix(midPoint(extent), angle),
+                                   static_cast<float>(linearGradientLength(extent, angle))};
+}
+
+std::optional<GraphicsImage> LinearGradientGenerator::outputImage() const
+{
+    return kernelArguments().transform([&](const LinearGradientArguments& arguments) {
+        return painted(extent, arguments, linearGradient);
+    });
+}
+
+std::optional<RadialGradientArguments> RadialGradientGenerator::kernelArguments() const
+{
+    const auto table = gradientStopTable(stops, colors);
+    if (!table) return std::nullopt;
+    return RadialGradientArguments{kernelRect(extent), kernelPoint(center), static_cast<float>(radius),
+                                   table->recordCount, *table};
+}
+
+std::optional<GraphicsImage> RadialGradientGenerator::outputImage() const
+{
+    return kernelArguments().transform([&](const RadialGradientArguments& arguments) {
+        return painted(extent, arguments, radialGradient);
+    });
+}
+
+std::optional<ConicGradientArguments> ConicGradientGenerator::kernelArguments() const
+{
+    const auto table = gradientStopTable(stops, colors);
+    if (!table) return std::nullopt;
+    return ConicGradientArguments{kernelRect(extent),
+                                  kernelPoint(center),
+                                  static_cast<float>(startAngle),
+                                  static_cast<float>(radius),
+                                  table->recordCount,
+                                  *table,
+                                  gradientRotationMatrix(center, startAngle)};
+}
+
+std::optional<GraphicsImage> ConicGradientGenerator::outputImage() const
+{
+    return kernelArguments().transform([&](const ConicGradientArguments& arguments) {
+        return painted(extent, arguments, conicGradient);
+    });
+}
+
+} // namespace corvane

@@ -1,0 +1,104 @@
+#include "platform/media/MovieWriter.h"
+
+#include "platform/media/RasterFrames.h"
+
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
+#include <string>
+
+namespace corvane {
+
+namespace {
+
+using Code = MediaWriterError::Code;
+
+
+int evenUp(int value) { return value + (value & 1); }
+
+} // namespace
+
+MovieWriter::~MovieWriter() = default;
+
+std::expected<void, MediaWriterError> MovieWriter::open(const Settings& settings)
+{
+    settings_ = settings;
+    constexpr int maxSide = 16384;
+    if (settings.width <= 0 || settings.height <= 0 || settings.width > maxSide || settings.height > maxSide)
+        return mediaWriterFailure(Code::invalidSize);
+    if (settings.timeScale <= 0) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(EINVAL));
+    const int width = evenUp(settings.width);
+    const int height = evenUp(settings.height);
+
+    EncodedOutput::Settings output;
+    output.muxerName = settings.container == MovieContainer::quickTime ? "mov" : "mp4";
+    output.codec = AV_CODEC_ID_H264;
+    output.file = settings.file;
+    output.muxerOptions = {{"video_track_timescale", std::to_string(settings.timeScale)}};
+    if (settings.fastStart) output.muxerOptions.emplace_back("movflags", "+faststart");
+    output.codecOptions = {{"preset", "medium"}, {"crf", "18"}};
+    auto opened = output_.open(output, [&](AVCodecContext& codec) {
+        codec.width = width;
+        codec.height = height;
+        codec.pix_fmt = AV_PIX_FMT_YUV420P;
+        codec.time_base = AVRational{1, settings.timeScale};
+        if (settings.frameRate > 0 && settings.frameRate <= 1000)
+            codec.framerate = AVRational{int(settings.frameRate), 1};
+        // The conversion below uses the BT.601 matrix in video range; say so in the stream.
+        codec.colorspace = AVCOL_SPC_SMPTE170M;
+        codec.color_primaries = AVCOL_PRI_SMPTE170M;
+        codec.color_trc = AVCOL_TRC_SMPTE170M;
+        codec.color_range = AVCOL_RANGE_MPEG;
+    });
+    if (!opened) return opened;
+
+    rgba_ = makeFrame(AV_PIX_FMT_RGBA, width, height);
+    yuv_ = makeFrame(AV_PIX_FMT_YUV420P, width, height);
+    toYuv_.reset(sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
+                                nullptr, nullptr, nullptr));
+    if (!rgba_ || !yuv_ || !toYuv_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    return {};
+}
+
+std::expected<void, MediaWriterError> MovieWriter::fillRgba(const Raster& frame)
+{
+    if (frame.width() == settings_.width && frame.height() == settings_.height) {
+        copyOverBlackPadded(frame, *rgba_);
+        return {};
+    }
+    if (frame.isEmpty()) return mediaWriterFailure(Code::invalidSize);
+    if (!unscaled_ || unscaled_->width != frame.width() || unscaled_->height != frame.height()) {
+        unscaled_ = makeFrame(AV_PIX_FMT_RGBA, frame.width(), frame.height());
+        resize_.reset(sws_getContext(frame.width(), frame.height(), AV_PIX_FMT_RGBA, settings_.width,
+                                     settings_.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        if (!unscaled_ || !resize_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    }
+    copyOverBlackPadded(frame, *unscaled_);
+    sws_scale(resize_.get(), unscaled_->data, unscaled_->linesize, 0, frame.height(), rgba_->data, rgba_->linesize);
+    repeatEdges(*rgba_, settings_.width, settings_.height);
+    return {};
+}
+
+std::expected<void, MediaWriterError> MovieWriter::add(const Raster& frame, RationalTime time)
+{
+    if (!output_.isOpen()) return mediaWriterFailure(Code::notStarted);
+    int status = av_frame_make_writable(rgba_.get());
+    if (status >= 0) status = av_frame_make_writable(yuv_.get());
+    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (auto filled = fillRgba(frame); !filled) return filled;
+    sws_scale(toYuv_.get(), rgba_->data, rgba_->linesize, 0, rgba_->height, yuv_->data, yuv_->linesize);
+
+    std::int64_t pts = lastPts_ + 1;
+    if (time.isNumeric())
+        pts = av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, AVRational{1, settings_.timeScale},
+                               AV_ROUND_NEAR_INF);
+    if (pts <= lastPts_) pts = lastPts_ + 1;
+    lastPts_ = pts;
+    yuv_->pts = pts;
+    return output_.encode(*yuv_);
+}
+
+std::expected<void, MediaWriterError> MovieWriter::finish() { return output_.finish(); }
+
+} // namespace corvane
