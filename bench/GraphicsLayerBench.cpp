@@ -1,9 +1,13 @@
 // The image layer's heavy operations beside the same OpenCV call on the same pixels, so that the
-// layer's own overhead (rendering margins, copies, premultiplication fixes) shows.
+// layer's own overhead (rendering margins, copies, premultiplication fixes) shows. Each pair
+// computes the same output from the same input on the same threads: both sides run on OpenCV's
+// thread pool (cv::getNumThreads(), reported as the "threads" counter), and each side allocates
+// its output in every iteration. Run with --benchmark_repetitions to see the spread.
 #include "CorvaneCore/imaging/GradientGenerator.h"
 #include "platform/graphics/GraphicsImage.h"
 
 #include <benchmark/benchmark.h>
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 namespace {
@@ -112,14 +116,18 @@ ConicGradientGenerator ultraHdConicGradient()
 void BM_ConicGradient_Generator(benchmark::State& state)
 {
     const ConicGradientGenerator generator = ultraHdConicGradient();
+    state.counters["threads"] = cv::getNumThreads();
     for (auto _ : state) benchmark::DoNotOptimize(generator.outputImage()->render());
 }
 
-// The same kernel called from OpenCV's own parallel per-pixel loop straight into a matrix, so
-// that the generator's plumbing (row buffers, cropping, the render copy) shows.
+// The same kernel with the same arguments over the same 3840x2160 pixel centres, rounded by the
+// same toRgba8, called from OpenCV's own parallel per-pixel loop (cv::Mat::forEach, which splits
+// the rows over the same cv::parallel_for_ pool the layer uses) straight into a matrix, so that
+// only the generator's plumbing (row calls and buffers, the node, the render) makes a difference.
 void BM_ConicGradient_OpenCV(benchmark::State& state)
 {
     const ConicGradientArguments arguments = *ultraHdConicGradient().kernelArguments();
+    state.counters["threads"] = cv::getNumThreads();
     for (auto _ : state) {
         cv::Mat target(2160, 3840, CV_8UC4);
         target.forEach<cv::Vec4b>([&](cv::Vec4b& pixel, const int* position) {

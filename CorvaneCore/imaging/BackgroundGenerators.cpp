@@ -14,7 +14,9 @@ std::optional<GraphicsImage> generate(const ImageRect& extend, double time, Gene
     if (extend.isEmpty() || extend.isInfinite()) return std::nullopt;
     const KernelVector4 rect = KernelVector4::of(extend);
     const auto seconds = static_cast<float>(time);
-    return kernelImage(extend, [&](const ImagePoint& dest) { return kernel(rect, seconds, dest); });
+    return rowKernelImage(extend, [rect, seconds, kernel](int x, int y, int count, float* rgba) {
+        fillRowByPoints([&](const ImagePoint& dest) { return kernel(rect, seconds, dest); }, x, y, count, rgba);
+    });
 }
 
 } // namespace

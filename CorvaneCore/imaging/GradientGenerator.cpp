@@ -17,20 +17,13 @@ KernelPoint kernelPoint(const ImagePoint& point)
     return {static_cast<float>(point.x), static_cast<float>(point.y)};
 }
 
-// The kernel painted at the centre of every pixel of the extent.
-template <class Arguments>
-GraphicsImage painted(const ImageRect& extent, const Arguments& arguments,
-                      KernelColor (*kernel)(const Arguments&, const ImagePoint&))
+// The kernel painted lazily at the centre of every pixel of the extent. The kernel is a template
+// argument so that each pixel calls it directly; the image keeps its own copy of the arguments.
+template <auto kernel, class Arguments>
+GraphicsImage painted(const ImageRect& extent, const Arguments& arguments)
 {
-    return rowKernelImage(extent, [&](int x, int y, int count, float* rgba) {
-        const double centreY = y + 0.5;
-        for (int i = 0; i < count; ++i, rgba += 4) {
-            const KernelColor color = kernel(arguments, ImagePoint{x + i + 0.5, centreY});
-            rgba[0] = color.red;
-            rgba[1] = color.green;
-            rgba[2] = color.blue;
-            rgba[3] = color.alpha;
-        }
+    return rowKernelImage(extent, [arguments](int x, int y, int count, float* rgba) {
+        fillRowByPoints([&](const ImagePoint& point) { return kernel(arguments, point); }, x, y, count, rgba);
     });
 }
 
@@ -56,7 +49,7 @@ std::optional<LinearGradientArguments> LinearGradientGenerator::kernelArguments(
 std::optional<GraphicsImage> LinearGradientGenerator::outputImage() const
 {
     return kernelArguments().transform([&](const LinearGradientArguments& arguments) {
-        return painted(extent, arguments, linearGradient);
+        return painted<linearGradient>(extent, arguments);
     });
 }
 
@@ -71,7 +64,7 @@ std::optional<RadialGradientArguments> RadialGradientGenerator::kernelArguments(
 std::optional<GraphicsImage> RadialGradientGenerator::outputImage() const
 {
     return kernelArguments().transform([&](const RadialGradientArguments& arguments) {
-        return painted(extent, arguments, radialGradient);
+        return painted<radialGradient>(extent, arguments);
     });
 }
 
@@ -91,7 +84,7 @@ std::optional<ConicGradientArguments> ConicGradientGenerator::kernelArguments() 
 std::optional<GraphicsImage> ConicGradientGenerator::outputImage() const
 {
     return kernelArguments().transform([&](const ConicGradientArguments& arguments) {
-        return painted(extent, arguments, conicGradient);
+        return painted<conicGradient>(extent, arguments);
     });
 }
 

@@ -2,29 +2,42 @@
 
 #include "CorvaneCore/imaging/BuiltInKernels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
 
 namespace {
 
-// Applies the kernel over the input's extent. No input: no image, and no kernel is loaded.
-// An input that cannot be rendered whole (empty or infinite) gives no image either.
+// Applies the kernel over the input's extent, lazily; margin is how far from the pixel it paints
+// the kernel reads. No input: no image, and no kernel is loaded. An input that cannot be
+// rendered whole (empty or infinite) gives no image either. The kernel is kept by value.
 template <class Kernel>
-std::optional<GraphicsImage> applyOverInput(const std::optional<GraphicsImage>& input, const Kernel& kernel)
+std::optional<GraphicsImage> applyOverInput(const std::optional<GraphicsImage>& input, int margin, Kernel kernel)
 {
     if (!input) return std::nullopt;
     loadBuiltInKernels();
-    const auto sampler = KernelSampler::of(*input);
-    if (!sampler) return std::nullopt;
-    return kernelImage(sampler->extent(), [&](const ImagePoint& dest) { return kernel(*sampler, dest); });
+    if (input->isEmpty() || input->isInfinite()) return std::nullopt;
+    return rowKernelImage(*input, margin,
+                          [kernel](const KernelSampler& image, int x, int y, int count, float* rgba) {
+                              fillRowByPoints([&](const ImagePoint& dest) { return kernel(image, dest); }, x, y,
+                                              count, rgba);
+                          });
+}
+
+// How far the blur kernel reads from the pixel it paints.
+int blurReach(double blurValue)
+{
+    if (!(blurValue > 0)) return 0;
+    return static_cast<int>(std::ceil(3.0 * std::min(blurValue, 10000.0))) + 1;
 }
 
 } // namespace
 
 std::optional<GraphicsImage> SimpleGaussianBlur::outputImage() const
 {
-    return applyOverInput(inputImage, [blur = blurValue](const KernelSampler& image, const ImagePoint& dest) {
+    const double blur = blurValue;
+    return applyOverInput(inputImage, blurReach(blur), [blur](const KernelSampler& image, const ImagePoint& dest) {
         return simpleGaussianBlurKernel(image, blur, dest);
     });
 }
@@ -32,7 +45,7 @@ std::optional<GraphicsImage> SimpleGaussianBlur::outputImage() const
 std::optional<GraphicsImage> RectangleBorderFilter::outputImage() const
 {
     const auto lineWidth = static_cast<float>(width);
-    return applyOverInput(inputImage, [&](const KernelSampler& image, const ImagePoint& dest) {
+    return applyOverInput(inputImage, 0, [color = color, lineWidth](const KernelSampler& image, const ImagePoint& dest) {
         return rectangleBorderKernel(image, color, lineWidth, dest);
     });
 }
@@ -40,7 +53,7 @@ std::optional<GraphicsImage> RectangleBorderFilter::outputImage() const
 std::optional<GraphicsImage> CircleBorderFilter::outputImage() const
 {
     const auto lineWidth = static_cast<float>(width);
-    return applyOverInput(inputImage, [&](const KernelSampler& image, const ImagePoint& dest) {
+    return applyOverInput(inputImage, 0, [color = color, lineWidth](const KernelSampler& image, const ImagePoint& dest) {
         const auto halfWidth = static_cast<float>(image.extent().width / 2);
         return circleBorderKernel(image, color, lineWidth, halfWidth, dest);
     });
@@ -50,7 +63,8 @@ std::optional<GraphicsImage> RoundedRectangleBorderFilter::outputImage() const
 {
     const auto lineWidth = static_cast<float>(width);
     const auto radius = static_cast<float>(cornerRadius);
-    return applyOverInput(inputImage, [&](const KernelSampler& image, const ImagePoint& dest) {
+    return applyOverInput(inputImage, 0, [color = color, lineWidth, radius](const KernelSampler& image,
+                                                                            const ImagePoint& dest) {
         return roundedRectangleBorderKernel(image, color, lineWidth, radius, dest);
     });
 }
@@ -58,7 +72,7 @@ std::optional<GraphicsImage> RoundedRectangleBorderFilter::outputImage() const
 std::optional<GraphicsImage> CropCircleFilter::outputImage() const
 {
     const auto magnitude = static_cast<float>(std::abs(radius));
-    return applyOverInput(inputImage, [&](const KernelSampler& image, const ImagePoint& dest) {
+    return applyOverInput(inputImage, 0, [magnitude](const KernelSampler& image, const ImagePoint& dest) {
         return cropCircleKernel(image, magnitude, dest);
     });
 }
@@ -66,15 +80,15 @@ std::optional<GraphicsImage> CropCircleFilter::outputImage() const
 std::optional<GraphicsImage> CropRoundedRectangle::outputImage() const
 {
     const auto magnitude = static_cast<float>(std::abs(cornerRadius));
-    return applyOverInput(inputImage, [&](const KernelSampler& image, const ImagePoint& dest) {
+    return applyOverInput(inputImage, 0, [magnitude](const KernelSampler& image, const ImagePoint& dest) {
         return cropRoundedRectangleKernel(image, magnitude, dest);
     });
 }
 
 std::optional<GraphicsImage> MaskFilter::outputImage() const
 {
-    return applyOverInput(inputImage, [&](const KernelSampler& image, const ImagePoint& dest) {
-        return maskKernel(image, maskColor.red, maskColor.green, maskColor.blue, maskColor.alpha, dest);
+    return applyOverInput(inputImage, 0, [mask = maskColor](const KernelSampler& image, const ImagePoint& dest) {
+        return maskKernel(image, mask.red, mask.green, mask.blue, mask.alpha, dest);
     });
 }
 

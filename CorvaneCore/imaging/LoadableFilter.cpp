@@ -23,8 +23,10 @@ std::optional<GraphicsImage> LoadableFilter::outputImage() const
     const CorvaneKernelArgs args{{static_cast<float>(extend.x), static_cast<float>(extend.y),
                                   static_cast<float>(extend.width), static_cast<float>(extend.height)},
                                  static_cast<float>(time)};
-    const CorvaneKernelFunction function = kernel->function;
-    return rowKernelImage(extend, [&](int x, int y, int count, float* rgba) { function(&args, x, y, count, rgba); });
+    // The image is painted later: it keeps the arguments and the library loaded.
+    return rowKernelImage(extend, [args, loadable = *kernel](int x, int y, int count, float* rgba) {
+        loadable.function(&args, x, y, count, rgba);
+    });
 }
 
 std::shared_ptr<const LoadableKernerls> LoadableFilter::loadableKernels()

@@ -76,7 +76,49 @@ private:
     PixelRect kept_;
 };
 
+// A kernel painted row by row into the rendered raster, over the pixels centred in its extent.
+class KernelNode final : public ImageNode {
+public:
+    KernelNode(const ImageRect& extent, GraphicsImage::RowPainterSetup setup)
+        : extent_(extent), painted_(pixelsCenteredInside(extent)), setup_(std::move(setup))
+    {
+    }
+    ImageRect extent() const override { return extent_; }
+    Raster render(const PixelRect& rect) const override
+    {
+        Raster raster(rect);
+        const PixelRect region = rect.intersected(painted_);
+        if (region.isEmpty()) return raster;
+        const GraphicsImage::RowPainter painter = setup_(region);
+        if (!painter) return raster;
+        const auto offset = static_cast<std::size_t>(region.x - rect.x) * 4;
+        const int firstRow = region.y - rect.y;
+        forEachRowBand(region.height, region.width, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r)
+                painter(region.x, region.y + r, region.width, raster.row(firstRow + r) + offset);
+        });
+        return raster;
+    }
+
+private:
+    ImageRect extent_;
+    PixelRect painted_;
+    GraphicsImage::RowPainterSetup setup_;
+};
+
 } // namespace
+
+GraphicsImage GraphicsImage::fromKernel(const ImageRect& extent, RowPainter painter)
+{
+    if (!painter) return {};
+    return fromKernel(extent, RowPainterSetup([painter = std::move(painter)](const PixelRect&) { return painter; }));
+}
+
+GraphicsImage GraphicsImage::fromKernel(const ImageRect& extent, RowPainterSetup setup)
+{
+    if (extent.isEmpty() || extent.isInfinite() || !setup) return {};
+    return GraphicsImage(std::make_shared<KernelNode>(extent, std::move(setup)));
+}
 
 GraphicsImage GraphicsImage::constantColor(const RgbaColor& color)
 {

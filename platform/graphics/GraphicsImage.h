@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 
+#include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -28,6 +30,23 @@ public:
     static GraphicsImage constantColor(const RgbaColor& color);
     // The raster's pixels at the raster's place.
     static GraphicsImage fromRaster(Raster raster);
+
+    // Paints the count pixels of row y from column x on, pixel i having its centre at
+    // (x + i + 0.5, y + 0.5), as premultiplied RGBA8 into rgba[4i] ... rgba[4i + 3]; the bytes
+    // are clear when it is called. It is called once a row, from several threads at once.
+    using RowPainter = std::function<void(int x, int y, int count, std::uint8_t* rgba)>;
+    // Readies the painter of one render, given the pixels that render paints (inside the
+    // extent): the place for a kernel to render its inputs over the region it reads. A null
+    // painter leaves the pixels clear.
+    using RowPainterSetup = std::function<RowPainter(const PixelRect& region)>;
+
+    // A kernel over the extent, evaluated lazily: each render paints only the pixels it asks
+    // for whose centres lie inside the extent, by rows across threads, straight into the raster
+    // it returns. The painter is kept and run at render time, so it must own what it reads. An
+    // empty or infinite extent gives the empty image.
+    static GraphicsImage fromKernel(const ImageRect& extent, RowPainter painter);
+    // As above, with the painter readied anew for each render.
+    static GraphicsImage fromKernel(const ImageRect& extent, RowPainterSetup setup);
 
     ImageRect extent() const;
     bool isEmpty() const { return extent().isEmpty(); }

@@ -22,15 +22,27 @@ public:
     ImageRect extent() const override { return input_->extent().outset(margin_, margin_); }
     Raster render(const PixelRect& rect) const override
     {
+        Raster result(rect);
+        const int size = 2 * margin_ + 1;
+        const ImageRect inputExtent = input_->extent();
+        const PixelRect inputPixels = PixelRect::enclosing(inputExtent);
+        if (!inputExtent.isInfinite() && rect.intersected(inputPixels) == inputPixels) {
+            // Every input pixel lies inside the rectangle, so the transparency around it is
+            // exactly OpenCV's constant border: blur straight into the result, with no margin
+            // and no copies (a stored raster of the rectangle is read in place).
+            withPixels(*input_, rect, [&](const Raster& source) {
+                cv::Mat target = result.mat();
+                cv::GaussianBlur(source.mat(), target, cv::Size(size, size), sigma_, sigma_, cv::BORDER_CONSTANT);
+            });
+            return result;
+        }
         // The source is rendered with a margin so that the kernel reads real neighbours (or the
         // transparency outside the input) at the edges of the rectangle.
         const Raster source = input_->render(rect.outset(margin_, margin_));
         // Blurring the whole padded raster keeps OpenCV on its fast, threaded path, which a
         // region of a larger matrix does not take.
         cv::Mat blurred;
-        const int size = 2 * margin_ + 1;
         cv::GaussianBlur(source.mat(), blurred, cv::Size(size, size), sigma_, sigma_, cv::BORDER_CONSTANT);
-        Raster result(rect);
         blurred(cv::Rect(margin_, margin_, rect.width, rect.height)).copyTo(result.mat());
         return result;
     }

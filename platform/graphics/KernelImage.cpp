@@ -1,7 +1,5 @@
 #include "platform/graphics/KernelImage.h"
 
-#include "platform/graphics/ImageNode.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,14 +8,36 @@ namespace corvane {
 
 namespace {
 
-std::uint8_t toByte(float component)
+// Rounds a component to 8 bits without a library call, so that whole rows vectorise: the
+// value is clamped to 0...1 (NaN to 0) and rounded half up, which matches rounding half away
+// from zero for these non-negative values.
+inline std::uint8_t toByte(float component)
 {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(component, 0.0F, 1.0F) * 255.0F));
+    float scaled = component * 255.0F + 0.5F;
+    scaled = scaled > 0.0F ? scaled : 0.0F;
+    scaled = scaled < 255.0F ? scaled : 255.0F;
+    return static_cast<std::uint8_t>(static_cast<int>(scaled));
 }
 
 float fromByte(std::uint8_t component)
 {
     return static_cast<float>(component) / 255.0F;
+}
+
+// The row of components the current thread hands to kernels, cleared for each row.
+float* clearedRowBuffer(int count)
+{
+    thread_local std::vector<float> buffer;
+    const auto size = static_cast<std::size_t>(count) * 4;
+    if (buffer.size() < size) buffer.resize(size);
+    std::fill_n(buffer.data(), size, 0.0F);
+    return buffer.data();
+}
+
+void storeRow(const float* components, int count, std::uint8_t* rgba)
+{
+    const auto size = static_cast<std::size_t>(count) * 4;
+    for (std::size_t i = 0; i < size; ++i) rgba[i] = toByte(components[i]);
 }
 
 } // namespace
@@ -27,6 +47,13 @@ std::optional<KernelSampler> KernelSampler::of(const GraphicsImage& image)
     const ImageRect extent = image.extent();
     if (extent.isEmpty() || extent.isInfinite()) return std::nullopt;
     return KernelSampler(image.render(PixelRect::enclosing(extent)), extent);
+}
+
+std::optional<KernelSampler> KernelSampler::of(const GraphicsImage& image, const PixelRect& region)
+{
+    const ImageRect extent = image.extent();
+    if (extent.isEmpty() || extent.isInfinite()) return std::nullopt;
+    return KernelSampler(image.render(region.intersected(PixelRect::enclosing(extent))), extent);
 }
 
 KernelColor KernelSampler::sample(double x, double y) const
@@ -40,34 +67,38 @@ Rgba8 toRgba8(const KernelColor& color)
     return {toByte(color.red), toByte(color.green), toByte(color.blue), toByte(color.alpha)};
 }
 
-GraphicsImage rowKernelImage(const ImageRect& extent, const RowKernel& kernel)
+GraphicsImage rowKernelImage(const ImageRect& extent, RowKernel kernel)
 {
-    if (extent.isEmpty() || extent.isInfinite()) return {};
-    Raster raster(PixelRect::enclosing(extent));
-    const PixelRect bounds = raster.bounds();
-    forEachRowBand(bounds.height, bounds.width, [&](int firstRow, int endRow) {
-        std::vector<float> components(static_cast<std::size_t>(bounds.width) * 4);
-        for (int r = firstRow; r < endRow; ++r) {
-            std::fill(components.begin(), components.end(), 0.0F);
-            kernel(bounds.x, bounds.y + r, bounds.width, components.data());
-            std::uint8_t* out = raster.row(r);
-            for (std::size_t i = 0; i < components.size(); ++i) out[i] = toByte(components[i]);
-        }
-    });
-    return GraphicsImage::fromRaster(std::move(raster)).cropped(extent);
+    if (!kernel) return {};
+    return GraphicsImage::fromKernel(
+        extent, GraphicsImage::RowPainter([kernel = std::move(kernel)](int x, int y, int count, std::uint8_t* rgba) {
+            float* components = clearedRowBuffer(count);
+            kernel(x, y, count, components);
+            storeRow(components, count, rgba);
+        }));
+}
+
+GraphicsImage rowKernelImage(const GraphicsImage& input, int margin, SamplingRowKernel kernel)
+{
+    if (!kernel) return {};
+    return GraphicsImage::fromKernel(
+        input.extent(),
+        GraphicsImage::RowPainterSetup([input, margin, kernel = std::move(kernel)](const PixelRect& region) {
+            const int reach = std::max(0, margin);
+            // The painter lives for this render only, while the node holding the kernel lives.
+            return GraphicsImage::RowPainter([sampler = *KernelSampler::of(input, region.outset(reach, reach)),
+                                              &kernel](int x, int y, int count, std::uint8_t* rgba) {
+                float* components = clearedRowBuffer(count);
+                kernel(sampler, x, y, count, components);
+                storeRow(components, count, rgba);
+            });
+        }));
 }
 
 GraphicsImage kernelImage(const ImageRect& extent, const PointKernel& kernel)
 {
-    return rowKernelImage(extent, [&](int x, int y, int count, float* rgba) {
-        const double centreY = y + 0.5;
-        for (int i = 0; i < count; ++i, rgba += 4) {
-            const KernelColor c = kernel({x + i + 0.5, centreY});
-            rgba[0] = c.red;
-            rgba[1] = c.green;
-            rgba[2] = c.blue;
-            rgba[3] = c.alpha;
-        }
+    return rowKernelImage(extent, [kernel](int x, int y, int count, float* rgba) {
+        fillRowByPoints(kernel, x, y, count, rgba);
     });
 }
 

@@ -274,6 +274,12 @@ TEST(ImageKernelFilters, BlurSpreadsAPointEvenly)
     EXPECT_EQ(pixels.pixel(10, 9), pixels.pixel(10, 11));
     EXPECT_GT(pixels.pixel(10, 10).a, pixels.pixel(12, 10).a);
     EXPECT_EQ(pixels.pixel(0, 0), kClear);
+
+    // A render of a corner reads the input as far as the blur reaches beyond it.
+    const Raster corner = filter.outputImage()->render(PixelRect{11, 11, 3, 3});
+    for (int y = 11; y < 14; ++y)
+        for (int x = 11; x < 14; ++x) EXPECT_EQ(corner.pixel(x, y), pixels.pixel(x, y)) << x << ", " << y;
+    EXPECT_GT(corner.pixel(11, 11).a, 0);
 }
 
 } // namespace

@@ -36,6 +36,10 @@ TEST(FilterTest, GaussianBlurSoftensEdgesSymmetrically)
     const Raster part = blurred.render(PixelRect{-3, 15, 5, 8});
     for (int x = -3; x < 2; ++x)
         for (int y = 15; y < 23; ++y) EXPECT_EQ(part.pixel(x, y), whole->pixel(x, y)) << x << "," << y;
+    // So does the input's own rectangle, blurred without a margin of its own.
+    const Raster inner = blurred.render(PixelRect{0, 0, 20, 20});
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 20; ++y) EXPECT_EQ(inner.pixel(x, y), whole->pixel(x, y)) << x << "," << y;
 }
 
 TEST(FilterTest, BlurOfAConstantColourStaysConstantAndInfinite)

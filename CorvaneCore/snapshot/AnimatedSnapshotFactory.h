@@ -1,0 +1,87 @@
+#pragma once
+
+#include "CorvaneCore/composition/ExportProtocol.h"
+#include "CorvaneCore/model/snapshot/AnimationAttributes.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/MovieCompositorInterface.h"
+#include "CorvaneCore/snapshot/SnapshotContent.h"
+#include "CorvaneCore/snapshot/StillRenderer.h"
+#include "commons/geometry/Size.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+
+namespace corvane {
+
+// Renders a content frame by frame into an animated file: GIF or animated PNG data, a GIF or
+// animated PNG file, or a QuickTime movie file. A text or picture frame is a full still render;
+// the frames of a recording come from its composition. Another thread may cancel the sequence and
+// read its progress while it runs; the sequence itself runs on the calling thread.
+//
+// Every failure is logged and gives no result. A sequence that fails, is cancelled or adds no frame
+// leaves no file behind.
+class AnimatedSnapshotFactory {
+public:
+    // The frame at a time, or none to skip the frame.
+    using ImageBuilder = std::function<std::optional<QImage>(RationalTime time)>;
+    enum class ResultKind { data, url };
+    using SequenceResult = std::variant<QByteArray, std::filesystem::path>;
+
+    AnimatedSnapshotFactory(std::shared_ptr<const StillRenderer> renderer, SnapshotAttributes attributes,
+                            AnimationAttributes animationAttributes);
+
+    const SnapshotAttributes& attributes() const { return attributes_; }
+    const AnimationAttributes& animationAttributes() const { return animationAttributes_; }
+
+    // Once true, the running sequence stops before its next step, and every later sequence of
+    // this factory stops before its first frame.
+    bool cancelBuild() const { return cancelBuild_.load(); }
+    void setCancelBuild(bool value) { cancelBuild_.store(value); }
+    // The fraction of the frames of the current (or last) sequence that are done.
+    float progress() const { return progress_.load(); }
+
+    // GIF and animated PNG data of a text or picture, every frame rendered as a still.
+    std::optional<QByteArray> gif(const StillContent& content);
+    std::optional<QByteArray> apng(const StillContent& content);
+    // A QuickTime movie file of a text or picture, at the size of its still.
+    std::optional<std::filesystem::path> movie(const StillContent& content);
+    // A GIF or animated PNG file of a recording's frames through its video composition, over the
+    // whole duration of the composition.
+    std::optional<std::filesystem::path> gifFile(const MovieComposition& asset,
+                                                 std::shared_ptr<const MovieVideoComposition> videoComposition);
+    std::optional<std::filesystem::path> apngFile(const MovieComposition& asset,
+                                                  std::shared_ptr<const MovieVideoComposition> videoComposition);
+
+    // The frame sequence itself: frames at the times of the animation attributes, built by
+    // `imageBuilder` and handed to a new exporter of the given kind and size; the exporter's result
+    // of `kind`.
+    std::optional<SequenceResult> createAnimatedSnapshot(const AnimationAttributes& animationAttributes,
+                                                         ExporterClass exporterClass, wren::Size size,
+                                                         const ImageBuilder& imageBuilder, ResultKind kind);
+
+private:
+    std::optional<QByteArray> dataSequence(const StillContent& content, ExporterClass exporterClass);
+    std::optional<std::filesystem::path> assetSequence(const MovieComposition& asset,
+                                                       std::shared_ptr<const MovieVideoComposition> videoComposition,
+                                                       ExporterClass exporterClass);
+    ImageBuilder stillBuilder(const StillContent& content) const;
+    std::expected<SequenceResult, CorvaneErrors> runSequence(const AnimationAttributes& animationAttributes,
+                                                             ExporterClass exporterClass, wren::Size size,
+                                                             const ImageBuilder& imageBuilder, ResultKind kind);
+    std::expected<void, CorvaneErrors> checkCancel() const;
+
+    std::shared_ptr<const StillRenderer> renderer_;
+    SnapshotAttributes attributes_;
+    AnimationAttributes animationAttributes_;
+    std::atomic<bool> cancelBuild_ = false;
+    std::atomic<float> progress_ = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,194 @@
+#include "CorvaneCore/snapshot/SnapshotEngine.h"
+
+#include "CorvaneCore/imaging/AnnotationsCIEngine.h"
+#include "CorvaneCore/imaging/AnnotationsImagesCache.h"
+#include "CorvaneCore/imaging/ImageHelpers.h"
+#include "CorvaneCore/imaging/ImageKernelFilters.h"
+#include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
+#include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+namespace corvane {
+namespace {
+
+constexpr RgbaColor white{1, 1, 1, 1};
+constexpr RgbaColor black{0, 0, 0, 1};
+constexpr RgbaColor clear{0, 0, 0, 0};
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+// The border lies inside the image's extent; its inner corners have the radius.
+GraphicsImage imageWithBorder(const GraphicsImage& image, const RgbaColor& color, double width, double cornerRadius)
+{
+    const ImageRect extent = image.extent();
+    const ImageRect inner{extent.x + width, extent.y + width, extent.width - 2 * width, extent.height - 2 * width};
+    const GraphicsImage mask = roundedRectangle(inner, black, cornerRadius)
+                                   .compositedOver(GraphicsImage::constantColor(white))
+                                   .maskToAlpha();
+    const GraphicsImage bordered = blended(GraphicsImage::constantColor(color), image, mask).cropped(extent);
+    return bordered.isEmpty() ? image : bordered;
+}
+
+// The silhouette of the image in the shadow colour, moved by `size` in the direction of the
+// angle (degrees, counter-clockwise, y up) and blurred. None when it has neither distance nor blur.
+std::optional<GraphicsImage> shadowImage(const GraphicsImage& image, const ShadowAttributes& shadow)
+{
+    if (!(shadow.size > 0) && !(shadow.blur > 0)) return std::nullopt;
+    MaskFilter filter;
+    filter.inputImage = image;
+    filter.maskColor = shadow.color.rgba;
+    const auto silhouette = filter.outputImage();
+    if (!silhouette) return std::nullopt;
+
+    GraphicsImage result = silhouette->cropped(silhouette->extent());
+    const double dx = std::cos(radians(shadow.angle)) * shadow.size;
+    const double dy = std::sin(radians(shadow.angle)) * shadow.size;
+    // Without a distance, a shadow slightly smaller than the content still shows as a blur.
+    result = (dx != 0 || dy != 0) ? result.translated(dx, dy)
+                                  : result.transformed(AffineTransform::scale(0.99, 0.99));
+    if (shadow.blur > 0) {
+        const ImageRect extent = result.extent();
+        const ImageRect grown = extent.outset(10 * shadow.blur, 10 * shadow.blur);
+        const GraphicsImage padded = result.cropped(extent.outset(-1, -1))
+                                         .compositedOver(GraphicsImage::constantColor(clear).cropped(grown));
+        const GraphicsImage blurred = gaussianBlurred(padded, shadow.blur);
+        result = blurred.isEmpty() ? padded : blurred;
+    }
+    return result;
+}
+
+// Turned about the centre of its own extent.
+GraphicsImage turned(const GraphicsImage& image, double degrees)
+{
+    if (degrees == 0) return image;
+    const ImageRect extent = image.extent();
+    const double cx = extent.x + extent.width * 0.5;
+    const double cy = extent.y + extent.height * 0.5;
+    const double angle = radians(degrees);
+    const AffineTransform rotation{std::cos(angle), std::sin(angle), -std::sin(angle), std::cos(angle), 0, 0};
+    const AffineTransform transform =
+        AffineTransform::translation(-cx, -cy).then(rotation).then(AffineTransform::translation(cx, cy));
+    if (transform == AffineTransform()) return image;
+    return image.transformed(transform);
+}
+
+// One unit of the point tilts the image by 20 degrees (x about the vertical axis, y about the
+// horizontal one).
+GraphicsImage perspectiveImage(const GraphicsImage& image, const wren::Point& point)
+{
+    if (point.x == 0 && point.y == 0) return image;
+    const GraphicsImage tilted = perspectiveRotated(image, 15.0, -radians(point.y * 20), 0, radians(point.x * 20));
+    return tilted.isEmpty() ? image : tilted;
+}
+
+// The logo picture scaled to the rectangle's width and placed at its corner.
+GraphicsImage logoImage(const LogoAttributes& logo, const ImageRect& rect)
+{
+    if (!logo.hasLogoImage()) return {};
+    const QImage& picture = *logo.logo->picture;
+    const GraphicsImage scaled = lanczosScaled(graphicsImage(picture), rect.width / picture.width(), 1);
+    if (scaled.isEmpty()) return {};
+    return scaled.translated(rect.minX(), rect.minY());
+}
+
+// The snapshot scaled down (or up) to fit the final size, keeping its proportions.
+GraphicsImage fittedToFinalSize(const GraphicsImage& image, const wren::Size& finalSize)
+{
+    if (finalSize == wren::Size{0, 0}) return image;
+    const ImageRect extent = image.extent();
+    if (extent.isEmpty() || extent.isInfinite()) return image;
+    const ImageRect fit = aspectFitRect(extent.width, extent.height, {0, 0, finalSize.width, finalSize.height});
+    if (fit.isEmpty()) return {};
+    return image.transformed(AffineTransform::scale(fit.width / extent.width, fit.height / extent.height), true);
+}
+
+} // namespace
+
+SnapshotEngine::SnapshotEngine(SnapshotAttributes snapshotAttributes)
+    : snapshotAttributes_(std::move(snapshotAttributes))
+{
+}
+
+void SnapshotEngine::prepare(wren::Size size)
+{
+    layout_ = Layout(snapshotAttributes_, size, snapshotAttributes_.imageAttributes.padding);
+    preparedSize_ = size;
+    makeBackgroundParts(true);
+    if (snapshotAttributes_.drawLogo)
+        logo_ = logoImage(snapshotAttributes_.logoAttributes, imageRect(layout_->logoRect));
+}
+
+void SnapshotEngine::makeBackgroundParts(bool replace)
+{
+    const ImageRect canvas = imageRect(layout_->backgroundImageRect);
+    if (snapshotAttributes_.backgroundColor && (replace || !backgroundColorImage_))
+        backgroundColorImage_ = GraphicsImage::constantColor(snapshotAttributes_.backgroundColor->rgba).cropped(canvas);
+    if (snapshotAttributes_.drawBackground && (replace || !backgroundImage_))
+        backgroundImage_ = snapshotBackgroundImage(snapshotAttributes_.backgroundAttributes, canvas);
+}
+
+GraphicsImage SnapshotEngine::placeContent(const GraphicsImage& image, const ImageRect& rect) const
+{
+    // After prepare, content images are expected at the prepared size.
+    const ImageRect extent = image.extent();
+    const double width = preparedSize_ ? preparedSize_->width : extent.width;
+    const double height = preparedSize_ ? preparedSize_->height : extent.height;
+    const AffineTransform transform =
+        AffineTransform::scale(rect.width / width, rect.height / height).then(AffineTransform::translation(rect.x, rect.y));
+    GraphicsImage placed = image.transformed(transform, true);
+
+    const BorderAttributes& border = snapshotAttributes_.imageAttributes.borderAttributes;
+    if (border.width > 0) placed = imageWithBorder(placed, border.color.rgba, border.width, border.cornerRadius);
+    if (border.cornerRadius > 0) placed = withRoundedCorners(placed, border.width, border.cornerRadius);
+    return placed;
+}
+
+GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
+{
+    const SnapshotAttributes& attributes = snapshotAttributes_;
+    if (!layout_) {
+        const ImageRect extent = content.extent();
+        layout_ = Layout(attributes, {extent.width, extent.height}, attributes.imageAttributes.padding);
+    }
+    makeBackgroundParts(false);
+    const ImageRect canvas = imageRect(layout_->backgroundImageRect);
+    const ImageRect contentRect = imageRect(layout_->contentRect);
+    const ImageEffectsAttributes& effects = attributes.imageAttributes.imageEffectsAttributes;
+
+    GraphicsImage placed;
+    if (attributes.hasOverlay()) {
+        placed = placeOverlay(placeContent(content, content.extent()), *layout_, attributes.overlayAttributes);
+        if (placed.isEmpty()) placed = GraphicsImage::constantColor(white).cropped(contentRect);
+    } else {
+        placed = placeContent(content, contentRect);
+    }
+
+    std::optional<GraphicsImage> shadow;
+    if (attributes.imageAttributes.drawShadow) {
+        shadow = shadowImage(placed, attributes.imageAttributes.shadowAttributes);
+        if (shadow) shadow = perspectiveImage(turned(*shadow, effects.rotation), effects.perpectivePoint);
+    }
+    placed = perspectiveImage(turned(placed, effects.rotation), effects.perpectivePoint);
+    const GraphicsImage contentLayer = shadow ? placed.compositedOver(*shadow) : placed;
+
+    GraphicsImage base = backgroundColorImage_.value_or(GraphicsImage().cropped(canvas));
+    if (backgroundImage_) base = backgroundImage_->compositedOver(base);
+    if (logo_ || attributes.drawLogo) {
+        const GraphicsImage logo = logo_ ? *logo_ : logoImage(attributes.logoAttributes, imageRect(layout_->logoRect));
+        base = logo.compositedOver(base);
+    }
+    GraphicsImage result = contentLayer.compositedOver(base).cropped(canvas);
+
+    const AnnotationsAttributes& annotations = attributes.annotationsAttributes;
+    if (annotations.hasAnnotations) {
+        const AnnotationsCIEngine engine(annotations.annotations, canvas);
+        annotationImageCacheFill(engine);
+        if (const auto layer = engine.outputImage()) result = layer->compositedOver(result).cropped(canvas);
+    }
+    return fittedToFinalSize(result, attributes.finalSize);
+}
+
+} // namespace corvane

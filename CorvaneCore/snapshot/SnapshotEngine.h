@@ -1,0 +1,44 @@
+#pragma once
+
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/Layout.h"
+#include "platform/graphics/GraphicsImage.h"
+
+#include <optional>
+
+namespace corvane {
+
+// Turns a content image into a finished snapshot recipe: the content laid out on its canvas with
+// background, border and rounded corners, drop shadow, rotation and perspective, logo, overlay
+// and annotations, then fitted into the final size. The window frame is not drawn here (code
+// snapshots arrive with it already drawn). One engine is used by one thread at a time; the parts
+// that do not depend on the content are made once and shared by every render.
+class SnapshotEngine {
+public:
+    explicit SnapshotEngine(SnapshotAttributes snapshotAttributes);
+
+    // Lays out for content images of the size and makes the layout, background and logo ahead
+    // of the renders. Call again when the size of the content changes.
+    void prepare(wren::Size size);
+
+    // The snapshot of the content. Without prepare, the first render lays out for its content's
+    // size and every later render keeps that layout.
+    GraphicsImage render(const GraphicsImage& content);
+
+    const SnapshotAttributes& snapshotAttributes() const { return snapshotAttributes_; }
+    const std::optional<Layout>& layout() const { return layout_; }
+    const std::optional<wren::Size>& preparedSize() const { return preparedSize_; }
+
+private:
+    void makeBackgroundParts(bool replace);
+    GraphicsImage placeContent(const GraphicsImage& image, const ImageRect& rect) const;
+
+    SnapshotAttributes snapshotAttributes_;
+    std::optional<Layout> layout_;
+    std::optional<wren::Size> preparedSize_;
+    std::optional<GraphicsImage> backgroundColorImage_;
+    std::optional<GraphicsImage> backgroundImage_;
+    std::optional<GraphicsImage> logo_;
+};
+
+} // namespace corvane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/HighlightedText.h"
+#include "commons/geometry/Geometry.h"
+#include "platform/graphics/GraphicsImage.h"
+
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace corvane {
+
+// Renders still snapshots. For code it draws the highlighted text, and the window frame with
+// its buttons when the attributes ask for them, into a bitmap; an image content is used as it
+// is. The snapshot engine then draws everything around that bitmap. Results are premultiplied
+// RGBA images; a failure shows as no image, or as a zero size.
+//
+// A factory never changes after it is made; every call draws with its own bitmaps and its own
+// engine, on the caller's thread, so one factory may serve several threads.
+class SnapshotFactory {
+public:
+    // The code snapshot of the text with the attributes, through a temporary factory.
+    static std::optional<QImage> snapshot(const QString& text, const SnapshotAttributes& attributes);
+
+    explicit SnapshotFactory(SnapshotAttributes attributes);
+    virtual ~SnapshotFactory();
+    SnapshotFactory(const SnapshotFactory&) = delete;
+    SnapshotFactory& operator=(const SnapshotFactory&) = delete;
+
+    const SnapshotAttributes& attributes() const { return attributes_; }
+
+    // The background of a snapshot of the size with the window frame on it, painted without the
+    // snapshot engine; none without a background.
+    virtual std::optional<QImage> backgroundImage(wren::Size size) const;
+
+    // The size of the finished snapshot of a content: a QString is code, a QImage an image;
+    // anything else, or no content, sizes to (0, 0).
+    virtual wren::Size size(const QVariant& content) const;
+    virtual wren::Size size(const QVariant& content, const SnapshotAttributes& attributes) const;
+
+    // Code snapshots never show the overlay.
+    virtual std::optional<QImage> snapshot(const QString& text) const;
+    virtual std::optional<GraphicsImage> snapshotCIImage(const QString& text) const;
+    // Image snapshots never show a window frame.
+    virtual std::optional<QImage> snapshot(const QImage& image) const;
+    virtual GraphicsImage snapshotCIImage(const QImage& image) const;
+    virtual GraphicsImage snapshotCIImage(const QImage& image, const SnapshotAttributes& attributes) const;
+
+    // The code bitmap: the highlighted text centred in its room, inside the window frame when
+    // the attributes draw one (the bitmap is then cut to the frame). None when it has no pixels.
+    static std::optional<QImage> renderText(const QString& text, const SnapshotAttributes& attributes);
+    // The snapshot around the image, rendered; none when it cannot be rendered.
+    static std::optional<QImage> finishCGImage(const QImage& image, const SnapshotAttributes& attributes);
+    // The snapshot around the image as an unrendered recipe.
+    static GraphicsImage finishCIImage(const QImage& image, const SnapshotAttributes& attributes);
+    static wren::Size contentSize(const QVariant& content, const SnapshotAttributes& attributes);
+
+    // The code styled with the theme in the font of the text settings: their font name, else
+    // "Monaco"; their size when above 0, else 13. The theme's own font never applies.
+    static HighlightedText attributedCode(const QString& text, const TextAttributes& textAttributes,
+                                          const ThemeAttributes& theme);
+
+private:
+    SnapshotAttributes attributes_;
+};
+
+} // namespace corvane
