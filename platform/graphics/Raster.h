@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/graphics/GraphicsGeometry.h"
+#include "platform/graphics/PixelBufferPool.h"
 #include "platform/graphics/RgbaColor.h"
 
 #include <QImage>
@@ -64,7 +65,7 @@ public:
 
 private:
     PixelRect bounds_;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, PooledAllocator<std::uint8_t>> pixels_;
 };
 
 } // namespace corvane

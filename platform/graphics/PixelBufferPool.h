@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace corvane {
+
+// Keeps recently freed large pixel buffers for the next raster of the same size. A render makes
+// several full-size intermediate rasters in a row; memory fresh from the system costs far more
+// to touch the first time than memory reused, so reusing it is most of a render's speed. The
+// pool holds a bounded amount and gives the oldest back first.
+class PixelBufferPool {
+public:
+    static constexpr std::size_t smallestPooled = 1 << 20;      // smaller buffers go to malloc
+    static constexpr std::size_t capacity = std::size_t(384) << 20; // bytes kept at most
+
+    static std::uint8_t* allocate(std::size_t bytes);
+    static void deallocate(std::uint8_t* buffer, std::size_t bytes);
+    // Bytes held right now, for tests.
+    static std::size_t heldBytes();
+};
+
+// The allocator of raster pixels: std::allocator semantics over the pool.
+template <class T>
+struct PooledAllocator {
+    using value_type = T;
+    PooledAllocator() = default;
+    template <class U>
+    PooledAllocator(const PooledAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return reinterpret_cast<T*>(PixelBufferPool::allocate(count * sizeof(T))); }
+    void deallocate(T* pointer, std::size_t count) noexcept
+    {
+        PixelBufferPool::deallocate(reinterpret_cast<std::uint8_t*>(pointer), count * sizeof(T));
+    }
+    template <class U>
+    bool operator==(const PooledAllocator<U>&) const noexcept { return true; }
+};
+
+} // namespace corvane
