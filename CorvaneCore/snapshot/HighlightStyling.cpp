@@ -6,7 +6,6 @@
 #include "CorvaneCore/snapshot/ThemeTextStyle.h"
 #include "commons/logging/AppLogger.h"
 
-#include <QFontDatabase>
 
 #include <algorithm>
 #include <cstddef>

@@ -14,7 +14,7 @@
 namespace corvane {
 
 // The largest logo: a logo is never taller than its height (500) after scaling.
-inline constexpr wren::Size maximumLogoSize{500, 500};
+inline constexpr wren::Size maximumLogoSize = SnapshotAttributes::maximumLogoSize;
 
 // The largest side of a canvas that a size request can ask for, in points. A larger request is
 // brought down to it (keeping the requested ratio where there is one), so that no request can

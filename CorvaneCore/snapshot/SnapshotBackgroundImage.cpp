@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace corvane {
@@ -74,39 +75,35 @@ GraphicsImage snapshotGradientImage(const GradientAttributes& gradient, const Im
     const double angle = static_cast<double>(gradient.angle % 360) * std::numbers::pi / 180;
     const ImagePoint center{rect.x + rect.width * 0.5, rect.y + rect.height * 0.5};
 
-    std::optional<GraphicsImage> output;
+    std::unique_ptr<GradientGenerator> generator;
     switch (gradient.type) {
     case GradientAttributes::GradientType::axial: {
-        LinearGradientGenerator generator;
-        generator.angle = angle;
-        generator.extent = rect;
-        generator.stops = gradient.offsets;
-        generator.colors = colors;
-        output = generator.outputImage();
+        auto linear = std::make_unique<LinearGradientGenerator>();
+        linear->angle = angle;
+        generator = std::move(linear);
         break;
     }
     case GradientAttributes::GradientType::radial: {
-        RadialGradientGenerator generator;
-        generator.center = center;
-        generator.radius = snapshotGradientRadius(rect, center);
-        generator.extent = rect;
-        generator.stops = gradient.offsets;
-        generator.colors = colors;
-        output = generator.outputImage();
+        auto radial = std::make_unique<RadialGradientGenerator>();
+        radial->center = center;
+        radial->radius = snapshotGradientRadius(rect, center);
+        generator = std::move(radial);
         break;
     }
     case GradientAttributes::GradientType::conic: {
-        ConicGradientGenerator generator;
-        generator.center = center;
-        generator.radius = snapshotGradientRadius(rect, center);
-        generator.startAngle = angle;
-        generator.extent = rect;
-        generator.stops = gradient.offsets;
-        generator.colors = colors;
-        output = generator.outputImage();
+        auto conic = std::make_unique<ConicGradientGenerator>();
+        conic->center = center;
+        conic->radius = snapshotGradientRadius(rect, center);
+        conic->startAngle = angle;
+        generator = std::move(conic);
         break;
     }
     }
+    if (!generator) return GraphicsImage();
+    generator->extent = rect;
+    generator->stops = gradient.offsets;
+    generator->colors = std::move(colors);
+    const auto output = generator->outputImage();
     return output ? output->cropped(rect) : GraphicsImage();
 }
 

@@ -3,7 +3,6 @@
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
 
 #include <QColor>
-#include <QFontDatabase>
 
 #include <array>
 #include <cstddef>
