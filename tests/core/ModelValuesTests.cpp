@@ -5,9 +5,11 @@
 #include "CorvaneCore/model/values/Padding.h"
 #include "CorvaneCore/model/values/Position.h"
 #include "CorvaneCore/model/values/ValueUnit.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -117,8 +119,28 @@ TEST(ImageFromString, ReadsThePictureOfAFileUrl)
     expectSamplePixels(Image::fromString("file://localhost" + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toStdString()));
 }
 
-// Reading a record must never reach out to the network or anything but a local picture file.
-TEST(ImageFromString, OpensNothingButLocalPictureFiles)
+TEST(ImageFromString, ReadsThePictureOfAnHttpUrl)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(samplePicture().save(&buffer, "PNG"));
+    testing::LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.serve("/logo", 200, png.toStdString()); // no suffix: the bytes tell the format
+    server.redirect("/moved/logo.png", "/logo");
+    server.serve("/missing.png", 404, png.toStdString());
+    server.serve("/text.png", 200, "not a picture");
+
+    expectSamplePixels(Image::fromString(server.url("/logo")));
+    expectSamplePixels(Image::fromString(server.url("/moved/logo.png")));
+    EXPECT_FALSE(Image::fromString(server.url("/missing.png")).hasPicture());
+    EXPECT_FALSE(Image::fromString(server.url("/text.png")).hasPicture());
+}
+
+// Reading a record never reaches out through any scheme but local files and http(s), and never
+// opens anything but a regular file.
+TEST(ImageFromString, OpensNoOtherSchemeNorAnythingButRegularFiles)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -130,9 +152,8 @@ TEST(ImageFromString, OpensNothingButLocalPictureFiles)
     const std::string base64 = encodeValue(Image(samplePicture()))->get<std::string>();
 
     const std::vector<std::string> texts{
-        "http://127.0.0.1:" + port + "/logo.png",
-        "https://127.0.0.1:" + port + "/logo.png",
         "ftp://127.0.0.1:" + port + "/logo.png",
+        "gopher://127.0.0.1:" + port + "/logo.png",
         "file://127.0.0.1:" + port + path.toStdString(),
         "file://remote" + path.toStdString(),
         "data:image/png;base64," + base64,

@@ -1,9 +1,10 @@
 #include "CorvaneCore/model/values/Image.h"
 
 #include "CorvaneCore/imaging/PngData.h"
+#include "platform/system/UrlReader.h"
 
+#include <QBuffer>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QString>
 #include <QUrl>
@@ -21,23 +22,18 @@ std::optional<QImage> pictureFromBase64Png(std::string_view text)
     return image;
 }
 
-// The local file named by a file: URL text. Only file: URLs on this machine are taken: a text of
-// any other scheme (a network address above all) must never be opened while a record is read.
-std::optional<QString> localFileOfUrl(std::string_view text)
+// The first picture of the resource a URL text names. Only URLs that the program reads at all
+// are opened (file: URLs of this machine, regular files only, and http: or https: within the
+// default time limit); a text of any other scheme never reaches out to anything.
+std::optional<QImage> pictureFromUrl(std::string_view text)
 {
     const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"file") return std::nullopt;
-    if (!url.host().isEmpty() && url.host() != u"localhost") return std::nullopt;
-    const QString path = url.path(QUrl::FullyDecoded);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
-}
-
-// The first image of a regular file (not a device or a pipe, which could block the reader).
-std::optional<QImage> pictureFromFile(const QString& path)
-{
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    QImageReader reader(path);
+    if (!isReadableUrl(url)) return std::nullopt;
+    auto bytes = readUrl(url);
+    if (!bytes) return std::nullopt;
+    QBuffer buffer(&*bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
+    QImageReader reader(&buffer);
     QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
     return image;
@@ -54,9 +50,7 @@ Image Image::fromString(std::string_view text)
 {
     if (text.empty()) return {};
     if (auto image = pictureFromBase64Png(text)) return Image(std::move(*image));
-    const auto path = localFileOfUrl(text);
-    if (!path) return {};
-    if (auto image = pictureFromFile(*path)) return Image(std::move(*image));
+    if (auto image = pictureFromUrl(text)) return Image(std::move(*image));
     return {};
 }
 

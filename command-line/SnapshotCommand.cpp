@@ -1,0 +1,86 @@
+#include "command-line/SnapshotCommand.h"
+
+#include "command-line/FileOutput.h"
+#include "command-line/LookAssembly.h"
+#include "command-line/PasteboardOutput.h"
+#include "command-line/StandardError.h"
+#include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/imaging/PngData.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
+
+namespace corvane {
+namespace {
+
+CommandExit stopWith(const std::string& message, int status)
+{
+    printMessage(message);
+    return CommandExit::withStatus(status);
+}
+
+std::string describe(const PropertyListError& error)
+{
+    std::string text = errorDescription(error);
+    if (const auto reason = errorFailureReason(error)) text += " " + *reason;
+    return text;
+}
+
+} // namespace
+
+CommandResult SnapshotCommand::run() const
+{
+    auto look = assembleAttributes();
+    if (!look) return std::unexpected(look.error());
+    auto snapshotContent = readContent();
+    if (!snapshotContent) return std::unexpected(snapshotContent.error());
+    auto png = render(*snapshotContent, *look);
+    if (!png) return std::unexpected(png.error());
+    return makeOutput()->write(*png, "public.png");
+}
+
+std::expected<SnapshotAttributes, CommandExit> SnapshotCommand::assembleAttributes() const
+{
+    SnapshotAttributes assembled;
+    if (!settings.empty()) {
+        auto record = SnapshotSettings::read(settings);
+        if (!record) return std::unexpected(CommandExit::withError(describe(record.error())));
+        assembled = record->effectiveSnapshotAttributes();
+    } else {
+        assembled = loadAttributes(attributes);
+    }
+    assembled.themeAttributes = loadThemes(theme);
+    assembled.textAttributes.language = language;
+    return assembled;
+}
+
+std::expected<SnapshotContent, CommandExit> SnapshotCommand::readContent() const
+{
+    std::optional<SnapshotContent> found;
+    if (fromPasteboard) {
+        found = clipboardContent();
+    } else {
+        if (content.empty()) return std::unexpected(stopWith("Missing content. Should be a text or a path.", exitFailure));
+        auto fromArgument = argumentContent(content);
+        if (!fromArgument) return std::unexpected(fromArgument.error());
+        found = std::move(*fromArgument);
+    }
+    if (!found || isEmptyContent(*found)) return std::unexpected(stopWith("Cannot read content.", exitFailure));
+    return std::move(*found);
+}
+
+std::expected<QByteArray, CommandExit> SnapshotCommand::render(const SnapshotContent& content, const SnapshotAttributes& attributes)
+{
+    const SnapshotFactory factory(attributes);
+    const auto image = std::visit([&factory](const auto& value) { return factory.snapshot(value); }, content);
+    const auto png = image ? pngData(*image) : std::nullopt;
+    if (!png) return std::unexpected(stopWith("Internal error.", exitInternalError));
+    return *png;
+}
+
+std::unique_ptr<OutputWriter> SnapshotCommand::makeOutput() const
+{
+    if (toPasteboard) return std::make_unique<PasteboardOutput>(X11Clipboard::open());
+    if (toStandardOutput) return std::make_unique<FileOutput>("stdout", false);
+    return std::make_unique<FileOutput>(output, overwrite);
+}
+
+} // namespace corvane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "command-line/CommandExit.h"
+#include "command-line/OutputWriter.h"
+#include "command-line/SnapshotContent.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+
+#include <QByteArray>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// `corv snap`: renders one snapshot PNG of a text, a file, a URL or the clipboard and writes it
+// to a file, to standard output or to the clipboard.
+struct SnapshotCommand {
+    std::string output = "./snapshot.png";
+    std::vector<std::string> attributes;
+    std::string settings;
+    std::string language;
+    std::vector<std::string> theme;
+    bool fromPasteboard = false;
+    bool toPasteboard = false;
+    bool toStandardOutput = false;
+    bool overwrite = false;
+    std::string content;
+
+    CommandResult run() const;
+
+    // The look: the preset file's, else the attributes entries', with the theme entries' theme
+    // and the language always put in.
+    std::expected<SnapshotAttributes, CommandExit> assembleAttributes() const;
+    std::expected<SnapshotContent, CommandExit> readContent() const;
+    static std::expected<QByteArray, CommandExit> render(const SnapshotContent& content, const SnapshotAttributes& attributes);
+    std::unique_ptr<OutputWriter> makeOutput() const;
+};
+
+} // namespace corvane

@@ -1,0 +1,87 @@
+#include "command-line/SnapshotContent.h"
+
+#include "command-line/ArgumentUrl.h"
+#include "command-line/StandardError.h"
+#include "platform/system/TextDecoding.h"
+#include "platform/system/UrlReader.h"
+#include "platform/system/X11Clipboard.h"
+
+#include <QImageReader>
+
+namespace corvane {
+namespace {
+
+bool isUtf8TextType(const std::string& type)
+{
+    const QString name = QString::fromStdString(type).toLower().remove(' ');
+    return name == u"utf8_string" || name == u"text/plain;charset=utf-8" || name == u"text/plain";
+}
+
+bool isImageType(const std::string& type)
+{
+    return type.starts_with("image/");
+}
+
+std::optional<QImage> imageOfBytes(const QByteArray& bytes)
+{
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+// The content of one clipboard type, when it is text or an image that can be read.
+std::optional<SnapshotContent> contentOfType(X11Clipboard& clipboard, const std::string& type)
+{
+    const bool text = isUtf8TextType(type);
+    if (!text && !isImageType(type)) return std::nullopt;
+    const auto bytes = clipboard.data(type);
+    if (!bytes) return std::nullopt;
+    if (text) {
+        if (auto decoded = decodeText(*bytes)) return SnapshotContent(std::move(*decoded));
+        return std::nullopt;
+    }
+    if (auto image = imageOfBytes(*bytes)) return SnapshotContent(std::move(*image));
+    return std::nullopt;
+}
+
+bool isNetworkUrl(const QUrl& url)
+{
+    return url.scheme() == u"http" || url.scheme() == u"https";
+}
+
+} // namespace
+
+std::optional<SnapshotContent> clipboardContent()
+{
+    auto clipboard = X11Clipboard::open();
+    if (!clipboard) return std::nullopt;
+    for (const auto& type : clipboard->types()) {
+        if (auto content = contentOfType(*clipboard, type)) return content;
+    }
+    return std::nullopt;
+}
+
+std::expected<SnapshotContent, CommandExit> argumentContent(const std::string& argument)
+{
+    const auto url = argumentUrl(argument);
+    if (url && isReadableUrl(*url)) {
+        const auto bytes = readUrl(*url);
+        if (bytes) {
+            if (auto image = imageOfBytes(*bytes)) return SnapshotContent(std::move(*image));
+            if (auto text = decodeText(*bytes)) return SnapshotContent(std::move(*text));
+        } else if (isNetworkUrl(*url)) {
+            // Rendering the address itself would hide the failure.
+            printMessage("Cannot read " + url->toDisplayString().toStdString() + ". " + errorDescription(bytes.error()));
+            return std::unexpected(CommandExit::withStatus(exitFailure));
+        }
+    }
+    return SnapshotContent(QString::fromStdString(argument));
+}
+
+bool isEmptyContent(const SnapshotContent& content)
+{
+    const auto* text = std::get_if<QString>(&content);
+    return text && text->isEmpty();
+}
+
+} // namespace corvane

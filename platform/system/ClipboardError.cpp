@@ -1,0 +1,24 @@
+#include "platform/system/ClipboardError.h"
+
+namespace corvane {
+
+std::string errorDescription(ClipboardError error)
+{
+    switch (error) {
+    case ClipboardError::noDisplay: return "The clipboard is not available.";
+    case ClipboardError::ownerNotStarted: return "The clipboard could not be written.";
+    }
+    return "Unknown clipboard error.";
+}
+
+std::optional<std::string> errorFailureReason(ClipboardError error)
+{
+    switch (error) {
+    case ClipboardError::noDisplay: return "No X display is set in DISPLAY, or its server cannot be reached.";
+    case ClipboardError::ownerNotStarted:
+        return "The process that keeps the clipboard's content could not be started or could not take the clipboard.";
+    }
+    return std::nullopt;
+}
+
+} // namespace corvane

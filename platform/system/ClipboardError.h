@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why the clipboard could not be read or written.
+enum class ClipboardError {
+    noDisplay,       // no X display is named, or it cannot be reached
+    ownerNotStarted, // the process that serves published bytes did not come up or did not get the selection
+};
+
+std::string errorDescription(ClipboardError error);
+std::optional<std::string> errorFailureReason(ClipboardError error);
+
+} // namespace corvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace corvane::testing {
+
+// An X server of the test's own, stopped when the object goes away. Xvfb picks a free display
+// number itself and tells it on its standard output, so tests running side by side never meet.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        if (!server_.waitForStarted(10000)) return;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty()) return;
+        name_ = ":" + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) server_.kill();
+        server_.waitForFinished(2000);
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool ready() const { return !name_.isEmpty() && server_.state() == QProcess::Running; }
+    // The DISPLAY value, such as ":93".
+    const QString& name() const { return name_; }
+
+    // The test's environment with DISPLAY naming this server.
+    QProcessEnvironment environment() const
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("DISPLAY", name_);
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        return environment;
+    }
+
+    // Runs a program against this server and gives its standard output.
+    QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(program, arguments);
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(20000);
+        return process.readAllStandardOutput();
+    }
+
+private:
+    QString name_;
+    QProcess server_;
+};
+
+} // namespace corvane::testing
