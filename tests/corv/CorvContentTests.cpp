@@ -1,0 +1,105 @@
+// Where the content of a snapshot comes from: an image file, a text file, a web address, or the
+// argument's own text.
+#include "tests/corv/CorvTestSupport.h"
+#include "tests/support/LoopbackHttpServer.h"
+
+namespace corvane::testing {
+namespace {
+
+const QColor imageColour(0x20, 0xc0, 0x40);
+
+class CorvContent : public CorvTest {
+protected:
+    // The snapshot of a text, rendered from a file that holds it. The language is fixed, so that
+    // the comparison is about the text alone.
+    QImage snapshotOfText(const QByteArray& text) const
+    {
+        return snapshot({write("reference.txt", text), "--language", "plaintext"});
+    }
+};
+
+TEST_F(CorvContent, AnImageFileIsSnapshotAsAnImage)
+{
+    const QSize size(120, 80);
+    EXPECT_TRUE(isImageSnapshot(snapshot({writeImage("picture.png", size, imageColour)}), size, imageColour));
+}
+
+TEST_F(CorvContent, ATextFileIsSnapshotAsItsText)
+{
+    const QByteArray code = "def greet(name):\n    return 'Hello, ' + name\n";
+    const QString file = write("greet.py", code);
+    const QImage fromFile = snapshot({file, "--language", "plaintext"});
+    EXPECT_TRUE(similarImages(fromFile, snapshotOfText(code)));
+    // Not the path itself.
+    EXPECT_FALSE(similarImages(fromFile, snapshotOfText(file.toUtf8())));
+}
+
+// An argument that names no readable file, and addresses the tool does not fetch, are code.
+TEST_F(CorvContent, OtherArgumentsAreSnapshotAsTheirOwnText)
+{
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    const QString port = QString::number(server.port());
+    ASSERT_TRUE(QDir(work()).mkdir("folder"));
+    const QString cases[] = {
+        "print(\"hello\")",
+        "folder",
+        path("folder"),
+        "no/such/file.py",
+        "ftp://127.0.0.1:" + port + "/code.py",
+        "data:text/plain;base64,cHJpbnQoMSkK",
+    };
+    for (const auto& argument : cases) {
+        SCOPED_TRACE(argument.toStdString());
+        EXPECT_TRUE(similarImages(snapshot({argument, "--language", "plaintext"}), snapshotOfText(argument.toUtf8())));
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(CorvContent, WebAddressesOnTheLoopbackAreFetched)
+{
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    const QByteArray code = "import sys\nprint(sys.argv)\n";
+    server.serve("/code.py", 200, code.toStdString());
+    const QSize size(90, 60);
+    const QByteArray png = fileBytes(writeImage("served.png", size, imageColour));
+    CannedResponse picture;
+    picture.body = png.toStdString();
+    picture.headers = {{"Content-Type", "image/png"}};
+    server.serve("/picture.png", picture);
+
+    const QString codeUrl = QString::fromStdString(server.url("/code.py"));
+    EXPECT_TRUE(similarImages(snapshot({codeUrl, "--language", "plaintext"}), snapshotOfText(code)));
+    EXPECT_TRUE(isImageSnapshot(snapshot({QString::fromStdString(server.url("/picture.png"))}), size, imageColour));
+    const auto requested = server.requestedPaths();
+    EXPECT_EQ(std::count(requested.begin(), requested.end(), "/code.py"), 1);
+    EXPECT_EQ(std::count(requested.begin(), requested.end(), "/picture.png"), 1);
+}
+
+TEST_F(CorvContent, AWebAddressThatCannotBeReadIsReported)
+{
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.serve("/broken.py", 500, "oops");
+    const QString cases[] = {
+        QString::fromStdString(server.url("/missing.py")),
+        QString::fromStdString(server.url("/broken.py")),
+        "http://127.0.0.1:" + QString::number(closedLoopbackPort()) + "/code.py",
+    };
+    for (const auto& url : cases) {
+        SCOPED_TRACE(url.toStdString());
+        const auto result = corv({url});
+        ASSERT_TRUE(result.exited) << result.err();
+        EXPECT_EQ(result.status, 1);
+        const QString prefix = "Cannot read " + url + ". ";
+        EXPECT_TRUE(result.standardError.startsWith(prefix)) << result.err();
+        EXPECT_GT(result.standardError.size(), prefix.size() + 1) << "no reason: " << result.err();
+        EXPECT_EQ(result.standardError.count('\n'), 1) << result.err();
+        EXPECT_TRUE(result.standardOutput.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path("snapshot.png")));
+    }
+}
+
+} // namespace
+} // namespace corvane::testing
