@@ -1,10 +1,9 @@
 #include "command-line/FileOutput.h"
 
+#include "command-line/DescriptorWriting.h"
 #include "command-line/StandardError.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,15 +52,8 @@ CommandResult FileOutput::check(bool& created) const
 
 CommandResult FileOutput::writeStandardOutput(const QByteArray& bytes) const
 {
-    const char* data = bytes.constData();
-    auto remaining = static_cast<std::size_t>(bytes.size());
-    while (remaining > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, remaining);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return std::unexpected(CommandExit::withError(std::string("Cannot write to standard output: ") + std::strerror(errno)));
-        data += written;
-        remaining -= static_cast<std::size_t>(written);
-    }
+    if (!writeAll(STDOUT_FILENO, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return std::unexpected(CommandExit::withError(std::string("Cannot write to standard output: ") + std::strerror(errno)));
     return {};
 }
 
@@ -69,28 +61,18 @@ CommandResult FileOutput::writeFile(const QByteArray& bytes) const
 {
     bool created = false;
     if (auto checked = check(created); !checked) return checked;
-    const QString path = QString::fromStdString(path_);
-    // An empty file made for this write does not outlive a failure.
-    const auto removeCreated = [&] {
-        if (created) QFile::remove(path);
-    };
-    QSaveFile file(path);
-    // A file in a folder the tool may not add to is still written in place.
-    file.setDirectWriteFallback(true);
-    if (!QFileInfo(path).isWritable() || !file.open(QIODevice::WriteOnly)) {
-        removeCreated();
+    // Written in place, so that a device, a pipe or a link stays what it is.
+    const int descriptor = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (descriptor < 0) {
+        // An empty file made for this write does not outlive the failure.
+        if (created) ::unlink(path_.c_str());
         return std::unexpected(stopWith("Cannot open file " + path_ + " for writing."));
     }
-    std::string reason;
-    if (file.write(bytes) != bytes.size()) {
-        reason = file.errorString().toStdString();
-        file.cancelWriting();
-    }
-    if (!file.commit()) {
-        if (reason.empty()) reason = file.errorString().toStdString();
-        removeCreated();
-        return std::unexpected(CommandExit::withError("Cannot write file " + path_ + ": " + reason));
-    }
+    const bool written = writeAll(descriptor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    const int writeError = errno;
+    const bool closed = ::close(descriptor) == 0;
+    if (!written) return std::unexpected(CommandExit::withError("Cannot write file " + path_ + ": " + std::strerror(writeError)));
+    if (!closed) return std::unexpected(CommandExit::withError("Cannot close file " + path_ + ": " + std::strerror(errno)));
     return {};
 }
 

@@ -6,8 +6,7 @@
 
 namespace corvane {
 
-// A file, or standard output for the path "stdout". A file is replaced in one step, so a write
-// that fails halfway leaves an existing file as it was.
+// A file, or standard output for the path "stdout".
 class FileOutput final : public OutputWriter {
 public:
     FileOutput(std::string path, bool overwrite) : path_(std::move(path)), overwrite_(overwrite) {}

@@ -1,6 +1,15 @@
 // Where a snapshot goes: a file, standard output, or (without a display) nowhere.
 #include "tests/corv/CorvTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
 namespace corvane::testing {
 namespace {
 
@@ -60,6 +69,51 @@ TEST_F(CorvOutput, StandardOutputGetsThePngAndNoFileIsMade)
         EXPECT_FALSE(decodedPng(result.standardOutput).isNull());
         EXPECT_TRUE(entries().isEmpty()) << entries().join(", ").toStdString();
     }
+}
+
+// An existing output is written in place: a link keeps pointing at its file and a pipe stays a
+// pipe; replacing them with a new regular file would break what the user set up.
+TEST_F(CorvOutput, OverwriteWritesThroughLinksAndPipes)
+{
+    const QString target = write("target.png", "old");
+    const QString link = path("link.png");
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(succeeded(corv({"--output", link, "--overwrite", "print(1)"})));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(decodedPng(fileBytes(target)).isNull());
+
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] { received = fileBytes(pipe); });
+    const auto result = corv({"--output", pipe, "--overwrite", "print(1)"});
+    // Should corv never have opened the pipe, a writer of our own releases the waiting reader.
+    if (const int release = ::open(pipe.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK); release >= 0) ::close(release);
+    reader.join();
+    EXPECT_TRUE(succeeded(result));
+    EXPECT_FALSE(decodedPng(received).isNull());
+    struct stat status {};
+    ASSERT_EQ(::stat(pipe.toLocal8Bit().constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
+// A file that cannot be opened or written says so instead of ending quietly.
+TEST_F(CorvOutput, AnOutputThatCannotBeWrittenIsReported)
+{
+    const QString socketPath = path("socket");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.toLocal8Bit().constData(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_TRUE(failedWith(corv({"--output", socketPath, "--overwrite", "print(1)"}), 1,
+                           "Cannot open file " + socketPath + " for writing."));
+    ::close(socket);
+
+    const auto full = corv({"--output", "/dev/full", "--overwrite", "print(1)"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.standardError, "Error: Cannot write file /dev/full: No space left on device\n") << full.err();
 }
 
 // The clipboard wins over every other output; without a display that is an error, and neither
