@@ -13,13 +13,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <arpa/inet.h>
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -46,39 +42,6 @@ void expectSamplePixels(const Image& image)
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(picture.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
 }
-
-// A TCP port on the loopback address that listens but never accepts: a connection attempt
-// would wait in its backlog, so anyone trying to fetch from it is seen.
-class SilentListener {
-public:
-    SilentListener()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(socket_, 4) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(socket_); }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-
-    int port() const { return port_; }
-    bool wasContacted() const
-    {
-        const int connection = ::accept(socket_, nullptr, nullptr);
-        if (connection < 0) return false;
-        ::close(connection);
-        return true;
-    }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
 
 TEST(ImageJson, NoPictureIsAnEmptyObjectAndReadsBack)
 {
@@ -146,7 +109,7 @@ TEST(ImageFromString, OpensNoOtherSchemeNorAnythingButRegularFiles)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath("logo.png");
     ASSERT_TRUE(samplePicture().save(path, "PNG"));
-    SilentListener listener;
+    testing::LoopbackHttpServer listener;
     ASSERT_NE(listener.port(), 0);
     const std::string port = std::to_string(listener.port());
     const std::string base64 = encodeValue(Image(samplePicture()))->get<std::string>();
@@ -165,7 +128,7 @@ TEST(ImageFromString, OpensNoOtherSchemeNorAnythingButRegularFiles)
         "aGVsbG8=",                                      // base64, but not PNG
     };
     for (const auto& text : texts) EXPECT_FALSE(Image::fromString(text).hasPicture()) << text;
-    EXPECT_FALSE(listener.wasContacted());
+    EXPECT_EQ(listener.connectionCount(), 0);
 }
 
 // ---- Font ----

@@ -3,6 +3,7 @@
 #include "CorvaneCore/model/builtin/BuiltInThemes.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "tests/corv/CorvTestSupport.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,12 +45,17 @@ TEST_F(CorvLook, ASizeRequestGivesExactlyThatSize)
     const QImage plain = look({});
     ASSERT_FALSE(plain.isNull());
     const QString fileRequest = write("size.json", R"({"imageSize":"w=640,h=480"})");
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.serve("/size.json", 200, R"({"imageSize":"w=500,h=250"})");
+    const QString webRequest = QString::fromStdString(server.url("/size.json"));
     const struct {
         QStringList attributes;
         QSize expected;
     } cases[] = {
         {{R"({"imageSize":"w=800,h=600"})"}, {800, 600}},
         {{fileRequest}, {640, 480}},
+        {{webRequest}, {500, 250}},
         {{"default", R"({"imageSize":"w=300,h=200"})"}, {300, 200}},
         // Later entries win, key by key.
         {{R"({"imageSize":"w=300,h=200"})", R"({"imageSize":"w=400,h=300"})"}, {400, 300}},

@@ -34,6 +34,15 @@ UrlReadOptions limitedTo(qint64 maximumBytes)
     return options(UrlReadOptions().timeout, maximumBytes);
 }
 
+// A file of that name in the folder, holding the bytes.
+QString writtenFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+    return path;
+}
+
 CannedResponse unannouncedBody(std::string body)
 {
     CannedResponse response;
@@ -91,11 +100,7 @@ TEST(UrlReader, ReadsRegularFilesOnly)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath("some text.txt");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("hello\n");
-    file.close();
+    const QString path = writtenFile(folder, "some text.txt", "hello\n");
     const QString fifo = folder.filePath("pipe");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
 
@@ -141,11 +146,7 @@ TEST(UrlReader, HttpFailures)
     ASSERT_NE(server.port(), 0);
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString localPath = folder.filePath("secret.txt");
-    QFile local(localPath);
-    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
-    local.write("local secret");
-    local.close();
+    const QString localPath = writtenFile(folder, "secret.txt", "local secret");
 
     server.serve("/gone", 404, "missing");
     server.serve("/broken", 500, "broken");
