@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <sstream>
 
 namespace corvane {
@@ -22,7 +22,6 @@ struct CorvCommands {
     CLI::App root{"Corvane command line", "corv"};
     SnapshotCommand snapshot;
     ListCommand list;
-    CLI::App* snapCommand = nullptr;
     CLI::App* listCommand = nullptr;
 
     CorvCommands()
@@ -35,8 +34,7 @@ struct CorvCommands {
 
     void declareSnap()
     {
-        snapCommand = root.add_subcommand("snap", "");
-        auto& snap = *snapCommand;
+        auto& snap = *root.add_subcommand("snap", "");
         snap.add_option("--output", snapshot.output, "Output folder or filename")->capture_default_str();
         repeatable(snap.add_option("--attributes", snapshot.attributes,
                                    "Attribute preset name or JSON attribute string or path to JSON attributes file."));
@@ -112,9 +110,6 @@ int runCorv(std::vector<std::string> arguments)
     } catch (const CLI::CallForHelp&) {
         printOut(commands.root.help());
         return exitSuccess;
-    } catch (const CLI::CallForAllHelp&) {
-        printOut(commands.root.help("", CLI::AppFormatMode::All));
-        return exitSuccess;
     } catch (const CLI::CallForVersion&) {
         printOut(std::string(version) + "\n");
         return exitSuccess;
@@ -126,9 +121,8 @@ int runCorv(std::vector<std::string> arguments)
             commands.list.run();
             return exitSuccess;
         }
-        if (commands.snapCommand->parsed()) return finish(commands.snapshot.run());
-        printOut(commands.root.help() + "\n");
-        return exitSuccess;
+        // Every other command line was made one for snap.
+        return finish(commands.snapshot.run());
     } catch (const std::exception& error) {
         printMessage(std::string("Error: ") + error.what());
         return exitFailure;

@@ -14,12 +14,6 @@
 namespace corvane {
 namespace {
 
-CommandExit stopWith(const std::string& message)
-{
-    printMessage(message);
-    return CommandExit::withStatus(exitFailure);
-}
-
 bool createEmptyFile(const std::string& path)
 {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -40,12 +34,12 @@ CommandResult FileOutput::check(bool& created) const
 {
     created = false;
     const QFileInfo info(QString::fromStdString(path_));
-    if (info.exists() && info.isDir()) return std::unexpected(stopWith(path_ + " is a directory"));
+    if (info.exists() && info.isDir()) return std::unexpected(stopAfterMessage(path_ + " is a directory"));
     if (info.exists()) {
-        if (!overwrite_) return std::unexpected(stopWith(path_ + " exists. Use overwrite option to replace the file."));
+        if (!overwrite_) return std::unexpected(stopAfterMessage(path_ + " exists. Use overwrite option to replace the file."));
         return {};
     }
-    if (!createEmptyFile(path_)) return std::unexpected(stopWith("Cannot create file " + path_ + "."));
+    if (!createEmptyFile(path_)) return std::unexpected(stopAfterMessage("Cannot create file " + path_ + "."));
     created = true;
     return {};
 }
@@ -66,7 +60,7 @@ CommandResult FileOutput::writeFile(const QByteArray& bytes) const
     if (descriptor < 0) {
         // An empty file made for this write does not outlive the failure.
         if (created) ::unlink(path_.c_str());
-        return std::unexpected(stopWith("Cannot open file " + path_ + " for writing."));
+        return std::unexpected(stopAfterMessage("Cannot open file " + path_ + " for writing."));
     }
     const bool written = writeAll(descriptor, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     const int writeError = errno;

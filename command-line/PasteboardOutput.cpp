@@ -5,12 +5,6 @@
 namespace corvane {
 namespace {
 
-CommandExit stopWith(const std::string& message)
-{
-    printMessage(message);
-    return CommandExit::withStatus(exitFailure);
-}
-
 // The clipboard's name for a type of the tool's own.
 std::string clipboardType(std::string_view type)
 {
@@ -22,9 +16,9 @@ std::string clipboardType(std::string_view type)
 
 CommandResult PasteboardOutput::write(const QByteArray& bytes, std::string_view type)
 {
-    if (!pasteboard_) return std::unexpected(stopWith("Cannot reach the clipboard: no X display."));
+    if (!pasteboard_) return std::unexpected(stopAfterMessage("Cannot reach the clipboard: no X display."));
     if (auto published = pasteboard_->publish(bytes, clipboardType(type)); !published)
-        return std::unexpected(stopWith("Cannot put the snapshot on the clipboard. " + errorDescription(published.error())));
+        return std::unexpected(stopAfterMessage("Cannot put the snapshot on the clipboard. " + errorDescription(published.error())));
     return {};
 }
 

@@ -11,12 +11,6 @@
 namespace corvane {
 namespace {
 
-CommandExit stopWith(const std::string& message, int status)
-{
-    printMessage(message);
-    return CommandExit::withStatus(status);
-}
-
 std::string describe(const PropertyListError& error)
 {
     std::string text = errorDescription(error);
@@ -58,12 +52,12 @@ std::expected<SnapshotContent, CommandExit> SnapshotCommand::readContent() const
     if (fromPasteboard) {
         found = clipboardContent();
     } else {
-        if (content.empty()) return std::unexpected(stopWith("Missing content. Should be a text or a path.", exitFailure));
+        if (content.empty()) return std::unexpected(stopAfterMessage("Missing content. Should be a text or a path."));
         auto fromArgument = argumentContent(content);
         if (!fromArgument) return std::unexpected(fromArgument.error());
         found = std::move(*fromArgument);
     }
-    if (!found || isEmptyContent(*found)) return std::unexpected(stopWith("Cannot read content.", exitFailure));
+    if (!found || isEmptyContent(*found)) return std::unexpected(stopAfterMessage("Cannot read content."));
     return std::move(*found);
 }
 
@@ -72,7 +66,7 @@ std::expected<QByteArray, CommandExit> SnapshotCommand::render(const SnapshotCon
     const SnapshotFactory factory(attributes);
     const auto image = std::visit([&factory](const auto& value) { return factory.snapshot(value); }, content);
     const auto png = image ? pngData(*image) : std::nullopt;
-    if (!png) return std::unexpected(stopWith("Internal error.", exitInternalError));
+    if (!png) return std::unexpected(stopAfterMessage("Internal error.", exitInternalError));
     return *png;
 }
 

@@ -6,8 +6,6 @@
 #include "platform/system/UrlReader.h"
 #include "platform/system/X11Clipboard.h"
 
-#include <QImageReader>
-
 namespace corvane {
 namespace {
 
@@ -44,11 +42,6 @@ std::optional<SnapshotContent> contentOfType(X11Clipboard& clipboard, const std:
     return std::nullopt;
 }
 
-bool isNetworkUrl(const QUrl& url)
-{
-    return url.scheme() == u"http" || url.scheme() == u"https";
-}
-
 } // namespace
 
 std::optional<SnapshotContent> clipboardContent()
@@ -69,10 +62,10 @@ std::expected<SnapshotContent, CommandExit> argumentContent(const std::string& a
         if (bytes) {
             if (auto image = imageOfBytes(*bytes)) return SnapshotContent(std::move(*image));
             if (auto text = decodeText(*bytes)) return SnapshotContent(std::move(*text));
-        } else if (isNetworkUrl(*url)) {
+        } else if (!url->isLocalFile()) {
             // Rendering the address itself would hide the failure.
-            printMessage("Cannot read " + url->toDisplayString().toStdString() + ". " + errorDescription(bytes.error()));
-            return std::unexpected(CommandExit::withStatus(exitFailure));
+            return std::unexpected(
+                stopAfterMessage("Cannot read " + url->toDisplayString().toStdString() + ". " + errorDescription(bytes.error())));
         }
     }
     return SnapshotContent(QString::fromStdString(argument));

@@ -15,4 +15,10 @@ void printMessage(std::string_view message)
     writeAll(STDERR_FILENO, line); // with standard error gone there is nowhere left to say it
 }
 
+CommandExit stopAfterMessage(std::string_view message, int status)
+{
+    printMessage(message);
+    return CommandExit::withStatus(status);
+}
+
 } // namespace corvane
