@@ -4,11 +4,11 @@
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/model/coding/KeyedReader.h"
 #include "CorvaneCore/model/coding/KeyedWriter.h"
+#include "commons/files/FileUtils.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
-#include <QUuid>
 
 namespace corvane {
 namespace {
@@ -17,7 +17,7 @@ QString qtPath(const std::filesystem::path& file) { return QString::fromStdStrin
 
 } // namespace
 
-SnapshotSettings::SnapshotSettings() : id(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString()) {}
+SnapshotSettings::SnapshotSettings() : id(wren::FileUtils::uuidString()) {}
 
 SnapshotSettings SnapshotSettings::makeBuiltInDefault()
 {

@@ -12,7 +12,7 @@ public:
 
     void createDestination() override { createFileDestination(); }
     std::optional<QByteArray> resultData() const override { return std::nullopt; }
-    std::optional<std::filesystem::path> resultUrl() const override;
+    std::optional<std::filesystem::path> resultUrl() const override { return keptFileUrl(); }
 };
 
 } // namespace corvane

@@ -30,6 +30,12 @@ std::optional<AnimatedImageWriter::Settings> MediaIOExporter::destinationSetting
     return settings;
 }
 
+std::optional<std::filesystem::path> MediaIOExporter::keptFileUrl() const
+{
+    if (!url_ || !url_->isKept()) return std::nullopt;
+    return url_->path();
+}
+
 void MediaIOExporter::createDataDestination()
 {
     auto settings = destinationSettings();
@@ -67,8 +73,7 @@ std::expected<void, CorvaneErrors> MediaIOExporter::finish()
     if (writeError_) {
         wren::AppLogger::error(*writeError_, __func__, __LINE__);
         imageDestination_.reset();
-        if (url_) url_->discard();
-        url_.reset();
+        url_.reset(); // removes the unfinished file with its folder
         return std::unexpected(exportWriterError(*writeError_));
     }
     if (url_) {

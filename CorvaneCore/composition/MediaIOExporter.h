@@ -55,6 +55,8 @@ protected:
     void createDataDestination();
     // A destination writing into a new temporary file (url).
     void createFileDestination();
+    // The temporary file of a file destination once it is the caller's.
+    std::optional<std::filesystem::path> keptFileUrl() const;
 
     std::int64_t framerate_ = 0;
     std::int64_t numberOfImages_ = 0;

@@ -29,8 +29,7 @@ constexpr T radiansToDegrees(T x)
 template <AngleValue T>
 constexpr T gradiansToDegrees(T x)
 {
-    if constexpr (std::integral<T>) return static_cast<T>(x * 360 / 400);
-    else return x * 360 / 400;
+    return static_cast<T>(x * 360 / 400);
 }
 
 template <AngleValue T>

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/imaging/AnnotationBitmap.h"
 #include "CorvaneCore/imaging/AnnotationsEngine.h"
+#include "platform/graphics/QtColor.h"
 
 #include <QPainterPath>
 #include <QPen>
@@ -30,13 +31,6 @@ bool isDrawn(const AnnotationAttributes& annotation)
 {
     const std::size_t needed = valuesNeeded(annotation.type);
     return needed > 0 && annotation.values.size() >= needed;
-}
-
-QColor toQColor(const RgbaColor& color)
-{
-    const auto component = [](double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); };
-    return QColor::fromRgbF(component(color.red), component(color.green), component(color.blue),
-                            component(color.alpha));
 }
 
 // A border of width 0 is no line; a clear colour draws nothing either.

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/QtColor.h"
 
 #include <QStringDecoder>
 
@@ -16,42 +17,6 @@ constexpr double kDefaultFontSize = 13;
 bool hasTrait(const Font& font, FontTrait trait)
 {
     return std::ranges::find(font.traits, trait) != font.traits.end();
-}
-
-struct Layout {
-    std::shared_ptr<QTextLayout> layout;
-    double width = 0;
-    double height = 0;
-};
-
-// Lines end only at line feeds; the box is as wide as the widest line.
-Layout layOut(const AttributedText& text)
-{
-    QString string = text.string;
-    string.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    auto layout = std::make_shared<QTextLayout>(string, text.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->setFormats(text.formats);
-    layout->beginLayout();
-    constexpr double kUnlimitedWidth = 1e7;
-    double y = 0, width = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(kUnlimitedWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        width = std::max(width, line.naturalTextWidth());
-    }
-    layout->endLayout();
-    return {std::move(layout), width, y};
-}
-
-QColor toQColor(const RgbaColor& color)
-{
-    const auto component = [](double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); };
-    return QColor::fromRgbF(component(color.red), component(color.green), component(color.blue),
-                            component(color.alpha));
 }
 
 } // namespace
@@ -92,14 +57,14 @@ std::optional<AttributedText> AnnotationsEngine::attributedString(const std::str
 
 ImageRect AnnotationsEngine::textFrame(const AttributedText& text, const ImagePoint& at)
 {
-    const Layout layout = layOut(text);
-    return {at.x, at.y, layout.width, layout.height};
+    const UnwrappedTextLayout laidOut = layOutUnwrapped(text);
+    return {at.x, at.y, laidOut.width, laidOut.height};
 }
 
 AnnotationTextFrame AnnotationsEngine::ctFrame(const AttributedText& text, const ImagePoint& at)
 {
-    Layout layout = layOut(text);
-    return AnnotationTextFrame(std::move(layout.layout), {at.x, at.y, layout.width, layout.height}, text.color);
+    UnwrappedTextLayout laidOut = layOutUnwrapped(text);
+    return AnnotationTextFrame(std::move(laidOut.layout), {at.x, at.y, laidOut.width, laidOut.height}, text.color);
 }
 
 } // namespace corvane

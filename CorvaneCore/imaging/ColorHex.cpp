@@ -1,5 +1,6 @@
 #include "CorvaneCore/imaging/ColorHex.h"
 
+#include "CorvaneCore/imaging/ColorValues.h"
 #include "CorvaneCore/imaging/HexScanner.h"
 #include "CorvaneCore/imaging/PerceivedCharacters.h"
 
@@ -14,8 +15,6 @@ namespace {
 
 constexpr RgbaColor fallbackGrey{0.3, 0.3, 0.3, 1.0};
 
-double component(std::uint32_t number, int shift) { return static_cast<double>((number >> shift) & 0xFF) / 255.0; }
-
 // The low byte of the component times 255, truncated toward zero; 0 when that has no integer.
 unsigned componentByte(double value)
 {
@@ -29,13 +28,10 @@ unsigned componentByte(double value)
 
 RgbaColor colorFromHex(std::string_view text)
 {
-    QString hex = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().toUpper();
-    if (hex.startsWith(u'#')) hex.remove(0, 1);
+    const QString hex = bareHexText(text);
     const qsizetype length = static_cast<qsizetype>(perceivedCharacters(hex).size());
     if (length != 6 && length != 8) return fallbackGrey;
-    const std::uint32_t number = scanHex(hex);
-    if (length == 6) return {component(number, 16), component(number, 8), component(number, 0), 1.0};
-    return {component(number, 24), component(number, 16), component(number, 8), component(number, 0)};
+    return colorFromInteger(scanHex(hex), length == 8);
 }
 
 std::string hexString(const RgbaColor& color)

@@ -15,8 +15,7 @@ double byteAt(std::uint32_t number, int shift) { return static_cast<double>((num
 
 std::optional<RgbaColor> parseHex(std::string_view text)
 {
-    QString hex = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().toUpper();
-    if (hex.startsWith(u'#')) hex.remove(0, 1);
+    QString hex = bareHexText(text);
     const std::vector<QString> characters = perceivedCharacters(hex);
     const std::size_t length = characters.size();
     if (length != 3 && length != 4 && length != 6 && length != 8) return std::nullopt;

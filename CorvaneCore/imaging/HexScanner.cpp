@@ -27,4 +27,11 @@ std::uint32_t scanHex(const QString& text)
     return number;
 }
 
+QString bareHexText(std::string_view text)
+{
+    QString hex = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().toUpper();
+    if (hex.startsWith(u'#')) hex.remove(0, 1);
+    return hex;
+}
+
 } // namespace corvane

@@ -46,12 +46,6 @@ wren::Size GrayKeyTheme::keySize(std::uint32_t) const
     return {kWideKeyRatio * baseKeySize, baseKeySize};
 }
 
-void GrayKeyTheme::configure(KeyImage& image, std::optional<std::uint32_t> modifier,
-                             const std::optional<std::string>& text) const
-{
-    BaseKeyTheme::configure(image, modifier, text);
-}
-
 DarkKeyTheme::DarkKeyTheme(double size) : BaseKeyTheme(size) {}
 
 wren::Size DarkKeyTheme::keySize(std::uint32_t) const
@@ -101,9 +95,7 @@ std::string SymbolDarkKeyTheme::label(std::uint32_t modifier) const
 void SymbolDarkKeyTheme::configure(KeyImage& image, std::optional<std::uint32_t> modifier,
                                    const std::optional<std::string>& text) const
 {
-    BaseKeyTheme::configure(image, modifier, text);
-    image.keyColor = kBlack;
-    image.textColor = kWhite;
+    DarkKeyTheme::configure(image, modifier, text);
     centreSymbol(image);
 }
 

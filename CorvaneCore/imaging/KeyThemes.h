@@ -9,8 +9,6 @@ class GrayKeyTheme : public BaseKeyTheme {
 public:
     explicit GrayKeyTheme(double baseKeySize);
     wren::Size keySize(std::uint32_t modifier) const override;
-    void configure(KeyImage& image, std::optional<std::uint32_t> modifier,
-                   const std::optional<std::string>& text) const override;
 };
 
 // Wide black modifier caps with their names.

@@ -33,9 +33,10 @@ QRegularExpressionMatch matchAt(const QRegularExpression& pattern, const QString
 
 std::expected<ClassRangeNode, HighlightedHtmlError> parseHighlightedHtml(const QString& html, QString& text)
 {
-    const QRegularExpression textRun(QStringLiteral("(?<text>[^<]+)"));
-    const QRegularExpression openingTag(QStringLiteral("<span class=\"(?<classes>[^\"]*)\">"));
-    const QRegularExpression closingTag(QStringLiteral("</span>"));
+    // Compiled once: every snapshot of code reads an answer.
+    static const QRegularExpression textRun(QStringLiteral("(?<text>[^<]+)"));
+    static const QRegularExpression openingTag(QStringLiteral("<span class=\"(?<classes>[^\"]*)\">"));
+    static const QRegularExpression closingTag(QStringLiteral("</span>"));
 
     ClassRangeNode root;
     // The open spans, innermost last. Once the root is closed a span opened after it belongs to

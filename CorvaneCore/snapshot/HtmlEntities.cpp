@@ -57,7 +57,8 @@ QString decodingHtmlEntities(const QString& text)
 {
     if (!text.contains(u'&')) return text;
     // Unicode properties give \w its Unicode meaning, as the reference syntax of the answer has.
-    const QRegularExpression pattern(
+    // Compiled once: it runs on every text run of a highlighted answer that holds a reference.
+    static const QRegularExpression pattern(
         QStringLiteral("(?<name>&\\w+;)|&#(?<dec>\\d+);|&#x(?<hexa>[[:xdigit:]]+);"),
         QRegularExpression::UseUnicodePropertiesOption);
     if (!pattern.isValid()) return text;

@@ -116,18 +116,18 @@ void SnapshotEngine::prepare(wren::Size size)
 {
     layout_ = Layout(snapshotAttributes_, size, snapshotAttributes_.imageAttributes.padding);
     preparedSize_ = size;
-    makeBackgroundParts(true);
-    if (snapshotAttributes_.drawLogo)
-        logo_ = logoImage(snapshotAttributes_.logoAttributes, imageRect(layout_->logoRect));
+    makeSharedParts(true);
 }
 
-void SnapshotEngine::makeBackgroundParts(bool replace)
+void SnapshotEngine::makeSharedParts(bool replace)
 {
     const ImageRect canvas = imageRect(layout_->backgroundImageRect);
     if (snapshotAttributes_.backgroundColor && (replace || !backgroundColorImage_))
         backgroundColorImage_ = GraphicsImage::constantColor(snapshotAttributes_.backgroundColor->rgba).cropped(canvas);
     if (snapshotAttributes_.drawBackground && (replace || !backgroundImage_))
         backgroundImage_ = snapshotBackgroundImage(snapshotAttributes_.backgroundAttributes, canvas);
+    if (snapshotAttributes_.drawLogo && (replace || !logo_))
+        logo_ = logoImage(snapshotAttributes_.logoAttributes, imageRect(layout_->logoRect));
 }
 
 GraphicsImage SnapshotEngine::placeContent(const GraphicsImage& image, const ImageRect& rect) const
@@ -153,7 +153,7 @@ GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
         const ImageRect extent = content.extent();
         layout_ = Layout(attributes, {extent.width, extent.height}, attributes.imageAttributes.padding);
     }
-    makeBackgroundParts(false);
+    makeSharedParts(false);
     const ImageRect canvas = imageRect(layout_->backgroundImageRect);
     const ImageRect contentRect = imageRect(layout_->contentRect);
     const ImageEffectsAttributes& effects = attributes.imageAttributes.imageEffectsAttributes;
@@ -176,10 +176,7 @@ GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
 
     GraphicsImage base = backgroundColorImage_.value_or(GraphicsImage().cropped(canvas));
     if (backgroundImage_) base = backgroundImage_->compositedOver(base);
-    if (logo_ || attributes.drawLogo) {
-        const GraphicsImage logo = logo_ ? *logo_ : logoImage(attributes.logoAttributes, imageRect(layout_->logoRect));
-        base = logo.compositedOver(base);
-    }
+    if (logo_) base = logo_->compositedOver(base);
     GraphicsImage result = contentLayer.compositedOver(base).cropped(canvas);
 
     const AnnotationsAttributes& annotations = attributes.annotationsAttributes;

@@ -30,7 +30,9 @@ public:
     const std::optional<wren::Size>& preparedSize() const { return preparedSize_; }
 
 private:
-    void makeBackgroundParts(bool replace);
+    // The background colour, background and logo, made for the layout: anew when `replace`,
+    // else only those not made yet.
+    void makeSharedParts(bool replace);
     GraphicsImage placeContent(const GraphicsImage& image, const ImageRect& rect) const;
 
     SnapshotAttributes snapshotAttributes_;

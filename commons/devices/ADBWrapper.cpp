@@ -26,8 +26,7 @@ std::vector<AndroidDevice> ADBWrapper::listDevices() const
 
 std::optional<QImage> ADBWrapper::screenshot(std::string_view deviceId) const
 {
-    const std::string command = shellQuoted(adbPath()) + " -s " + shellQuoted(deviceId) + " exec-out screencap -p > ";
-    return screenshotThroughFile([&](std::string_view quotedPath) { return command + std::string(quotedPath); },
+    return screenshotThroughFile(shellQuoted(adbPath()) + " -s " + shellQuoted(deviceId) + " exec-out screencap -p > ",
                                  "screenshot(deviceId:)");
 }
 

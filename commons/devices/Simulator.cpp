@@ -39,9 +39,7 @@ std::optional<QImage> Simulator::screenshot(std::string_view id) const
 {
     const auto tool = quotedTool();
     if (!tool) return std::nullopt;
-    const std::string command = *tool + " simctl io " + shellQuoted(id) + " screenshot --type png ";
-    return screenshotThroughFile([&](std::string_view quotedPath) { return command + std::string(quotedPath); },
-                                 "screenshot(id:)");
+    return screenshotThroughFile(*tool + " simctl io " + shellQuoted(id) + " screenshot --type png ", "screenshot(id:)");
 }
 
 std::vector<SimulatorDevice> Simulator::parseBootedDevices(std::string_view listing)

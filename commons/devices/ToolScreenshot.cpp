@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <string>
+
 namespace wren {
 namespace {
 
@@ -24,15 +26,14 @@ std::optional<QImage> runAndDecode(const std::string& commandLine, const std::fi
 
 } // namespace
 
-std::optional<QImage> screenshotThroughFile(const std::function<std::string(std::string_view quotedPath)>& commandLine,
-                                            std::string_view function)
+std::optional<QImage> screenshotThroughFile(std::string_view commandLine, std::string_view function)
 {
     const auto file = FileUtils::tempraryFile();
     if (!file) {
         AppLogger::error("cannot get tmep filename");
         return std::nullopt;
     }
-    auto image = runAndDecode(commandLine(shellQuoted(file->string())), *file);
+    auto image = runAndDecode(std::string(commandLine) + shellQuoted(file->string()), *file);
     if (const auto removed = FileUtils::removeItemIfExists(file->parent_path()); !removed)
         AppLogger::error(removed.error(), function, __LINE__);
     return image;

@@ -2,17 +2,14 @@
 
 #include <QImage>
 
-#include <functional>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace wren {
 
-// Makes a tool write a PNG into a fresh temporary file and decodes it. `commandLine` receives
-// the file's path, already quoted for the shell. The file and its folder are removed afterwards,
+// Makes a tool write a PNG into a fresh temporary file and decodes it. The file's path, quoted
+// for the shell, is appended to `commandLine`. The file and its folder are removed afterwards,
 // whatever the outcome; `function` names the caller in log entries.
-std::optional<QImage> screenshotThroughFile(const std::function<std::string(std::string_view quotedPath)>& commandLine,
-                                            std::string_view function);
+std::optional<QImage> screenshotThroughFile(std::string_view commandLine, std::string_view function);
 
 } // namespace wren

@@ -5,10 +5,7 @@ namespace {
 
 std::string quoted(const std::filesystem::path& path)
 {
-    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + string.
-    std::string text(1, '"');
-    text.append(path.string()).push_back('"');
-    return text;
+    return '"' + path.string() + '"';
 }
 
 } // namespace

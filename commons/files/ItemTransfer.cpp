@@ -73,9 +73,8 @@ std::error_code renameWithoutReplacing(const fs::path& from, const fs::path& to)
 
 void discard(const fs::path& path, std::string_view function)
 {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-    if (ec) AppLogger::error(FileError{FileError::Code::cannotRemove, path, {}, ec}, function, __LINE__);
+    if (const auto removed = FileUtils::removeItemIfExists(path); !removed)
+        AppLogger::error(removed.error(), function, __LINE__);
 }
 
 std::expected<Staged, FileError> stage(const Transfer& transfer)
@@ -140,9 +139,7 @@ std::expected<bool, FileError> transferItem(const fs::path& at, const fs::path& 
     }
     if (mode == TransferMode::move && !staged->holdsSource) {
         // Moved across file systems: the copy is in place, so the original goes.
-        std::error_code ec;
-        fs::remove_all(at, ec);
-        if (ec) return std::unexpected(FileError{FileError::Code::cannotRemove, at, {}, ec});
+        if (auto removed = FileUtils::removeItemIfExists(at); !removed) return std::unexpected(removed.error());
     }
     return true;
 }

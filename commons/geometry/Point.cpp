@@ -1,5 +1,6 @@
 #include "commons/geometry/Point.h"
 
+#include "commons/collections/Clamped.h"
 #include "commons/geometry/Rect.h"
 
 #include <cmath>
@@ -30,12 +31,7 @@ double Point::length() const
 
 Point Point::clamped(const Rect& rect) const
 {
-    Point result = *this;
-    if (result.x < rect.minX()) result.x = rect.minX();
-    else if (result.x > rect.maxX()) result.x = rect.maxX();
-    if (result.y < rect.minY()) result.y = rect.minY();
-    else if (result.y > rect.maxY()) result.y = rect.maxY();
-    return result;
+    return {wren::clamped(x, rect.minX(), rect.maxX()), wren::clamped(y, rect.minY(), rect.maxY())};
 }
 
 Point Point::snappedToCorner(const Rect& rect) const

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextLayout>
 
+#include <memory>
+
 namespace corvane {
 
 // A text with attributes, for the text generator: the font and colour of the whole string, and
@@ -17,5 +19,16 @@ struct AttributedText {
     RgbaColor color{0, 0, 0, 1};
     QList<QTextLayout::FormatRange> formats;
 };
+
+// A text laid out without wrapping: lines end only at line feeds, the first line at the top.
+// The box is as wide as the widest line and as high as all lines; the layout draws into it from
+// its top-left corner.
+struct UnwrappedTextLayout {
+    std::shared_ptr<QTextLayout> layout;
+    double width = 0;
+    double height = 0;
+};
+
+UnwrappedTextLayout layOutUnwrapped(const AttributedText& text);
 
 } // namespace corvane

@@ -28,6 +28,18 @@ bool ImageRect::isInfinite() const
     return width >= kFar || height >= kFar || x <= -kFar / 2 || y <= -kFar / 2;
 }
 
+ImageRect ImageRect::bounding(std::span<const ImagePoint> points)
+{
+    double left = points[0].x, right = left, bottom = points[0].y, top = bottom;
+    for (const ImagePoint& p : points) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+        top = std::max(top, p.y);
+    }
+    return {left, bottom, right - left, top - bottom};
+}
+
 ImageRect ImageRect::intersected(const ImageRect& other) const
 {
     if (isEmpty() || other.isEmpty()) return {};
@@ -94,14 +106,7 @@ ImageRect AffineTransform::mapRect(const ImageRect& rect) const
     if (rect.isEmpty() || rect.isInfinite()) return rect;
     const ImagePoint corners[] = {map({rect.minX(), rect.minY()}), map({rect.maxX(), rect.minY()}),
                                   map({rect.maxX(), rect.maxY()}), map({rect.minX(), rect.maxY()})};
-    double left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
-    for (const ImagePoint& p : corners) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
-    return {left, bottom, right - left, top - bottom};
+    return ImageRect::bounding(corners);
 }
 
 } // namespace corvane

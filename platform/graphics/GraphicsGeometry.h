@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 
 namespace corvane {
 
@@ -23,6 +24,8 @@ struct ImageRect {
     double height = 0;
 
     static ImageRect infinite();
+    // The smallest rectangle that holds the points; there must be at least one.
+    static ImageRect bounding(std::span<const ImagePoint> points);
 
     double minX() const { return x; }
     double minY() const { return y; }

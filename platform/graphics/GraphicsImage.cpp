@@ -33,6 +33,7 @@ public:
     ImageRect extent() const override { return raster_.bounds().toImageRect(); }
     Raster render(const PixelRect& rect) const override
     {
+        if (rect == raster_.bounds()) return raster_;
         Raster raster(rect);
         raster.copyFrom(raster_);
         return raster;
@@ -64,8 +65,11 @@ public:
     ImageRect extent() const override { return extent_; }
     Raster render(const PixelRect& rect) const override
     {
-        Raster raster(rect);
         const PixelRect inside = rect.intersected(kept_);
+        // Every node renders exactly the rectangle it is asked for, so a rectangle wholly kept
+        // needs no second copy.
+        if (inside == rect && !rect.isEmpty()) return input_->render(rect);
+        Raster raster(rect);
         if (!inside.isEmpty()) raster.copyFrom(input_->render(inside));
         return raster;
     }

@@ -1,24 +1,13 @@
 #include "platform/graphics/GraphicsImage.h"
 
-#include <QColor>
+#include "platform/graphics/QtColor.h"
+
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 
 namespace corvane {
-
-namespace {
-
-QColor toQColor(const RgbaColor& color)
-{
-    const auto component = [](double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); };
-    return QColor::fromRgbF(component(color.red), component(color.green), component(color.blue),
-                            component(color.alpha));
-}
-
-} // namespace
 
 GraphicsImage GraphicsImage::roundedRectangle(const ImageRect& rect, const RgbaColor& color, double radius)
 {
@@ -39,33 +28,13 @@ GraphicsImage GraphicsImage::roundedRectangle(const ImageRect& rect, const RgbaC
     return fromRaster(Raster::fromQImage(image, pixels.x, pixels.y));
 }
 
-
 GraphicsImage GraphicsImage::attributedText(const AttributedText& text, double scale, double padding)
 {
     if (text.string.isEmpty() || !(scale > 0) || !std::isfinite(scale)) return {};
-    QString string = text.string;
-    string.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(string, text.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats(text.formats);
-    layout.beginLayout();
-    // Lines end only at line separators; the bounds are the natural width of the widest line.
-    constexpr double kUnlimitedWidth = 1e7;
-    double y = 0, textWidth = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kUnlimitedWidth);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-        textWidth = std::max(textWidth, line.naturalTextWidth());
-    }
-    layout.endLayout();
-
-    const QRectF bounds(0, 0, textWidth, y);
+    const UnwrappedTextLayout laidOut = layOutUnwrapped(text);
     const double pad = std::max(0.0, std::isfinite(padding) ? padding : 0.0);
-    const int width = static_cast<int>(std::ceil(bounds.width() * scale + 2 * pad));
-    const int height = static_cast<int>(std::ceil(bounds.height() * scale + 2 * pad));
+    const int width = static_cast<int>(std::ceil(laidOut.width * scale + 2 * pad));
+    const int height = static_cast<int>(std::ceil(laidOut.height * scale + 2 * pad));
     if (width <= 0 || height <= 0) return {};
     QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::transparent);
@@ -76,7 +45,7 @@ GraphicsImage GraphicsImage::attributedText(const AttributedText& text, double s
         painter.translate(pad, pad);
         painter.scale(scale, scale);
         painter.setPen(toQColor(text.color));
-        layout.draw(&painter, -bounds.topLeft());
+        laidOut.layout->draw(&painter, QPointF(0, 0));
     }
     return fromRaster(Raster::fromQImage(image));
 }

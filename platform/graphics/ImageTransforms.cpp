@@ -134,16 +134,8 @@ class PerspectiveNode final : public ImageNode {
 public:
     PerspectiveNode(NodePtr input, const std::array<ImagePoint, 4>& corners)
         : input_(std::move(input)), sourceExtent_(input_->extent()), sourceRect_(PixelRect::enclosing(sourceExtent_)),
-          corners_(corners)
+          corners_(corners), extent_(ImageRect::bounding(corners))
     {
-        double left = corners[0].x, right = left, bottom = corners[0].y, top = bottom;
-        for (const ImagePoint& p : corners) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            bottom = std::min(bottom, p.y);
-            top = std::max(top, p.y);
-        }
-        extent_ = {left, bottom, right - left, top - bottom};
     }
     ImageRect extent() const override { return extent_; }
     Raster render(const PixelRect& rect) const override

@@ -42,13 +42,6 @@ void storeRow(const float* components, int count, std::uint8_t* rgba)
 
 } // namespace
 
-std::optional<KernelSampler> KernelSampler::of(const GraphicsImage& image)
-{
-    const ImageRect extent = image.extent();
-    if (extent.isEmpty() || extent.isInfinite()) return std::nullopt;
-    return KernelSampler(image.render(PixelRect::enclosing(extent)), extent);
-}
-
 std::optional<KernelSampler> KernelSampler::of(const GraphicsImage& image, const PixelRect& region)
 {
     const ImageRect extent = image.extent();

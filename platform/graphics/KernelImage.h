@@ -23,8 +23,6 @@ struct KernelColor {
 // transparent outside the image's extent.
 class KernelSampler {
 public:
-    // The image rendered over its extent; none for an empty or infinite image.
-    static std::optional<KernelSampler> of(const GraphicsImage& image);
     // The image rendered over the part of the region inside its extent only: samples elsewhere
     // read transparent. The extent stays the image's. None for an empty or infinite image.
     static std::optional<KernelSampler> of(const GraphicsImage& image, const PixelRect& region);

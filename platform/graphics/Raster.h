@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/graphics/GraphicsGeometry.h"
-#include "platform/graphics/PixelBufferPool.h"
+#include "platform/graphics/RasterBufferPool.h"
 #include "platform/graphics/RgbaColor.h"
 
 #include <QImage>

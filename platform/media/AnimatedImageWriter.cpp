@@ -17,7 +17,6 @@ namespace {
 
 using Code = MediaWriterError::Code;
 
-
 constexpr std::int64_t centisecondsPerSecond = 100;
 
 } // namespace

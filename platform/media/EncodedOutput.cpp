@@ -2,19 +2,14 @@
 
 extern "C" {
 #include <libavutil/mem.h>
-#include <libavutil/opt.h>
 }
 
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace corvane {
-
 namespace {
 
 using Code = MediaWriterError::Code;
-
 
 } // namespace
 

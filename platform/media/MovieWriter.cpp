@@ -14,7 +14,6 @@ namespace {
 
 using Code = MediaWriterError::Code;
 
-
 int evenUp(int value) { return value + (value & 1); }
 
 } // namespace

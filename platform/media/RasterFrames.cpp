@@ -38,18 +38,23 @@ void copyStraightRgba(const Raster& raster, AVFrame& frame)
     const int columns = std::min(frame.width, raster.width());
     for (int y = 0; y < frame.height; ++y) {
         std::uint8_t* target = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
-        std::memset(target, 0, static_cast<std::size_t>(frame.width) * 4);
         const std::uint8_t* source = rasterRowFromTop(raster, y);
-        if (!source) continue;
-        for (int x = 0; x < columns; ++x) {
+        const int copied = source ? columns : 0;
+        for (int x = 0; x < copied; ++x) {
             const std::uint8_t* pixel = source + x * 4;
             std::uint8_t* out = target + x * 4;
             const std::uint8_t alpha = pixel[3];
+            // Opaque pixels, the most common ones, are the same either way.
+            if (alpha == 255) {
+                std::memcpy(out, pixel, 4);
+                continue;
+            }
             out[0] = unpremultiplied(pixel[0], alpha);
             out[1] = unpremultiplied(pixel[1], alpha);
             out[2] = unpremultiplied(pixel[2], alpha);
             out[3] = alpha;
         }
+        std::memset(target + copied * 4, 0, static_cast<std::size_t>(frame.width - copied) * 4);
     }
 }
 
@@ -62,24 +67,22 @@ void copyOverBlackPadded(const Raster& raster, AVFrame& frame)
         }
         return;
     }
+    const int columns = std::min(frame.width, raster.width());
     for (int y = 0; y < frame.height; ++y) {
         std::uint8_t* target = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
         const std::uint8_t* source = rasterRowFromTop(raster, std::min(y, raster.height() - 1));
-        for (int x = 0; x < frame.width; ++x) {
+        for (int x = 0; x < columns; ++x) {
             // Premultiplied colour over black is the premultiplied colour itself.
-            const std::uint8_t* pixel = source + std::min(x, raster.width() - 1) * 4;
+            const std::uint8_t* pixel = source + x * 4;
             std::uint8_t* out = target + x * 4;
             out[0] = pixel[0];
             out[1] = pixel[1];
             out[2] = pixel[2];
             out[3] = 255;
         }
+        for (int x = columns; x < frame.width; ++x) std::memcpy(target + x * 4, target + (columns - 1) * 4, 4);
     }
 }
-
-} // namespace corvane
-
-namespace corvane {
 
 void repeatEdges(AVFrame& frame, int width, int height)
 {

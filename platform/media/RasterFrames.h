@@ -20,10 +20,6 @@ void copyStraightRgba(const Raster& raster, AVFrame& frame);
 // encoder's size leaves no visible seam. The frame must be RGBA and writable.
 void copyOverBlackPadded(const Raster& raster, AVFrame& frame);
 
-} // namespace corvane
-
-namespace corvane {
-
 // Repeats the last column and row of the top-left width × height region of an RGBA frame into
 // the rest of the frame.
 void repeatEdges(AVFrame& frame, int width, int height);

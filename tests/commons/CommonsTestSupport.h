@@ -16,12 +16,12 @@
 
 namespace wren::test {
 
-// A private folder under /tmp, removed with everything in it at the end of the test.
+// A private folder under the base folder, removed with everything in it at the end of the test.
 class TemporaryFolder {
 public:
-    TemporaryFolder()
+    explicit TemporaryFolder(const std::filesystem::path& base = "/tmp")
     {
-        std::string pattern = "/tmp/wren-test-XXXXXX";
+        std::string pattern = (base / "wren-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
     }

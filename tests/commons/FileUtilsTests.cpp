@@ -201,9 +201,8 @@ TEST(FileUtilsTest, MoveAcrossFileSystems)
     struct stat here {}, shm {};
     if (::stat("/dev/shm", &shm) != 0 || ::stat(folder.path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
-    std::string pattern = "/dev/shm/wren-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path other = pattern;
+    const TemporaryFolder shmFolder("/dev/shm");
+    const fs::path& other = shmFolder.path();
     writeFile(other / "file", "new file");
     makeFolder(other / "folder", "new folder");
     writeFile(folder / "file", "old");
@@ -214,7 +213,6 @@ TEST(FileUtilsTest, MoveAcrossFileSystems)
     EXPECT_EQ(readFile(folder / "folder" / "inner" / "data.txt"), "new folder");
     EXPECT_TRUE(fs::is_empty(other));
     EXPECT_EQ(test::folderContents(folder.path()).size(), 2u);
-    fs::remove_all(other);
 }
 
 TEST(FileUtilsTest, RemoveItemIfExists)

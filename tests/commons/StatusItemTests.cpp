@@ -1,6 +1,6 @@
-#include "commons/logging/AppLogger.h"
-#include "commons/logging/MemoryLogger.h"
 #include "commons/status/StatusItem.h"
+
+#include "CommonsTestSupport.h"
 
 #include <QAction>
 #include <QPixmap>
@@ -268,22 +268,17 @@ TEST_F(StatusItemTest, NoTargetOrNoActionGivesNoCall)
 
 TEST_F(StatusItemTest, AnActionTheTargetDoesNotHaveIsLogged)
 {
-    auto sink = std::make_shared<MemoryLogger>();
-    AppLogger::installLogger(sink);
-    const LogLevel savedLevel = AppLogger::level();
-    AppLogger::setLevel(LogLevel::all);
-
+    const test::LogCapture log;
     QAction target;
     item.setTarget(&target);
     item.setAction(QByteArray("stopRecord"));
     item.show();
     area.items[0]->action();
 
-    AppLogger::setLevel(savedLevel);
-    AppLogger::installLogger(nullptr);
-    ASSERT_EQ(sink->entries().size(), 1u);
-    EXPECT_EQ(sink->entries()[0].type, MemoryLogger::EntryType::error);
-    EXPECT_NE(sink->entries()[0].text.find("stopRecord"), std::string::npos);
+    ASSERT_EQ(log.count(), 1u);
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), 1u); // the one entry is an error
+    EXPECT_NE(errors[0].find("stopRecord"), std::string::npos);
 }
 
 TEST(SystemTrayStatusItemTest, ShowsHidesAndRemovesWithoutADesktop)

@@ -1,6 +1,8 @@
 #include "commons/text/Paths.h"
 #include "commons/text/Strings.h"
 
+#include "CommonsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -72,22 +74,9 @@ TEST(StringsTest, RandomNamesAreThreeToFiveSyllables)
     EXPECT_EQ(seenCounts, (std::set<int>{3, 4, 5}));
 }
 
-class HomeFolderTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* home = std::getenv("HOME")) savedHome = home;
-    }
-    void TearDown() override
-    {
-        if (savedHome) setenv("HOME", savedHome->c_str(), 1);
-        else unsetenv("HOME");
-    }
-    std::optional<std::string> savedHome;
-};
-
-TEST_F(HomeFolderTest, ExpandingTildeInPath)
+TEST(HomeFolderTest, ExpandingTildeInPath)
 {
+    const test::ScopedEnvironmentVariable home("HOME", std::nullopt); // each case sets its own
     const passwd* root = getpwnam("root");
     ASSERT_NE(root, nullptr);
     const std::string rootHome = root->pw_dir;

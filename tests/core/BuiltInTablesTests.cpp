@@ -4,6 +4,7 @@
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/logging/MemoryLogger.h"
+#include "SnapshotRecordTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 namespace corvane {
 namespace {
+
+using testing::hexTexts;
 
 const std::vector<std::string> themeNames{
     "kimbie.light", "gruvbox-light", "atelier-heath-dark", "railscasts", "atelier-seaside-light", "brown-paper",
@@ -206,13 +209,6 @@ TEST(BuiltInThemesContents, FixedThemesAreAsListed)
     EXPECT_EQ(xcodeDark["string"], Json::parse(R"({"color":"#FC6A5D","textAttributes":[]})"));
     EXPECT_EQ(xcodeDark["deletion"], Json::parse(R"({"textAttributes":[]})"));
     EXPECT_EQ(xcodeDark.size(), 29u); // all entries but "addition"
-}
-
-std::vector<std::string> hexTexts(const std::vector<Color>& colors)
-{
-    std::vector<std::string> texts;
-    for (const auto& color : colors) texts.push_back(color.hexString());
-    return texts;
 }
 
 TEST(BuiltInGradientsContents, StopsAreAsListed)

@@ -10,13 +10,6 @@ namespace {
 
 using namespace corvane::testing;
 
-std::vector<std::string> hexTexts(const std::vector<Color>& colors)
-{
-    std::vector<std::string> texts;
-    for (const auto& color : colors) texts.push_back(color.hexString());
-    return texts;
-}
-
 const std::vector<std::string> luminousDuskColors{"#FFCB70FF", "#C751C0FF", "#4158D0FF"};
 
 TEST(GradientAttributesCoding, EmptyObjectReadsAsDefaultsAndWritesWithoutPresetName)

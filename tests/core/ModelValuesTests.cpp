@@ -14,7 +14,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
 
 namespace corvane {

@@ -2,6 +2,7 @@
 #include "CorvaneCore/model/builtin/BuiltInThemes.h"
 #include "CorvaneCore/model/coding/JsonText.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "SnapshotRecordTesting.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,13 +12,6 @@
 
 namespace corvane {
 namespace {
-
-Json written(const SnapshotAttributes& attributes)
-{
-    auto json = encodeValue(attributes);
-    EXPECT_TRUE(json);
-    return json ? *json : Json();
-}
 
 TEST(SnapshotAttributesTest, EmptyObjectReadsAsTheDefaultsAndDefaultsRoundTrip)
 {
@@ -34,7 +28,7 @@ TEST(SnapshotAttributesTest, OptionalFieldsWithoutValueAreLeftOutAndFinalSizeIsW
 {
     SnapshotAttributes attributes;
     attributes.finalSize = {800, 600};
-    const Json json = written(attributes);
+    const Json json = testing::encodedOrNull(attributes);
     for (const char* key : {"backgroundColor", "themeAttributes", "imageSize"}) EXPECT_FALSE(json.contains(key)) << key;
     for (const char* key : {"drawBackground", "drawIntermediate", "drawLogo", "drawOverlay", "backgroundAttributes",
                             "logoAttributes", "intermediateAttributes", "textAttributes", "imageAttributes",

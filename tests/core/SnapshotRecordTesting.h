@@ -4,6 +4,7 @@
 // the error of one that must not, and the JSON tree of a record that must write.
 
 #include "CorvaneCore/model/coding/JsonText.h"
+#include "CorvaneCore/model/values/Color.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,14 @@ inline std::vector<std::string> keysOf(const Json& object)
     std::vector<std::string> keys;
     for (const auto& [key, member] : object.items()) keys.push_back(key);
     return keys;
+}
+
+// The hex texts of colours, for comparing colour lists.
+inline std::vector<std::string> hexTexts(const std::vector<Color>& colors)
+{
+    std::vector<std::string> texts;
+    for (const auto& color : colors) texts.push_back(color.hexString());
+    return texts;
 }
 
 // Writing, reading back and writing again gives the same tree.

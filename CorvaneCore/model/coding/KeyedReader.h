@@ -23,17 +23,14 @@ public:
     template <class T>
     KeyedReader& operator()(std::string_view key, T& field)
     {
-        if (const Json* member = present(key)) readInto(key, *member, field);
+        if (const Json* member = present(key)) readInto<T>(key, *member, field);
         return *this;
     }
 
     template <class T>
     KeyedReader& operator()(std::string_view key, std::optional<T>& field)
     {
-        if (const Json* member = present(key)) {
-            T value{};
-            if (readInto(key, *member, value)) field = std::move(value);
-        }
+        if (const Json* member = present(key)) readInto<T>(key, *member, field);
         return *this;
     }
 
@@ -42,7 +39,7 @@ public:
     KeyedReader& required(std::string_view key, T& field)
     {
         if (failed()) return *this;
-        if (const Json* member = presentOrFail(key)) readInto(key, *member, field);
+        if (const Json* member = presentOrFail(key)) readInto<T>(key, *member, field);
         return *this;
     }
 
@@ -59,16 +56,17 @@ private:
     const Json* present(std::string_view key) const;
     const Json* presentOrFail(std::string_view key);
 
-    template <class T>
-    bool readInto(std::string_view key, const Json& member, T& field)
+    // Reads into a default-made value and moves it into the field (an optional one takes it as
+    // its value); a failure leaves the field as it was.
+    template <class T, class Field>
+    void readInto(std::string_view key, const Json& member, Field& field)
     {
         T value{};
         if (auto status = decodeValue(member, value); !status) {
             fail(key, std::move(status.error()));
-            return false;
+            return;
         }
         field = std::move(value);
-        return true;
     }
 
     const Json* object_ = nullptr;

@@ -32,9 +32,6 @@ public:
         return *this;
     }
 
-    // Writes a member already in its JSON form.
-    void put(std::string_view key, Json value) { object_[std::string(key)] = std::move(value); }
-
     bool failed() const { return error_.has_value(); }
     Encoded finish() &&;
 

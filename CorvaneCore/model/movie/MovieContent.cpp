@@ -2,8 +2,7 @@
 
 #include "CorvaneCore/model/coding/KeyedReader.h"
 #include "CorvaneCore/model/coding/KeyedWriter.h"
-
-#include <QUuid>
+#include "commons/files/FileUtils.h"
 
 #include <utility>
 
@@ -46,16 +45,14 @@ void writeUrl(KeyedWriter& out, std::string_view key, const std::optional<QUrl>&
     if (field) out(key, UrlText{*field});
 }
 
-std::string newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
-
 } // namespace
 
-MovieContent::MovieContent() : id(newIdentifier()) {}
+MovieContent::MovieContent() : id(wren::FileUtils::uuidString()) {}
 
 MovieContent::MovieContent(std::optional<QUrl> mainVideo, std::optional<QUrl> audioComment,
                            std::optional<QUrl> videoComment, std::optional<QUrl> metadata,
                            std::map<std::string, QUrl> subtitleFiles)
-    : id(newIdentifier()),
+    : id(wren::FileUtils::uuidString()),
       mainVideoAssetUrl(std::move(mainVideo)),
       audioCommentAssetUrl(std::move(audioComment)),
       videoCommentAssetUrl(std::move(videoComment)),

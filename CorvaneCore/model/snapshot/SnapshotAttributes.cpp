@@ -53,13 +53,7 @@ ThemeAttributes SnapshotAttributes::resolvedThemeAttributes() const
     return ThemeAttributes();
 }
 
-bool SnapshotAttributes::hasOverlay() const
-{
-    if (!drawOverlay || !overlayAttributes.image || !overlayAttributes.image->hasPicture()) return false;
-    const auto& outer = overlayAttributes.outerShape;
-    const wren::Rect rect(outer.bottomLeft, {outer.bottomRight.x - outer.bottomLeft.x, outer.topLeft.y - outer.bottomLeft.y});
-    return rect != wren::Rect() && !overlayAttributes.innerShapes.empty();
-}
+bool SnapshotAttributes::hasOverlay() const { return drawOverlay && overlayAttributes.isDefined(); }
 
 std::expected<SnapshotAttributes, CorvaneErrors> SnapshotAttributes::load(std::string_view parameter)
 {

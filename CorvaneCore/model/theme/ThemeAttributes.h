@@ -4,8 +4,6 @@
 #include "CorvaneCore/model/values/Color.h"
 #include "CorvaneCore/snapshot/HLJSClassName.h"
 
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,11 +88,3 @@ DecodeStatus decodeValue(const Json& json, ThemeAttributes::TextAttribute& value
 Encoded encodeValue(const ThemeAttributes::TextAttribute& value);
 
 } // namespace corvane
-
-template <>
-struct std::hash<corvane::ThemeAttributes::TextAttribute> {
-    std::size_t operator()(const corvane::ThemeAttributes::TextAttribute& value) const noexcept
-    {
-        return std::hash<std::string>{}(value.rawValue);
-    }
-};

@@ -15,12 +15,6 @@ struct MediaTime {
 
     static const MediaTime& zero(); // 0 over 1
 
-    // The value as a whole number of units.
-    static MediaTime fromInteger(std::int64_t units, std::int32_t scale)
-    {
-        return {static_cast<double>(units), scale};
-    }
-
     // The value truncated toward zero over the same time scale. A value that is not finite or
     // does not fit 64 bits, or a time scale of zero or less, gives the invalid time.
     RationalTime cmTime() const;

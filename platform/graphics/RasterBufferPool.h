@@ -9,7 +9,7 @@ namespace corvane {
 // several full-size intermediate rasters in a row; memory fresh from the system costs far more
 // to touch the first time than memory reused, so reusing it is most of a render's speed. The
 // pool holds a bounded amount and gives the oldest back first.
-class PixelBufferPool {
+class RasterBufferPool {
 public:
     static constexpr std::size_t smallestPooled = 1 << 20;      // smaller buffers go to malloc
     static constexpr std::size_t capacity = std::size_t(384) << 20; // bytes kept at most
@@ -27,10 +27,10 @@ struct PooledAllocator {
     PooledAllocator() = default;
     template <class U>
     PooledAllocator(const PooledAllocator<U>&) noexcept {}
-    T* allocate(std::size_t count) { return reinterpret_cast<T*>(PixelBufferPool::allocate(count * sizeof(T))); }
+    T* allocate(std::size_t count) { return reinterpret_cast<T*>(RasterBufferPool::allocate(count * sizeof(T))); }
     void deallocate(T* pointer, std::size_t count) noexcept
     {
-        PixelBufferPool::deallocate(reinterpret_cast<std::uint8_t*>(pointer), count * sizeof(T));
+        RasterBufferPool::deallocate(reinterpret_cast<std::uint8_t*>(pointer), count * sizeof(T));
     }
     template <class U>
     bool operator==(const PooledAllocator<U>&) const noexcept { return true; }

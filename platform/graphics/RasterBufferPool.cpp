@@ -1,4 +1,4 @@
-#include "platform/graphics/PixelBufferPool.h"
+#include "platform/graphics/RasterBufferPool.h"
 
 #include <deque>
 #include <mutex>
@@ -22,7 +22,7 @@ Pool& pool()
 
 } // namespace
 
-std::uint8_t* PixelBufferPool::allocate(std::size_t bytes)
+std::uint8_t* RasterBufferPool::allocate(std::size_t bytes)
 {
     if (bytes >= smallestPooled) {
         auto& state = pool();
@@ -38,7 +38,7 @@ std::uint8_t* PixelBufferPool::allocate(std::size_t bytes)
     return static_cast<std::uint8_t*>(::operator new(bytes));
 }
 
-void PixelBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
+void RasterBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
 {
     if (!buffer) return;
     if (bytes >= smallestPooled && bytes <= capacity) {
@@ -57,7 +57,7 @@ void PixelBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
     ::operator delete(buffer);
 }
 
-std::size_t PixelBufferPool::heldBytes()
+std::size_t RasterBufferPool::heldBytes()
 {
     auto& state = pool();
     std::lock_guard lock(state.mutex);
