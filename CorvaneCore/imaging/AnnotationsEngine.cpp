@@ -14,11 +14,6 @@ namespace {
 
 constexpr double kDefaultFontSize = 13;
 
-bool hasTrait(const Font& font, FontTrait trait)
-{
-    return std::ranges::find(font.traits, trait) != font.traits.end();
-}
-
 } // namespace
 
 AnnotationTextFrame::AnnotationTextFrame(std::shared_ptr<QTextLayout> layout, const ImageRect& rect,
@@ -50,8 +45,8 @@ std::optional<AttributedText> AnnotationsEngine::attributedString(const std::str
     setFontPixelSize(qFont, font.size > 0 ? font.size : kDefaultFontSize);
     // Qt matches every face with bold and italic, synthesising them where the family has no
     // such face, so asking for the traits cannot fail here.
-    if (hasTrait(font, FontTrait::bold)) qFont.setBold(true);
-    if (hasTrait(font, FontTrait::italic)) qFont.setItalic(true);
+    if (font.has(FontTrait::bold)) qFont.setBold(true);
+    if (font.has(FontTrait::italic)) qFont.setItalic(true);
     return AttributedText{std::move(string), qFont, font.color.rgba, {}};
 }
 

@@ -38,11 +38,6 @@ std::uint64_t bits(double number)
     return std::bit_cast<std::uint64_t>(number == 0 ? 0.0 : number);
 }
 
-bool hasTrait(const Font& font, FontTrait trait)
-{
-    return std::ranges::find(font.traits, trait) != font.traits.end();
-}
-
 } // namespace
 
 AnnotationImageKey AnnotationImageKey::of(const AnnotationAttributes& annotation, const ImageRect& extend)
@@ -57,8 +52,8 @@ AnnotationImageKey AnnotationImageKey::of(const AnnotationAttributes& annotation
     key.fontName = annotation.font.name;
     key.fontSize = annotation.font.size;
     key.fontColor = annotation.font.color.hexString();
-    key.bold = hasTrait(annotation.font, FontTrait::bold);
-    key.italic = hasTrait(annotation.font, FontTrait::italic);
+    key.bold = annotation.font.has(FontTrait::bold);
+    key.italic = annotation.font.has(FontTrait::italic);
     key.cornerRadius = annotation.borderAttributes.cornerRadius;
     key.borderWidth = annotation.borderAttributes.width;
     key.borderColor = annotation.borderAttributes.color.hexString();

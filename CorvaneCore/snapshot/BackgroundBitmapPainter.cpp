@@ -51,7 +51,7 @@ QGradientStops gradientStops(const GradientAttributes& gradient)
                           : count > 1 ? static_cast<double>(index) / static_cast<double>(count - 1)
                                       : 0.0;
         location = std::isfinite(location) ? std::clamp(location, 0.0, 1.0) : 0.0;
-        stops.append({location, qColor(gradient.colors[index].rgba)});
+        stops.append({location, toQColor(gradient.colors[index].rgba)});
     }
     std::stable_sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return stops;
@@ -156,7 +156,7 @@ void drawBackground(SnapshotBitmap& bitmap, const BackgroundAttributes& backgrou
     }
     if (border.width > 0) {
         // Stroked under the clip: only the inner half of the line shows.
-        QPen pen(qColor(border.color.rgba), border.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        QPen pen(toQColor(border.color.rgba), border.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         painter.strokePath(roundedRectPath(rect, border.cornerRadius), pen);
     }
     painter.restore();

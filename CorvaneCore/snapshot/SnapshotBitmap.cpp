@@ -2,7 +2,6 @@
 
 #include <QTransform>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,7 +42,7 @@ void SnapshotBitmap::concatenate(const AffineTransform& transform)
 void SnapshotBitmap::fillRect(const wren::Rect& rect, const RgbaColor& color)
 {
     const auto r = rect.standardized();
-    painter_->fillRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), qColor(color));
+    painter_->fillRect(QRectF(r.origin.x, r.origin.y, r.size.width, r.size.height), toQColor(color));
 }
 
 void SnapshotBitmap::drawImage(const QImage& picture, const wren::Rect& rect)
@@ -62,15 +61,6 @@ QImage SnapshotBitmap::finish()
     if (painter_) painter_->end();
     painter_.reset();
     return image_;
-}
-
-QColor qColor(const RgbaColor& color)
-{
-    const auto component = [](double value) {
-        return static_cast<float>(std::clamp(std::isnan(value) ? 0.0 : value, 0.0, 1.0));
-    };
-    return QColor::fromRgbF(component(color.red), component(color.green), component(color.blue),
-                            component(color.alpha));
 }
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "commons/geometry/Geometry.h"
 #include "platform/graphics/GraphicsGeometry.h"
+#include "platform/graphics/QtColor.h"
 #include "platform/graphics/RgbaColor.h"
 
 #include <QColor>
@@ -45,8 +46,5 @@ private:
     QImage image_;
     std::unique_ptr<QPainter> painter_;
 };
-
-// The colour for Qt, its components limited to 0...1.
-QColor qColor(const RgbaColor& color);
 
 } // namespace corvane

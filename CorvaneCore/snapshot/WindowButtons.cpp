@@ -18,7 +18,7 @@ void drawCircles(QPainter& painter, const wren::Rect& band)
     painter.save();
     painter.setPen(Qt::NoPen);
     for (std::size_t index = 0; index < colors.size(); ++index) {
-        painter.setBrush(qColor(colorFromHex(colors[index])));
+        painter.setBrush(toQColor(colorFromHex(colors[index])));
         painter.drawEllipse(QRectF(band.origin.x + static_cast<double>(index) * step, y, diameter, diameter));
     }
     painter.restore();

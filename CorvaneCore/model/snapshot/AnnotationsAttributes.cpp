@@ -63,11 +63,6 @@ private:
     std::uint64_t state_;
 };
 
-bool hasTrait(const Font& font, FontTrait trait)
-{
-    return std::ranges::find(font.traits, trait) != font.traits.end();
-}
-
 } // namespace
 
 std::size_t AnnotationAttributes::hashValue() const
@@ -90,8 +85,8 @@ std::size_t AnnotationAttributes::hashValue() const
     hasher.combine(font.color.hexString());
     // Bold and italic change the rendered text, so two fonts differing only in them must not
     // share a picture; their order in the list does not matter.
-    hasher.combine(hasTrait(font, FontTrait::bold));
-    hasher.combine(hasTrait(font, FontTrait::italic));
+    hasher.combine(font.has(FontTrait::bold));
+    hasher.combine(font.has(FontTrait::italic));
 
     hasher.combine(borderAttributes.cornerRadius);
     hasher.combine(borderAttributes.width);

@@ -3,6 +3,7 @@
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/values/Color.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ struct Font {
     double size = 0;
     Color color = Color::hex("#000000");
     std::vector<FontTrait> traits;
+
+    bool has(FontTrait trait) const { return std::ranges::find(traits, trait) != traits.end(); }
 
     // The defaults with another size.
     static Font ofSize(double points)
