@@ -4,14 +4,6 @@
 
 namespace corvane {
 
-namespace {
-
-constexpr RgbaColor kWhite{1, 1, 1, 1};
-constexpr RgbaColor kBlack{0, 0, 0, 1};
-constexpr RgbaColor kClear{0, 0, 0, 0};
-
-} // namespace
-
 GraphicsImage roundedRectangle(const ImageRect& extent, const RgbaColor& color, double radius)
 {
     return GraphicsImage::roundedRectangle(extent, color, radius);
@@ -88,14 +80,7 @@ GraphicsImage fitted(const GraphicsImage& image, const ImageRect& target, bool k
 
 GraphicsImage withRoundedCorners(const GraphicsImage& image, double radius, double extraRadius)
 {
-    const ImageRect extent = image.extent();
-    if (extent.isEmpty() || extent.isInfinite()) return image;
-    // White outside the rounded rectangle and black inside, turned into a mask that is opaque
-    // outside: the blend shows clear there and the image inside.
-    const GraphicsImage shape = roundedRectangle(extent, kBlack, radius + extraRadius);
-    const GraphicsImage mask = shape.compositedOver(GraphicsImage::constantColor(kWhite)).maskToAlpha();
-    const GraphicsImage result = blended(GraphicsImage::constantColor(kClear), image, mask).cropped(extent);
-    return result.isEmpty() ? image : result;
+    return image.clippedToRoundedExtent(radius + extraRadius);
 }
 
 } // namespace corvane

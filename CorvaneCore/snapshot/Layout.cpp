@@ -128,14 +128,9 @@ wren::Rect logoRectangle(const SnapshotAttributes& attributes, const wren::Rect&
 
 bool isUsableSide(double side) { return std::isfinite(side) && side > 0; }
 
-double clampedSide(double side) { return std::min(side, maximumRequestedSide); }
-
-// A size made through the ratio, brought down, keeping the ratio, until neither side exceeds the
-// maximum; no value when a side is then not finite and above 0.
-std::optional<wren::Size> sizeWithRatio(wren::Size size, double ratio)
+// A size made through the ratio; no value when a side is not finite and above 0.
+std::optional<wren::Size> sizeWithRatio(wren::Size size)
 {
-    if (size.width > maximumRequestedSide) size = {maximumRequestedSide, maximumRequestedSide / ratio};
-    if (size.height > maximumRequestedSide) size = {maximumRequestedSide * ratio, maximumRequestedSide};
     if (!isUsableSide(size.width) || !isUsableSide(size.height)) return std::nullopt;
     return size;
 }
@@ -173,20 +168,20 @@ wren::Size Layout::requestedSize(const std::optional<std::string>& imageSize, wr
     const auto request = parseImageSize(*imageSize);
     if (!request) return naturalSize;
     const auto& [ratio, width, height] = *request;
-    if (width && height) return {clampedSide(*width), clampedSide(*height)};
+    if (width && height) return {*width, *height};
     if (ratio) {
         // A ratio is used only when the side it gives is usable; else it is left out.
         std::optional<wren::Size> size;
         if (width)
-            size = sizeWithRatio({*width, *width / *ratio}, *ratio);
+            size = sizeWithRatio({*width, *width / *ratio});
         else if (height)
-            size = sizeWithRatio({*ratio * *height, *height}, *ratio);
+            size = sizeWithRatio({*ratio * *height, *height});
         else
-            size = sizeWithRatio({naturalSize.width, naturalSize.width / *ratio}, *ratio);
+            size = sizeWithRatio({naturalSize.width, naturalSize.width / *ratio});
         if (size) return *size;
     }
-    if (width) return {clampedSide(*width), naturalSize.height};
-    if (height) return {naturalSize.width, clampedSide(*height)};
+    if (width) return {*width, naturalSize.height};
+    if (height) return {naturalSize.width, *height};
     return naturalSize;
 }
 
@@ -259,6 +254,21 @@ Layout::Layout(const SnapshotAttributes& attributes, wren::Size contentSize, con
     const wren::Point contentCorner = fittedContent.origin(middle);
     contentRect = {{contentCorner.x - offset.x, contentCorner.y - offset.y}, fittedContent};
     logoRect = logoRectangle(attributes, backgroundImageRect, contentOrigin);
+}
+
+wren::Size Layout::pixelCanvasSize() const
+{
+    const auto side = [](double value) { return std::max(1.0, std::round(value)); };
+    const wren::Rect canvas = backgroundImageRect.standardized();
+    if (!(canvas.size.width > 0 && canvas.size.height > 0)) return {0, 0};
+    return {side(canvas.size.width), side(canvas.size.height)};
+}
+
+bool Layout::fitsCanvasLimit() const
+{
+    const wren::Size pixels = pixelCanvasSize();
+    return std::isfinite(pixels.width) && std::isfinite(pixels.height)
+        && pixels.width * pixels.height <= maximumCanvasArea;
 }
 
 Layout::Layout(wren::Size size, const SnapshotAttributes& attributes)

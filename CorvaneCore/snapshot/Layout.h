@@ -16,10 +16,10 @@ namespace corvane {
 // The largest logo: a logo is never taller than its height (500) after scaling.
 inline constexpr wren::Size maximumLogoSize = SnapshotAttributes::maximumLogoSize;
 
-// The largest side of a canvas that a size request can ask for, in points. A larger request is
-// brought down to it (keeping the requested ratio where there is one), so that no request can
-// make the renderers allocate an unbounded bitmap.
-inline constexpr double maximumRequestedSide = 16384;
+// The most pixels a snapshot's canvas may have (a gibibyte of RGBA). A larger canvas, whether
+// asked for by a size request or grown from the content, is refused by the renderers, never
+// shrunk in silence.
+inline constexpr double maximumCanvasArea = 268435456; // 2^28
 
 // The parsed text of a size request ("w=1200,h=630", "r=1.91"): each value present or absent,
 // and when present finite and above 0.
@@ -64,14 +64,21 @@ struct Layout {
     static std::optional<ImageSizeRequest> parseImageSize(std::string_view text);
 
     // The canvas size for a size request text and the natural size of the snapshot: the natural
-    // size when there is no request; given width and height win over the ratio. Sides taken from
-    // the request are brought down to maximumRequestedSide, and a side derived through the ratio
-    // that is not finite and above 0 is never given (the ratio is then left out).
+    // size when there is no request; given width and height win over the ratio. A side derived
+    // through the ratio that is not finite and above 0 is never given (the ratio is then left
+    // out). Large requests are kept as asked: the canvas limit is the renderers' to apply.
     static wren::Size requestedSize(const std::optional<std::string>& imageSize, wren::Size naturalSize);
     static wren::Size requestedSize(const SnapshotAttributes& attributes, wren::Size naturalSize)
     {
         return requestedSize(attributes.imageSize, naturalSize);
     }
+
+    // The canvas in whole pixels: each side of backgroundImageRect rounded to the nearest whole
+    // number, at least 1; (0, 0) when the canvas has no area. Renders snap to it, so that the
+    // background covers every pixel of the picture.
+    wren::Size pixelCanvasSize() const;
+    // Whether the pixel canvas holds at most maximumCanvasArea pixels.
+    bool fitsCanvasLimit() const;
 
     // The size of the logo picture at `scale` within the available width less the horizontal
     // padding: shrunk, keeping its proportions, when it is wider than that room or not lower

@@ -13,20 +13,7 @@
 namespace corvane {
 namespace {
 
-constexpr RgbaColor white{1, 1, 1, 1};
-constexpr RgbaColor black{0, 0, 0, 1};
 constexpr RgbaColor clear{0, 0, 0, 0};
-
-// Opaque outside the rounded rectangle, transparent inside it.
-GraphicsImage outsideMask(const ImageRect& rect, double radius)
-{
-    return roundedRectangle(rect, black, radius).compositedOver(GraphicsImage::constantColor(white)).maskToAlpha();
-}
-
-ImageRect insetRect(const ImageRect& rect, double by)
-{
-    return {rect.x + by, rect.y + by, rect.width - 2 * by, rect.height - 2 * by};
-}
 
 GraphicsImage paintedImage(const BackgroundAttributes& background, const ImageRect& rect)
 {
@@ -56,12 +43,14 @@ GraphicsImage snapshotBackgroundImage(const BackgroundAttributes& background, co
 {
     GraphicsImage image = paintedImage(background, rect);
     const BorderAttributes& border = background.borderAttributes;
-    if (border.width > 0)
-        image = blended(GraphicsImage::constantColor(border.color.rgba), image,
-                        outsideMask(insetRect(rect, border.width), border.cornerRadius));
-    if (border.cornerRadius > 0)
-        image = blended(GraphicsImage::constantColor(clear), image,
-                        outsideMask(rect, border.width + border.cornerRadius));
+    // Border and corners are shaped on the canvas rectangle; the border is drawn even where
+    // nothing is painted.
+    if (border.width > 0 || border.cornerRadius > 0) image = image.cropped(rect);
+    if (border.width > 0) {
+        if (image.isEmpty()) image = GraphicsImage::constantColor(clear).cropped(rect);
+        image = image.withInnerBorder(border.color.rgba, border.width, border.cornerRadius);
+    }
+    if (border.cornerRadius > 0) image = image.clippedToRoundedExtent(border.width + border.cornerRadius);
     if (background.alpha == 1) return image;
     const double alpha = std::clamp(background.alpha, 0.0, 1.0);
     return multipliedAlpha(image, {0, 0, 0, alpha});

@@ -5,7 +5,9 @@
 #include "CorvaneCore/imaging/ImageHelpers.h"
 #include "CorvaneCore/imaging/ImageKernelFilters.h"
 #include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
+#include "CorvaneCore/snapshot/SnapshotError.h"
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
+#include "commons/logging/AppLogger.h"
 
 #include <cmath>
 #include <numbers>
@@ -15,7 +17,6 @@ namespace corvane {
 namespace {
 
 constexpr RgbaColor white{1, 1, 1, 1};
-constexpr RgbaColor black{0, 0, 0, 1};
 constexpr RgbaColor clear{0, 0, 0, 0};
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
@@ -23,12 +24,7 @@ double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 // The border lies inside the image's extent; its inner corners have the radius.
 GraphicsImage imageWithBorder(const GraphicsImage& image, const RgbaColor& color, double width, double cornerRadius)
 {
-    const ImageRect extent = image.extent();
-    const ImageRect inner{extent.x + width, extent.y + width, extent.width - 2 * width, extent.height - 2 * width};
-    const GraphicsImage mask = roundedRectangle(inner, black, cornerRadius)
-                                   .compositedOver(GraphicsImage::constantColor(white))
-                                   .maskToAlpha();
-    const GraphicsImage bordered = blended(GraphicsImage::constantColor(color), image, mask).cropped(extent);
+    const GraphicsImage bordered = image.withInnerBorder(color, width, cornerRadius);
     return bordered.isEmpty() ? image : bordered;
 }
 
@@ -50,12 +46,14 @@ std::optional<GraphicsImage> shadowImage(const GraphicsImage& image, const Shado
     result = (dx != 0 || dy != 0) ? result.translated(dx, dy)
                                   : result.transformed(AffineTransform::scale(0.99, 0.99));
     if (shadow.blur > 0) {
+        // The silhouette, one pixel short of its edge all round, blurred; it keeps the extent of
+        // a shadow padded by ten times the blur before blurring, though nothing shows out there.
         const ImageRect extent = result.extent();
-        const ImageRect grown = extent.outset(10 * shadow.blur, 10 * shadow.blur);
-        const GraphicsImage padded = result.cropped(extent.outset(-1, -1))
-                                         .compositedOver(GraphicsImage::constantColor(clear).cropped(grown));
-        const GraphicsImage blurred = gaussianBlurred(padded, shadow.blur);
-        result = blurred.isEmpty() ? padded : blurred;
+        const double reach = 13 * shadow.blur;
+        const GraphicsImage trimmed = result.cropped(extent.outset(-1, -1));
+        const GraphicsImage blurred = gaussianBlurred(trimmed, shadow.blur);
+        const GraphicsImage bounds = GraphicsImage::constantColor(clear).cropped(extent.outset(reach, reach));
+        result = (blurred.isEmpty() ? trimmed : blurred).compositedOver(bounds);
     }
     return result;
 }
@@ -119,9 +117,16 @@ void SnapshotEngine::prepare(wren::Size size)
     makeSharedParts(true);
 }
 
+ImageRect SnapshotEngine::canvasRect() const
+{
+    const wren::Size pixels = layout_->pixelCanvasSize();
+    return {0, 0, pixels.width, pixels.height};
+}
+
 void SnapshotEngine::makeSharedParts(bool replace)
 {
-    const ImageRect canvas = imageRect(layout_->backgroundImageRect);
+    if (!layout_->fitsCanvasLimit()) return;
+    const ImageRect canvas = canvasRect();
     if (snapshotAttributes_.backgroundColor && (replace || !backgroundColorImage_))
         backgroundColorImage_ = GraphicsImage::constantColor(snapshotAttributes_.backgroundColor->rgba).cropped(canvas);
     if (snapshotAttributes_.drawBackground && (replace || !backgroundImage_))
@@ -136,9 +141,17 @@ GraphicsImage SnapshotEngine::placeContent(const GraphicsImage& image, const Ima
     const ImageRect extent = image.extent();
     const double width = preparedSize_ ? preparedSize_->width : extent.width;
     const double height = preparedSize_ ? preparedSize_->height : extent.height;
-    const AffineTransform transform =
-        AffineTransform::scale(rect.width / width, rect.height / height).then(AffineTransform::translation(rect.x, rect.y));
-    GraphicsImage placed = image.transformed(transform, true);
+    const double scaleX = rect.width / width, scaleY = rect.height / height;
+    GraphicsImage placed;
+    if (std::abs(extent.width * scaleX - extent.width) < 1 && std::abs(extent.height * scaleY - extent.height) < 1) {
+        // Within a pixel of its own size the content keeps its pixels: it is moved by whole
+        // pixels rather than resampled, which would soften code.
+        placed = image.translated(std::round(rect.x), std::round(rect.y));
+    } else {
+        const AffineTransform transform =
+            AffineTransform::scale(scaleX, scaleY).then(AffineTransform::translation(rect.x, rect.y));
+        placed = image.transformed(transform, true);
+    }
 
     const BorderAttributes& border = snapshotAttributes_.imageAttributes.borderAttributes;
     if (border.width > 0) placed = imageWithBorder(placed, border.color.rgba, border.width, border.cornerRadius);
@@ -153,8 +166,13 @@ GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
         const ImageRect extent = content.extent();
         layout_ = Layout(attributes, {extent.width, extent.height}, attributes.imageAttributes.padding);
     }
+    if (!layout_->fitsCanvasLimit()) {
+        wren::AppLogger::error(errorDescription(SnapshotError::canvasTooLarge(layout_->pixelCanvasSize())));
+        return {};
+    }
     makeSharedParts(false);
-    const ImageRect canvas = imageRect(layout_->backgroundImageRect);
+    // The canvas snaps to whole pixels, so that the background covers every pixel.
+    const ImageRect canvas = canvasRect();
     const ImageRect contentRect = imageRect(layout_->contentRect);
     const ImageEffectsAttributes& effects = attributes.imageAttributes.imageEffectsAttributes;
 

@@ -22,7 +22,8 @@ public:
     void prepare(wren::Size size);
 
     // The snapshot of the content. Without prepare, the first render lays out for its content's
-    // size and every later render keeps that layout.
+    // size and every later render keeps that layout. The canvas is the layout's, snapped to
+    // whole pixels; a canvas past maximumCanvasArea gives the empty image, with a log entry.
     GraphicsImage render(const GraphicsImage& content);
 
     const SnapshotAttributes& snapshotAttributes() const { return snapshotAttributes_; }
@@ -34,6 +35,8 @@ private:
     // else only those not made yet.
     void makeSharedParts(bool replace);
     GraphicsImage placeContent(const GraphicsImage& image, const ImageRect& rect) const;
+    // The layout's canvas in whole pixels, from the origin.
+    ImageRect canvasRect() const;
 
     SnapshotAttributes snapshotAttributes_;
     std::optional<Layout> layout_;

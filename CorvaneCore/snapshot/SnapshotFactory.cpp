@@ -8,6 +8,7 @@
 #include "CorvaneCore/snapshot/SyntaxHighlight.h"
 #include "CorvaneCore/snapshot/WindowButtons.h"
 
+#include <cmath>
 #include <utility>
 
 namespace corvane {
@@ -25,6 +26,34 @@ SnapshotAttributes withoutFrame(SnapshotAttributes attributes)
 {
     attributes.drawIntermediate = false;
     return attributes;
+}
+
+// The look of the code bitmap: the size request and the logo belong to the snapshot around it,
+// so the bitmap is always laid out at its natural size.
+SnapshotAttributes codeBitmapLook(SnapshotAttributes attributes)
+{
+    attributes.imageSize.reset();
+    attributes.drawLogo = false;
+    return attributes;
+}
+
+bool hasSizeRequest(const SnapshotAttributes& attributes)
+{
+    return attributes.imageSize && Layout::parseImageSize(*attributes.imageSize) && attributes.finalSize == wren::Size{0, 0};
+}
+
+std::expected<Raster, GraphicsError> renderedOnCanvas(const GraphicsImage& recipe, const Layout& layout)
+{
+    const wren::Size pixels = layout.pixelCanvasSize();
+    if (recipe.isEmpty()) return std::unexpected(GraphicsError::emptyImage);
+    return recipe.render(PixelRect{0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
+}
+
+template <class T>
+std::optional<T> valueOf(std::expected<T, SnapshotError> result)
+{
+    if (!result) return std::nullopt;
+    return std::move(*result);
 }
 
 wren::Size rectSize(const wren::Rect& rect)
@@ -94,23 +123,17 @@ wren::Size SnapshotFactory::size(const QVariant& content, const SnapshotAttribut
     return contentSize(content, attributes);
 }
 
-std::optional<QImage> SnapshotFactory::snapshot(const QString& text) const
-{
-    const auto attributes = withoutOverlay(attributes_);
-    const auto bitmap = renderText(text, attributes);
-    if (!bitmap) return std::nullopt;
-    return finishCGImage(*bitmap, attributes);
-}
+std::optional<QImage> SnapshotFactory::snapshot(const QString& text) const { return valueOf(snapshotImage(text)); }
 
 std::optional<GraphicsImage> SnapshotFactory::snapshotCIImage(const QString& text) const
 {
     const auto attributes = withoutOverlay(attributes_);
-    const auto bitmap = renderText(text, attributes);
-    if (!bitmap) return std::nullopt;
-    return finishCIImage(*bitmap, attributes);
+    auto content = codeContent(text, attributes);
+    if (!content) return std::nullopt;
+    return SnapshotEngine(withoutFrame(attributes)).render(*content);
 }
 
-std::optional<QImage> SnapshotFactory::snapshot(const QImage& image) const { return finishCGImage(image, attributes_); }
+std::optional<QImage> SnapshotFactory::snapshot(const QImage& image) const { return valueOf(snapshotImage(image)); }
 
 GraphicsImage SnapshotFactory::snapshotCIImage(const QImage& image) const { return finishCIImage(image, attributes_); }
 
@@ -123,21 +146,89 @@ std::optional<QImage> SnapshotFactory::renderText(const QString& text, const Sna
 {
     const auto theme = attributes.resolvedThemeAttributes();
     const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
-    const Layout layout(attributes, frame.suggestedSize(), attributes.textAttributes.padding);
-    const auto bitmapRect =
-        (attributes.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
-    auto bitmap = SnapshotBitmap::make(bitmapRect.size.width, bitmapRect.size.height);
+    return drawCode(frame, attributes, theme, 1);
+}
+
+std::optional<QImage> SnapshotFactory::drawCode(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
+                                                const ThemeAttributes& theme, double scale)
+{
+    const SnapshotAttributes look = codeBitmapLook(attributes);
+    const Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
+    const auto bitmapRect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
+    const wren::Size pixels = bitmapPixels(bitmapRect.size, scale);
+    auto bitmap = SnapshotBitmap::make(pixels.width, pixels.height);
     if (!bitmap) return std::nullopt;
+    // Drawn in layout units, scaled to the pixels the snapshot shows the bitmap at.
+    bitmap->concatenate(AffineTransform::scale(pixels.width / std::trunc(bitmapRect.size.width),
+                                               pixels.height / std::trunc(bitmapRect.size.height)));
     // The bitmap holds only its rectangle of the canvas: bring that rectangle to its origin.
     bitmap->concatenate(AffineTransform::translation(-bitmapRect.minX(), -bitmapRect.minY()));
-    if (attributes.drawIntermediate) {
+    if (look.drawIntermediate) {
         bitmap->concatenate(layout.intermediateTransform);
-        drawWindowFrame(*bitmap, layout, attributes, theme);
+        drawWindowFrame(*bitmap, layout, look, theme);
         if (const auto back = layout.intermediateTransform.inverted()) bitmap->concatenate(*back);
     }
     bitmap->concatenate(layout.contentTransform);
     frame.draw(bitmap->painter(), layout.contentRect);
     return bitmap->finish();
+}
+
+wren::Size SnapshotFactory::bitmapPixels(wren::Size size, double scale)
+{
+    // Whole pixels, as a bitmap context truncates its size; a scaled bitmap takes the nearest.
+    const double width = std::trunc(size.width), height = std::trunc(size.height);
+    if (scale == 1) return {width, height};
+    return {std::max(1.0, std::round(width * scale)), std::max(1.0, std::round(height * scale))};
+}
+
+std::expected<GraphicsImage, SnapshotError> SnapshotFactory::codeContent(const QString& text,
+                                                                        const SnapshotAttributes& attributes)
+{
+    const auto theme = attributes.resolvedThemeAttributes();
+    const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
+    const SnapshotAttributes look = codeBitmapLook(attributes);
+    const Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
+    const auto bitmapRect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
+    const wren::Size natural = bitmapPixels(bitmapRect.size, 1);
+    if (!(natural.width >= 1 && natural.height >= 1)) return std::unexpected(SnapshotError::nothingToDraw());
+    // The snapshot around a bitmap of that size tells how large the code is shown: drawn at that
+    // scale, a size request enlarges or reduces the text itself rather than its pixels.
+    const Layout around(withoutFrame(attributes), natural, attributes.imageAttributes.padding);
+    if (!around.fitsCanvasLimit()) return std::unexpected(SnapshotError::canvasTooLarge(around.pixelCanvasSize()));
+    const double shown = around.contentRect.standardized().size.width / natural.width;
+    const double scale = std::isfinite(shown) && shown > 0 && std::abs(shown - 1) > 1e-9 ? shown : 1;
+    auto bitmap = drawCode(frame, attributes, theme, scale);
+    if (!bitmap) return std::unexpected(SnapshotError::nothingToDraw());
+    return GraphicsImage::fromRaster(Raster::fromQImage(*bitmap));
+}
+
+std::expected<QImage, SnapshotError> SnapshotFactory::finish(const GraphicsImage& content,
+                                                             const SnapshotAttributes& attributes)
+{
+    // The frame of a code snapshot is in its bitmap already; an image content never gets one.
+    SnapshotEngine engine(withoutFrame(attributes));
+    const GraphicsImage recipe = engine.render(content);
+    if (engine.layout() && !engine.layout()->fitsCanvasLimit())
+        return std::unexpected(SnapshotError::canvasTooLarge(engine.layout()->pixelCanvasSize()));
+    // A snapshot shows what its layers cover; one of a requested size is that size, clear where
+    // nothing is drawn.
+    auto rendered = hasSizeRequest(attributes) ? renderedOnCanvas(recipe, *engine.layout()) : recipe.render();
+    if (!rendered) return std::unexpected(SnapshotError::nothingToDraw());
+    return std::move(*rendered).toQImage();
+}
+
+std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QString& text) const
+{
+    const auto attributes = withoutOverlay(attributes_);
+    auto content = codeContent(text, attributes);
+    if (!content) return std::unexpected(content.error());
+    return finish(*content, attributes);
+}
+
+std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QImage& image) const
+{
+    if (image.isNull()) return std::unexpected(SnapshotError::nothingToDraw());
+    return finish(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes_);
 }
 
 GraphicsImage SnapshotFactory::finishCIImage(const QImage& image, const SnapshotAttributes& attributes)
@@ -149,9 +240,7 @@ GraphicsImage SnapshotFactory::finishCIImage(const QImage& image, const Snapshot
 
 std::optional<QImage> SnapshotFactory::finishCGImage(const QImage& image, const SnapshotAttributes& attributes)
 {
-    const auto rendered = finishCIImage(image, attributes).render();
-    if (!rendered) return std::nullopt;
-    return rendered->toQImage();
+    return valueOf(finish(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
 }
 
 wren::Size SnapshotFactory::contentSize(const QVariant& content, const SnapshotAttributes& attributes)

@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "CorvaneCore/snapshot/HighlightedText.h"
+#include "CorvaneCore/snapshot/SnapshotError.h"
 #include "commons/geometry/Geometry.h"
 #include "platform/graphics/GraphicsImage.h"
 
@@ -9,9 +10,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <expected>
 #include <optional>
 
 namespace corvane {
+
+class CodeTextFrame;
 
 // Renders still snapshots. For code it draws the highlighted text, and the window frame with
 // its buttons when the attributes ask for them, into a bitmap; an image content is used as it
@@ -41,6 +45,10 @@ public:
     virtual wren::Size size(const QVariant& content) const;
     virtual wren::Size size(const QVariant& content, const SnapshotAttributes& attributes) const;
 
+    // The snapshot of code, or of an image, with the reason when there is none.
+    std::expected<QImage, SnapshotError> snapshotImage(const QString& text) const;
+    std::expected<QImage, SnapshotError> snapshotImage(const QImage& image) const;
+
     // Code snapshots never show the overlay.
     virtual std::optional<QImage> snapshot(const QString& text) const;
     virtual std::optional<GraphicsImage> snapshotCIImage(const QString& text) const;
@@ -50,7 +58,8 @@ public:
     virtual GraphicsImage snapshotCIImage(const QImage& image, const SnapshotAttributes& attributes) const;
 
     // The code bitmap: the highlighted text centred in its room, inside the window frame when
-    // the attributes draw one (the bitmap is then cut to the frame). None when it has no pixels.
+    // the attributes draw one (the bitmap is then cut to the frame), at its natural size: the
+    // size request and the logo belong to the snapshot around it. None when it has no pixels.
     static std::optional<QImage> renderText(const QString& text, const SnapshotAttributes& attributes);
     // The snapshot around the image, rendered; none when it cannot be rendered.
     static std::optional<QImage> finishCGImage(const QImage& image, const SnapshotAttributes& attributes);
@@ -64,6 +73,16 @@ public:
                                           const ThemeAttributes& theme);
 
 private:
+    // The code bitmap drawn at the scale (1: one layout unit a pixel).
+    static std::optional<QImage> drawCode(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
+                                          const ThemeAttributes& theme, double scale);
+    // The whole pixels of a bitmap rectangle of the size drawn at the scale.
+    static wren::Size bitmapPixels(wren::Size size, double scale);
+    // The code bitmap drawn at the scale the snapshot shows it at, as the engine's content.
+    static std::expected<GraphicsImage, SnapshotError> codeContent(const QString& text,
+                                                                   const SnapshotAttributes& attributes);
+    static std::expected<QImage, SnapshotError> finish(const GraphicsImage& content, const SnapshotAttributes& attributes);
+
     SnapshotAttributes attributes_;
 };
 

@@ -11,12 +11,13 @@ namespace {
 constexpr double kFar = 1e300;
 constexpr double kPixelLimit = 1 << 28;
 
-int clampedPixel(double value)
-{
-    return static_cast<int>(std::clamp(value, -kPixelLimit, kPixelLimit));
-}
-
 } // namespace
+
+int pixelCoordinate(double wholeValue)
+{
+    if (std::isnan(wholeValue)) return 0;
+    return static_cast<int>(std::clamp(wholeValue, -kPixelLimit, kPixelLimit));
+}
 
 ImageRect ImageRect::infinite()
 {
@@ -69,10 +70,10 @@ ImageRect ImageRect::outset(double dx, double dy) const
 PixelRect PixelRect::enclosing(const ImageRect& rect)
 {
     if (rect.isEmpty()) return {};
-    const int left = clampedPixel(std::floor(rect.minX()));
-    const int bottom = clampedPixel(std::floor(rect.minY()));
-    const int right = clampedPixel(std::ceil(rect.maxX()));
-    const int top = clampedPixel(std::ceil(rect.maxY()));
+    const int left = pixelCoordinate(std::floor(rect.minX()));
+    const int bottom = pixelCoordinate(std::floor(rect.minY()));
+    const int right = pixelCoordinate(std::ceil(rect.maxX()));
+    const int top = pixelCoordinate(std::ceil(rect.maxY()));
     return {left, bottom, right - left, top - bottom};
 }
 

@@ -43,6 +43,13 @@ struct ImageRect {
     bool operator==(const ImageRect&) const = default;
 };
 
+// The most pixels one raster may hold (a gibibyte of RGBA): larger images are not made.
+inline constexpr long long maximumRasterArea = 1LL << 28;
+
+// A pixel coordinate for a canvas value that is already whole (floored or ceiled), brought into
+// ±2^28, where every raster lies; NaN gives 0.
+int pixelCoordinate(double wholeValue);
+
 // A rectangle of whole pixels: x, y is the bottom-left pixel.
 struct PixelRect {
     int x = 0;

@@ -39,22 +39,14 @@ public:
         return raster;
     }
     const Raster* storedRaster() const override { return &raster_; }
+    void drawOver(Raster& target, const PixelRect& clip) const override
+    {
+        blendOver(target, raster_, clip.intersected(target.bounds()));
+    }
 
 private:
     Raster raster_;
 };
-
-// The pixels whose centres lie inside the rectangle.
-PixelRect pixelsCenteredInside(const ImageRect& rect)
-{
-    const ImageRect shifted{rect.x - 0.5, rect.y - 0.5, rect.width, rect.height};
-    if (shifted.isInfinite()) return PixelRect::enclosing(shifted);
-    const auto left = static_cast<int>(std::ceil(shifted.minX()));
-    const auto bottom = static_cast<int>(std::ceil(shifted.minY()));
-    const auto right = static_cast<int>(std::ceil(shifted.maxX()));
-    const auto top = static_cast<int>(std::ceil(shifted.maxY()));
-    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
-}
 
 class CropNode final : public ImageNode {
 public:
@@ -73,6 +65,11 @@ public:
         if (!inside.isEmpty()) raster.copyFrom(input_->render(inside));
         return raster;
     }
+    void drawOver(Raster& target, const PixelRect& clip) const override
+    {
+        const PixelRect inside = clip.intersected(kept_);
+        if (!inside.isEmpty()) input_->drawOver(target, inside);
+    }
 
 private:
     std::shared_ptr<const ImageNode> input_;
@@ -90,11 +87,12 @@ public:
     ImageRect extent() const override { return extent_; }
     Raster render(const PixelRect& rect) const override
     {
-        Raster raster(rect);
         const PixelRect region = rect.intersected(painted_);
-        if (region.isEmpty()) return raster;
-        const GraphicsImage::RowPainter painter = setup_(region);
-        if (!painter) return raster;
+        const GraphicsImage::RowPainter painter = region.isEmpty() ? nullptr : setup_(region);
+        if (!painter) return Raster(rect);
+        // The painter writes every byte of its rows: only what lies outside them is cleared.
+        Raster raster = Raster::uninitialized(rect);
+        raster.clearOutside(region);
         const auto offset = static_cast<std::size_t>(region.x - rect.x) * 4;
         const int firstRow = region.y - rect.y;
         forEachRowBand(region.height, region.width, [&](int begin, int end) {
@@ -111,6 +109,17 @@ private:
 };
 
 } // namespace
+
+PixelRect pixelsCenteredInside(const ImageRect& rect)
+{
+    const ImageRect shifted{rect.x - 0.5, rect.y - 0.5, rect.width, rect.height};
+    if (shifted.isInfinite()) return PixelRect::enclosing(shifted);
+    const int left = pixelCoordinate(std::ceil(shifted.minX()));
+    const int bottom = pixelCoordinate(std::ceil(shifted.minY()));
+    const int right = pixelCoordinate(std::ceil(shifted.maxX()));
+    const int top = pixelCoordinate(std::ceil(shifted.maxY()));
+    return {left, bottom, std::max(0, right - left), std::max(0, top - bottom)};
+}
 
 GraphicsImage GraphicsImage::fromKernel(const ImageRect& extent, RowPainter painter)
 {

@@ -32,8 +32,9 @@ public:
     static GraphicsImage fromRaster(Raster raster);
 
     // Paints the count pixels of row y from column x on, pixel i having its centre at
-    // (x + i + 0.5, y + 0.5), as premultiplied RGBA8 into rgba[4i] ... rgba[4i + 3]; the bytes
-    // are clear when it is called. It is called once a row, from several threads at once.
+    // (x + i + 0.5, y + 0.5), as premultiplied RGBA8 into rgba[4i] ... rgba[4i + 3], writing
+    // every byte (they hold no defined value when it is called). It is called once a row, from
+    // several threads at once.
     using RowPainter = std::function<void(int x, int y, int count, std::uint8_t* rgba)>;
     // Readies the painter of one render, given the pixels that render paints (inside the
     // extent): the place for a kernel to render its inputs over the region it reads. A null
@@ -69,6 +70,14 @@ public:
     GraphicsImage blended(const GraphicsImage& background, const GraphicsImage& mask) const;
     // White, with the luminance of this image as alpha (premultiplied: all four components equal).
     GraphicsImage maskToAlpha() const;
+
+    // Shapes. Only the pixels along the edges and in the corners are touched.
+    // The image cut to the rectangle of its extent with corners rounded by the radius (clamped
+    // to half the shorter side), clear outside, anti-aliased along the edge.
+    GraphicsImage clippedToRoundedExtent(double radius) const;
+    // A border of the colour between the extent's edge and the rectangle inset by the width,
+    // whose corners are rounded by innerRadius; the image shows inside it.
+    GraphicsImage withInnerBorder(const RgbaColor& color, double width, double innerRadius) const;
 
     // Geometry.
     // Moved by whole or fractional units; whole units move the pixels without resampling.

@@ -3,6 +3,7 @@
 #include "platform/graphics/ImageNode.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace corvane {
 
@@ -25,19 +26,14 @@ public:
     Raster render(const PixelRect& rect) const override
     {
         Raster result = background_->render(rect);
-        const Raster top = foreground_->render(rect);
-        forEachRowBand(rect.height, rect.width, [&](int begin, int end) {
-            for (int r = begin; r < end; ++r) {
-                const std::uint8_t* src = top.row(r);
-                std::uint8_t* dst = result.row(r);
-                for (int i = 0; i < rect.width * 4; i += 4) {
-                    const unsigned keep = 255u - src[i + 3];
-                    for (int k = 0; k < 4; ++k)
-                        dst[i + k] = static_cast<std::uint8_t>(std::min(255u, src[i + k] + multiplyBytes(dst[i + k], keep)));
-                }
-            }
-        });
+        foreground_->drawOver(result, rect);
         return result;
+    }
+    // Source-over is associative: the background goes onto the target first, then the foreground.
+    void drawOver(Raster& target, const PixelRect& clip) const override
+    {
+        background_->drawOver(target, clip);
+        foreground_->drawOver(target, clip);
     }
 
 private:
@@ -110,6 +106,72 @@ private:
 };
 
 } // namespace
+
+PixelRect coveredRegion(const ImageRect& extent, const PixelRect& clip)
+{
+    if (extent.isEmpty()) return {};
+    return clip.intersected(PixelRect::enclosing(extent));
+}
+
+void blendOver(Raster& target, const Raster& source, const PixelRect& region)
+{
+    const PixelRect area = region.intersected(target.bounds()).intersected(source.bounds());
+    if (area.isEmpty()) return;
+    const auto targetColumn = static_cast<std::size_t>(area.x - target.bounds().x) * 4;
+    const auto sourceColumn = static_cast<std::size_t>(area.x - source.bounds().x) * 4;
+    const int targetRow = area.y - target.bounds().y, sourceRow = area.y - source.bounds().y;
+    forEachRowBand(area.height, area.width, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            const std::uint8_t* src = source.row(sourceRow + r) + sourceColumn;
+            std::uint8_t* dst = target.row(targetRow + r) + targetColumn;
+            for (int i = 0; i < area.width * 4; i += 4) {
+                const unsigned alpha = src[i + 3];
+                if (alpha == 255) {
+                    std::memcpy(dst + i, src + i, 4);
+                } else if (alpha != 0 || (src[i] | src[i + 1] | src[i + 2]) != 0) {
+                    const unsigned keep = 255u - alpha;
+                    for (int k = 0; k < 4; ++k)
+                        dst[i + k] = static_cast<std::uint8_t>(std::min(255u, src[i + k] + multiplyBytes(dst[i + k], keep)));
+                }
+            }
+        }
+    });
+}
+
+void blendColorOver(Raster& target, const Rgba8& color, const PixelRect& region)
+{
+    const PixelRect area = region.intersected(target.bounds());
+    if (area.isEmpty() || color == Rgba8{}) return;
+    const std::uint8_t src[4] = {color.r, color.g, color.b, color.a};
+    const unsigned keep = 255u - color.a;
+    const auto column = static_cast<std::size_t>(area.x - target.bounds().x) * 4;
+    const int firstRow = area.y - target.bounds().y;
+    forEachRowBand(area.height, area.width, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            std::uint8_t* dst = target.row(firstRow + r) + column;
+            for (int i = 0; i < area.width * 4; i += 4) {
+                if (keep == 0) {
+                    std::memcpy(dst + i, src, 4);
+                    continue;
+                }
+                for (int k = 0; k < 4; ++k)
+                    dst[i + k] = static_cast<std::uint8_t>(std::min(255u, src[k] + multiplyBytes(dst[i + k], keep)));
+            }
+        }
+    });
+}
+
+void ImageNode::drawOver(Raster& target, const PixelRect& clip) const
+{
+    const ImageRect own = extent();
+    const PixelRect region = coveredRegion(own, clip.intersected(target.bounds()));
+    if (region.isEmpty()) return;
+    if (const auto color = uniformColor(); color && own.isInfinite()) {
+        blendColorOver(target, *color, region);
+        return;
+    }
+    blendOver(target, render(region), region);
+}
 
 GraphicsImage GraphicsImage::compositedOver(const GraphicsImage& background) const
 {

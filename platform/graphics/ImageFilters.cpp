@@ -1,10 +1,13 @@
 #include "platform/graphics/GraphicsImage.h"
 
 #include "platform/graphics/ImageNode.h"
+#include "platform/graphics/TiledWarp.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <cmath>
 
 namespace corvane {
@@ -13,17 +16,96 @@ namespace {
 
 using NodePtr = std::shared_ptr<const ImageNode>;
 
+// Blurs of a larger standard deviation run on a copy reduced by a whole factor, where the
+// deviation is about this, and are scaled back up: a wide blur has no detail to lose, and its
+// cost no longer grows with its radius.
+constexpr double kReducedSigma = 3;
+constexpr double kLargestDirectSigma = 2 * kReducedSigma;
+// Reach of a blur beyond which every pixel is as good as clear; it keeps margins in range.
+constexpr double kLargestMargin = 1 << 26;
+
+int blurMargin(double sigma)
+{
+    return static_cast<int>(std::min(std::ceil(3 * sigma), kLargestMargin));
+}
+
+int kernelSide(double sigma) { return 2 * static_cast<int>(std::ceil(3 * sigma)) + 1; }
+
+// Square cells of factor × factor pixels, aligned on multiples of the factor, that cover a region.
+struct CellGrid {
+    int factor = 1;
+    int firstColumn = 0;
+    int firstRow = 0;
+    int columns = 0;
+    int rows = 0;
+
+    static CellGrid covering(const PixelRect& region, int factor)
+    {
+        const auto down = [factor](int v) { return static_cast<int>(std::floor(double(v) / factor)); };
+        const auto up = [factor](int v) { return static_cast<int>(std::ceil(double(v) / factor)); };
+        const int firstColumn = down(region.x), firstRow = down(region.y);
+        return {factor, firstColumn, firstRow, up(region.maxX()) - firstColumn, up(region.maxY()) - firstRow};
+    }
+};
+
+// The mean of each cell of the grid's rows firstRow...endRow over the raster (transparent outside
+// it), as 8-bit RGBA, into those rows of the cells.
+void averageCells(const Raster& raster, const CellGrid& grid, int firstRow, int endRow, cv::Mat& cells)
+{
+    const double area = double(grid.factor) * grid.factor;
+    const PixelRect bounds = raster.bounds();
+    cv::parallel_for_(cv::Range(firstRow, endRow), [&](const cv::Range& band) {
+        std::vector<double> sums(static_cast<std::size_t>(grid.columns) * 4);
+        for (int cellRow = band.start; cellRow < band.end; ++cellRow) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            const long long top = static_cast<long long>(grid.firstRow + cellRow) * grid.factor;
+            const int first = static_cast<int>(std::max<long long>(top, bounds.y));
+            const int end = static_cast<int>(std::min<long long>(top + grid.factor, bounds.maxY()));
+            // The raster starts this many pixels into the grid's first column.
+            const long long offset = bounds.x - static_cast<long long>(grid.firstColumn) * grid.factor;
+            for (int y = first; y < end; ++y) {
+                const std::uint8_t* p = raster.row(y - bounds.y);
+                for (int x = 0; x < bounds.width; ++x) {
+                    const auto cell = static_cast<std::size_t>((offset + x) / grid.factor);
+                    for (int k = 0; k < 4; ++k) sums[4 * cell + k] += p[4 * x + k];
+                }
+            }
+            auto* out = cells.ptr<std::uint8_t>(cellRow);
+            for (std::size_t i = 0; i < sums.size(); ++i)
+                out[i] = static_cast<std::uint8_t>(std::lround(std::min(255.0, sums[i] / area)));
+        }
+    });
+}
+
+// The mean of each cell of the grid over the image, read in bands of rows so that a tall input
+// is never rendered whole at once.
+cv::Mat averagedCells(const ImageNode& input, const PixelRect& reach, const CellGrid& grid)
+{
+    cv::Mat cells(grid.rows, grid.columns, CV_8UC4);
+    const int bandCells = std::max(1, 512 / grid.factor);
+    for (int first = 0; first < grid.rows; first += bandCells) {
+        const int end = std::min(grid.rows, first + bandCells);
+        const long long top = static_cast<long long>(grid.firstRow + first) * grid.factor;
+        const long long bottom = static_cast<long long>(grid.firstRow + end) * grid.factor;
+        const int y0 = static_cast<int>(std::max<long long>(top, reach.y));
+        const int y1 = static_cast<int>(std::min<long long>(bottom, reach.maxY()));
+        const Raster band = y1 > y0 ? input.render({reach.x, y0, reach.width, y1 - y0}) : Raster();
+        averageCells(band, grid, first, end, cells);
+    }
+    return cells;
+}
+
 class GaussianBlurNode final : public ImageNode {
 public:
-    GaussianBlurNode(NodePtr input, double sigma)
-        : input_(std::move(input)), sigma_(sigma), margin_(static_cast<int>(std::ceil(3 * sigma)))
+    GaussianBlurNode(NodePtr input, double sigma) : input_(std::move(input)), sigma_(sigma), margin_(blurMargin(sigma))
     {
     }
     ImageRect extent() const override { return input_->extent().outset(margin_, margin_); }
     Raster render(const PixelRect& rect) const override
     {
-        Raster result(rect);
-        const int size = 2 * margin_ + 1;
+        if (sigma_ > kLargestDirectSigma) return renderReduced(rect);
+        Raster result = Raster::uninitialized(rect);
+        const int size = kernelSide(sigma_);
         const ImageRect inputExtent = input_->extent();
         const PixelRect inputPixels = PixelRect::enclosing(inputExtent);
         if (!inputExtent.isInfinite() && rect.intersected(inputPixels) == inputPixels) {
@@ -48,6 +130,72 @@ public:
     }
 
 private:
+    // Wide blurs are drawn in bands: the reduced blur is made once for the whole region, and
+    // only a band of full-size pixels exists at a time.
+    void drawOver(Raster& target, const PixelRect& clip) const override
+    {
+        if (sigma_ <= kLargestDirectSigma) {
+            ImageNode::drawOver(target, clip);
+            return;
+        }
+        const PixelRect region = coveredRegion(extent(), clip.intersected(target.bounds()));
+        if (region.isEmpty()) return;
+        const auto reduced = reducedBlur(region);
+        if (!reduced) return;
+        constexpr int bandRows = 512;
+        for (int y = region.y; y < region.maxY(); y += bandRows) {
+            const PixelRect band{region.x, y, region.width, std::min(bandRows, region.maxY() - y)};
+            blendOver(target, scaledUp(*reduced, band), band);
+        }
+    }
+
+private:
+    // The input's pixels within reach of a region, averaged down by a whole factor and blurred
+    // there. Only the input's own extent is read, and the reduced copy stays small whatever the
+    // deviation.
+    struct ReducedBlur {
+        cv::Mat cells; // the blurred cells, with `pad` clear cells all round
+        CellGrid grid;
+        int pad = 0;
+    };
+
+    std::optional<ReducedBlur> reducedBlur(const PixelRect& region) const
+    {
+        const PixelRect reach = region.outset(margin_, margin_).intersected(PixelRect::enclosing(input_->extent()));
+        if (reach.isEmpty()) return std::nullopt;
+        const int factor = static_cast<int>(std::clamp(sigma_ / kReducedSigma, 2.0, kLargestMargin));
+        ReducedBlur reduced;
+        reduced.grid = CellGrid::covering(reach, factor);
+        const double reducedSigma = sigma_ / factor;
+        const int size = kernelSide(reducedSigma);
+        reduced.pad = size / 2;
+        cv::copyMakeBorder(averagedCells(*input_, reach, reduced.grid), reduced.cells, reduced.pad, reduced.pad,
+                           reduced.pad, reduced.pad, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        cv::GaussianBlur(reduced.cells, reduced.cells, cv::Size(size, size), reducedSigma, reducedSigma,
+                         cv::BORDER_CONSTANT);
+        return reduced;
+    }
+
+    // The reduced blur scaled back up bilinearly over the rectangle.
+    static Raster scaledUp(const ReducedBlur& reduced, const PixelRect& rect)
+    {
+        const int factor = reduced.grid.factor;
+        // Pixel (x, y) has its centre at cell coordinate (x + 0.5) / factor − 0.5 from the
+        // grid's first cell, which sits pad cells into the blurred matrix.
+        const double originX = (rect.x + 0.5) / factor - 0.5 - reduced.grid.firstColumn + reduced.pad;
+        const double originY = (rect.y + 0.5) / factor - 0.5 - reduced.grid.firstRow + reduced.pad;
+        Raster result = Raster::uninitialized(rect);
+        cv::Mat target = result.mat();
+        warpInto(reduced.cells, target, cv::Matx33d(1.0 / factor, 0, originX, 0, 1.0 / factor, originY, 0, 0, 1));
+        return result;
+    }
+
+    Raster renderReduced(const PixelRect& rect) const
+    {
+        const auto reduced = reducedBlur(rect);
+        return reduced ? scaledUp(*reduced, rect) : Raster(rect);
+    }
+
     NodePtr input_;
     double sigma_;
     int margin_;

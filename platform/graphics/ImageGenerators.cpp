@@ -33,9 +33,10 @@ GraphicsImage GraphicsImage::attributedText(const AttributedText& text, double s
     if (text.string.isEmpty() || !(scale > 0) || !std::isfinite(scale)) return {};
     const UnwrappedTextLayout laidOut = layOutUnwrapped(text);
     const double pad = std::max(0.0, std::isfinite(padding) ? padding : 0.0);
-    const int width = static_cast<int>(std::ceil(laidOut.width * scale + 2 * pad));
-    const int height = static_cast<int>(std::ceil(laidOut.height * scale + 2 * pad));
-    if (width <= 0 || height <= 0) return {};
+    const double exactWidth = std::ceil(laidOut.width * scale + 2 * pad);
+    const double exactHeight = std::ceil(laidOut.height * scale + 2 * pad);
+    if (!(exactWidth >= 1 && exactHeight >= 1) || exactWidth * exactHeight > double(maximumRasterArea)) return {};
+    const auto width = static_cast<int>(exactWidth), height = static_cast<int>(exactHeight);
     QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::transparent);
     {

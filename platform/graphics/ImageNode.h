@@ -5,6 +5,7 @@
 
 #include <opencv2/core/utility.hpp>
 
+#include <algorithm>
 #include <optional>
 
 namespace corvane {
@@ -22,7 +23,22 @@ public:
     virtual std::optional<Rgba8> uniformColor() const { return std::nullopt; }
     // The node's own stored pixels, when it is a plain raster.
     virtual const Raster* storedRaster() const { return nullptr; }
+    // Composites the image source-over onto the target's pixels inside the clip, which lies
+    // inside the target's bounds. Only the pixels the image covers are touched; nodes that can
+    // blend without rendering a copy first override it.
+    virtual void drawOver(Raster& target, const PixelRect& clip) const;
 };
+
+// The pixels whose centres lie inside the rectangle.
+PixelRect pixelsCenteredInside(const ImageRect& rect);
+
+// The pixels of the region that an image of the extent can cover.
+PixelRect coveredRegion(const ImageRect& extent, const PixelRect& clip);
+
+// Source-over of the source's pixels inside the region onto the target (premultiplied).
+void blendOver(Raster& target, const Raster& source, const PixelRect& region);
+// Source-over of one colour onto the target's pixels inside the region.
+void blendColorOver(Raster& target, const Rgba8& color, const PixelRect& region);
 
 // Calls use(raster) with the node's pixels of the rectangle; a stored raster of exactly that
 // rectangle is lent without a copy.
@@ -46,7 +62,10 @@ void forEachRowBand(int rows, int columns, const Body& body)
         body(0, rows);
         return;
     }
-    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& band) { body(band.start, band.end); });
+    // Bands of a few rows each keep the threads busy to the end without costing a call a row.
+    const int stripes = std::max(1, static_cast<int>(static_cast<long long>(rows) * columns / (64 * 1024)));
+    cv::parallel_for_(cv::Range(0, rows), [&](const cv::Range& band) { body(band.start, band.end); },
+                      std::min(stripes, rows));
 }
 
 // x · y / 255, rounded, for 8-bit components.

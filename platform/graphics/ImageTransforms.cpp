@@ -1,6 +1,7 @@
 #include "platform/graphics/GraphicsImage.h"
 
 #include "platform/graphics/ImageNode.h"
+#include "platform/graphics/TiledWarp.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -14,9 +15,9 @@ namespace {
 
 using NodePtr = std::shared_ptr<const ImageNode>;
 
-cv::Mat affineMat(const AffineTransform& t)
+cv::Matx33d affineMatx(const AffineTransform& t)
 {
-    return (cv::Mat_<double>(2, 3) << t.a, t.c, t.tx, t.b, t.d, t.ty);
+    return {t.a, t.c, t.tx, t.b, t.d, t.ty, 0, 0, 1};
 }
 
 // Whole-pixel moves need no resampling.
@@ -33,6 +34,15 @@ public:
         Raster raster = input_->render({rect.x - dx_, rect.y - dy_, rect.width, rect.height});
         raster.moveTo(rect.x, rect.y);
         return raster;
+    }
+    // The target is moved under the input for the time of the draw, so the input's pixels are
+    // blended in place without a moved copy.
+    void drawOver(Raster& target, const PixelRect& clip) const override
+    {
+        const PixelRect bounds = target.bounds();
+        target.moveTo(bounds.x - dx_, bounds.y - dy_);
+        input_->drawOver(target, {clip.x - dx_, clip.y - dy_, clip.width, clip.height});
+        target.moveTo(bounds.x, bounds.y);
     }
 
 private:
@@ -52,10 +62,11 @@ public:
     ImageRect extent() const override { return transform_.mapRect(input_->extent()); }
     Raster render(const PixelRect& rect) const override
     {
-        Raster result(rect);
         const PixelRect needed = PixelRect::enclosing(inverse_.mapRect(rect.toImageRect())).outset(2, 2);
         const PixelRect sourceRect = needed.intersected(PixelRect::enclosing(input_->extent()));
-        if (sourceRect.isEmpty()) return result;
+        if (sourceRect.isEmpty()) return Raster(rect);
+        // The warp writes every pixel of the result.
+        Raster result = Raster::uninitialized(rect);
         const Raster source = input_->render(sourceRect);
 
         AffineTransform toSource = AffineTransform::translation(rect.x + 0.5, rect.y + 0.5)
@@ -76,8 +87,7 @@ public:
                            .then(AffineTransform::translation(-0.5, -0.5));
         }
         cv::Mat target = result.mat();
-        cv::warpAffine(sourceMat, target, affineMat(toSource), target.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
-                       cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        warpInto(sourceMat, target, affineMatx(toSource));
         return result;
     }
 
@@ -155,12 +165,10 @@ public:
         const cv::Point2f to[] = {toTarget(corners_[0]), toTarget(corners_[1]), toTarget(corners_[2]),
                                   toTarget(corners_[3])};
         try {
-            const cv::Mat homography = cv::getPerspectiveTransform(from, to);
+            const cv::Matx33d homography(cv::getPerspectiveTransform(from, to));
             cv::Mat target = result.mat();
-            withPixels(*input_, sourceRect_, [&](const Raster& source) {
-                cv::warpPerspective(source.mat(), target, homography, target.size(), cv::INTER_LINEAR,
-                                    cv::BORDER_CONSTANT, cv::Scalar::all(0));
-            });
+            withPixels(*input_, sourceRect_,
+                       [&](const Raster& source) { warpInto(source.mat(), target, homography.inv()); });
         } catch (const cv::Exception&) {
             // A quadrilateral that no homography reaches draws nothing.
             result.fill({});
@@ -221,6 +229,10 @@ GraphicsImage GraphicsImage::lanczosScaled(double scale, double aspectRatio) con
     const double scaleX = scale * aspectRatio;
     if (isEmpty() || !(scaleX > 0) || !(scale > 0) || !std::isfinite(scaleX) || !std::isfinite(scale)) return {};
     if (isInfinite()) return transformed(AffineTransform::scale(scaleX, scale));
+    const ImageRect e = extent();
+    const double width = e.width * scaleX, height = e.height * scale;
+    const bool inRange = std::abs(e.x * scaleX) < (1 << 28) && std::abs(e.y * scale) < (1 << 28);
+    if (!inRange || width * height > double(maximumRasterArea) || width > (1 << 28) || height > (1 << 28)) return {};
     return GraphicsImage(std::make_shared<LanczosNode>(node_, scaleX, scale));
 }
 

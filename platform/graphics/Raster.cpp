@@ -21,10 +21,21 @@ Rgba8 Rgba8::premultiplied(const RgbaColor& color)
     return {toByte(color.red * alpha), toByte(color.green * alpha), toByte(color.blue * alpha), toByte(alpha)};
 }
 
-Raster::Raster(const PixelRect& bounds)
-    : bounds_(bounds.isEmpty() ? PixelRect{bounds.x, bounds.y, 0, 0} : bounds),
-      pixels_(static_cast<std::size_t>(bounds_.area()) * 4, 0)
+Raster::Raster(const PixelRect& bounds) : Raster(bounds, Uninitialized{})
 {
+    if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
+}
+
+Raster::Raster(const PixelRect& bounds, Uninitialized)
+    : bounds_(bounds.isEmpty() ? PixelRect{bounds.x, bounds.y, 0, 0} : bounds)
+{
+    // The pooled allocator default-initialises: resizing allocates without touching the bytes.
+    pixels_.resize(static_cast<std::size_t>(bounds_.area()) * 4);
+}
+
+Raster Raster::uninitialized(const PixelRect& bounds)
+{
+    return Raster(bounds, Uninitialized{});
 }
 
 void Raster::moveTo(int x, int y)
@@ -56,6 +67,27 @@ void Raster::fill(const Rgba8& value)
     mat().setTo(cv::Scalar(value.r, value.g, value.b, value.a));
 }
 
+void Raster::clearOutside(const PixelRect& kept)
+{
+    const PixelRect inside = bounds_.intersected(kept);
+    if (inside.isEmpty()) {
+        fill({});
+        return;
+    }
+    const int firstKept = inside.y - bounds_.y, endKept = inside.maxY() - bounds_.y;
+    const auto left = static_cast<std::size_t>(inside.x - bounds_.x) * 4;
+    const auto right = static_cast<std::size_t>(bounds_.maxX() - inside.maxX()) * 4;
+    for (int r = 0; r < height(); ++r) {
+        std::uint8_t* line = row(r);
+        if (r < firstKept || r >= endKept) {
+            std::memset(line, 0, stride());
+            continue;
+        }
+        if (left) std::memset(line, 0, left);
+        if (right) std::memset(line + stride() - right, 0, right);
+    }
+}
+
 void Raster::copyFrom(const Raster& source)
 {
     const PixelRect overlap = bounds_.intersected(source.bounds_);
@@ -77,7 +109,25 @@ cv::Mat Raster::mat() const
     return cv::Mat(bounds_.height, bounds_.width, CV_8UC4, const_cast<std::uint8_t*>(pixels_.data()), stride());
 }
 
-QImage Raster::toQImage() const
+QImage Raster::toQImage() &&
+{
+    if (isEmpty()) return {};
+    const std::size_t bytes = stride();
+    std::vector<std::uint8_t> spare(bytes);
+    for (int top = 0, bottom = height() - 1; top < bottom; ++top, --bottom) {
+        std::memcpy(spare.data(), row(top), bytes);
+        std::memcpy(row(top), row(bottom), bytes);
+        std::memcpy(row(bottom), spare.data(), bytes);
+    }
+    using Pixels = decltype(pixels_);
+    auto* owned = new Pixels(std::move(pixels_));
+    const int w = width(), h = height();
+    bounds_ = {bounds_.x, bounds_.y, 0, 0};
+    return QImage(owned->data(), w, h, static_cast<qsizetype>(bytes), QImage::Format_RGBA8888_Premultiplied,
+                  [](void* pixels) { delete static_cast<Pixels*>(pixels); }, owned);
+}
+
+QImage Raster::toQImage() const&
 {
     if (isEmpty()) return {};
     QImage image(width(), height(), QImage::Format_RGBA8888_Premultiplied);
@@ -89,7 +139,7 @@ Raster Raster::fromQImage(const QImage& image, int x, int y)
 {
     if (image.isNull()) return Raster(PixelRect{x, y, 0, 0});
     const QImage converted = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    Raster raster(PixelRect{x, y, converted.width(), converted.height()});
+    Raster raster = uninitialized(PixelRect{x, y, converted.width(), converted.height()});
     for (int r = 0; r < raster.height(); ++r)
         std::memcpy(raster.row(r), converted.constScanLine(raster.height() - 1 - r), raster.stride());
     return raster;

@@ -33,6 +33,9 @@ public:
     Raster() = default;
     // A transparent raster covering the bounds.
     explicit Raster(const PixelRect& bounds);
+    // A raster covering the bounds whose pixels are left as the allocator gives them: for
+    // callers that write every pixel, so that no pass clears what is overwritten anyway.
+    static Raster uninitialized(const PixelRect& bounds);
 
     const PixelRect& bounds() const { return bounds_; }
     int width() const { return bounds_.width; }
@@ -50,6 +53,8 @@ public:
     Rgba8 pixel(int x, int y) const;
     void setPixel(int x, int y, const Rgba8& value);
     void fill(const Rgba8& value);
+    // Clears the pixels of the raster that lie outside the rectangle.
+    void clearOutside(const PixelRect& kept);
     // Copies the pixels of the source that lie inside this raster's bounds.
     void copyFrom(const Raster& source);
 
@@ -59,11 +64,16 @@ public:
     cv::Mat mat() const;
 
     // A top-down copy in QImage::Format_RGBA8888_Premultiplied.
-    QImage toQImage() const;
+    QImage toQImage() const&;
+    // The same image made of this raster's own pixels, turned top-down in place: no copy.
+    QImage toQImage() &&;
     // The image converted to premultiplied RGBA8 with its bottom-left pixel placed at (x, y).
     static Raster fromQImage(const QImage& image, int x = 0, int y = 0);
 
 private:
+    struct Uninitialized {};
+    Raster(const PixelRect& bounds, Uninitialized);
+
     PixelRect bounds_;
     std::vector<std::uint8_t, PooledAllocator<std::uint8_t>> pixels_;
 };

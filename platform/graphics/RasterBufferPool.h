@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace corvane {
 
@@ -31,6 +33,18 @@ struct PooledAllocator {
     void deallocate(T* pointer, std::size_t count) noexcept
     {
         RasterBufferPool::deallocate(reinterpret_cast<std::uint8_t*>(pointer), count * sizeof(T));
+    }
+    // Elements made without a value are default-initialised (bytes keep what the buffer held):
+    // a raster clears its pixels only when it must.
+    template <class U>
+    void construct(U* pointer) noexcept
+    {
+        ::new (static_cast<void*>(pointer)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* pointer, Args&&... args)
+    {
+        ::new (static_cast<void*>(pointer)) U(std::forward<Args>(args)...);
     }
     template <class U>
     bool operator==(const PooledAllocator<U>&) const noexcept { return true; }

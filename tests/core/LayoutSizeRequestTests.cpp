@@ -9,7 +9,6 @@ namespace corvane {
 namespace {
 
 const wren::Size natural{1000, 800};
-constexpr double cap = maximumRequestedSide;
 
 struct RequestCase {
     const char* text;
@@ -59,14 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RequestCase{"w=0,h=0,r=0", {1000, 800}}),
     [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
-// No request reaches past maximumRequestedSide; a ratio is kept while bringing a side down.
+// Large requests are kept as asked; the renderers refuse a canvas past the area limit, so a
+// request is never shrunk in silence.
 INSTANTIATE_TEST_SUITE_P(
-    Cap, SizeRequest,
-    ::testing::Values(RequestCase{"w=100000", {cap, 800}}, RequestCase{"h=1e300", {1000, cap}},
-                      RequestCase{"w=1e300,h=20000", {cap, cap}}, RequestCase{"w=20000,h=100", {cap, 100}},
-                      RequestCase{"w=40000,r=2", {cap, cap / 2}}, RequestCase{"w=1000,r=0.01", {cap * 0.01, cap}},
-                      RequestCase{"h=20000,r=0.5", {cap * 0.5, cap}}, RequestCase{"r=0.0001", {cap * 0.0001, cap}},
-                      RequestCase{"w=16384,h=16384", {cap, cap}}),
+    Large, SizeRequest,
+    ::testing::Values(RequestCase{"w=100000", {100000, 800}}, RequestCase{"h=1e300", {1000, 1e300}},
+                      RequestCase{"w=40000,r=2", {40000, 20000}}, RequestCase{"r=0.0001", {1000, 1e7}},
+                      RequestCase{"w=16384,h=16384", {16384, 16384}}),
     [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
 TEST(SizeRequestResolution, NoTextIsTheNaturalSize)
@@ -83,8 +81,8 @@ TEST(SizeRequestResolution, NoSideIsEverEmptyOrInfinite)
     for (const char* text : {"r=1e-320", "r=4.9e-324", "r=1e308", "w=1e-300,r=1e300", "h=1e-300,r=1e-300",
                              "w=1e300,r=1e-300", "h=1e300,r=1e300", "w=1e-320,r=1e10", "h=1e300,r=1e-300"}) {
         const wren::Size size = Layout::requestedSize(std::string(text), natural);
-        EXPECT_TRUE(std::isfinite(size.width) && size.width > 0 && size.width <= cap) << text << " " << size.width;
-        EXPECT_TRUE(std::isfinite(size.height) && size.height > 0 && size.height <= cap) << text << " " << size.height;
+        EXPECT_TRUE(std::isfinite(size.width) && size.width > 0) << text << " " << size.width;
+        EXPECT_TRUE(std::isfinite(size.height) && size.height > 0) << text << " " << size.height;
     }
     EXPECT_EQ(Layout::requestedSize("w=1e-300,r=1e300", natural), (wren::Size{1e-300, 800}));
 }

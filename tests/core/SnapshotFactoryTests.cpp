@@ -74,9 +74,10 @@ TEST(SnapshotFactory, CodeOfTheDefaultPresetIsFramedAndHighlighted)
                 text.height + room.vertical() + attributes.intermediateAttributes.buttonAttributes.height +
                     padding.vertical(),
                 1e-9);
-    // The code bitmap is whole pixels, so the snapshot may be one pixel short of the exact size.
-    EXPECT_NEAR(image->width(), size.width, 1.0);
-    EXPECT_NEAR(image->height(), size.height, 1.0);
+    // The code bitmap is whole pixels (up to one short) and the canvas snaps to the nearest
+    // whole pixel (half a pixel either way).
+    EXPECT_NEAR(image->width(), size.width, 1.5);
+    EXPECT_NEAR(image->height(), size.height, 1.5);
 
     // The background's rounded corners leave the canvas corners clear.
     for (const auto& [x, y] : {std::pair{0, 0}, {image->width() - 1, 0}, {0, image->height() - 1},

@@ -16,6 +16,7 @@ void paintCoordinates(int x, int y, int count, std::uint8_t* rgba)
     for (int i = 0; i < count; ++i, rgba += 4) {
         rgba[0] = static_cast<std::uint8_t>(x + i);
         rgba[1] = static_cast<std::uint8_t>(y);
+        rgba[2] = 0;
         rgba[3] = 255;
     }
 }
