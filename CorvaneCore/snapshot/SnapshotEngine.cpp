@@ -143,10 +143,11 @@ GraphicsImage SnapshotEngine::placeContent(const GraphicsImage& image, const Ima
     const double height = preparedSize_ ? preparedSize_->height : extent.height;
     const double scaleX = rect.width / width, scaleY = rect.height / height;
     GraphicsImage placed;
-    if (std::abs(extent.width * scaleX - extent.width) < 1 && std::abs(extent.height * scaleY - extent.height) < 1) {
-        // Within a pixel of its own size the content keeps its pixels: it is moved by whole
-        // pixels rather than resampled, which would soften code.
-        placed = image.translated(std::round(rect.x), std::round(rect.y));
+    if (std::abs(extent.width - rect.width) < 1 && std::abs(extent.height - rect.height) < 1) {
+        // A content within a pixel of the rectangle's size (drawn at the size it is shown at)
+        // keeps its pixels: it is moved by whole pixels rather than resampled, which would
+        // soften code.
+        placed = image.translated(std::round(rect.x) - extent.x, std::round(rect.y) - extent.y);
     } else {
         const AffineTransform transform =
             AffineTransform::scale(scaleX, scaleY).then(AffineTransform::translation(rect.x, rect.y));

@@ -22,8 +22,8 @@ std::string errorDescription(const SnapshotError& error)
     switch (error.code) {
     case SnapshotError::Code::canvasTooLarge:
         return "The snapshot would be " + wholeNumber(error.canvas.width) + " x " + wholeNumber(error.canvas.height)
-            + " pixels (" + wholeNumber(error.canvas.width * error.canvas.height) + " in all); a snapshot has at most "
-            + wholeNumber(maximumCanvasArea) + ".";
+            + " = " + wholeNumber(error.canvas.width * error.canvas.height) + " pixels; at most "
+            + wholeNumber(maximumCanvasArea) + " pixels can be rendered.";
     case SnapshotError::Code::nothingToDraw: return "The snapshot has nothing to draw.";
     }
     return "The snapshot was not made.";

@@ -24,8 +24,8 @@ struct SnapshotError {
     static SnapshotError nothingToDraw() { return {Code::nothingToDraw, {}}; }
 };
 
-// "The snapshot would be 100000 x 100000 pixels (10000000000 in all); a snapshot has at most
-// 268435456.", or "The snapshot has nothing to draw."
+// "The snapshot would be 100000 x 100000 = 10000000000 pixels; at most 268435456 pixels can be
+// rendered.", or "The snapshot has nothing to draw."
 std::string errorDescription(const SnapshotError& error);
 std::optional<std::string> errorFailureReason(const SnapshotError& error);
 

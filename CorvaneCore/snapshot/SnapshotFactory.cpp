@@ -130,7 +130,9 @@ std::optional<GraphicsImage> SnapshotFactory::snapshotCIImage(const QString& tex
     const auto attributes = withoutOverlay(attributes_);
     auto content = codeContent(text, attributes);
     if (!content) return std::nullopt;
-    return SnapshotEngine(withoutFrame(attributes)).render(*content);
+    SnapshotEngine engine(withoutFrame(attributes));
+    engine.prepare(content->naturalSize);
+    return engine.render(content->image);
 }
 
 std::optional<QImage> SnapshotFactory::snapshot(const QImage& image) const { return valueOf(snapshotImage(image)); }
@@ -181,8 +183,8 @@ wren::Size SnapshotFactory::bitmapPixels(wren::Size size, double scale)
     return {std::max(1.0, std::round(width * scale)), std::max(1.0, std::round(height * scale))};
 }
 
-std::expected<GraphicsImage, SnapshotError> SnapshotFactory::codeContent(const QString& text,
-                                                                        const SnapshotAttributes& attributes)
+std::expected<SnapshotFactory::CodeContent, SnapshotError> SnapshotFactory::codeContent(const QString& text,
+                                                                                       const SnapshotAttributes& attributes)
 {
     const auto theme = attributes.resolvedThemeAttributes();
     const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
@@ -196,17 +198,21 @@ std::expected<GraphicsImage, SnapshotError> SnapshotFactory::codeContent(const Q
     const Layout around(withoutFrame(attributes), natural, attributes.imageAttributes.padding);
     if (!around.fitsCanvasLimit()) return std::unexpected(SnapshotError::canvasTooLarge(around.pixelCanvasSize()));
     const double shown = around.contentRect.standardized().size.width / natural.width;
-    const double scale = std::isfinite(shown) && shown > 0 && std::abs(shown - 1) > 1e-9 ? shown : 1;
+    // Within half a pixel of its own size the bitmap is drawn as it is.
+    const double scale = std::isfinite(shown) && shown > 0 && std::abs(shown - 1) * natural.width >= 0.5 ? shown : 1;
     auto bitmap = drawCode(frame, attributes, theme, scale);
     if (!bitmap) return std::unexpected(SnapshotError::nothingToDraw());
-    return GraphicsImage::fromRaster(Raster::fromQImage(*bitmap));
+    return CodeContent{GraphicsImage::fromRaster(Raster::fromQImage(*bitmap)), natural};
 }
 
 std::expected<QImage, SnapshotError> SnapshotFactory::finish(const GraphicsImage& content,
-                                                             const SnapshotAttributes& attributes)
+                                                             const SnapshotAttributes& attributes,
+                                                             std::optional<wren::Size> naturalSize)
 {
     // The frame of a code snapshot is in its bitmap already; an image content never gets one.
     SnapshotEngine engine(withoutFrame(attributes));
+    // A bitmap drawn at the size it is shown at is laid out as its natural size would be.
+    if (naturalSize) engine.prepare(*naturalSize);
     const GraphicsImage recipe = engine.render(content);
     if (engine.layout() && !engine.layout()->fitsCanvasLimit())
         return std::unexpected(SnapshotError::canvasTooLarge(engine.layout()->pixelCanvasSize()));
@@ -222,7 +228,7 @@ std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QStrin
     const auto attributes = withoutOverlay(attributes_);
     auto content = codeContent(text, attributes);
     if (!content) return std::unexpected(content.error());
-    return finish(*content, attributes);
+    return finish(content->image, attributes, content->naturalSize);
 }
 
 std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QImage& image) const

@@ -78,10 +78,16 @@ private:
                                           const ThemeAttributes& theme, double scale);
     // The whole pixels of a bitmap rectangle of the size drawn at the scale.
     static wren::Size bitmapPixels(wren::Size size, double scale);
-    // The code bitmap drawn at the scale the snapshot shows it at, as the engine's content.
-    static std::expected<GraphicsImage, SnapshotError> codeContent(const QString& text,
-                                                                   const SnapshotAttributes& attributes);
-    static std::expected<QImage, SnapshotError> finish(const GraphicsImage& content, const SnapshotAttributes& attributes);
+    // The code bitmap drawn at the scale the snapshot shows it at, and its natural size.
+    struct CodeContent {
+        GraphicsImage image;
+        wren::Size naturalSize;
+    };
+    static std::expected<CodeContent, SnapshotError> codeContent(const QString& text,
+                                                                 const SnapshotAttributes& attributes);
+    // The rendered snapshot around the content, laid out for the natural size when it is given.
+    static std::expected<QImage, SnapshotError> finish(const GraphicsImage& content, const SnapshotAttributes& attributes,
+                                                       std::optional<wren::Size> naturalSize = std::nullopt);
 
     SnapshotAttributes attributes_;
 };
