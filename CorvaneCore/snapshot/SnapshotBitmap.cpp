@@ -20,6 +20,15 @@ std::unique_ptr<SnapshotBitmap> SnapshotBitmap::make(double width, double height
     return std::unique_ptr<SnapshotBitmap>(new SnapshotBitmap(std::move(image)));
 }
 
+std::unique_ptr<SnapshotBitmap> SnapshotBitmap::over(Raster& raster)
+{
+    if (raster.isEmpty()) return nullptr;
+    QImage image(raster.row(0), raster.width(), raster.height(), static_cast<qsizetype>(raster.stride()),
+                 QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::transparent);
+    return std::unique_ptr<SnapshotBitmap>(new SnapshotBitmap(std::move(image)));
+}
+
 SnapshotBitmap::SnapshotBitmap(QImage image) : image_(std::move(image))
 {
     painter_ = std::make_unique<QPainter>(&image_);

@@ -3,6 +3,7 @@
 #include "commons/geometry/Geometry.h"
 #include "platform/graphics/GraphicsGeometry.h"
 #include "platform/graphics/QtColor.h"
+#include "platform/graphics/Raster.h"
 #include "platform/graphics/RgbaColor.h"
 
 #include <QColor>
@@ -22,6 +23,9 @@ public:
     // None when a side, truncated toward zero, is under one pixel, when a side is not finite, or
     // when the pixels cannot be counted or held.
     static std::unique_ptr<SnapshotBitmap> make(double width, double height);
+    // A bitmap drawn straight into the raster's memory, cleared first. Qt keeps rows top-down:
+    // once the drawing is finished, raster.reverseRows() makes them the raster's own order.
+    static std::unique_ptr<SnapshotBitmap> over(Raster& raster);
 
     SnapshotBitmap(const SnapshotBitmap&) = delete;
     SnapshotBitmap& operator=(const SnapshotBitmap&) = delete;

@@ -9,6 +9,7 @@
 #include "CorvaneCore/snapshot/WindowButtons.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace corvane {
@@ -160,19 +161,48 @@ std::optional<QImage> SnapshotFactory::drawCode(const CodeTextFrame& frame, cons
     const wren::Size pixels = bitmapPixels(bitmapRect.size, scale);
     auto bitmap = SnapshotBitmap::make(pixels.width, pixels.height);
     if (!bitmap) return std::nullopt;
-    // Drawn in layout units, scaled to the pixels the snapshot shows the bitmap at.
-    bitmap->concatenate(AffineTransform::scale(pixels.width / std::trunc(bitmapRect.size.width),
-                                               pixels.height / std::trunc(bitmapRect.size.height)));
-    // The bitmap holds only its rectangle of the canvas: bring that rectangle to its origin.
-    bitmap->concatenate(AffineTransform::translation(-bitmapRect.minX(), -bitmapRect.minY()));
-    if (look.drawIntermediate) {
-        bitmap->concatenate(layout.intermediateTransform);
-        drawWindowFrame(*bitmap, layout, look, theme);
-        if (const auto back = layout.intermediateTransform.inverted()) bitmap->concatenate(*back);
-    }
-    bitmap->concatenate(layout.contentTransform);
-    frame.draw(bitmap->painter(), layout.contentRect);
+    drawCodeInto(*bitmap, frame, layout, look, theme, bitmapRect, pixels);
     return bitmap->finish();
+}
+
+std::optional<Raster> SnapshotFactory::drawCodeRaster(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
+                                                      const ThemeAttributes& theme, double scale)
+{
+    const SnapshotAttributes look = codeBitmapLook(attributes);
+    const Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
+    const auto bitmapRect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
+    const wren::Size pixels = bitmapPixels(bitmapRect.size, scale);
+    // The limits of a bitmap of its own: at least a pixel a side, bytes that Qt can count.
+    if (!(pixels.width >= 1 && pixels.height >= 1) || pixels.width * pixels.height * 4 > std::numeric_limits<int>::max())
+        return std::nullopt;
+    // Drawn straight into the raster that the engine reads: no second copy of the code.
+    Raster raster = Raster::uninitialized({0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
+    {
+        auto bitmap = SnapshotBitmap::over(raster);
+        if (!bitmap) return std::nullopt;
+        drawCodeInto(*bitmap, frame, layout, look, theme, bitmapRect, pixels);
+        bitmap->finish();
+    }
+    raster.reverseRows();
+    return raster;
+}
+
+void SnapshotFactory::drawCodeInto(SnapshotBitmap& bitmap, const CodeTextFrame& frame, const Layout& layout,
+                                   const SnapshotAttributes& look, const ThemeAttributes& theme,
+                                   const wren::Rect& bitmapRect, wren::Size pixels)
+{
+    // Drawn in layout units, scaled to the pixels the snapshot shows the bitmap at.
+    bitmap.concatenate(AffineTransform::scale(pixels.width / std::trunc(bitmapRect.size.width),
+                                              pixels.height / std::trunc(bitmapRect.size.height)));
+    // The bitmap holds only its rectangle of the canvas: bring that rectangle to its origin.
+    bitmap.concatenate(AffineTransform::translation(-bitmapRect.minX(), -bitmapRect.minY()));
+    if (look.drawIntermediate) {
+        bitmap.concatenate(layout.intermediateTransform);
+        drawWindowFrame(bitmap, layout, look, theme);
+        if (const auto back = layout.intermediateTransform.inverted()) bitmap.concatenate(*back);
+    }
+    bitmap.concatenate(layout.contentTransform);
+    frame.draw(bitmap.painter(), layout.contentRect);
 }
 
 wren::Size SnapshotFactory::bitmapPixels(wren::Size size, double scale)
@@ -200,9 +230,9 @@ std::expected<SnapshotFactory::CodeContent, SnapshotError> SnapshotFactory::code
     const double shown = around.contentRect.standardized().size.width / natural.width;
     // Within half a pixel of its own size the bitmap is drawn as it is.
     const double scale = std::isfinite(shown) && shown > 0 && std::abs(shown - 1) * natural.width >= 0.5 ? shown : 1;
-    auto bitmap = drawCode(frame, attributes, theme, scale);
-    if (!bitmap) return std::unexpected(SnapshotError::nothingToDraw());
-    return CodeContent{GraphicsImage::fromRaster(Raster::fromQImage(*bitmap)), natural};
+    auto raster = drawCodeRaster(frame, attributes, theme, scale);
+    if (!raster) return std::unexpected(SnapshotError::nothingToDraw());
+    return CodeContent{GraphicsImage::fromRaster(std::move(*raster)), natural};
 }
 
 std::expected<QImage, SnapshotError> SnapshotFactory::finish(const GraphicsImage& content,

@@ -16,6 +16,8 @@
 namespace corvane {
 
 class CodeTextFrame;
+class SnapshotBitmap;
+struct Layout;
 
 // Renders still snapshots. For code it draws the highlighted text, and the window frame with
 // its buttons when the attributes ask for them, into a bitmap; an image content is used as it
@@ -76,6 +78,11 @@ private:
     // The code bitmap drawn at the scale (1: one layout unit a pixel).
     static std::optional<QImage> drawCode(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
                                           const ThemeAttributes& theme, double scale);
+    static std::optional<Raster> drawCodeRaster(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
+                                                const ThemeAttributes& theme, double scale);
+    static void drawCodeInto(SnapshotBitmap& bitmap, const CodeTextFrame& frame, const Layout& layout,
+                             const SnapshotAttributes& look, const ThemeAttributes& theme, const wren::Rect& bitmapRect,
+                             wren::Size pixels);
     // The whole pixels of a bitmap rectangle of the size drawn at the scale.
     static wren::Size bitmapPixels(wren::Size size, double scale);
     // The code bitmap drawn at the scale the snapshot shows it at, and its natural size.

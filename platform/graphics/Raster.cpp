@@ -1,5 +1,7 @@
 #include "platform/graphics/Raster.h"
 
+#include "platform/graphics/ImageNode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -109,16 +111,26 @@ cv::Mat Raster::mat() const
     return cv::Mat(bounds_.height, bounds_.width, CV_8UC4, const_cast<std::uint8_t*>(pixels_.data()), stride());
 }
 
+void Raster::reverseRows()
+{
+    const std::size_t bytes = stride();
+    const int pairs = height() / 2;
+    forEachRowBand(pairs, width(), [&](int begin, int end) {
+        std::vector<std::uint8_t> spare(bytes);
+        for (int top = begin; top < end; ++top) {
+            const int bottom = height() - 1 - top;
+            std::memcpy(spare.data(), row(top), bytes);
+            std::memcpy(row(top), row(bottom), bytes);
+            std::memcpy(row(bottom), spare.data(), bytes);
+        }
+    });
+}
+
 QImage Raster::toQImage() &&
 {
     if (isEmpty()) return {};
     const std::size_t bytes = stride();
-    std::vector<std::uint8_t> spare(bytes);
-    for (int top = 0, bottom = height() - 1; top < bottom; ++top, --bottom) {
-        std::memcpy(spare.data(), row(top), bytes);
-        std::memcpy(row(top), row(bottom), bytes);
-        std::memcpy(row(bottom), spare.data(), bytes);
-    }
+    reverseRows();
     using Pixels = decltype(pixels_);
     auto* owned = new Pixels(std::move(pixels_));
     const int w = width(), h = height();

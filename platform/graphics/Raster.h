@@ -53,6 +53,9 @@ public:
     Rgba8 pixel(int x, int y) const;
     void setPixel(int x, int y, const Rgba8& value);
     void fill(const Rgba8& value);
+    // Reverses the order of the rows in place: for pixels drawn top row first into the raster's
+    // memory (by a QImage over it), which then lie as the raster keeps them.
+    void reverseRows();
     // Clears the pixels of the raster that lie outside the rectangle.
     void clearOutside(const PixelRect& kept);
     // Copies the pixels of the source that lie inside this raster's bounds.
