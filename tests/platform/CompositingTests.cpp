@@ -92,5 +92,60 @@ TEST(CompositingTest, RoundedCornersChainThroughInfiniteImages)
         EXPECT_EQ(raster->pixel(corner.first, corner.second), kClear) << corner.first << "," << corner.second;
 }
 
+// The shape operations agree with the mask chain above: the same corners, the image inside, and
+// the pixels away from the edges left as they were.
+TEST(CompositingTest, RoundedExtentAndInnerBorderShapeOnlyTheEdges)
+{
+    const ImageRect extent{0, 0, 40, 30};
+    const GraphicsImage picture = solidImage({0, 0, 40, 30}, kRed);
+    const GraphicsImage mask = GraphicsImage::roundedRectangle(extent, {0, 0, 0, 1}, 10)
+                                   .compositedOver(GraphicsImage::constantColor({1, 1, 1, 1}))
+                                   .maskToAlpha();
+    const Raster byMask = GraphicsImage::constantColor({0, 0, 0, 0}).blended(picture, mask).cropped(extent).render().value();
+    const GraphicsImage rounded = picture.clippedToRoundedExtent(10);
+    EXPECT_EQ(rounded.extent(), extent);
+    const Raster shaped = rounded.render().value();
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            EXPECT_TRUE(near(shaped.pixel(x, y), byMask.pixel(x, y), 48)) << x << "," << y;
+    EXPECT_EQ(shaped.pixel(0, 0), kClear);
+    EXPECT_EQ(shaped.pixel(20, 0), kRed); // a straight edge on whole pixels stays whole
+
+    // A border of 4 around an inner rectangle with corners of 6: colour in the band, the
+    // picture inside, the band's inner corners rounded.
+    const Raster bordered = picture.withInnerBorder({0, 0, 1, 1}, 4, 6).render().value();
+    EXPECT_EQ(bordered.pixel(2, 15), kBlue);
+    EXPECT_EQ(bordered.pixel(20, 2), kBlue);
+    EXPECT_EQ(bordered.pixel(20, 15), kRed);
+    EXPECT_EQ(bordered.pixel(4, 15), kRed);
+    EXPECT_EQ(bordered.pixel(4, 4), kBlue); // inside the inner rectangle, outside its rounded corner
+    // A border wider than half the image leaves no inside.
+    EXPECT_EQ(picture.withInnerBorder({0, 0, 1, 1}, 30, 0).render().value().pixel(20, 15), kBlue);
+
+    // Drawn onto a canvas they give the pixels they render.
+    Raster canvas = solidRaster({-5, -5, 50, 40}, kGreen);
+    const Raster drawn = rounded.compositedOver(GraphicsImage::fromRaster(canvas)).render(canvas.bounds());
+    EXPECT_EQ(drawn.pixel(0, 0), kGreen);
+    EXPECT_EQ(drawn.pixel(20, 15), kRed);
+}
+
+// Warps of images taller or wider than OpenCV's 16-bit coordinates go tile by tile.
+TEST(CompositingTest, WarpsPastThirtyTwoThousandPixels)
+{
+    Raster tall({0, 0, 3, 40000});
+    for (int y = 0; y < 40000; ++y) tall.setPixel(1, y, y % 2 ? kRed : kBlue);
+    // A quarter turn: the column becomes a row 40,000 pixels long.
+    const Raster turned = GraphicsImage::fromRaster(tall).transformed({0, 1, -1, 0, 0, 0}).render(PixelRect{-40000, 0, 40000, 3});
+    EXPECT_EQ(turned.pixel(-1, 1), kBlue);
+    EXPECT_EQ(turned.pixel(-2, 1), kRed);
+    EXPECT_EQ(turned.pixel(-39999, 1), kBlue);
+    EXPECT_EQ(turned.pixel(-40000, 1), kRed);
+    EXPECT_EQ(turned.pixel(-20000, 0), kClear);
+    // Half a pixel up mixes neighbours, all the way to the top.
+    const Raster moved = GraphicsImage::fromRaster(tall).translated(0, 0.5).render(PixelRect{0, 39990, 3, 11});
+    EXPECT_TRUE(near(moved.pixel(1, 39995), {128, 0, 128, 255}, 1));
+    EXPECT_TRUE(near(moved.pixel(1, 40000), {128, 0, 0, 128}, 1));
+}
+
 } // namespace
 } // namespace corvane

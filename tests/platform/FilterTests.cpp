@@ -2,6 +2,10 @@
 
 #include "tests/platform/GraphicsTestSupport.h"
 
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
 namespace corvane {
 namespace {
 
@@ -40,6 +44,51 @@ TEST(FilterTest, GaussianBlurSoftensEdgesSymmetrically)
     const Raster inner = blurred.render(PixelRect{0, 0, 20, 20});
     for (int x = 0; x < 20; ++x)
         for (int y = 0; y < 20; ++y) EXPECT_EQ(inner.pixel(x, y), whole->pixel(x, y)) << x << "," << y;
+}
+
+// A wide blur runs on a reduced copy scaled back up: it must stay within a few levels of the
+// exact Gaussian, drawn whole or over a part of the canvas.
+TEST(FilterTest, WideBlurStaysCloseToTheExactOne)
+{
+    const Raster square = solidImage({0, 0, 120, 80}, kWhite).render().value();
+    for (const double sigma : {7.0, 24.0, 60.0}) {
+        const GraphicsImage blurred = GraphicsImage::fromRaster(square).gaussianBlurred(sigma);
+        const int margin = static_cast<int>(std::ceil(3 * sigma));
+        EXPECT_EQ(blurred.extent(), (ImageRect{-double(margin), -double(margin), 120.0 + 2 * margin, 80.0 + 2 * margin}));
+        const PixelRect whole{-margin, -margin, 120 + 2 * margin, 80 + 2 * margin};
+        cv::Mat exact;
+        cv::copyMakeBorder(square.mat(), exact, margin, margin, margin, margin, cv::BORDER_CONSTANT, cv::Scalar::all(0));
+        const int side = 2 * margin + 1;
+        cv::GaussianBlur(exact, exact, cv::Size(side, side), sigma, sigma, cv::BORDER_CONSTANT);
+        const Raster rendered = blurred.render(whole);
+        // Drawn onto a canvas, band by band, it gives the same pixels.
+        const Raster drawn(whole);
+        const Raster onCanvas = blurred.compositedOver(GraphicsImage::fromRaster(drawn)).render(whole);
+        for (int y = 0; y < whole.height; y += 7)
+            for (int x = 0; x < whole.width; x += 5)
+                EXPECT_EQ(onCanvas.pixel(whole.x + x, whole.y + y), rendered.pixel(whole.x + x, whole.y + y));
+        int worst = 0;
+        for (int y = 0; y < whole.height; ++y)
+            for (int x = 0; x < whole.width; ++x)
+                worst = std::max(worst, std::abs(rendered.row(y)[4 * x + 3] - exact.ptr<std::uint8_t>(y)[4 * x + 3]));
+        EXPECT_LE(worst, 3) << "sigma " << sigma;
+        // A band rendered on its own matches the whole.
+        const Raster band = blurred.render(PixelRect{-margin, 10, 60, 7});
+        for (int x = -margin; x < -margin + 60; ++x)
+            EXPECT_EQ(band.pixel(x, 12), rendered.pixel(x, 12)) << "sigma " << sigma << ", x " << x;
+    }
+}
+
+// Hostile deviations finish at once and never overflow: the reach of a blur is bounded.
+TEST(FilterTest, EnormousBlursStayBounded)
+{
+    const GraphicsImage square = solidImage({0, 0, 40, 30}, kWhite);
+    for (const double sigma : {300.0, 1e9, 1e300}) {
+        const GraphicsImage blurred = square.gaussianBlurred(sigma);
+        EXPECT_FALSE(blurred.isInfinite()) << sigma;
+        const Raster part = blurred.render(PixelRect{-50, -50, 140, 130});
+        EXPECT_LE(part.pixel(20, 15).a, sigma > 1000 ? 1 : 20) << sigma; // spread thin over a wide area
+    }
 }
 
 TEST(FilterTest, BlurOfAConstantColourStaysConstantAndInfinite)
