@@ -68,6 +68,8 @@ public:
     // This image where the mask's alpha is opaque, the background where it is clear, mixed
     // between; the extent is the union of this image and the background.
     GraphicsImage blended(const GraphicsImage& background, const GraphicsImage& mask) const;
+    // The colour wherever this image is drawn, as opaque as the image is: its shadow's shape.
+    GraphicsImage silhouette(const RgbaColor& color) const;
     // White, with the luminance of this image as alpha (premultiplied: all four components equal).
     GraphicsImage maskToAlpha() const;
 

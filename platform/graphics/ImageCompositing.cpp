@@ -105,6 +105,32 @@ private:
     NodePtr input_;
 };
 
+// The input's alpha times one premultiplied colour.
+class SilhouetteNode final : public ImageNode {
+public:
+    SilhouetteNode(NodePtr input, const Rgba8& color) : input_(std::move(input)), color_(color) {}
+    ImageRect extent() const override { return input_->extent(); }
+    Raster render(const PixelRect& rect) const override
+    {
+        Raster result = input_->render(rect);
+        const unsigned color[4] = {color_.r, color_.g, color_.b, color_.a};
+        forEachRowBand(rect.height, rect.width, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r) {
+                std::uint8_t* p = result.row(r);
+                for (int i = 0; i < rect.width * 4; i += 4) {
+                    const unsigned alpha = p[i + 3];
+                    for (int k = 0; k < 4; ++k) p[i + k] = static_cast<std::uint8_t>(multiplyBytes(color[k], alpha));
+                }
+            }
+        });
+        return result;
+    }
+
+private:
+    NodePtr input_;
+    Rgba8 color_;
+};
+
 } // namespace
 
 PixelRect coveredRegion(const ImageRect& extent, const PixelRect& clip)
@@ -186,6 +212,12 @@ GraphicsImage GraphicsImage::blended(const GraphicsImage& background, const Grap
     return GraphicsImage(std::make_shared<MaskBlendNode>(isEmpty() ? nullptr : node_,
                                                          background.isEmpty() ? nullptr : background.node_,
                                                          mask.isEmpty() ? nullptr : mask.node_));
+}
+
+GraphicsImage GraphicsImage::silhouette(const RgbaColor& color) const
+{
+    if (isEmpty()) return {};
+    return GraphicsImage(std::make_shared<SilhouetteNode>(node_, Rgba8::premultiplied(color)));
 }
 
 GraphicsImage GraphicsImage::maskToAlpha() const
