@@ -21,6 +21,20 @@ public:
     {
     }
 
+    // The pixels that the shape covers whole, away from its corners: the rows between the
+    // corners, less the pixels along the straight sides.
+    PixelRect wholePixelsInside() const
+    {
+        if (empty_) return {};
+        const double margin = 1; // a pixel whose centre lies half a pixel inside is covered whole
+        const int left = pixelCoordinate(std::ceil(centreX_ - straightX_ - radius_ + margin));
+        const int right = pixelCoordinate(std::floor(centreX_ + straightX_ + radius_ - margin));
+        const int bottom = pixelCoordinate(std::ceil(centreY_ - straightY_ + margin));
+        const int top = pixelCoordinate(std::floor(centreY_ + straightY_ - margin));
+        if (right <= left || top <= bottom) return {};
+        return {left, bottom, right - left, top - bottom};
+    }
+
     // The share of the pixel centred at (x, y) that the shape covers, from the distance of its
     // centre to the edge (a one-pixel ramp across the edge).
     double coverage(double x, double y) const
@@ -71,18 +85,35 @@ public:
         });
         return raster;
     }
-    // Drawn in bands of rows, so that a tall image never needs a full-size copy of its own.
+    // The inside of the shape, where nothing is masked, is drawn by the input itself (a stored
+    // raster blends straight from its pixels); only the bands along the edges are rendered,
+    // masked and blended, a band of rows at a time, so no full-size copy is ever made.
     void drawOver(Raster& target, const PixelRect& clip) const override
     {
         const PixelRect region = clip.intersected(target.bounds()).intersected(kept_);
+        if (region.isEmpty()) return;
+        const PixelRect inside = region.intersected(shape_.wholePixelsInside());
+        if (inside.isEmpty()) {
+            drawMasked(target, region);
+            return;
+        }
+        drawMasked(target, {region.x, region.y, region.width, inside.y - region.y});
+        drawMasked(target, {region.x, inside.maxY(), region.width, region.maxY() - inside.maxY()});
+        drawMasked(target, {region.x, inside.y, inside.x - region.x, inside.height});
+        drawMasked(target, {inside.maxX(), inside.y, region.maxX() - inside.maxX(), inside.height});
+        input_->drawOver(target, inside);
+    }
+
+private:
+    void drawMasked(Raster& target, const PixelRect& area) const
+    {
         constexpr int bandRows = 1024;
-        for (int y = region.y; y < region.maxY(); y += bandRows) {
-            const PixelRect band{region.x, y, region.width, std::min(bandRows, region.maxY() - y)};
+        for (int y = area.y; y < area.maxY() && area.width > 0; y += bandRows) {
+            const PixelRect band{area.x, y, area.width, std::min(bandRows, area.maxY() - y)};
             blendOver(target, render(band), band);
         }
     }
 
-private:
     void maskRow(Raster& raster, const PixelRect& area, int y) const
     {
         std::uint8_t* line = raster.row(y - raster.bounds().y) + 4 * (area.x - raster.bounds().x);
