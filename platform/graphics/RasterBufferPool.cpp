@@ -1,5 +1,8 @@
 #include "platform/graphics/RasterBufferPool.h"
 
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -20,6 +23,29 @@ Pool& pool()
     return *instance;
 }
 
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// Large rasters are mapped in huge pages where the system offers them: touching a fresh
+// canvas then costs a page fault per 2 MiB instead of one per 4 KiB.
+std::uint8_t* freshBuffer(std::size_t bytes)
+{
+    if (bytes < 2 * kHugePage) return static_cast<std::uint8_t*>(::operator new(bytes));
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* buffer = std::aligned_alloc(kHugePage, rounded);
+    if (!buffer) throw std::bad_alloc();
+    ::madvise(buffer, rounded, MADV_HUGEPAGE);
+    return static_cast<std::uint8_t*>(buffer);
+}
+
+void releaseBuffer(std::uint8_t* buffer, std::size_t bytes)
+{
+    if (bytes < 2 * kHugePage) {
+        ::operator delete(buffer);
+        return;
+    }
+    std::free(buffer);
+}
+
 } // namespace
 
 std::uint8_t* RasterBufferPool::allocate(std::size_t bytes)
@@ -35,7 +61,7 @@ std::uint8_t* RasterBufferPool::allocate(std::size_t bytes)
             return buffer;
         }
     }
-    return static_cast<std::uint8_t*>(::operator new(bytes));
+    return freshBuffer(bytes);
 }
 
 void RasterBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
@@ -50,11 +76,11 @@ void RasterBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
             auto [oldest, size] = state.buffers.front();
             state.buffers.pop_front();
             state.held -= size;
-            ::operator delete(oldest);
+            releaseBuffer(oldest, size);
         }
         return;
     }
-    ::operator delete(buffer);
+    releaseBuffer(buffer, bytes);
 }
 
 std::size_t RasterBufferPool::heldBytes()
