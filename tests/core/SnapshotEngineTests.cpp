@@ -1,6 +1,7 @@
 #include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
+#include "tests/core/GoldenImage.h"
 #include "tests/platform/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,26 @@ TEST(SnapshotEngine, ShadowLiesInTheDirectionOfItsAngle)
     // Neither distance nor blur: no shadow.
     attributes.imageAttributes.shadowAttributes.size = 0;
     EXPECT_PIXEL(render(attributes, content), 220, 325, white);
+}
+
+// An ordinary soft shadow (blur 24, which runs on a reduced copy) under a rounded, bordered
+// content on a gradient, compared with its reviewed picture.
+TEST(SnapshotEngine, AnOrdinarySoftShadowMatchesItsGolden)
+{
+    SnapshotAttributes attributes = withMargin(60);
+    attributes.drawBackground = true;
+    attributes.backgroundAttributes.type = BackgroundAttributes::BackgroundType::gradient;
+    attributes.backgroundAttributes.gradientAttributes.colors = {Color::hex("#1E3C72"), Color::hex("#E96443")};
+    attributes.backgroundAttributes.gradientAttributes.offsets = {0, 1};
+    attributes.backgroundAttributes.gradientAttributes.angle = 45;
+    attributes.backgroundAttributes.borderAttributes.cornerRadius = 20;
+    attributes.imageAttributes.borderAttributes = BorderAttributes(Color::hex("#FFFFFF"), 4, 12);
+    attributes.imageAttributes.drawShadow = true;
+    attributes.imageAttributes.shadowAttributes.color = Color::hex("#000000B0");
+    attributes.imageAttributes.shadowAttributes.angle = 270;
+    attributes.imageAttributes.shadowAttributes.size = 12;
+    attributes.imageAttributes.shadowAttributes.blur = 24;
+    EXPECT_TRUE(matchesGolden(render(attributes, contentImage(320, 200, QColor(250, 240, 220))), "snapshot-soft-shadow"));
 }
 
 TEST(SnapshotEngine, BlurredShadowWithoutDistanceSpreadsAroundTheContent)
