@@ -1,13 +1,11 @@
 // GIF export of a 2-second, 15 fps sequence of 800x600 gradient-like frames: our writer beside the
 // ffmpeg program with palettegen/paletteuse on the same frames. Reports time and file size.
 
+#include "commons/logging/AppLogger.h"
 #include "platform/media/AnimatedImageWriter.h"
+#include "platform/media/MediaLibraries.h"
 
 #include <benchmark/benchmark.h>
-
-extern "C" {
-#include <libavutil/log.h>
-}
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +133,7 @@ BENCHMARK(FfmpegProgramSharedPalette)->Iterations(1)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    av_log_set_level(AV_LOG_ERROR); // as quiet as the ffmpeg program run with -v error
+    corvane::routeMediaLibraryErrors(&wren::AppLogger::error); // as quiet as the ffmpeg program run with -v error
     frames();
     rawFrames();
     benchmark::Initialize(&argc, argv);

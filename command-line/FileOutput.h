@@ -6,21 +6,19 @@
 
 namespace corvane {
 
-// A file, or standard output for the path "stdout".
+// A file, or standard output for the path "stdout". An existing file is replaced only with
+// overwrite set; a folder never is. A regular file is replaced in one step, so that it is either
+// the old file or the whole new one; other files (pipes, devices) are written in place.
 class FileOutput final : public OutputWriter {
 public:
     FileOutput(std::string path, bool overwrite) : path_(std::move(path)), overwrite_(overwrite) {}
 
     CommandResult write(const QByteArray& bytes, std::string_view type) override;
 
-    // Whether the file may be written: an existing file with overwrite set, or a new empty file
-    // made here. Otherwise prints why and stops with status 1. `created` tells whether the file
-    // was made here.
-    CommandResult check(bool& created) const;
-
 private:
     CommandResult writeStandardOutput(const QByteArray& bytes) const;
     CommandResult writeFile(const QByteArray& bytes) const;
+    CommandResult writeInPlace(const QByteArray& bytes) const;
 
     std::string path_;
     bool overwrite_ = false;

@@ -6,8 +6,10 @@
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "CorvaneCore/model/theme/ThemeAttributes.h"
 
+#include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace corvane {
@@ -15,36 +17,70 @@ namespace corvane {
 // The look of a snapshot from the tool's entries. Each entry is a name of the built-in table, a
 // path or URL of a JSON file, or inline JSON; an empty entry stands for the table's default.
 // The JSON objects are merged in order and decoded once. Unusable entries are dropped, and a merge
-// that does not decode gives the table's default: assembling never fails.
+// that does not decode gives the table's default: assembling never fails, but says what it drops.
 
-// The JSON object an entry stands for, or none when it stands for none.
-std::optional<Json> entryObject(const std::string& entry, const BuiltInTable& table);
+// The deepest nesting of arrays and objects an entry may have. Looks nest a few levels; merging,
+// copying and decoding a tree recurse once per level, and this many levels stay far inside the
+// stack whatever the entry holds.
+inline constexpr int maximumEntryDepth = 512;
+
+// The JSON object of an entry's text (inline, or read from a file or URL), or why there is none:
+// nested deeper than maximumEntryDepth (found before parsing), not JSON, or not an object.
+std::expected<Json, std::string> objectOfEntryText(std::string_view text);
+
+// The JSON object an entry stands for, or why it stands for none.
+std::expected<Json, std::string> entryObject(const std::string& entry, const BuiltInTable& table);
 
 // Merges `addition` into `target` key by key: objects met on both sides merge recursively, every
-// other value of `addition` replaces the old one.
+// other value of `addition` replaces the old one. Recurses as deep as both trees nest.
 void mergeJsonObject(Json& target, const Json& addition);
 
+// The one-line messages for what assembling drops: an entry, with the reason from entryObject,
+// and a merged look that does not decode, after which `fallback` ("look", "theme") is used.
+std::string ignoredEntryMessage(std::string_view option, std::string_view entry, std::string_view reason);
+std::string undecodedLookMessage(std::string_view option, const DecodingError& error, std::string_view fallback);
+
+// A look and a message for each thing dropped on the way.
+template <class Attribute>
+struct AssembledLook {
+    Attribute value;
+    std::vector<std::string> messages;
+};
+
 template <class Table, class Attribute>
-Attribute assembleFromEntries(const std::vector<std::string>& entries)
+AssembledLook<Attribute> assembleFromEntries(const std::vector<std::string>& entries, std::string_view option,
+                                             std::string_view fallback)
 {
-    if (entries.empty()) return Table::defaultValue();
+    AssembledLook<Attribute> assembled{Table::defaultValue(), {}};
+    if (entries.empty()) return assembled;
     Json merged = Json::object();
+    bool anyMerged = false;
     for (const auto& entry : entries) {
-        if (auto object = entryObject(entry, Table::all())) mergeJsonObject(merged, *object);
+        if (auto object = entryObject(entry, Table::all())) {
+            mergeJsonObject(merged, *object);
+            anyMerged = true;
+        } else {
+            assembled.messages.push_back(ignoredEntryMessage(option, entry, object.error()));
+        }
     }
     auto value = decodeJson<Attribute>(merged);
-    if (!value) return Table::defaultValue();
-    return std::move(*value);
+    if (!value) {
+        // With every entry dropped, and said so, there is nothing more to tell.
+        if (anyMerged) assembled.messages.push_back(undecodedLookMessage(option, value.error(), fallback));
+        return assembled;
+    }
+    assembled.value = std::move(*value);
+    return assembled;
 }
 
-inline SnapshotAttributes loadAttributes(const std::vector<std::string>& entries)
+inline AssembledLook<SnapshotAttributes> loadAttributes(const std::vector<std::string>& entries)
 {
-    return assembleFromEntries<BuiltInSnapshotAttributes, SnapshotAttributes>(entries);
+    return assembleFromEntries<BuiltInSnapshotAttributes, SnapshotAttributes>(entries, "--attributes", "look");
 }
 
-inline ThemeAttributes loadThemes(const std::vector<std::string>& entries)
+inline AssembledLook<ThemeAttributes> loadThemes(const std::vector<std::string>& entries)
 {
-    return assembleFromEntries<BuiltInThemes, ThemeAttributes>(entries);
+    return assembleFromEntries<BuiltInThemes, ThemeAttributes>(entries, "--theme", "theme");
 }
 
 } // namespace corvane

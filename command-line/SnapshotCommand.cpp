@@ -7,6 +7,9 @@
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
+#include "CorvaneCore/snapshot/SyntaxHighlight.h"
+
+#include <algorithm>
 
 namespace corvane {
 namespace {
@@ -16,6 +19,25 @@ std::string describe(const PropertyListError& error)
     std::string text = errorDescription(error);
     if (const auto reason = errorFailureReason(error)) text += " " + *reason;
     return text;
+}
+
+// The look, after printing what was dropped to make it.
+template <class Attribute>
+Attribute takeMessages(AssembledLook<Attribute> look)
+{
+    for (const auto& message : look.messages) printMessage(message);
+    return std::move(look.value);
+}
+
+// The language to highlight with: a language or alias of the highlighter, else none, which has
+// the language detected.
+std::string knownLanguage(const std::string& language)
+{
+    if (language.empty()) return language;
+    if (SyntaxHighlight::shared().knowsLanguage(QString::fromStdString(language))) return language;
+    printMessage("Ignoring --language \"" + printableText(language, quotedArgumentLength) +
+                 "\": unknown language; the language is detected.");
+    return {};
 }
 
 } // namespace
@@ -39,10 +61,10 @@ std::expected<SnapshotAttributes, CommandExit> SnapshotCommand::assembleAttribut
         if (!record) return std::unexpected(CommandExit::withError(describe(record.error())));
         assembled = record->effectiveSnapshotAttributes();
     } else {
-        assembled = loadAttributes(attributes);
+        assembled = takeMessages(loadAttributes(attributes));
     }
-    assembled.themeAttributes = loadThemes(theme);
-    assembled.textAttributes.language = language;
+    assembled.themeAttributes = takeMessages(loadThemes(theme));
+    assembled.textAttributes.language = knownLanguage(language);
     return assembled;
 }
 
@@ -64,7 +86,10 @@ std::expected<SnapshotContent, CommandExit> SnapshotCommand::readContent() const
 std::expected<QByteArray, CommandExit> SnapshotCommand::render(const SnapshotContent& content, const SnapshotAttributes& attributes)
 {
     const SnapshotFactory factory(attributes);
-    const auto image = std::visit([&factory](const auto& value) { return factory.snapshot(value); }, content);
+    const auto image = std::visit([&factory](const auto& value) { return factory.snapshotImage(value); }, content);
+    // A canvas past the limit is the look's fault, not the tool's: say how large it was asked.
+    if (!image && image.error().code == SnapshotError::Code::canvasTooLarge)
+        return std::unexpected(stopAfterMessage(errorDescription(image.error())));
     const auto png = image ? pngData(*image) : std::nullopt;
     if (!png) return std::unexpected(stopAfterMessage("Internal error.", exitInternalError));
     return *png;

@@ -30,7 +30,8 @@ struct SnapshotCommand {
     CommandResult run() const;
 
     // The look: the preset file's, else the attributes entries', with the theme entries' theme
-    // and the language always put in.
+    // and the language always put in. An entry or a language that cannot be used is dropped with
+    // a message on standard error; only a preset file that cannot be read stops the command.
     std::expected<SnapshotAttributes, CommandExit> assembleAttributes() const;
     std::expected<SnapshotContent, CommandExit> readContent() const;
     static std::expected<QByteArray, CommandExit> render(const SnapshotContent& content, const SnapshotAttributes& attributes);

@@ -2,9 +2,13 @@
 
 #include "command-line/ArgumentUrl.h"
 #include "command-line/StandardError.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/graphics/ImageDecoding.h"
 #include "platform/system/TextDecoding.h"
 #include "platform/system/UrlReader.h"
 #include "platform/system/X11Clipboard.h"
+
+#include <QFileInfo>
 
 namespace corvane {
 namespace {
@@ -22,9 +26,13 @@ bool isImageType(const std::string& type)
 
 std::optional<QImage> imageOfBytes(const QByteArray& bytes)
 {
-    QImage image = QImage::fromData(bytes);
-    if (image.isNull()) return std::nullopt;
-    return image;
+    auto image = decodeImage(bytes);
+    if (!image) {
+        // A damaged PNG is worth a line in the log; bytes of another kind are simply no picture.
+        if (image.error().code != ImageDecodingError::Code::notAPicture) wren::AppLogger::error(image.error(), __func__, __LINE__);
+        return std::nullopt;
+    }
+    return std::move(*image);
 }
 
 // The content of one clipboard type, when it is text or an image that can be read.
@@ -39,6 +47,15 @@ std::optional<SnapshotContent> contentOfType(X11Clipboard& clipboard, const std:
         return std::nullopt;
     }
     if (auto image = imageOfBytes(*bytes)) return SnapshotContent(std::move(*image));
+    return std::nullopt;
+}
+
+// The content of a file's bytes: an image, else text (8-bit text read as Latin-1); none for other
+// bytes, such as a program or an image cut short.
+std::optional<SnapshotContent> contentOfBytes(const QByteArray& bytes)
+{
+    if (auto image = imageOfBytes(bytes)) return SnapshotContent(std::move(*image));
+    if (auto text = decodeTextOrLatin1(bytes)) return SnapshotContent(std::move(*text));
     return std::nullopt;
 }
 
@@ -57,18 +74,18 @@ std::optional<SnapshotContent> clipboardContent()
 std::expected<SnapshotContent, CommandExit> argumentContent(const std::string& argument)
 {
     const auto url = argumentUrl(argument);
-    if (url && isReadableUrl(*url)) {
-        const auto bytes = readUrl(*url);
-        if (bytes) {
-            if (auto image = imageOfBytes(*bytes)) return SnapshotContent(std::move(*image));
-            if (auto text = decodeText(*bytes)) return SnapshotContent(std::move(*text));
-        } else if (!url->isLocalFile()) {
-            // Rendering the address itself would hide the failure.
-            return std::unexpected(
-                stopAfterMessage("Cannot read " + url->toDisplayString().toStdString() + ". " + errorDescription(bytes.error())));
-        }
+    // Only an argument that names nothing to read, or a folder, is code of its own.
+    if (!url || !isReadableUrl(*url) || (url->isLocalFile() && QFileInfo(url->path(QUrl::FullyDecoded)).isDir()))
+        return SnapshotContent(QString::fromStdString(argument));
+    const auto bytes = readUrl(*url);
+    if (!bytes) {
+        if (url->isLocalFile()) return std::unexpected(stopAfterMessage("Cannot read content."));
+        // Rendering the address itself would hide the failure.
+        return std::unexpected(
+            stopAfterMessage("Cannot read " + url->toDisplayString().toStdString() + ". " + errorDescription(bytes.error())));
     }
-    return SnapshotContent(QString::fromStdString(argument));
+    if (auto content = contentOfBytes(*bytes)) return std::move(*content);
+    return std::unexpected(stopAfterMessage("Cannot read content."));
 }
 
 bool isEmptyContent(const SnapshotContent& content)

@@ -18,8 +18,9 @@ using SnapshotContent = std::variant<QString, QImage>;
 // image which decodes. None without a display, an owner or such a type.
 std::optional<SnapshotContent> clipboardContent();
 
-// The content an argument names: the image or the text of the file or URL it names, else the
-// argument's own text. A network address that cannot be read stops the command with a message.
+// The content an argument names: the image or the text of the file or URL it names, else (for an
+// argument that names no file, or a folder) the argument's own text. A file or address that
+// cannot be read, or whose bytes are neither an image nor text, stops the command with a message.
 std::expected<SnapshotContent, CommandExit> argumentContent(const std::string& argument);
 
 // True for content that cannot be rendered: an empty text.

@@ -5,10 +5,12 @@
 #include "CorvaneCore/model/coding/KeyedReader.h"
 #include "CorvaneCore/model/coding/KeyedWriter.h"
 #include "commons/files/FileUtils.h"
+#include "platform/system/UrlReader.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <QUrl>
 
 namespace corvane {
 namespace {
@@ -91,13 +93,15 @@ std::expected<std::string, PropertyListError> SnapshotSettings::propertyList() c
 
 std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::read(const std::filesystem::path& file)
 {
-    QFile input(qtPath(file));
-    if (!input.open(QIODevice::ReadOnly))
-        return std::unexpected(PropertyListError{PropertyListError::Code::cannotRead, input.errorString().toStdString()});
-    const QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return std::unexpected(PropertyListError{PropertyListError::Code::cannotRead, input.errorString().toStdString()});
-    return fromPropertyList(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    // A regular file only, within the reader's size limit: a device or a pipe named as a settings
+    // file is refused, never read without end or waited on.
+    const auto bytes = readUrl(QUrl::fromLocalFile(QFileInfo(qtPath(file)).absoluteFilePath()));
+    if (!bytes) {
+        const auto error = bytes.error();
+        return std::unexpected(
+            PropertyListError{PropertyListError::Code::cannotRead, errorFailureReason(error).value_or(errorDescription(error))});
+    }
+    return fromPropertyList(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
 std::expected<void, PropertyListError> SnapshotSettings::write(const std::filesystem::path& file) const

@@ -27,11 +27,25 @@ bool isInside(const std::filesystem::path& path, const std::filesystem::path& fo
     return end == folder.end();
 }
 
+void logReadError(const std::filesystem::path& path, std::error_code cause)
+{
+    wren::AppLogger::error(wren::FileError{wren::FileError::Code::cannotRead, path, {}, cause}, kFunctionName, kLine);
+}
+
 void logReadError(const std::filesystem::path& file, int cause)
 {
-    wren::AppLogger::error(
-        wren::FileError{wren::FileError::Code::cannotRead, file, {}, std::error_code(cause, std::generic_category())},
-        kFunctionName, kLine);
+    logReadError(file, std::error_code(cause, std::generic_category()));
+}
+
+// A folder below the kernels folder that cannot be listed: the walk would otherwise pass over it
+// in silence, or stop there. Links are not followed into, so they are never opened.
+std::optional<std::error_code> unreadableFolder(const std::filesystem::directory_entry& entry)
+{
+    std::error_code error;
+    if (entry.is_symlink(error) || !entry.is_directory(error)) return std::nullopt;
+    const std::filesystem::directory_iterator listing(entry.path(), error);
+    if (error) return error;
+    return std::nullopt;
 }
 
 std::optional<std::string> readText(const std::filesystem::path& file)
@@ -128,13 +142,20 @@ void LoadableKernerls::loadLibraries(const std::filesystem::path& folder)
     std::error_code error;
     const std::filesystem::path root = std::filesystem::canonical(folder, error);
     std::filesystem::recursive_directory_iterator entries;
-    if (!error)
-        entries = std::filesystem::recursive_directory_iterator(
-            root, std::filesystem::directory_options::skip_permission_denied, error);
-    if (error) wren::AppLogger::error("cannot read the kernels folder '" + folder.string() + "': " + error.message());
+    if (!error) entries = std::filesystem::recursive_directory_iterator(root, error);
+    if (error) {
+        wren::AppLogger::error("cannot read the kernels folder '" + folder.string() + "': " + error.message());
+        kernels.clear();
+        return;
+    }
 
     for (; !error && entries != std::filesystem::recursive_directory_iterator(); entries.increment(error)) {
         const std::filesystem::directory_entry& entry = *entries;
+        if (const auto cause = unreadableFolder(entry)) {
+            logReadError(entry.path(), *cause);
+            entries.disable_recursion_pending();
+            continue;
+        }
         if (entry.path().extension() != ".so") continue;
         std::error_code statusError;
         if (!entry.is_regular_file(statusError)) continue;
@@ -150,6 +171,10 @@ void LoadableKernerls::loadLibraries(const std::filesystem::path& folder)
         const std::filesystem::path listFile = entry.path().parent_path() / (entry.path().stem().string() + ".exports");
         loadLibrary(library, listFile, found);
     }
+    // A listing that fails part-way (the folders are checked before they are entered, so this is
+    // a folder that changed meanwhile, or a device error) ends the walk with what was found.
+    if (error)
+        wren::AppLogger::error("cannot read the kernels folder '" + folder.string() + "' to its end: " + error.message());
     kernels = std::move(found);
 }
 

@@ -1,13 +1,27 @@
 #include "CorvaneCore/imaging/PngData.h"
 
+#include "platform/graphics/PngEncoder.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 
 namespace corvane {
+namespace {
 
-std::optional<QByteArray> pngData(const QImage& image)
+// Qt's writer keeps these at 16 bits a component, which the encoder's 8 bits would round away.
+bool hasSixteenBitComponents(const QImage& image)
 {
-    if (image.isNull()) return std::nullopt;
+    switch (image.format()) {
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16: return true;
+    default: return false;
+    }
+}
+
+std::optional<QByteArray> qtPngData(const QImage& image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) return std::nullopt;
@@ -15,6 +29,17 @@ std::optional<QByteArray> pngData(const QImage& image)
     if (!writer.write(image)) return std::nullopt;
     buffer.close();
     return bytes;
+}
+
+} // namespace
+
+std::optional<QByteArray> pngData(const QImage& image)
+{
+    if (image.isNull()) return std::nullopt;
+    if (hasSixteenBitComponents(image)) return qtPngData(image);
+    auto png = encodePng(image);
+    if (!png) return std::nullopt;
+    return std::move(*png);
 }
 
 } // namespace corvane

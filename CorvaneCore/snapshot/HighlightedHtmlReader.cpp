@@ -2,9 +2,11 @@
 
 #include "CorvaneCore/snapshot/HtmlEntities.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 #include <deque>
+#include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -23,21 +25,42 @@ std::optional<std::string> errorFailureReason(HighlightedHtmlError)
 
 namespace {
 
-QRegularExpressionMatch matchAt(const QRegularExpression& pattern, const QString& html, qsizetype position)
+// The answer is read as UTF-16 code units in one pass: the tags and the text-run boundary are
+// ASCII, so a surrogate pair, or a lone surrogate, is text like any other.
+constexpr QStringView openingTagStart = u"<span class=\"";
+constexpr QStringView closingTag = u"</span>";
+
+// The end of the text run at `position`: the next "<", or the end of the answer.
+qsizetype textRunEnd(const QString& html, qsizetype position)
 {
-    return pattern.match(html, position, QRegularExpression::NormalMatch,
-                         QRegularExpression::AnchorAtOffsetMatchOption);
+    const qsizetype tag = html.indexOf(u'<', position);
+    return tag < 0 ? html.size() : tag;
+}
+
+struct OpeningTag {
+    QStringView classes;
+    qsizetype end = 0;
+};
+
+// '<span class="CLASSES">' at `position`, where CLASSES holds no quote.
+std::optional<OpeningTag> openingTagAt(const QString& html, qsizetype position)
+{
+    if (!QStringView(html).sliced(position).startsWith(openingTagStart)) return std::nullopt;
+    const qsizetype classesStart = position + openingTagStart.size();
+    const qsizetype quote = html.indexOf(u'"', classesStart);
+    if (quote < 0 || quote + 1 >= html.size() || html[quote + 1] != u'>') return std::nullopt;
+    return OpeningTag{QStringView(html).sliced(classesStart, quote - classesStart), quote + 2};
+}
+
+bool closingTagAt(const QString& html, qsizetype position)
+{
+    return QStringView(html).sliced(position).startsWith(closingTag);
 }
 
 } // namespace
 
 std::expected<ClassRangeNode, HighlightedHtmlError> parseHighlightedHtml(const QString& html, QString& text)
 {
-    // Compiled once: every snapshot of code reads an answer.
-    static const QRegularExpression textRun(QStringLiteral("(?<text>[^<]+)"));
-    static const QRegularExpression openingTag(QStringLiteral("<span class=\"(?<classes>[^\"]*)\">"));
-    static const QRegularExpression closingTag(QStringLiteral("</span>"));
-
     ClassRangeNode root;
     // The open spans, innermost last. Once the root is closed a span opened after it belongs to
     // no tree; `detached` keeps it alive until it is closed.
@@ -47,29 +70,27 @@ std::expected<ClassRangeNode, HighlightedHtmlError> parseHighlightedHtml(const Q
     qsizetype end = text.size();
 
     while (true) {
-        if (const auto run = matchAt(textRun, html, position); run.hasMatch()) {
-            text += decodingHtmlEntities(run.captured(u"text"));
+        if (const qsizetype runEnd = textRunEnd(html, position); runEnd > position) {
+            text += decodingHtmlEntities(html.sliced(position, runEnd - position));
             end = text.size();
-            position = run.capturedEnd(u"text");
+            position = runEnd;
             continue;
         }
-        if (const auto tag = matchAt(openingTag, html, position);
-            tag.hasMatch() && !tag.captured(u"classes").isEmpty()) {
-            ClassRangeNode node{tag.captured(u"classes").trimmed(), end, 0, {}};
+        if (const auto tag = openingTagAt(html, position); tag && !tag->classes.isEmpty()) {
+            ClassRangeNode node{tag->classes.trimmed().toString(), end, 0, {}};
             open.push_back(open.empty() ? &detached.emplace_back(std::move(node))
                                         : &open.back()->children.emplace_back(std::move(node)));
-            position = tag.capturedEnd();
+            position = tag->end;
             continue;
         }
-        const auto close = matchAt(closingTag, html, position);
-        if (!close.hasMatch()) {
-            text += html.mid(position);
+        if (!closingTagAt(html, position)) {
+            text += QStringView(html).sliced(position);
             return root;
         }
         if (open.empty()) return std::unexpected(HighlightedHtmlError::endSpanWithoutStart);
         open.back()->length = end - open.back()->location;
         open.pop_back();
-        position = close.capturedEnd();
+        position += closingTag.size();
     }
 }
 

@@ -3,13 +3,9 @@
 #include "CorvaneCore/snapshot/HtmlEntityTable.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include <QStringView>
 
-#include <charconv>
-#include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace corvane {
 namespace {
@@ -28,52 +24,88 @@ const QHash<QString, char32_t>& namedReferences()
     return table;
 }
 
-// The code point of a numeric reference's digits, when it is a Unicode scalar value.
-std::optional<char32_t> scalarValue(const QString& digits, int base)
+bool isAsciiAlphanumeric(QChar c)
 {
-    const std::string text = digits.toStdString();
-    std::int64_t number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
-    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    if (number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF)) return std::nullopt;
-    return static_cast<char32_t>(number);
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-std::optional<char32_t> replacement(const QRegularExpressionMatch& match)
+int digitValue(QChar c, int base)
 {
-    if (match.hasCaptured(u"name")) {
-        const auto found = namedReferences().constFind(match.captured(u"name"));
-        if (found == namedReferences().constEnd()) return std::nullopt;
-        return *found;
+    if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+    if (base == 16 && c >= u'a' && c <= u'f') return c.unicode() - u'a' + 10;
+    if (base == 16 && c >= u'A' && c <= u'F') return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+struct Reference {
+    qsizetype length = 0; // "&" and ";" included
+    char32_t codePoint = 0;
+};
+
+// The digits at `start` up to a ";", when they give a Unicode scalar value.
+std::optional<Reference> numericReference(QStringView text, qsizetype start, int base)
+{
+    char32_t value = 0;
+    qsizetype at = start;
+    for (; at < text.size(); ++at) {
+        const int digit = digitValue(text[at], base);
+        if (digit < 0) break;
+        // Past U+10FFFF it can only grow: keep reading the digits, but stop counting.
+        if (value <= 0x10FFFF) value = value * static_cast<char32_t>(base) + static_cast<char32_t>(digit);
     }
-    if (match.hasCaptured(u"dec")) return scalarValue(match.captured(u"dec"), 10);
-    if (match.hasCaptured(u"hexa")) return scalarValue(match.captured(u"hexa"), 16);
-    return std::nullopt;
+    if (at == start || at == text.size() || text[at] != u';') return std::nullopt;
+    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return std::nullopt;
+    return Reference{at + 1, value};
+}
+
+// The reference that starts with the "&" at index 0 of `text`, when it is one that is replaced.
+// Every named reference of the table is ASCII letters and digits, so a name with anything else
+// in it is left as it stands.
+std::optional<Reference> referenceAt(QStringView text)
+{
+    if (text.size() > 2 && text[1] == u'#') {
+        if (text[2] == u'x') return numericReference(text, 3, 16);
+        return numericReference(text, 2, 10);
+    }
+    qsizetype end = 1;
+    while (end < text.size() && isAsciiAlphanumeric(text[end])) ++end;
+    if (end == 1 || end == text.size() || text[end] != u';') return std::nullopt;
+    const auto found = namedReferences().constFind(text.first(end + 1).toString());
+    if (found == namedReferences().constEnd()) return std::nullopt;
+    return Reference{end + 1, *found};
+}
+
+// Not through QString::fromUcs4, which takes U+FEFF at the start for a byte-order mark and
+// drops it.
+void appendCodePoint(QString& text, char32_t codePoint)
+{
+    if (QChar::requiresSurrogates(codePoint)) {
+        text += QChar(QChar::highSurrogate(codePoint));
+        text += QChar(QChar::lowSurrogate(codePoint));
+    } else {
+        text += QChar(static_cast<char16_t>(codePoint));
+    }
 }
 
 } // namespace
 
 QString decodingHtmlEntities(const QString& text)
 {
-    if (!text.contains(u'&')) return text;
-    // Unicode properties give \w its Unicode meaning, as the reference syntax of the answer has.
-    // Compiled once: it runs on every text run of a highlighted answer that holds a reference.
-    static const QRegularExpression pattern(
-        QStringLiteral("(?<name>&\\w+;)|&#(?<dec>\\d+);|&#x(?<hexa>[[:xdigit:]]+);"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    if (!pattern.isValid()) return text;
-
-    std::vector<QRegularExpressionMatch> matches;
-    for (auto iterator = pattern.globalMatch(text); iterator.hasNext();) matches.push_back(iterator.next());
-
-    // From the last to the first, so that the offsets of earlier matches stay valid.
-    QString decoded = text;
-    for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-        const auto codePoint = replacement(*match);
-        if (!codePoint) continue;
-        const char32_t character[] = {*codePoint};
-        decoded.replace(match->capturedStart(), match->capturedLength(), QString::fromUcs4(character, 1));
+    qsizetype ampersand = text.indexOf(u'&');
+    if (ampersand < 0) return text;
+    // One pass, copying the text between the references that are replaced.
+    QString decoded;
+    decoded.reserve(text.size());
+    qsizetype copied = 0;
+    for (; ampersand >= 0; ampersand = text.indexOf(u'&', ampersand + 1)) {
+        const auto reference = referenceAt(QStringView(text).sliced(ampersand));
+        if (!reference) continue;
+        decoded += QStringView(text).sliced(copied, ampersand - copied);
+        appendCodePoint(decoded, reference->codePoint);
+        copied = ampersand + reference->length;
+        ampersand = copied - 1;
     }
+    decoded += QStringView(text).sliced(copied);
     return decoded;
 }
 

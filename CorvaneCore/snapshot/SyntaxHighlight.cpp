@@ -96,6 +96,13 @@ QString SyntaxHighlight::displayName(const QString& identifier)
     return found != all.end() ? found->displayName : defaultLanguage().displayName;
 }
 
+bool SyntaxHighlight::knowsLanguage(const QString& name)
+{
+    std::lock_guard lock(mutex_);
+    if (!highlightr_ || name.isEmpty()) return false;
+    return !context_->isUndefined(context_->call(highlightr_, QStringLiteral("getLanguage"), {context_->string(name)}));
+}
+
 SyntaxHighlight::Language SyntaxHighlight::defaultLanguage() const
 {
     std::lock_guard lock(mutex_);

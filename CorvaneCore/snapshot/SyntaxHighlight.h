@@ -39,6 +39,9 @@ public:
     // The languages as the script lists them, in its order, with its display names.
     std::vector<Language> scriptLanguages();
 
+    // Whether highlight.js highlights in the language of that name or alias ("py", "cpp").
+    bool knowsLanguage(const QString& name);
+
     // The identifier of the language with that display name, else the default language's.
     QString identifier(const QString& displayName);
     // The display name of the language with that identifier, else the default language's.

@@ -1,9 +1,7 @@
 #include "platform/graphics/GraphicsImage.h"
 
 #include "platform/graphics/ImageNode.h"
-
-#include <QBuffer>
-#include <QImageWriter>
+#include "platform/graphics/PngEncoder.h"
 
 #include <cmath>
 
@@ -171,14 +169,15 @@ std::expected<Raster, GraphicsError> GraphicsImage::render() const
 
 std::expected<QByteArray, GraphicsError> GraphicsImage::pngData() const
 {
-    auto raster = render();
+    const auto raster = render();
     if (!raster) return std::unexpected(raster.error());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly)) return std::unexpected(GraphicsError::encodingFailed);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(raster->toQImage())) return std::unexpected(GraphicsError::encodingFailed);
-    return bytes;
+    // Rows are read bottom-up, as the raster keeps them, so no flipped copy is made.
+    const int height = raster->height();
+    auto png = encodePng(
+        raster->width(), height, [&raster, height](int y) { return raster->row(height - 1 - y); },
+        PngInputAlpha::premultiplied);
+    if (!png) return std::unexpected(GraphicsError::encodingFailed);
+    return std::move(*png);
 }
 
 } // namespace corvane

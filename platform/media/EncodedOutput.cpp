@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/mem.h>
+#include <libavutil/opt.h>
 }
 
 #include <cstring>
@@ -57,6 +58,12 @@ struct EncodedOutput::MemoryTarget {
 EncodedOutput::EncodedOutput() = default;
 EncodedOutput::~EncodedOutput()
 {
+    if (headerWritten_ && !trailerWritten_) {
+        // The GIF muxer, for one, holds the last packet until its trailer. Moving a movie's
+        // header to the front would only copy a file that is about to go.
+        av_opt_set(format_.get(), "movflags", "-faststart", AV_OPT_SEARCH_CHILDREN);
+        av_write_trailer(format_.get());
+    }
     // The format context may still point at the memory target's I/O context: free it first.
     format_.reset();
     memory_.reset();
@@ -132,9 +139,12 @@ std::expected<void, MediaWriterError> EncodedOutput::drain(const AVFrame* frame)
         status = avcodec_receive_packet(codec_.get(), packet_.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return {};
         if (status < 0) return mediaWriterFailure(Code::encodingFailed, status);
+        if (packetDuration_ > 0) packet_->duration = packetDuration_;
         av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
         packet_->stream_index = stream_->index;
         status = av_interleaved_write_frame(format_.get(), packet_.get());
+        // Not every muxer passes on a failed write (the GIF muxer does not); the I/O context keeps it.
+        if (status >= 0 && format_->pb) status = format_->pb->error;
         if (status < 0) return mediaWriterFailure(Code::writingFailed, status);
     }
 }
@@ -144,6 +154,7 @@ std::expected<void, MediaWriterError> EncodedOutput::finish()
     if (!headerWritten_ || finished_) return mediaWriterFailure(Code::notStarted);
     finished_ = true;
     if (auto drained = drain(nullptr); !drained) return drained;
+    trailerWritten_ = true;
     int status = av_write_trailer(format_.get());
     if (status < 0) return mediaWriterFailure(Code::writingFailed, status);
     if (format_->pb) avio_flush(format_->pb);

@@ -18,7 +18,9 @@ namespace corvane {
 // One encoded video stream in a container, written to a file or into memory: opens the muxer
 // and the encoder, encodes frames, drains packets into the container and writes the trailer.
 // The memory target is seekable, so muxers that patch their header at the end (animated PNG,
-// movies) produce whole files there too.
+// movies) produce whole files there too. An output dropped unfinished (cancelled, or failed on
+// the way) still has its trailer written, as muxers free what they hold only there; what was
+// written is its owner's to discard.
 class EncodedOutput {
 public:
     struct Settings {
@@ -43,6 +45,11 @@ public:
     AVFormatContext& container() { return *format_; }
     AVStream& stream() { return *stream_; }
 
+    // How long each packet lasts, in the encoder's time base; the last packet's duration is the
+    // last frame's in the container. 0 leaves it to the muxer, which may give the last frame a
+    // single tick.
+    void setPacketDuration(std::int64_t duration) { packetDuration_ = duration; }
+
     // Encodes one frame (pts in the encoder's time base) and writes the packets it gives.
     std::expected<void, MediaWriterError> encode(const AVFrame& frame);
     // Drains the encoder and writes the trailer; the output is whole and closed afterwards.
@@ -60,8 +67,10 @@ private:
     ffmpeg::CodecContextPtr codec_;
     ffmpeg::PacketPtr packet_;
     AVStream* stream_ = nullptr;
+    std::int64_t packetDuration_ = 0;
     bool headerWritten_ = false;
     bool finished_ = false;
+    bool trailerWritten_ = false;
 };
 
 } // namespace corvane

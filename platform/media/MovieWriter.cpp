@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include <algorithm>
 #include <string>
 
 namespace corvane {
@@ -57,6 +58,11 @@ std::expected<void, MediaWriterError> MovieWriter::open(const Settings& settings
     toYuv_.reset(sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
                                 nullptr, nullptr, nullptr));
     if (!rgba_ || !yuv_ || !toYuv_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    if (settings.frameRate > 0) {
+        const std::int64_t step = av_rescale_rnd(settings.timeScale, 1, settings.frameRate, AV_ROUND_NEAR_INF);
+        frameStep_ = std::max<std::int64_t>(1, step);
+    }
+    output_.setPacketDuration(frameStep_);
     return {};
 }
 
@@ -93,6 +99,7 @@ std::expected<void, MediaWriterError> MovieWriter::add(const Raster& frame, Rati
         pts = av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, AVRational{1, settings_.timeScale},
                                AV_ROUND_NEAR_INF);
     if (pts <= lastPts_) pts = lastPts_ + 1;
+    if (frameStep_ == 0 && lastPts_ >= 0) output_.setPacketDuration(pts - lastPts_);
     lastPts_ = pts;
     yuv_->pts = pts;
     return output_.encode(*yuv_);

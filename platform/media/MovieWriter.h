@@ -16,6 +16,9 @@ enum class MovieContainer { quickTime, mpeg4 };
 
 // Writes frames into an H.264 movie (yuv420p through libx264). Each frame is encoded before add
 // returns, so no frame is ever dropped, and finish returns only once the file is whole and closed.
+// Each frame lasts until the next; the last one lasts one frame step (time scale / frame rate, or
+// without a frame rate the interval before it), so evenly spaced frames make a movie of
+// frames × step.
 // H.264 in 4:2:0 needs even sizes: an odd width or height is padded by one pixel that repeats the
 // last column or row. Frames of another size than the video are scaled to it; transparent pixels
 // show black.
@@ -56,6 +59,7 @@ private:
     ffmpeg::ScaleContextPtr resize_;
     ffmpeg::FramePtr unscaled_;
     std::int64_t lastPts_ = -1;
+    std::int64_t frameStep_ = 0; // in the time scale; 0 without a frame rate
 };
 
 } // namespace corvane

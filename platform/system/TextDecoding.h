@@ -13,4 +13,9 @@ namespace corvane {
 // binary data. Empty bytes are an empty text.
 std::optional<QString> decodeText(const QByteArray& bytes);
 
+// The text of the bytes as decodeText reads it, else, for bytes without a NUL byte, their Latin-1
+// reading (one character per byte): an 8-bit file of an older editor is still text. None for
+// bytes that hold a NUL byte and are no text of decodeText's encodings.
+std::optional<QString> decodeTextOrLatin1(const QByteArray& bytes);
+
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,7 +109,27 @@ TEST(NotificationCenterTest, PostsFromManyThreadsWhileObserversComeAndGo)
 
 TEST(NotificationCenterTest, TheDefaultCentreIsOneForTheProcess)
 {
-    EXPECT_EQ(&NotificationCenter::defaultCenter(), &NotificationCenter::defaultCenter());
+    // Reached from two threads at once, both get the same centre, and a post
+    // through one thread's centre reaches an observer registered through the other's.
+    std::atomic<bool> go{false};
+    const auto reach = [&] {
+        while (!go) std::this_thread::yield();
+        return &NotificationCenter::defaultCenter();
+    };
+    auto first = std::async(std::launch::async, reach);
+    auto second = std::async(std::launch::async, reach);
+    go = true;
+    NotificationCenter* const observed = first.get();
+    NotificationCenter* const posted = second.get();
+    EXPECT_EQ(observed, posted);
+
+    std::vector<std::string> calls;
+    const auto token = observed->observe("defaultCentreTest", [&](const Notification& n) { calls.push_back(n.name); });
+    std::thread([&] { posted->post("defaultCentreTest"); }).join();
+    NotificationCenter::defaultCenter().post("defaultCentreTest");
+    observed->removeObserver(token);
+    posted->post("defaultCentreTest");
+    EXPECT_EQ(calls, (std::vector<std::string>{"defaultCentreTest", "defaultCentreTest"}));
 }
 
 } // namespace

@@ -124,7 +124,10 @@ TEST_P(AnnotationLookHashTest, HashesAlikeExactlyWhenTheLookIsAlike)
     AnnotationAttributes changed = original;
     GetParam().change(changed);
     EXPECT_EQ(original.hashValue() == changed.hashValue(), GetParam().sameLook);
-    EXPECT_EQ(changed.hashValue(), changed.hashValue());
+    // Equal annotations built apart hash alike: nothing but their values goes into the hash.
+    AnnotationAttributes again = sampleAnnotation(GetParam().type);
+    GetParam().change(again);
+    EXPECT_EQ(again.hashValue(), changed.hashValue());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,15 +1,17 @@
 #pragma once
 
 // A private temporary folder (TMPDIR) for the exporter tests, so that what the exporters leave
-// behind can be seen.
+// behind can be seen, and a disk that fills up.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace corvane::testing {
@@ -43,6 +45,30 @@ protected:
 
     std::filesystem::path folder_;
     std::optional<std::string> savedTmpdir_;
+};
+
+// While it lives, files the process writes cannot grow past `bytes`: writes beyond fail as on a
+// full disk (instead of stopping the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, saved_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, savedSignal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*savedSignal_)(int) = SIG_DFL;
 };
 
 } // namespace corvane::testing

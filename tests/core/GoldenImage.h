@@ -15,8 +15,8 @@ namespace corvane {
 // Compares a rendered image with its reviewed PNG in tests/fixtures/golden/. Each component may
 // differ by `tolerance`, and a small share of pixels (anti-aliased glyph edges differ between
 // FreeType builds) by more. On a mismatch the actual image is written to golden-actual/ in the
-// test's working folder of the build tree. With CORVANE_WRITE_GOLDEN=1 the golden is written
-// instead, for review.
+// build folder, whichever folder the test runs in. With CORVANE_WRITE_GOLDEN=1 the golden is
+// written instead, for review.
 inline testing::AssertionResult matchesGolden(const GraphicsImage& image, const std::string& name,
                                               int tolerance = 16, double strayShare = 0.01)
 {
@@ -30,8 +30,9 @@ inline testing::AssertionResult matchesGolden(const GraphicsImage& image, const 
         return testing::AssertionSuccess();
     }
     const auto writeActual = [&] {
-        QDir().mkpath("golden-actual");
-        const QString path = QDir::current().absoluteFilePath("golden-actual/" + QString::fromStdString(name) + ".png");
+        const QDir folder(QStringLiteral(CORVANE_GOLDEN_ACTUAL_DIR));
+        folder.mkpath(".");
+        const QString path = folder.absoluteFilePath(QString::fromStdString(name) + ".png");
         actual.save(path, "PNG");
         return path.toStdString();
     };

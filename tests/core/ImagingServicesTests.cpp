@@ -1,8 +1,13 @@
 #include "CorvaneCore/imaging/CorvaneErrors.h"
 #include "CorvaneCore/imaging/PngData.h"
+#include "commons/logging/AppLogger.h"
 #include "commons/logging/DescribedError.h"
+#include "commons/logging/MemoryLogger.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
 
 namespace corvane {
 namespace {
@@ -40,6 +45,38 @@ TEST(CorvaneErrors, MessageIsTheFailureReasonOnly)
     EXPECT_EQ(errorFailureReason(error), "Parameter is empty");
     EXPECT_EQ(errorCode(CorvaneErrors::saveError("x")), 2);
     EXPECT_EQ(errorCode(CorvaneErrors::internalError("x")), 0);
+}
+
+TEST(CorvaneErrors, LoggedLineHoldsTheDescriptionAndTheMessageAsReason)
+{
+    const struct {
+        CorvaneErrors error;
+        std::string line;
+    } cases[] = {
+        {CorvaneErrors::loadError("Parameter is empty"),
+         "load(_:):60 error : The operation couldn't be completed. (CorvaneCore.CorvaneErrors error 1.), "
+         "failure reason: Parameter is empty"},
+        {CorvaneErrors::saveError(""),
+         "load(_:):60 error : The operation couldn't be completed. (CorvaneCore.CorvaneErrors error 2.), "
+         "failure reason: -"},
+        {CorvaneErrors(CorvaneErrorCode::userCancel),
+         "load(_:):60 error : The operation couldn't be completed. (CorvaneCore.CorvaneErrors error 6.), "
+         "failure reason: -"},
+    };
+    const auto log = std::make_shared<wren::MemoryLogger>();
+    const auto level = wren::AppLogger::level();
+    wren::AppLogger::setLevel(wren::LogLevel::error);
+    wren::AppLogger::installLogger(log);
+    for (const auto& c : cases) wren::AppLogger::error(c.error, "load(_:)", 60);
+    wren::AppLogger::installLogger(nullptr);
+    wren::AppLogger::setLevel(level);
+
+    const auto entries = log->entries();
+    ASSERT_EQ(entries.size(), std::size(cases));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].type, wren::MemoryLogger::EntryType::error);
+        EXPECT_EQ(entries[i].text, cases[i].line);
+    }
 }
 
 TEST(PngData, EncodesAnImageAndNothingForNoImage)

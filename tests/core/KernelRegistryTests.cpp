@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,6 +21,31 @@ namespace {
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
+
+// Makes file permissions bind the calling thread as they bind an ordinary user, also when the
+// tests run as root: the capabilities that override them leave its effective set for the life of
+// the object.
+class PermissionsBind {
+public:
+    PermissionsBind()
+    {
+        if (syscall(SYS_capget, &header_, saved_) != 0) return;
+        __user_cap_data_struct bound[2] = {saved_[0], saved_[1]};
+        bound[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+        restore_ = syscall(SYS_capset, &header_, bound) == 0;
+    }
+    ~PermissionsBind()
+    {
+        if (restore_) syscall(SYS_capset, &header_, saved_);
+    }
+    PermissionsBind(const PermissionsBind&) = delete;
+    PermissionsBind& operator=(const PermissionsBind&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool restore_ = false;
+};
 
 // A kernels folder to fill, and the error entries that loading it writes.
 class KernelRegistryTest : public testing::Test {
@@ -164,6 +193,43 @@ TEST_F(KernelRegistryTest, LinksLeadingOutsideTheFolderAreRefused)
     const auto texts = errors();
     ASSERT_EQ(texts.size(), 1U) << testing::PrintToString(texts);
     EXPECT_NE(texts[0].find("escape.so"), std::string::npos) << texts[0];
+}
+
+TEST_F(KernelRegistryTest, UnreadableFoldersAreLoggedAndPassedOver)
+{
+    addLibrary("open/a.so");
+    writeFile("open/a.exports", "ramp\n");
+    addLibrary("locked/b.so");
+    writeFile("locked/b.exports", "clock\n");
+    addLibrary("locked/inner/c.so");
+    writeFile("locked/inner/c.exports", "clock\n");
+    fs::permissions(root() / "locked", fs::perms::none);
+    Names names;
+    {
+        const PermissionsBind bind;
+        names = load().kernelNames();
+    }
+    fs::permissions(root() / "locked", fs::perms::owner_all);
+    EXPECT_EQ(names, (Names{"ramp"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"loadLibraries(from:):88 error : \"" + (root() / "locked").string() +
+                                                  "\" could not be read., failure reason: Permission denied"}));
+}
+
+TEST_F(KernelRegistryTest, UnreadableKernelsFolderIsLogged)
+{
+    addLibrary("a.so");
+    writeFile("a.exports", "ramp\n");
+    LoadableKernerls registry;
+    registry.kernels["stale"] = {};
+    fs::permissions(root(), fs::perms::none);
+    {
+        const PermissionsBind bind;
+        registry.loadLibraries(root());
+    }
+    fs::permissions(root(), fs::perms::owner_all);
+    EXPECT_TRUE(registry.kernelNames().empty());
+    EXPECT_EQ(errors(), (std::vector<std::string>{"cannot read the kernels folder '" + root().string() +
+                                                  "': Permission denied"}));
 }
 
 TEST_F(KernelRegistryTest, LoadingReplacesTheKernels)

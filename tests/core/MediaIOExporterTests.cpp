@@ -105,6 +105,24 @@ INSTANTIATE_TEST_SUITE_P(, ImageExporterTest,
 
 class MediaIOExporterTest : public testing::TemporaryFolderTest {};
 
+// A file writer whose disk fills up part-way fails: finish says so, there is no result, and the
+// unfinished file goes with its folder.
+TEST_F(MediaIOExporterTest, FileWriterFailsAndLeavesNothingWhenTheDiskFillsUp)
+{
+    for (ExporterClass make : {&makeExporter<GIFFileExporter>, &makeExporter<APNGFileExporter>}) {
+        auto exporter = make(10, 8, RationalTime(480, 600), 600, {});
+        ASSERT_TRUE(exporter->begin());
+        const testing::FileSizeLimit fullDisk(4096);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(exporter->add(testing::noiseFrame(320, 240, i), RationalTime(60 * i, 600))) << "frames never fail";
+        const auto finished = exporter->finish();
+        ASSERT_FALSE(finished);
+        EXPECT_EQ(finished.error().code, CorvaneErrorCode::saveError);
+        EXPECT_FALSE(exporter->resultUrl());
+        EXPECT_EQ(leftovers(), 0u);
+    }
+}
+
 TEST_F(MediaIOExporterTest, BaseWritesNothing)
 {
     MediaIOExporter exporter(30, 2, RationalTime(40, 600), 600, {});

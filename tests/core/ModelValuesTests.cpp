@@ -1,4 +1,5 @@
 #include "CorvaneCore/model/coding/JsonText.h"
+#include "CorvaneCore/model/snapshot/LogoAttributes.h"
 #include "CorvaneCore/model/values/Font.h"
 #include "CorvaneCore/model/values/Image.h"
 #include "CorvaneCore/model/values/MediaTime.h"
@@ -81,7 +82,9 @@ TEST(ImageFromString, ReadsThePictureOfAFileUrl)
     expectSamplePixels(Image::fromString("file://localhost" + QUrl::fromLocalFile(path).path(QUrl::FullyEncoded).toStdString()));
 }
 
-TEST(ImageFromString, ReadsThePictureOfAnHttpUrl)
+// A record may come from anyone: reading one never connects anywhere, even for a picture that a
+// server would answer with.
+TEST(ImageFromString, NeverFetchesAPictureOverTheNetwork)
 {
     QByteArray png;
     QBuffer buffer(&png);
@@ -89,19 +92,20 @@ TEST(ImageFromString, ReadsThePictureOfAnHttpUrl)
     ASSERT_TRUE(samplePicture().save(&buffer, "PNG"));
     testing::LoopbackHttpServer server;
     ASSERT_NE(server.port(), 0);
-    server.serve("/logo", 200, png.toStdString()); // no suffix: the bytes tell the format
-    server.redirect("/moved/logo.png", "/logo");
-    server.serve("/missing.png", 404, png.toStdString());
-    server.serve("/text.png", 200, "not a picture");
+    server.serve("/logo.png", 200, png.toStdString());
+    const std::string url = server.url("/logo.png");
 
-    expectSamplePixels(Image::fromString(server.url("/logo")));
-    expectSamplePixels(Image::fromString(server.url("/moved/logo.png")));
-    EXPECT_FALSE(Image::fromString(server.url("/missing.png")).hasPicture());
-    EXPECT_FALSE(Image::fromString(server.url("/text.png")).hasPicture());
+    EXPECT_FALSE(Image::fromString(url).hasPicture());
+    const auto logo = decodeJsonText<LogoAttributes>(R"({"logo":")" + url + R"(","scale":2})");
+    ASSERT_TRUE(logo.has_value());
+    EXPECT_FALSE(logo->hasLogoImage());
+    EXPECT_EQ(logo->scale, 2);
+    EXPECT_FALSE(Image::fromString("https://127.0.0.1:" + std::to_string(server.port()) + "/logo.png").hasPicture());
+    EXPECT_EQ(server.connectionCount(), 0);
 }
 
-// Reading a record never reaches out through any scheme but local files and http(s), and never
-// opens anything but a regular file.
+// Reading a record never reaches out through any other scheme either, and never opens anything
+// but a regular file.
 TEST(ImageFromString, OpensNoOtherSchemeNorAnythingButRegularFiles)
 {
     QTemporaryDir folder;

@@ -36,6 +36,7 @@ TEST_F(MovExporterTest, FinishedMovieHoldsEveryFrame)
         EXPECT_EQ(media->frames.front().pts, 0);
         EXPECT_EQ(media->frames.back().pts, 580);
         EXPECT_TRUE(testing::near(media->frames[3].pixel(media->width, 16, 23), testing::frameColors[3], 14));
+        EXPECT_EQ(testing::containerDuration(*url)->stream, 600) << "the last frame lasts one frame period too";
 
         exporter.reset();
         EXPECT_TRUE(std::filesystem::exists(*url)) << "a finished movie stays for the caller";
@@ -65,6 +66,16 @@ TEST_F(MovExporterTest, LeavesNothingBehindWhenCancelledOrFailed)
     EXPECT_TRUE(failing.add(Raster(), RationalTime(0, 600))) << "frames never fail";
     ASSERT_FALSE(failing.finish());
     EXPECT_FALSE(failing.resultUrl());
+    EXPECT_EQ(leftovers(), 0u);
+
+    MovExporter fullDisk(30, 20, RationalTime(400, 600), 600, {320, 240});
+    ASSERT_TRUE(fullDisk.begin());
+    {
+        const testing::FileSizeLimit limit(4096);
+        for (int i = 0; i < 20; ++i) EXPECT_TRUE(fullDisk.add(testing::noiseFrame(320, 240, i), RationalTime(20 * i, 600)));
+        ASSERT_FALSE(fullDisk.finish()) << "the disk filled up part-way";
+    }
+    EXPECT_FALSE(fullDisk.resultUrl());
     EXPECT_EQ(leftovers(), 0u);
 }
 

@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](double w, double) { return std::pair{w, 900.0}; }},
         SizeCase{"RatioOnly", [](double, double) { return std::string("r=3"); },
                  [](double w, double) { return std::pair{w, w / 3}; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST(SnapshotSizeRequest, ExactlyTheNaturalSizeGivesTheNaturalPicture)
 {
@@ -192,7 +192,7 @@ TEST(SnapshotSizeRequest, TheLogoBandIsTheCanvasOnly)
 {
     QImage logo(60, 30, QImage::Format_ARGB32);
     logo.fill(Qt::green);
-    for (const std::optional<std::string> request : {std::optional<std::string>(), std::optional<std::string>("w=900,h=700")}) {
+    for (const std::optional<std::string>& request : {std::optional<std::string>(), std::optional<std::string>("w=900,h=700")}) {
         SnapshotAttributes attributes = framedLook(request);
         attributes.drawIntermediate = false;
         attributes.drawLogo = true;

@@ -3,6 +3,8 @@
 #include "tests/corv/CorvTestSupport.h"
 #include "tests/support/LoopbackHttpServer.h"
 
+#include <sys/stat.h>
+
 namespace corvane::testing {
 namespace {
 
@@ -32,6 +34,38 @@ TEST_F(CorvContent, ATextFileIsSnapshotAsItsText)
     EXPECT_TRUE(similarImages(fromFile, snapshotOfText(code)));
     // Not the path itself.
     EXPECT_FALSE(similarImages(fromFile, snapshotOfText(file.toUtf8())));
+}
+
+// A file in an 8-bit encoding, not UTF-8, is read as Latin-1 rather than drawn as its path.
+TEST_F(CorvContent, ALatin1FileIsSnapshotAsItsText)
+{
+    const QString file = write("dessert.py", "caf\xe9 = \"cr\xe8me br\xfbl\xe9" "e\"\n");
+    const QImage fromFile = snapshot({file, "--language", "plaintext"});
+    EXPECT_TRUE(similarImages(fromFile, snapshotOfText("caf\xc3\xa9 = \"cr\xc3\xa8me br\xc3\xbbl\xc3\xa9" "e\"\n")));
+    EXPECT_FALSE(similarImages(fromFile, snapshotOfText(file.toUtf8())));
+}
+
+// Bytes that are neither an image nor text stop the run; drawing the path instead would hide that
+// the file was not what the user meant.
+TEST_F(CorvContent, AFileThatIsNeitherImageNorTextCannotBeRead)
+{
+    const QByteArray png = fileBytes(writeImage("whole.png", QSize(90, 60), imageColour));
+    const QString truncated = write("truncated.png", png.left(png.size() / 2));
+    const QString binary = write("program.bin", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10).repeated(50));
+    const QString pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.serve("/truncated.png", 200, png.left(png.size() / 2).toStdString());
+    const QString cases[] = {
+        truncated, binary, "/bin/ls", "/dev/zero", pipe, QString::fromStdString(server.url("/truncated.png")),
+    };
+    const QStringList before = entries();
+    for (const auto& argument : cases) {
+        SCOPED_TRACE(argument.toStdString());
+        EXPECT_TRUE(failedWith(run({argument}).timeout(20000).run(), 1, "Cannot read content."));
+        EXPECT_EQ(entries(), before);
+    }
 }
 
 // An argument that names no readable file, and addresses the tool does not fetch, are code.
@@ -69,8 +103,12 @@ TEST_F(CorvContent, WebAddressesOnTheLoopbackAreFetched)
     picture.headers = {{"Content-Type", "image/png"}};
     server.serve("/picture.png", picture);
 
+    server.serve("/latin1.py", 200, "caf\xe9 = 1\n");
+
     const QString codeUrl = QString::fromStdString(server.url("/code.py"));
     EXPECT_TRUE(similarImages(snapshot({codeUrl, "--language", "plaintext"}), snapshotOfText(code)));
+    EXPECT_TRUE(similarImages(snapshot({QString::fromStdString(server.url("/latin1.py")), "--language", "plaintext"}),
+                              snapshotOfText("caf\xc3\xa9 = 1\n")));
     EXPECT_TRUE(isImageSnapshot(snapshot({QString::fromStdString(server.url("/picture.png"))}), size, imageColour));
     const auto requested = server.requestedPaths();
     EXPECT_EQ(std::count(requested.begin(), requested.end(), "/code.py"), 1);

@@ -73,19 +73,102 @@ TEST_F(CorvLook, ASizeRequestGivesExactlyThatSize)
 }
 
 // One member of the wrong type spoils the whole merge: the snapshot has the default look, and
-// the size requests of the other entries are lost with it.
+// the size requests of the other entries are lost with it. The user is told which member it was.
 TEST_F(CorvLook, AWrongTypedMemberFallsBackToTheDefaultLook)
 {
     const QImage plain = look({});
-    const QStringList cases[] = {
-        {"--attributes", R"({"imageSize":"w=300,h=200"})", "--attributes", R"({"drawBackground":"yes"})"},
-        {"--attributes", R"({"imageSize":"w=300,h=200","backgroundAttributes":{"alpha":"opaque"}})"},
-        {"--attributes", R"({"imageSize":"w=300,h=200"})", "--attributes", R"({"textAttributes":{"fontSize":"big"}})"},
+    const struct {
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {{"--attributes", R"({"imageSize":"w=300,h=200"})", "--attributes", R"({"drawBackground":"yes"})"},
+         R"(Ignoring --attributes: "drawBackground" expected a boolean but found a string; using the default look.)"},
+        {{"--attributes", R"({"imageSize":"w=300,h=200","backgroundAttributes":{"alpha":"opaque"}})"},
+         R"(Ignoring --attributes: "backgroundAttributes.alpha" expected a number but found a string; using the default look.)"},
+        {{"--attributes", R"({"imageSize":"w=300,h=200"})", "--attributes", R"({"textAttributes":{"fontSize":"big"}})"},
+         R"(Ignoring --attributes: "textAttributes.fontSize" expected a number but found a string; using the default look.)"},
     };
-    for (const auto& options : cases) {
-        SCOPED_TRACE(options.join(' ').toStdString());
-        EXPECT_TRUE(similarImages(look(options), plain, 0, 0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_TRUE(similarImages(snapshotSaying(QStringList{codeFile} + c.options, {c.message}), plain, 0, 0));
     }
+}
+
+// An entry that gives no JSON object is left out with a line that names it and says why; the
+// snapshot is the one of the other entries.
+TEST_F(CorvLook, AnUnusableEntryIsNamedAndLeftOut)
+{
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    const QString missingUrl = QString::fromStdString(server.url("/missing.json"));
+    write("notes.json", "just some words\n");
+    ASSERT_TRUE(QDir(work()).mkdir("folder"));
+    const QString longArray = "[" + QString("1,").repeated(40) + "1]";
+    const QStringList base{"--attributes", "default", "--attributes", R"({"imageSize":"w=300,h=200"})"};
+    const QString notJson = "syntax error while parsing value - invalid literal";
+    const struct {
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {{"--attributes", "[1,2]"}, R"(Ignoring --attributes entry "[1,2]": not a JSON object.)"},
+        {{"--attributes", "defualt"},
+         R"(Ignoring --attributes entry "defualt": parse error at line 1, column 1: )" + notJson + "; last read: 'd'."},
+        {{"--attributes", "notes.json"},
+         R"(Ignoring --attributes entry "notes.json": parse error at line 1, column 1: )" + notJson + "; last read: 'j'."},
+        {{"--attributes", "folder"}, R"(Ignoring --attributes entry "folder": the file could not be read.)"},
+        {{"--attributes", missingUrl}, "Ignoring --attributes entry \"" + missingUrl + "\": the server answered with an error."},
+        // Long entries are cut short, and a line break stays out of the line.
+        {{"--attributes", longArray}, "Ignoring --attributes entry \"" + longArray.left(57) + "...\": not a JSON object."},
+        {{"--attributes", "[1,\n2]"}, R"(Ignoring --attributes entry "[1, 2]": not a JSON object.)"},
+        {{"--theme", "nord-ish"},
+         R"(Ignoring --theme entry "nord-ish": parse error at line 1, column 2: )" + notJson + "; last read: 'no'."},
+        // The language is detected, as without a language.
+        {{"--language", "klingon"}, R"(Ignoring --language "klingon": unknown language; the language is detected.)"},
+    };
+    const QImage expected = look(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_TRUE(similarImages(snapshotSaying(QStringList{codeFile} + base + c.options, {c.message}), expected, 0, 0));
+    }
+    const QImage byTheme = snapshotSaying({codeFile, "--theme", "railscasts", "--theme", "[]"},
+                                          {R"(Ignoring --theme entry "[]": not a JSON object.)"});
+    EXPECT_TRUE(similarImages(byTheme, look({"--theme", "railscasts"}), 0, 0));
+}
+
+// However deep an entry nests, the tool refuses it with a line and goes on; it never overflows
+// its stack in the parser, the merge or a copy of the tree.
+TEST_F(CorvLook, ADeeplyNestedEntryIsRefused)
+{
+    const auto nested = [](int depth) { return QString(R"({"a":)").repeated(depth) + "1" + QString("}").repeated(depth); };
+    write("deep.json", nested(100000).toUtf8());
+    LoopbackHttpServer server;
+    ASSERT_NE(server.port(), 0);
+    server.serve("/deep.json", 200, nested(100000).toStdString());
+    const QString deepUrl = QString::fromStdString(server.url("/deep.json"));
+    const QString refused = "nested deeper than 512 levels.";
+    const QString opening = QString(R"({"a":)").repeated(12).left(57) + "...";
+    const QStringList base{"--attributes", "default"};
+    const struct {
+        QStringList options;
+        QString message;
+    } cases[] = {
+        {{"--attributes", "deep.json"}, R"(Ignoring --attributes entry "deep.json": )" + refused},
+        {{"--attributes", deepUrl}, "Ignoring --attributes entry \"" + deepUrl + "\": " + refused},
+        {{"--theme", "deep.json"}, R"(Ignoring --theme entry "deep.json": )" + refused},
+        // Inline entries as deep as a command line holds: unclosed, and closed.
+        {{"--attributes", QString("[").repeated(100000)},
+         "Ignoring --attributes entry \"" + QString("[").repeated(57) + "...\": " + refused},
+        {{"--attributes", nested(20000)}, "Ignoring --attributes entry \"" + opening + "\": " + refused},
+        {{"--attributes", nested(513)}, "Ignoring --attributes entry \"" + opening + "\": " + refused},
+    };
+    const QImage expected = look(base);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').left(80).toStdString());
+        EXPECT_TRUE(similarImages(snapshotSaying(QStringList{codeFile} + base + c.options, {c.message}), expected, 0, 0));
+    }
+    // Brackets within strings do not count, and the limit itself is allowed.
+    const QString quotedBrackets = R"({"a":")" + QString("[").repeated(1000) + R"("})";
+    EXPECT_TRUE(similarImages(look(base + QStringList{"--attributes", nested(512), "--attributes", quotedBrackets}), expected, 0, 0));
 }
 
 // Entries are merged onto nothing but each other, so each case starts from the "default" preset.
@@ -185,6 +268,7 @@ TEST_F(CorvPresetFile, APresetFileGivesTheLookOfItsRecord)
     const QString file = writeSettings();
     const QImage image = look({"--settings", file});
     ASSERT_EQ(image.size(), QSize(640, 400));
+    EXPECT_TRUE(similarImages(look({"--settings", "look.plist"}), image, 0, 0));
     EXPECT_TRUE(nearColour(image.pixel(1, 1), Qt::red));
     EXPECT_TRUE(similarImages(image, expected(), 8, 0.0005));
     // The comparison sees the language: the record's own one, named on the command line, shows.

@@ -2,6 +2,8 @@
 // and nothing written.
 #include "tests/corv/CorvTestSupport.h"
 
+#include <sys/stat.h>
+
 namespace corvane::testing {
 namespace {
 
@@ -13,6 +15,8 @@ TEST_F(CorvMessages, EachFailureHasItsMessageAndStatusAndWritesNothing)
     ASSERT_TRUE(QDir(work()).mkdir("folder"));
     const QString folder = path("folder");
     const QString inMissingFolder = path("missing/out.png");
+    const QString danglingLink = path("dangling.png");
+    ASSERT_TRUE(QFile::link(path("nowhere.png"), danglingLink));
     const struct {
         QStringList arguments;
         int status;
@@ -28,6 +32,9 @@ TEST_F(CorvMessages, EachFailureHasItsMessageAndStatusAndWritesNothing)
         {{"--output", folder, "print(1)"}, 1, folder + " is a directory"},
         {{"--output", folder, "--overwrite", "print(1)"}, 1, folder + " is a directory"},
         {{"--output", inMissingFolder, "print(1)"}, 1, "Cannot create file " + inMissingFolder + "."},
+        // A link to nothing is not followed to make a file where it points.
+        {{"--output", danglingLink, "print(1)"}, 1, "Cannot create file " + danglingLink + "."},
+        {{"--output", danglingLink, "--overwrite", "print(1)"}, 1, "Cannot create file " + danglingLink + "."},
         {{"--to-pasteboard", "print(1)"}, 1, "Cannot reach the clipboard: no X display."},
     };
     const QStringList before = entries();
@@ -62,11 +69,14 @@ TEST_F(CorvMessages, AnUnreadablePresetFileIsReportedAndNothingIsWritten)
 {
     const QString notAList = write("notes.plist", "just some words\n");
     const QString truncated = write("truncated.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>");
-    const QStringList presets{path("absent.plist"), notAList, truncated, work()};
+    // A device would be read without end, and a pipe waited on forever.
+    const QString pipe = path("pipe.plist");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const QStringList presets{path("absent.plist"), notAList, truncated, work(), pipe, "/dev/zero"};
     for (const auto& preset : presets) {
         for (const QStringList& content : {QStringList{"print(1)"}, QStringList{}}) {
             SCOPED_TRACE(preset.toStdString() + " " + content.join(' ').toStdString());
-            const auto result = corv(QStringList{"--settings", preset} + content);
+            const auto result = run(QStringList{"--settings", preset} + content).timeout(20000).run();
             ASSERT_TRUE(result.exited) << result.err();
             EXPECT_EQ(result.status, 1);
             EXPECT_TRUE(result.standardError.startsWith("Error: ")) << result.err();

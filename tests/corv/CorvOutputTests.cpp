@@ -71,8 +71,8 @@ TEST_F(CorvOutput, StandardOutputGetsThePngAndNoFileIsMade)
     }
 }
 
-// An existing output is written in place: a link keeps pointing at its file and a pipe stays a
-// pipe; replacing them with a new regular file would break what the user set up.
+// A link keeps pointing at its file, which is replaced, and a pipe stays a pipe, written in
+// place; replacing either with a new regular file would break what the user set up.
 TEST_F(CorvOutput, OverwriteWritesThroughLinksAndPipes)
 {
     const QString target = write("target.png", "old");
@@ -80,7 +80,9 @@ TEST_F(CorvOutput, OverwriteWritesThroughLinksAndPipes)
     ASSERT_TRUE(QFile::link(target, link));
     ASSERT_TRUE(succeeded(corv({"--output", link, "--overwrite", "print(1)"})));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
     EXPECT_FALSE(decodedPng(fileBytes(target)).isNull());
+    EXPECT_EQ(entries(), (QStringList{"link.png", "target.png"}));
 
     const QString pipe = path("pipe");
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
@@ -114,6 +116,55 @@ TEST_F(CorvOutput, AnOutputThatCannotBeWrittenIsReported)
     const auto full = corv({"--output", "/dev/full", "--overwrite", "print(1)"});
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.standardError, "Error: Cannot write file /dev/full: No space left on device\n") << full.err();
+}
+
+// A write that fails part-way (here at a file size limit, as on a full disk) leaves the file that
+// was there, or none, and nothing half-written beside it.
+TEST_F(CorvOutput, AFailedWriteLeavesTheOldFileWhole)
+{
+    const QByteArray old = fileBytes(writeImage("old.png", QSize(40, 30), Qt::red));
+    const QString existing = path("old.png");
+    const QString fresh = path("fresh.png");
+    const struct {
+        QStringList options;
+        QString destination;
+    } cases[] = {
+        {{"--output", existing, "--overwrite"}, existing},
+        {{"--output", fresh}, fresh},
+    };
+    const QStringList before = entries();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const auto result = run(c.options + QStringList{"print('a longer text than fits in a kilobyte')"}).fileSizeLimit(1024).run();
+        EXPECT_TRUE(result.exited) << "killed at the limit";
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.standardError, "Error: Cannot write file " + c.destination + ": File too large\n");
+        EXPECT_EQ(fileBytes(existing), old);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+// The new file takes the old one's place with its permissions; a new file gets those the umask
+// leaves of read and write for all.
+TEST_F(CorvOutput, AReplacedFileKeepsItsPermissions)
+{
+    const QString existing = write("shared.png", "old");
+    ASSERT_EQ(::chmod(existing.toLocal8Bit().constData(), 0640), 0);
+    ASSERT_TRUE(succeeded(corv({"--output", existing, "--overwrite", "print(1)"})));
+    const QString fresh = path("fresh.png");
+    ASSERT_TRUE(succeeded(corv({"--output", fresh, "print(1)"})));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const struct {
+        QString file;
+        mode_t mode;
+    } cases[] = {{existing, 0640}, {fresh, 0666 & ~mask}};
+    for (const auto& c : cases) {
+        struct stat status {};
+        ASSERT_EQ(::stat(c.file.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode) << c.file.toStdString();
+        EXPECT_FALSE(decodedPng(fileBytes(c.file)).isNull());
+    }
 }
 
 // The clipboard wins over every other output; without a display that is an error, and neither

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -43,6 +46,10 @@ public:
         QDir(home).mkpath(".run");
         QFile::setPermissions(home + "/.run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         environment.insert("XDG_RUNTIME_DIR", home + "/.run");
+        // A sanitized build's settings (suppressions, leak checks) reach the program as they
+        // reach the tests.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const QByteArray value = qgetenv(name); !value.isNull()) environment.insert(name, QString::fromLocal8Bit(value));
         return environment;
     }
 
@@ -68,6 +75,12 @@ public:
         timeout_ = milliseconds;
         return *this;
     }
+    // The largest file the run may write, as `ulimit -f` sets it: a disk that fills up.
+    CorvRun& fileSizeLimit(rlim_t bytes)
+    {
+        fileSizeLimit_ = bytes;
+        return *this;
+    }
 
     CorvResult run() const
     {
@@ -76,6 +89,12 @@ public:
         process.setArguments(arguments_);
         process.setProcessEnvironment(environment_);
         if (!workingDirectory_.isEmpty()) process.setWorkingDirectory(workingDirectory_);
+        if (fileSizeLimit_) {
+            process.setChildProcessModifier([limit = *fileSizeLimit_] {
+                const rlimit size{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            });
+        }
         process.start();
         CorvResult result;
         if (!process.waitForStarted(timeout_)) {
@@ -102,6 +121,7 @@ private:
     QString workingDirectory_;
     QByteArray input_;
     int timeout_ = 60000;
+    std::optional<rlim_t> fileSizeLimit_;
 };
 
 } // namespace corvane::testing

@@ -103,6 +103,17 @@ inline ::testing::AssertionResult succeeded(const CorvResult& result)
                                          << ", stderr \"" << result.err() << "\"";
 }
 
+// A run that went on after saying what it dropped: status 0 and exactly these lines on standard
+// error.
+inline ::testing::AssertionResult succeededSaying(const CorvResult& result, const QStringList& lines)
+{
+    const QString expected = lines.isEmpty() ? QString() : lines.join('\n') + '\n';
+    if (result.exited && result.status == 0 && result.standardError == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (result.exited ? "" : "did not finish; ") << "status " << result.status
+                                         << ", stderr \"" << result.err() << "\"; expected \"" << expected.toStdString()
+                                         << "\"";
+}
+
 // Every test runs the tool in a working folder of its own, with a home folder of its own.
 class CorvTest : public ::testing::Test {
 protected:
@@ -145,6 +156,16 @@ protected:
     {
         const auto result = corv(QStringList(arguments) << "--to-standard-output");
         EXPECT_TRUE(succeeded(result));
+        const QImage image = decodedPng(result.standardOutput);
+        EXPECT_FALSE(image.isNull()) << "no PNG on stdout";
+        return image;
+    }
+
+    // The snapshot of a run that printed these lines on standard error and still succeeded.
+    QImage snapshotSaying(const QStringList& arguments, const QStringList& lines) const
+    {
+        const auto result = corv(QStringList(arguments) << "--to-standard-output");
+        EXPECT_TRUE(succeededSaying(result, lines));
         const QImage image = decodedPng(result.standardOutput);
         EXPECT_FALSE(image.isNull()) << "no PNG on stdout";
         return image;

@@ -134,6 +134,28 @@ inline std::optional<DecodedMedia> decodeMedia(const std::filesystem::path& path
     return media;
 }
 
+// How long a file says it lasts, as a player reads it before decoding anything.
+struct ContainerDuration {
+    std::int64_t stream = 0;   // of the first video stream, in its time base
+    AVRational timeBase{0, 1}; // of that stream
+    std::int64_t format = 0;   // of the whole file, in AV_TIME_BASE units
+};
+
+inline std::optional<ContainerDuration> containerDuration(const std::filesystem::path& path)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    std::optional<ContainerDuration> duration;
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (index >= 0)
+            duration = ContainerDuration{format->streams[index]->duration, format->streams[index]->time_base,
+                                         format->duration};
+    }
+    avformat_close_input(&format);
+    return duration;
+}
+
 inline std::optional<DecodedMedia> decodeMedia(const std::vector<std::uint8_t>& bytes,
                                                const std::map<std::string, std::string>& options = {})
 {

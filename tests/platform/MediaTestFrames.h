@@ -5,6 +5,7 @@
 #include "platform/graphics/Raster.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace corvane::testing {
@@ -27,6 +28,22 @@ inline Raster knownColorFrame(int width, int height, int index)
             const int fromTop = height - 1 - y;
             const bool clear = x < clearCorner && fromTop < clearCorner;
             raster.setPixel(x, y, clear ? Rgba8{} : (x < width / 2 ? left : rightColor));
+        }
+    }
+    return raster;
+}
+
+// Opaque pixels of pseudo-random colours: a frame that no codec can make much smaller.
+inline Raster noiseFrame(int width, int height, int seed)
+{
+    Raster raster({0, 0, width, height});
+    std::uint32_t state = 2463534242u + std::uint32_t(seed);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            raster.setPixel(x, y, {std::uint8_t(state), std::uint8_t(state >> 8), std::uint8_t(state >> 16), 255});
         }
     }
     return raster;

@@ -108,6 +108,35 @@ TEST_F(MovieWriterTest, KeepsEveryFrameAndIsCompleteWhenFinishReturns)
     EXPECT_FALSE(writer.add(knownColorFrame(128, 96, 0), RationalTime(900, 600)));
 }
 
+// The last frame lasts one frame step like the others, so 29 frames at 30 per second on a 600
+// time scale make a movie of 580/600 s, in the track and in the file's header. Without a frame
+// rate the step is the interval between the frames.
+TEST_F(MovieWriterTest, LastsAsManyStepsAsItHasFrames)
+{
+    struct Case {
+        MovieContainer container;
+        std::int64_t frameRate;
+        const char* file;
+    };
+    for (const Case& c : {Case{MovieContainer::quickTime, 30, "rate.mov"}, Case{MovieContainer::mpeg4, 30, "rate.mp4"},
+                          Case{MovieContainer::quickTime, 0, "norate.mov"}, Case{MovieContainer::mpeg4, 0, "norate.mp4"}}) {
+        SCOPED_TRACE(c.file);
+        auto target = settings(c.container, 64, 48, c.file);
+        target.frameRate = c.frameRate;
+        MovieWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        for (int i = 0; i < 29; ++i) ASSERT_TRUE(writer.add(knownColorFrame(64, 48, i), RationalTime(20 * i, 600)));
+        ASSERT_TRUE(writer.finish());
+
+        const auto duration = testing::containerDuration(folder_ / c.file);
+        ASSERT_TRUE(duration);
+        EXPECT_EQ(duration->timeBase.den, 600);
+        EXPECT_EQ(duration->stream, 580);
+        // The file's header counts in milliseconds.
+        EXPECT_NEAR(double(duration->format) / AV_TIME_BASE, 580.0 / 600, 0.001);
+    }
+}
+
 // A frame of another size is scaled to the video size.
 TEST_F(MovieWriterTest, ScalesFramesOfAnotherSize)
 {

@@ -38,11 +38,37 @@ TEST(TextDecoding, DecodesTextAndRefusesBinary)
         {"utf-32 cut short", bytesOf({0, 0, 0xfe, 0xff, 0, 0, 0, 0x68, 0, 0}), std::nullopt},
         {"utf-16 lone surrogate", bytesOf({0xfe, 0xff, 0xd8, 0x00, 0, 'h'}), std::nullopt},
         {"utf-32 beyond unicode", bytesOf({0, 0, 0xfe, 0xff, 0, 0x11, 0, 0}), std::nullopt},
+        {"utf-32 far beyond unicode", bytesOf({0, 0, 0xfe, 0xff, 0, 0, 0, 'h', 0x40, 0x01, 0x63, 0xf6}), std::nullopt},
         {"utf-32 surrogate", bytesOf({0xff, 0xfe, 0, 0, 0, 0xd8, 0, 0}), std::nullopt},
         {"utf-16 nul", bytesOf({0xff, 0xfe, 'h', 0, 0, 0}), std::nullopt},
     };
     for (const auto& [name, bytes, text] : cases) {
         const auto decoded = decodeText(bytes);
+        ASSERT_EQ(decoded.has_value(), text.has_value()) << name;
+        if (text) {
+            EXPECT_EQ(*decoded, *text) << name;
+        }
+    }
+}
+
+// Text of the strict reading stays as it is; other bytes without a NUL byte are Latin-1.
+TEST(TextDecoding, FallsBackToLatin1ForBytesWithoutNul)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::optional<QString> text;
+    } cases[] = {
+        {"utf-8", QByteArray("h\xc3\xa9"), QString::fromUtf8("h\u00e9")},
+        {"utf-16 with mark", bytesOf({0xff, 0xfe, 'h', 0, 0xe9, 0}), QString::fromUtf8("h\u00e9")},
+        {"latin-1", QByteArray("caf\xe9 cr\xe8me\n"), QString::fromUtf8("caf\u00e9 cr\u00e8me\n")},
+        {"utf-8 cut short", QByteArray("h\xe2\x82"), QString::fromUtf8("h\u00e2\u0082")},
+        {"nul byte", QByteArray("caf\xe9\0", 5), std::nullopt},
+        {"utf-16 cut short", bytesOf({0xff, 0xfe, 'h', 0, 'i'}), std::nullopt},
+        {"png header", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), std::nullopt},
+    };
+    for (const auto& [name, bytes, text] : cases) {
+        const auto decoded = decodeTextOrLatin1(bytes);
         ASSERT_EQ(decoded.has_value(), text.has_value()) << name;
         if (text) {
             EXPECT_EQ(*decoded, *text) << name;

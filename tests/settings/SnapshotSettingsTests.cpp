@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 namespace corvane {
@@ -211,6 +213,20 @@ TEST(SnapshotSettingsTest, AFailedWriteLeavesTheOldFileWhole)
     const auto missing = SnapshotSettings::read(folder.filePath("missing").toStdString());
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, PropertyListError::Code::cannotRead);
+}
+
+// Only a regular file is read: a device would be read without end and a pipe waited on forever.
+TEST(SnapshotSettingsTest, ReadsOnlyRegularFiles)
+{
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath("settings.fifo");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero"), folder.path()}) {
+        const auto settings = SnapshotSettings::read(path.toStdString());
+        ASSERT_FALSE(settings) << path.toStdString();
+        EXPECT_EQ(settings.error().code, PropertyListError::Code::cannotRead);
+        EXPECT_NE(settings.error().detail.find("regular files"), std::string::npos) << settings.error().detail;
+    }
 }
 
 } // namespace

@@ -1,42 +1,50 @@
 #include "CorvaneCore/model/values/Image.h"
 
 #include "CorvaneCore/imaging/PngData.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/graphics/ImageDecoding.h"
 #include "platform/system/UrlReader.h"
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 #include <QString>
 #include <QUrl>
 
 namespace corvane {
 namespace {
 
+// The picture of the bytes; a damaged PNG is logged, never printed.
+std::optional<QImage> pictureOfBytes(const QByteArray& bytes)
+{
+    auto image = decodeImage(bytes);
+    if (!image) {
+        if (image.error().code != ImageDecodingError::Code::notAPicture) wren::AppLogger::error(image.error(), __func__, __LINE__);
+        return std::nullopt;
+    }
+    return std::move(*image);
+}
+
 std::optional<QImage> pictureFromBase64Png(std::string_view text)
 {
     const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;
-    QImage image;
-    if (!image.loadFromData(decoded.decoded, "PNG")) return std::nullopt;
-    return image;
+    return pictureOfBytes(decoded.decoded);
 }
 
-// The first picture of the resource a URL text names. Only URLs that the program reads at all
-// are opened (file: URLs of this machine, regular files only, and http: or https: within the
-// default time limit); a text of any other scheme never reaches out to anything.
+// The first picture of the local file a file: URL text names (a regular file of this machine, as
+// the URL reader checks). A record may come from anyone, so reading it never reaches the network:
+// an http: or https: picture is none, and no other scheme is ever opened either.
 std::optional<QImage> pictureFromUrl(std::string_view text)
 {
     const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
     if (!isReadableUrl(url)) return std::nullopt;
+    if (!url.isLocalFile()) {
+        wren::AppLogger::info("A picture at a network address is not fetched: " + url.toDisplayString().toStdString());
+        return std::nullopt;
+    }
     auto bytes = readUrl(url);
     if (!bytes) return std::nullopt;
-    QBuffer buffer(&*bytes);
-    if (!buffer.open(QIODevice::ReadOnly)) return std::nullopt;
-    QImageReader reader(&buffer);
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image;
+    return pictureOfBytes(*bytes);
 }
 
 } // namespace

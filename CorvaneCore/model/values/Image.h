@@ -19,8 +19,8 @@ struct Image {
     // A null QImage gives an image without picture.
     explicit Image(QImage image);
 
-    // Base64 PNG data, else a URL of a picture (its first image) that is a local file: URL or an
-    // http: or https: URL, else no picture. Other URL schemes are never opened.
+    // Base64 PNG data, else a local file: URL of a picture (its first image), else no picture.
+    // Nothing else is ever opened: an http: or https: URL, too, is no picture.
     static Image fromString(std::string_view text);
 
     bool hasPicture() const { return picture.has_value() && !picture->isNull(); }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why bytes gave no picture.
+struct ImageDecodingError {
+    enum class Code {
+        notAPicture, // no image reader knows the bytes
+        damaged,     // a PNG whose bytes are damaged or cut short
+        tooLarge,    // more pixels than one raster may hold
+    };
+
+    Code code = Code::notAPicture;
+    // What the PNG reader found wrong, for the log.
+    std::string reason;
+};
+
+std::string errorDescription(const ImageDecodingError& error);
+std::optional<std::string> errorFailureReason(const ImageDecodingError& error);
+
+// The picture the bytes hold. PNGs are read with libpng's own reader, which hands its complaints
+// about damaged files back instead of printing them on standard error (as it does under Qt's
+// reader); other formats go through Qt's readers. A PNG comes as straight RGBA8888.
+std::expected<QImage, ImageDecodingError> decodeImage(const QByteArray& bytes);
+
+} // namespace corvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace corvane {
+
+// Why pixels could not be encoded as PNG.
+enum class PngEncodingError {
+    emptyImage,        // no pixels: the width or the height is not positive
+    tooLarge,          // the rows or their compressed form do not fit in memory
+    compressionFailed, // the compressor gave no output
+};
+
+std::string errorDescription(PngEncodingError error);
+std::optional<std::string> errorFailureReason(PngEncodingError error);
+
+// What the colour components of the input pixels are.
+enum class PngInputAlpha {
+    premultiplied, // RGBA8 premultiplied by alpha, as the graphics layer keeps pixels
+    straight,      // RGBA8 not premultiplied, written as they are
+};
+
+// The per-row prediction filter written before compression.
+enum class PngRowFilter {
+    none,
+    sub,      // the pixel to the left
+    up,       // the pixel above
+    adaptive, // per row, whichever of the above is likely to compress best
+};
+
+// How the encoder filters and compresses. The defaults were chosen by measuring screenshots and
+// code snapshots (bench/PngEncodeBench.cpp): against Qt's writer they take about 0.3 of its time
+// for 1-8% smaller files. Lower levels save up to a third of the time on screenshots but make
+// framed screenshots larger than Qt's; higher levels take up to five times as long.
+struct PngEncodingOptions {
+    PngRowFilter filter = PngRowFilter::adaptive;
+    int compressionLevel = 6;                          // libdeflate's level, 0 (stored) ... 12
+    std::optional<std::pair<int, int>> pixelsPerMetre; // across and down; written as pHYs when set
+};
+
+// Row y of the image counted from the top: width RGBA8 pixels. It is called from several threads
+// at once, for each row at least once, and the bytes must stay put until encoding ends.
+using PngRowSource = std::function<const std::uint8_t*(int y)>;
+
+// The PNG of width × height pixels read row by row: 8-bit RGB when every pixel is opaque and RGBA
+// otherwise, not interlaced. Premultiplied pixels are divided by alpha exactly as Qt's own
+// conversion divides them, so that decoders read the same straight pixels as from Qt's writer.
+std::expected<QByteArray, PngEncodingError> encodePng(int width, int height, const PngRowSource& rows,
+                                                      PngInputAlpha alpha, const PngEncodingOptions& options = {});
+
+// The image as PNG. RGBA8888 images, premultiplied or not, are read in place; other formats are
+// first converted by Qt to straight RGBA8888, as Qt's writer converts them (formats deeper than 8
+// bits a component lose that depth). The image's density is written as its pHYs.
+std::expected<QByteArray, PngEncodingError> encodePng(const QImage& image, PngEncodingOptions options = {});
+
+} // namespace corvane

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+namespace corvane {
+
+// Receives one error line of a media library, without its line end.
+using MediaLibraryErrorSink = void (*)(std::string_view line);
+
+// FFmpeg prints its encoder, filter and warning lines on standard error, so that they would
+// reach a user's terminal. From the first call on, FFmpeg's messages at error level and above go
+// to the sink instead; its warnings and information are dropped. Call it once at start-up, before other threads run and
+// before any media work; later calls change nothing.
+void routeMediaLibraryErrors(MediaLibraryErrorSink sink);
+
+} // namespace corvane
