@@ -2,8 +2,7 @@
 
 #include "command-line/ArgumentUrl.h"
 #include "command-line/StandardError.h"
-#include "commons/logging/AppLogger.h"
-#include "platform/graphics/ImageDecoding.h"
+#include "CorvaneCore/imaging/PictureDecoding.h"
 #include "platform/system/TextDecoding.h"
 #include "platform/system/UrlReader.h"
 #include "platform/system/X11Clipboard.h"
@@ -24,17 +23,6 @@ bool isImageType(const std::string& type)
     return type.starts_with("image/");
 }
 
-std::optional<QImage> imageOfBytes(const QByteArray& bytes)
-{
-    auto image = decodeImage(bytes);
-    if (!image) {
-        // A damaged PNG is worth a line in the log; bytes of another kind are simply no picture.
-        if (image.error().code != ImageDecodingError::Code::notAPicture) wren::AppLogger::error(image.error(), __func__, __LINE__);
-        return std::nullopt;
-    }
-    return std::move(*image);
-}
-
 // The content of one clipboard type, when it is text or an image that can be read.
 std::optional<SnapshotContent> contentOfType(X11Clipboard& clipboard, const std::string& type)
 {
@@ -46,7 +34,7 @@ std::optional<SnapshotContent> contentOfType(X11Clipboard& clipboard, const std:
         if (auto decoded = decodeText(*bytes)) return SnapshotContent(std::move(*decoded));
         return std::nullopt;
     }
-    if (auto image = imageOfBytes(*bytes)) return SnapshotContent(std::move(*image));
+    if (auto image = pictureOfBytes(*bytes)) return SnapshotContent(std::move(*image));
     return std::nullopt;
 }
 
@@ -54,7 +42,7 @@ std::optional<SnapshotContent> contentOfType(X11Clipboard& clipboard, const std:
 // bytes, such as a program or an image cut short.
 std::optional<SnapshotContent> contentOfBytes(const QByteArray& bytes)
 {
-    if (auto image = imageOfBytes(bytes)) return SnapshotContent(std::move(*image));
+    if (auto image = pictureOfBytes(bytes)) return SnapshotContent(std::move(*image));
     if (auto text = decodeTextOrLatin1(bytes)) return SnapshotContent(std::move(*text));
     return std::nullopt;
 }

@@ -149,29 +149,31 @@ std::optional<QImage> SnapshotFactory::renderText(const QString& text, const Sna
 {
     const auto theme = attributes.resolvedThemeAttributes();
     const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
-    return drawCode(frame, attributes, theme, 1);
+    return drawCode(frame, codeBitmapPlan(frame, attributes, 1), theme);
 }
 
-std::optional<QImage> SnapshotFactory::drawCode(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
-                                                const ThemeAttributes& theme, double scale)
+SnapshotFactory::CodeBitmapPlan SnapshotFactory::codeBitmapPlan(const CodeTextFrame& frame,
+                                                               const SnapshotAttributes& attributes, double scale)
 {
-    const SnapshotAttributes look = codeBitmapLook(attributes);
-    const Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
-    const auto bitmapRect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
-    const wren::Size pixels = bitmapPixels(bitmapRect.size, scale);
-    auto bitmap = SnapshotBitmap::make(pixels.width, pixels.height);
+    SnapshotAttributes look = codeBitmapLook(attributes);
+    Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
+    const auto rect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
+    return {std::move(look), std::move(layout), rect, bitmapPixels(rect.size, scale)};
+}
+
+std::optional<QImage> SnapshotFactory::drawCode(const CodeTextFrame& frame, const CodeBitmapPlan& plan,
+                                                const ThemeAttributes& theme)
+{
+    auto bitmap = SnapshotBitmap::make(plan.pixels.width, plan.pixels.height);
     if (!bitmap) return std::nullopt;
-    drawCodeInto(*bitmap, frame, layout, look, theme, bitmapRect, pixels);
+    drawCodeInto(*bitmap, frame, plan, theme);
     return bitmap->finish();
 }
 
-std::optional<Raster> SnapshotFactory::drawCodeRaster(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
-                                                      const ThemeAttributes& theme, double scale)
+std::optional<Raster> SnapshotFactory::drawCodeRaster(const CodeTextFrame& frame, const CodeBitmapPlan& plan,
+                                                      const ThemeAttributes& theme)
 {
-    const SnapshotAttributes look = codeBitmapLook(attributes);
-    const Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
-    const auto bitmapRect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
-    const wren::Size pixels = bitmapPixels(bitmapRect.size, scale);
+    const wren::Size& pixels = plan.pixels;
     // The limits of a bitmap of its own: at least a pixel a side, bytes that Qt can count.
     if (!(pixels.width >= 1 && pixels.height >= 1) || pixels.width * pixels.height * 4 > std::numeric_limits<int>::max())
         return std::nullopt;
@@ -180,25 +182,25 @@ std::optional<Raster> SnapshotFactory::drawCodeRaster(const CodeTextFrame& frame
     {
         auto bitmap = SnapshotBitmap::over(raster);
         if (!bitmap) return std::nullopt;
-        drawCodeInto(*bitmap, frame, layout, look, theme, bitmapRect, pixels);
+        drawCodeInto(*bitmap, frame, plan, theme);
         bitmap->finish();
     }
     raster.reverseRows();
     return raster;
 }
 
-void SnapshotFactory::drawCodeInto(SnapshotBitmap& bitmap, const CodeTextFrame& frame, const Layout& layout,
-                                   const SnapshotAttributes& look, const ThemeAttributes& theme,
-                                   const wren::Rect& bitmapRect, wren::Size pixels)
+void SnapshotFactory::drawCodeInto(SnapshotBitmap& bitmap, const CodeTextFrame& frame, const CodeBitmapPlan& plan,
+                                   const ThemeAttributes& theme)
 {
+    const Layout& layout = plan.layout;
     // Drawn in layout units, scaled to the pixels the snapshot shows the bitmap at.
-    bitmap.concatenate(AffineTransform::scale(pixels.width / std::trunc(bitmapRect.size.width),
-                                              pixels.height / std::trunc(bitmapRect.size.height)));
+    bitmap.concatenate(AffineTransform::scale(plan.pixels.width / std::trunc(plan.rect.size.width),
+                                              plan.pixels.height / std::trunc(plan.rect.size.height)));
     // The bitmap holds only its rectangle of the canvas: bring that rectangle to its origin.
-    bitmap.concatenate(AffineTransform::translation(-bitmapRect.minX(), -bitmapRect.minY()));
-    if (look.drawIntermediate) {
+    bitmap.concatenate(AffineTransform::translation(-plan.rect.minX(), -plan.rect.minY()));
+    if (plan.look.drawIntermediate) {
         bitmap.concatenate(layout.intermediateTransform);
-        drawWindowFrame(bitmap, layout, look, theme);
+        drawWindowFrame(bitmap, layout, plan.look, theme);
         if (const auto back = layout.intermediateTransform.inverted()) bitmap.concatenate(*back);
     }
     bitmap.concatenate(layout.contentTransform);
@@ -218,10 +220,8 @@ std::expected<SnapshotFactory::CodeContent, SnapshotError> SnapshotFactory::code
 {
     const auto theme = attributes.resolvedThemeAttributes();
     const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
-    const SnapshotAttributes look = codeBitmapLook(attributes);
-    const Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
-    const auto bitmapRect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
-    const wren::Size natural = bitmapPixels(bitmapRect.size, 1);
+    const CodeBitmapPlan naturalPlan = codeBitmapPlan(frame, attributes, 1);
+    const wren::Size natural = naturalPlan.pixels;
     if (!(natural.width >= 1 && natural.height >= 1)) return std::unexpected(SnapshotError::nothingToDraw());
     // The snapshot around a bitmap of that size tells how large the code is shown: drawn at that
     // scale, a size request enlarges or reduces the text itself rather than its pixels.
@@ -230,7 +230,7 @@ std::expected<SnapshotFactory::CodeContent, SnapshotError> SnapshotFactory::code
     const double shown = around.contentRect.standardized().size.width / natural.width;
     // Within half a pixel of its own size the bitmap is drawn as it is.
     const double scale = std::isfinite(shown) && shown > 0 && std::abs(shown - 1) * natural.width >= 0.5 ? shown : 1;
-    auto raster = drawCodeRaster(frame, attributes, theme, scale);
+    auto raster = drawCodeRaster(frame, scale == 1 ? naturalPlan : codeBitmapPlan(frame, attributes, scale), theme);
     if (!raster) return std::unexpected(SnapshotError::nothingToDraw());
     return CodeContent{GraphicsImage::fromRaster(std::move(*raster)), natural};
 }

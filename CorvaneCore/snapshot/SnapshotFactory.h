@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "CorvaneCore/snapshot/HighlightedText.h"
+#include "CorvaneCore/snapshot/Layout.h"
 #include "CorvaneCore/snapshot/SnapshotError.h"
 #include "commons/geometry/Geometry.h"
 #include "platform/graphics/GraphicsImage.h"
@@ -17,7 +18,6 @@ namespace corvane {
 
 class CodeTextFrame;
 class SnapshotBitmap;
-struct Layout;
 
 // Renders still snapshots. For code it draws the highlighted text, and the window frame with
 // its buttons when the attributes ask for them, into a bitmap; an image content is used as it
@@ -75,14 +75,21 @@ public:
                                           const ThemeAttributes& theme);
 
 private:
-    // The code bitmap drawn at the scale (1: one layout unit a pixel).
-    static std::optional<QImage> drawCode(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
-                                          const ThemeAttributes& theme, double scale);
-    static std::optional<Raster> drawCodeRaster(const CodeTextFrame& frame, const SnapshotAttributes& attributes,
-                                                const ThemeAttributes& theme, double scale);
-    static void drawCodeInto(SnapshotBitmap& bitmap, const CodeTextFrame& frame, const Layout& layout,
-                             const SnapshotAttributes& look, const ThemeAttributes& theme, const wren::Rect& bitmapRect,
-                             wren::Size pixels);
+    // The code bitmap: its look (no size request, no logo), layout, rectangle of the canvas and
+    // whole pixels when drawn at a scale (1: one layout unit a pixel).
+    struct CodeBitmapPlan {
+        SnapshotAttributes look;
+        Layout layout;
+        wren::Rect rect;
+        wren::Size pixels;
+    };
+    static CodeBitmapPlan codeBitmapPlan(const CodeTextFrame& frame, const SnapshotAttributes& attributes, double scale);
+    static std::optional<QImage> drawCode(const CodeTextFrame& frame, const CodeBitmapPlan& plan,
+                                          const ThemeAttributes& theme);
+    static std::optional<Raster> drawCodeRaster(const CodeTextFrame& frame, const CodeBitmapPlan& plan,
+                                                const ThemeAttributes& theme);
+    static void drawCodeInto(SnapshotBitmap& bitmap, const CodeTextFrame& frame, const CodeBitmapPlan& plan,
+                             const ThemeAttributes& theme);
     // The whole pixels of a bitmap rectangle of the size drawn at the scale.
     static wren::Size bitmapPixels(wren::Size size, double scale);
     // The code bitmap drawn at the scale the snapshot shows it at, and its natural size.

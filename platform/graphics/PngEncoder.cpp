@@ -42,7 +42,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t, PooledAllocator<std::uint8_t>>;
 
 // Straight components by alpha (row) and premultiplied component (column). Qt divides through a
-// reciprocal estimate on x86, whose last bit varies with the processor, so the table is taken
+// reciprocal estimate on x86, whose rounding may differ between processors, so the table is taken
 // from Qt's own conversion rather than computed: decoders then read exactly what Qt's writer gives.
 const std::array<std::uint8_t, 256 * 256>& straightComponents()
 {
@@ -285,7 +285,9 @@ struct CompressorDeleter {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-// The zlib stream of the filtered rows in one piece.
+// The zlib stream of the filtered rows in one piece, on one thread. Deflating bands on several
+// threads with zlib (each flushed, then joined) was measured too: at the same size it was slower
+// on 2 cores and no faster on 8 than libdeflate alone.
 std::expected<Bytes, PngEncodingError> zlibStream(std::span<const std::uint8_t> filtered, int level)
 {
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(level));

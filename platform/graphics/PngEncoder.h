@@ -37,9 +37,10 @@ enum class PngRowFilter {
 };
 
 // How the encoder filters and compresses. The defaults were chosen by measuring screenshots and
-// code snapshots (bench/PngEncodeBench.cpp): against Qt's writer they take about 0.3 of its time
-// for 1-8% smaller files. Lower levels save up to a third of the time on screenshots but make
-// framed screenshots larger than Qt's; higher levels take up to five times as long.
+// code snapshots (bench/PngEncodeBench.cpp): against Qt's writer they took a quarter to a third of
+// its time for files 1-8% smaller. Levels 4 and 5 save up to a third of that time but make framed
+// screenshots 6-7% larger than Qt's; levels 7 to 9 take up to five times as long for files at most
+// 6% smaller.
 struct PngEncodingOptions {
     PngRowFilter filter = PngRowFilter::adaptive;
     int compressionLevel = 6;                          // libdeflate's level, 0 (stored) ... 12

@@ -1,8 +1,8 @@
 #include "CorvaneCore/model/values/Image.h"
 
+#include "CorvaneCore/imaging/PictureDecoding.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
-#include "platform/graphics/ImageDecoding.h"
 #include "platform/system/UrlReader.h"
 
 #include <QByteArray>
@@ -11,17 +11,6 @@
 
 namespace corvane {
 namespace {
-
-// The picture of the bytes; a damaged PNG is logged, never printed.
-std::optional<QImage> pictureOfBytes(const QByteArray& bytes)
-{
-    auto image = decodeImage(bytes);
-    if (!image) {
-        if (image.error().code != ImageDecodingError::Code::notAPicture) wren::AppLogger::error(image.error(), __func__, __LINE__);
-        return std::nullopt;
-    }
-    return std::move(*image);
-}
 
 std::optional<QImage> pictureFromBase64Png(std::string_view text)
 {
