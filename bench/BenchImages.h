@@ -8,39 +8,116 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QRandomGenerator>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace corvane::bench {
 
-// A desktop-like picture: a gradient with windows, discs and lines of "text" over it.
+inline const QStringList kCodeLines = {
+    QStringLiteral("#include <algorithm>"),
+    QStringLiteral("#include <map>"),
+    QStringLiteral(""),
+    QStringLiteral("namespace inventory {"),
+    QStringLiteral(""),
+    QStringLiteral("// A stock line: what is kept, how many, and the price of one."),
+    QStringLiteral("struct Item {"),
+    QStringLiteral("    std::string name;"),
+    QStringLiteral("    int quantity = 0;"),
+    QStringLiteral("    double price = 0.0;"),
+    QStringLiteral("};"),
+    QStringLiteral(""),
+    QStringLiteral("bool Store::take(const std::string& name, int count)"),
+    QStringLiteral("{"),
+    QStringLiteral("    auto found = items_.find(name);"),
+    QStringLiteral("    if (found == items_.end() || found->second < count) return false;"),
+    QStringLiteral("    found->second -= count;"),
+    QStringLiteral("    return true;"),
+    QStringLiteral("}"),
+    QStringLiteral(""),
+    QStringLiteral("double Store::value() const"),
+    QStringLiteral("{"),
+    QStringLiteral("    double total = 0.0;"),
+    QStringLiteral("    for (const auto& [name, quantity] : items_) total += quantity * prices_.at(name);"),
+    QStringLiteral("    return total;"),
+    QStringLiteral("}"),
+    QStringLiteral(""),
+};
+
+// A photograph stand-in: smooth shapes of colour with fine grain.
+inline void paintPhoto(QImage& image, const QRect& area)
+{
+    QRandomGenerator random(7);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* row = reinterpret_cast<std::uint8_t*>(image.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double u = (x - area.left()) / 180.0, v = (y - area.top()) / 140.0;
+            const double base = 0.5 + 0.25 * std::sin(u) * std::cos(v) + 0.2 * std::sin(0.3 * u + 0.7 * v);
+            const int grain = static_cast<int>(random.bounded(13)) - 6;
+            const auto channel = [&](double tint) {
+                return static_cast<std::uint8_t>(std::clamp(static_cast<int>(255 * base * tint) + grain, 0, 255));
+            };
+            std::uint8_t* pixel = row + 4 * x;
+            pixel[0] = channel(1.0);
+            pixel[1] = channel(0.85);
+            pixel[2] = channel(0.6);
+            pixel[3] = 255;
+        }
+    }
+}
+
+// A 2880x1800 desktop: a gradient wallpaper, glowing discs, windows of text, a photo, a dock.
 inline QImage makeScreenshot()
 {
-    QImage image(2880, 1800, QImage::Format_RGB32);
+    QImage image(2880, 1800, QImage::Format_RGBA8888_Premultiplied);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 2880, 1800);
-    sky.setColorAt(0, QColor(30, 60, 120));
-    sky.setColorAt(0.5, QColor(140, 80, 160));
-    sky.setColorAt(1, QColor(240, 170, 90));
-    painter.fillRect(image.rect(), sky);
-    for (int i = 0; i < 12; ++i) {
-        QRadialGradient glow(200 + i * 230, 300 + (i % 4) * 350, 180);
-        glow.setColorAt(0, QColor::fromHsv((i * 30) % 360, 200, 255, 200));
+    QLinearGradient wallpaper(0, 0, 2880, 1800);
+    wallpaper.setColorAt(0, QColor(30, 60, 120));
+    wallpaper.setColorAt(0.5, QColor(140, 80, 160));
+    wallpaper.setColorAt(1, QColor(240, 170, 90));
+    painter.fillRect(image.rect(), wallpaper);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 10; ++i) {
+        const QPointF centre(250 + i * 260, 260 + (i % 4) * 380);
+        QRadialGradient glow(centre, 200);
+        glow.setColorAt(0, QColor::fromHsv((i * 36) % 360, 180, 255, 190));
         glow.setColorAt(1, QColor(0, 0, 0, 0));
         painter.setBrush(glow);
-        painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QPointF(200 + i * 230, 300 + (i % 4) * 350), 180, 180);
+        painter.drawEllipse(centre, 200, 200);
     }
-    for (int w = 0; w < 4; ++w) {
-        const QRectF window(160 + w * 620, 220 + w * 260, 1100, 700);
-        painter.setBrush(QColor(245, 245, 248));
-        painter.setPen(QPen(QColor(60, 60, 60), 2));
-        painter.drawRoundedRect(window, 14, 14);
-        painter.setPen(QColor(40, 40, 40));
-        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 18));
-        for (int line = 0; line < 18; ++line)
-            painter.drawText(QPointF(window.left() + 30, window.top() + 70 + line * 34),
-                             QStringLiteral("%1: the quick brown fox jumps over the lazy dog %2").arg(line).arg(w));
+    painter.fillRect(0, 0, 2880, 48, QColor(236, 236, 236));
+    painter.setPen(QColor(30, 30, 30));
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 16));
+    painter.drawText(QPointF(40, 34), QStringLiteral("Files   Edit   View   Go   Window   Help"));
+    for (int w = 0; w < 3; ++w) {
+        const QRectF window(120 + w * 700, 160 + w * 220, 1400, 900);
+        painter.setPen(QPen(QColor(90, 90, 90), 2));
+        painter.setBrush(w == 1 ? QColor(40, 44, 52) : QColor(250, 250, 252));
+        painter.drawRoundedRect(window, 16, 16);
+        painter.fillRect(QRectF(window.left() + 1, window.top() + 1, window.width() - 2, 52), QColor(225, 225, 230));
+        const QColor ink = w == 1 ? QColor(200, 205, 215) : QColor(40, 40, 40);
+        painter.setFont(QFont(w == 1 ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"), 15));
+        for (int line = 0; line < 22; ++line) {
+            painter.setPen(line % 5 == 0 ? QColor(200, 80, 60) : ink);
+            painter.drawText(QPointF(window.left() + 32, window.top() + 100 + line * 36),
+                             kCodeLines[(line + 3 * w) % kCodeLines.size()]);
+        }
+    }
+    painter.end();
+    paintPhoto(image, QRect(1900, 900, 880, 720));
+    QPainter dock(&image);
+    dock.setRenderHint(QPainter::Antialiasing);
+    dock.setPen(Qt::NoPen);
+    dock.setBrush(QColor(255, 255, 255, 90));
+    dock.drawRoundedRect(QRectF(840, 1660, 1200, 120), 28, 28);
+    for (int icon = 0; icon < 12; ++icon) {
+        dock.setBrush(QColor::fromHsv(icon * 30, 200, 230));
+        dock.drawRoundedRect(QRectF(880 + icon * 96, 1680, 80, 80), 18, 18);
     }
     return image;
 }

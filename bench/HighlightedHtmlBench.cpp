@@ -21,9 +21,9 @@ QString highlightedAnswer(int lines)
     return html;
 }
 
-void readHighlightedAnswer(benchmark::State& state)
+// Reads the answer once an iteration; the row counts its lines.
+void measureReading(benchmark::State& state, const QString& html)
 {
-    const QString html = highlightedAnswer(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QString text;
         auto root = corvane::parseHighlightedHtml(html, text);
@@ -31,6 +31,12 @@ void readHighlightedAnswer(benchmark::State& state)
         benchmark::DoNotOptimize(text);
     }
     state.counters["lines"] = static_cast<double>(state.range(0));
+}
+
+void readHighlightedAnswer(benchmark::State& state)
+{
+    const QString html = highlightedAnswer(static_cast<int>(state.range(0)));
+    measureReading(state, html);
     state.SetBytesProcessed(state.iterations() * html.size() * 2);
 }
 
@@ -42,13 +48,7 @@ void decodeReferenceRun(benchmark::State& state)
 {
     QString html;
     for (int line = 0; line < state.range(0); ++line) html += QStringLiteral("&lt;p class=&quot;x&quot;&gt;&amp;&lt;/p&gt;\n");
-    for (auto _ : state) {
-        QString text;
-        auto root = corvane::parseHighlightedHtml(html, text);
-        benchmark::DoNotOptimize(root);
-        benchmark::DoNotOptimize(text);
-    }
-    state.counters["lines"] = static_cast<double>(state.range(0));
+    measureReading(state, html);
 }
 
 BENCHMARK(decodeReferenceRun)->Arg(400)->Arg(4000)->Arg(20000)->Unit(benchmark::kMillisecond);

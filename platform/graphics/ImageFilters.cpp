@@ -23,6 +23,9 @@ constexpr double kReducedSigma = 3;
 constexpr double kLargestDirectSigma = 2 * kReducedSigma;
 // Reach of a blur beyond which every pixel is as good as clear; it keeps margins in range.
 constexpr double kLargestMargin = 1 << 26;
+// A blur this wide spreads the pixels of any raster (at most 2^28 of them) below half a level
+// everywhere: nothing of it shows.
+constexpr double kNegligibleSigma = 1e6;
 
 int blurMargin(double sigma)
 {
@@ -103,6 +106,7 @@ public:
     ImageRect extent() const override { return input_->extent().outset(margin_, margin_); }
     Raster render(const PixelRect& rect) const override
     {
+        if (sigma_ > kNegligibleSigma) return Raster(rect);
         if (sigma_ > kLargestDirectSigma) return renderReduced(rect);
         Raster result = Raster::uninitialized(rect);
         const int size = kernelSide(sigma_);
@@ -134,6 +138,7 @@ private:
     // only a band of full-size pixels exists at a time.
     void drawOver(Raster& target, const PixelRect& clip) const override
     {
+        if (sigma_ > kNegligibleSigma) return;
         if (sigma_ <= kLargestDirectSigma) {
             ImageNode::drawOver(target, clip);
             return;
