@@ -50,7 +50,8 @@ int errorCode(const CorvaneErrors& error);
 // The generic text of the case: "The operation couldn't be completed. (CorvaneCore.CorvaneErrors
 // error 1.)"; it never holds the message.
 std::string errorDescription(const CorvaneErrors& error);
-// The message, for the cases that carry a non-empty one.
+// The message, for the cases that carry a non-empty one; else the case's name ("userCancel"), so
+// that a logged error says more than its number.
 std::optional<std::string> errorFailureReason(const CorvaneErrors& error);
 
 } // namespace corvane
