@@ -3,7 +3,8 @@
 // fresh process, so the script engine starts and reads highlight.js as corv's does) plus the PNG
 // encoding of the same output image. Each row reports, in seconds, corv's whole process, the
 // floor and its parts, and their ratio; peak memory of corv beyond the floor process's own
-// against the output raster (RGBA); and, when Python's Pygments and PIL are installed, the time
+// against the output raster (RGBA), where the floor process's own is its peak once it has
+// highlighted (the Qt and script-engine start-up included); and, when Python's Pygments and PIL are installed, the time
 // of a common Python highlighter writing the same file to PNG.
 //
 // Cases: C++ files of 40, 400 and 4,000 lines (the project's own sources) and a 2880x1800
@@ -157,11 +158,14 @@ int floorMain(const char* codePath, const char* pngPath)
         benchmark::DoNotOptimize(SnapshotFactory::attributedCode(code, look.textAttributes, look.resolvedThemeAttributes()));
         highlight = std::chrono::duration<double>(Clock::now() - start).count();
     }
+    // The highlighter's own memory: the process's peak before the picture is read.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     const QImage picture = QImage(QString::fromUtf8(pngPath)).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     const auto start = Clock::now();
     const auto png = pngData(picture);
     const double encode = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("%.6f %.6f %d %d\n", highlight, encode, picture.width(), picture.height());
+    std::printf("%.6f %.6f %d %d %ld\n", highlight, encode, picture.width(), picture.height(), usage.ru_maxrss);
     return png ? 0 : 1;
 }
 
@@ -174,7 +178,7 @@ FloorRun floorOf(const QString& code, const QString& png)
 {
     const std::string command = "'" + programPath() + "' --floor '" + code.toStdString() + "' '" + png.toStdString() + "'";
     FloorRun floor;
-    FILE* pipe = popen(("/usr/bin/time -f '%M' " + command + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
     if (!pipe) return floor;
     double peakKilobytes = 0;
     if (std::fscanf(pipe, "%lf %lf %d %d %lf", &floor.highlight, &floor.encode, &floor.width, &floor.height,
@@ -229,7 +233,7 @@ void snapshotCase(benchmark::State& state, const QString& content, bool isCode, 
     state.counters["ratio"] = corvSeconds / n / floorSeconds;
     state.counters["raster_MB"] = rasterMegabytes;
     state.counters["corv_peak_MB"] = corvPeak;
-    state.counters["floor_peak_MB"] = floor.peakMegabytes;
+    state.counters["highlighter_peak_MB"] = floor.peakMegabytes;
     state.counters["memory_ratio"] = (corvPeak - floor.peakMegabytes) / rasterMegabytes;
     if (pythonSeconds > 0) state.counters["pygments_s"] = pythonSeconds / n;
 }

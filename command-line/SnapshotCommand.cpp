@@ -7,6 +7,7 @@
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
+#include "platform/graphics/RasterBufferPool.h"
 #include "CorvaneCore/snapshot/SyntaxHighlight.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ CommandResult SnapshotCommand::run() const
     if (!look) return std::unexpected(look.error());
     auto snapshotContent = readContent();
     if (!snapshotContent) return std::unexpected(snapshotContent.error());
-    auto png = render(*snapshotContent, *look);
+    auto png = render(std::move(*snapshotContent), *look);
     if (!png) return std::unexpected(png.error());
     return makeOutput()->write(*png, "public.png");
 }
@@ -83,14 +84,16 @@ std::expected<SnapshotContent, CommandExit> SnapshotCommand::readContent() const
     return std::move(*found);
 }
 
-std::expected<QByteArray, CommandExit> SnapshotCommand::render(const SnapshotContent& content, const SnapshotAttributes& attributes)
+std::expected<QByteArray, CommandExit> SnapshotCommand::render(SnapshotContent content, const SnapshotAttributes& attributes)
 {
     const SnapshotFactory factory(attributes);
-    const auto image = std::visit([&factory](const auto& value) { return factory.snapshotImage(value); }, content);
+    auto image = std::visit([&factory](auto& value) { return factory.snapshotImage(std::move(value)); }, content);
     // A canvas past the limit is the look's fault, not the tool's: say how large it was asked.
     if (!image && image.error().code == SnapshotError::Code::canvasTooLarge)
         return std::unexpected(stopAfterMessage(errorDescription(image.error())));
-    const auto png = image ? pngData(*image) : std::nullopt;
+    // The tool renders once: the rasters kept for another render only add to its peak.
+    RasterBufferPool::releaseHeld();
+    const auto png = image ? pngData(std::move(*image)) : std::nullopt;
     if (!png) return std::unexpected(stopAfterMessage("Internal error.", exitInternalError));
     return *png;
 }

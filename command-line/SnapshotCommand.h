@@ -34,7 +34,8 @@ struct SnapshotCommand {
     // a message on standard error; only a preset file that cannot be read stops the command.
     std::expected<SnapshotAttributes, CommandExit> assembleAttributes() const;
     std::expected<SnapshotContent, CommandExit> readContent() const;
-    static std::expected<QByteArray, CommandExit> render(const SnapshotContent& content, const SnapshotAttributes& attributes);
+    // The content is given up: a picture is released once the renderer has taken its pixels in.
+    static std::expected<QByteArray, CommandExit> render(SnapshotContent content, const SnapshotAttributes& attributes);
     std::unique_ptr<OutputWriter> makeOutput() const;
 };
 

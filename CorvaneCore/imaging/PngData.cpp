@@ -43,3 +43,15 @@ std::optional<QByteArray> pngData(const QImage& image)
 }
 
 } // namespace corvane
+
+namespace corvane {
+
+std::optional<QByteArray> pngData(QImage&& image)
+{
+    if (image.isNull() || hasSixteenBitComponents(image)) return pngData(static_cast<const QImage&>(image));
+    auto png = encodePng(std::move(image));
+    if (!png) return std::nullopt;
+    return std::move(*png);
+}
+
+} // namespace corvane

@@ -25,7 +25,6 @@ std::unique_ptr<SnapshotBitmap> SnapshotBitmap::over(Raster& raster)
     if (raster.isEmpty()) return nullptr;
     QImage image(raster.row(0), raster.width(), raster.height(), static_cast<qsizetype>(raster.stride()),
                  QImage::Format_RGBA8888_Premultiplied);
-    image.fill(Qt::transparent);
     return std::unique_ptr<SnapshotBitmap>(new SnapshotBitmap(std::move(image)));
 }
 

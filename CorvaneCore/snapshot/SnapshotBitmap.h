@@ -23,7 +23,7 @@ public:
     // None when a side, truncated toward zero, is under one pixel, when a side is not finite, or
     // when the pixels cannot be counted or held.
     static std::unique_ptr<SnapshotBitmap> make(double width, double height);
-    // A bitmap drawn straight into the raster's memory, cleared first. Qt keeps rows top-down:
+    // A bitmap drawn straight into the raster's memory, over its pixels. Qt keeps rows top-down:
     // once the drawing is finished, raster.reverseRows() makes them the raster's own order.
     static std::unique_ptr<SnapshotBitmap> over(Raster& raster);
 

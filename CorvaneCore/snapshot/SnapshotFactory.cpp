@@ -177,8 +177,9 @@ std::optional<Raster> SnapshotFactory::drawCodeRaster(const CodeTextFrame& frame
     // The limits of a bitmap of its own: at least a pixel a side, bytes that Qt can count.
     if (!(pixels.width >= 1 && pixels.height >= 1) || pixels.width * pixels.height * 4 > std::numeric_limits<int>::max())
         return std::nullopt;
-    // Drawn straight into the raster that the engine reads: no second copy of the code.
-    Raster raster = Raster::uninitialized({0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
+    // Drawn straight into the raster that the engine reads (clear to begin with): no second copy
+    // of the code.
+    Raster raster({0, 0, static_cast<int>(pixels.width), static_cast<int>(pixels.height)});
     {
         auto bitmap = SnapshotBitmap::over(raster);
         if (!bitmap) return std::nullopt;
@@ -265,6 +266,12 @@ std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QImage
 {
     if (image.isNull()) return std::unexpected(SnapshotError::nothingToDraw());
     return finish(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes_);
+}
+
+std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(QImage&& image) const
+{
+    if (image.isNull()) return std::unexpected(SnapshotError::nothingToDraw());
+    return finish(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes_);
 }
 
 GraphicsImage SnapshotFactory::finishCIImage(const QImage& image, const SnapshotAttributes& attributes)

@@ -50,6 +50,8 @@ public:
     // The snapshot of code, or of an image, with the reason when there is none.
     std::expected<QImage, SnapshotError> snapshotImage(const QString& text) const;
     std::expected<QImage, SnapshotError> snapshotImage(const QImage& image) const;
+    // The same of an image given up: it is released once its pixels are taken in.
+    std::expected<QImage, SnapshotError> snapshotImage(QImage&& image) const;
 
     // Code snapshots never show the overlay.
     virtual std::optional<QImage> snapshot(const QString& text) const;

@@ -23,6 +23,9 @@ constexpr double kReducedSigma = 3;
 constexpr double kLargestDirectSigma = 2 * kReducedSigma;
 // Reach of a blur beyond which every pixel is as good as clear; it keeps margins in range.
 constexpr double kLargestMargin = 1 << 26;
+// Rows of full-size pixels a wide blur reads or draws at a time: enough to keep the threads busy,
+// few enough that no canvas-sized copy is ever made.
+constexpr int kBandRows = 128;
 // A blur this wide spreads the pixels of any raster (at most 2^28 of them) below half a level
 // everywhere: nothing of it shows.
 constexpr double kNegligibleSigma = 1e6;
@@ -85,7 +88,7 @@ void averageCells(const Raster& raster, const CellGrid& grid, int firstRow, int 
 cv::Mat averagedCells(const ImageNode& input, const PixelRect& reach, const CellGrid& grid)
 {
     cv::Mat cells(grid.rows, grid.columns, CV_8UC4);
-    const int bandCells = std::max(1, 512 / grid.factor);
+    const int bandCells = std::max(1, kBandRows / grid.factor);
     for (int first = 0; first < grid.rows; first += bandCells) {
         const int end = std::min(grid.rows, first + bandCells);
         const long long top = static_cast<long long>(grid.firstRow + first) * grid.factor;
@@ -147,9 +150,8 @@ private:
         if (region.isEmpty()) return;
         const auto reduced = reducedBlur(region);
         if (!reduced) return;
-        constexpr int bandRows = 512;
-        for (int y = region.y; y < region.maxY(); y += bandRows) {
-            const PixelRect band{region.x, y, region.width, std::min(bandRows, region.maxY() - y)};
+        for (int y = region.y; y < region.maxY(); y += kBandRows) {
+            const PixelRect band{region.x, y, region.width, std::min(kBandRows, region.maxY() - y)};
             blendOver(target, scaledUp(*reduced, band), band);
         }
     }

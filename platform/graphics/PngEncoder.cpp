@@ -356,8 +356,12 @@ QByteArray pngFile(const RowLayout& layout, std::span<const std::uint8_t> stream
 
 } // namespace
 
-std::expected<QByteArray, PngEncodingError> encodePng(int width, int height, const PngRowSource& rows,
-                                                      PngInputAlpha alpha, const PngEncodingOptions& options)
+namespace {
+
+// The PNG of the rows; `afterFiltering` runs once the rows have been read, before compressing.
+std::expected<QByteArray, PngEncodingError> encodeRows(int width, int height, const PngRowSource& rows,
+                                                       PngInputAlpha alpha, const PngEncodingOptions& options,
+                                                       const std::function<void()>& afterFiltering)
 {
     if (width <= 0 || height <= 0 || !rows) return std::unexpected(PngEncodingError::emptyImage);
     RowLayout layout;
@@ -369,12 +373,39 @@ std::expected<QByteArray, PngEncodingError> encodePng(int width, int height, con
     try {
         Bytes filtered(layout.filteredBytes());
         filterRows(layout, rows, alpha, options.filter, filtered.data());
+        if (afterFiltering) afterFiltering();
         auto stream = zlibStream(filtered, options.compressionLevel);
         if (!stream) return std::unexpected(stream.error());
+        filtered = Bytes();
         return pngFile(layout, *stream, options);
     } catch (const std::bad_alloc&) {
         return std::unexpected(PngEncodingError::tooLarge);
     }
+}
+
+} // namespace
+
+std::expected<QByteArray, PngEncodingError> encodePng(int width, int height, const PngRowSource& rows,
+                                                      PngInputAlpha alpha, const PngEncodingOptions& options)
+{
+    return encodeRows(width, height, rows, alpha, options, nullptr);
+}
+
+std::expected<QByteArray, PngEncodingError> encodePng(QImage&& image, PngEncodingOptions options)
+{
+    if (image.isNull()) return std::unexpected(PngEncodingError::emptyImage);
+    if (image.format() != QImage::Format_RGBA8888_Premultiplied && image.format() != QImage::Format_RGBA8888)
+        return encodePng(static_cast<const QImage&>(image), options);
+    QImage pixels = std::move(image);
+    if (pixels.dotsPerMeterX() > 0 || pixels.dotsPerMeterY() > 0)
+        options.pixelsPerMetre = std::pair{pixels.dotsPerMeterX(), pixels.dotsPerMeterY()};
+    const auto alpha = pixels.format() == QImage::Format_RGBA8888_Premultiplied ? PngInputAlpha::premultiplied
+                                                                              : PngInputAlpha::straight;
+    const int width = pixels.width(), height = pixels.height();
+    // The picture is let go once its rows are filtered: it is not held while they are compressed.
+    return encodeRows(
+        width, height, [&pixels](int y) { return pixels.constScanLine(y); }, alpha, options,
+        [&pixels] { pixels = QImage(); });
 }
 
 std::expected<QByteArray, PngEncodingError> encodePng(const QImage& image, PngEncodingOptions options)

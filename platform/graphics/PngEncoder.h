@@ -61,5 +61,7 @@ std::expected<QByteArray, PngEncodingError> encodePng(int width, int height, con
 // first converted by Qt to straight RGBA8888, as Qt's writer converts them (formats deeper than 8
 // bits a component lose that depth). The image's density is written as its pHYs.
 std::expected<QByteArray, PngEncodingError> encodePng(const QImage& image, PngEncodingOptions options = {});
+// The same of an image given up: it is released once its rows are read, before compressing.
+std::expected<QByteArray, PngEncodingError> encodePng(QImage&& image, PngEncodingOptions options = {});
 
 } // namespace corvane

@@ -25,7 +25,11 @@ Rgba8 Rgba8::premultiplied(const RgbaColor& color)
 
 Raster::Raster(const PixelRect& bounds) : Raster(bounds, Uninitialized{})
 {
-    if (!pixels_.empty()) std::memset(pixels_.data(), 0, pixels_.size());
+    // Cleared in bands across threads: the first touch of fresh memory is where the system
+    // clears its pages, and a large raster's pages are cleared in parallel that way.
+    forEachRowBand(height(), width(), [this](int begin, int end) {
+        std::memset(row(begin), 0, stride() * static_cast<std::size_t>(end - begin));
+    });
 }
 
 Raster::Raster(const PixelRect& bounds, Uninitialized)
@@ -147,14 +151,33 @@ QImage Raster::toQImage() const&
     return image;
 }
 
+namespace {
+
+// The rows of a premultiplied RGBA8888 image, turned bottom-up, into a raster placed at (x, y).
+Raster copiedUpsideDown(const QImage& image, int x, int y)
+{
+    Raster raster = Raster::uninitialized(PixelRect{x, y, image.width(), image.height()});
+    forEachRowBand(raster.height(), raster.width(), [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            std::memcpy(raster.row(r), image.constScanLine(raster.height() - 1 - r), raster.stride());
+    });
+    return raster;
+}
+
+} // namespace
+
 Raster Raster::fromQImage(const QImage& image, int x, int y)
 {
     if (image.isNull()) return Raster(PixelRect{x, y, 0, 0});
-    const QImage converted = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    Raster raster = uninitialized(PixelRect{x, y, converted.width(), converted.height()});
-    for (int r = 0; r < raster.height(); ++r)
-        std::memcpy(raster.row(r), converted.constScanLine(raster.height() - 1 - r), raster.stride());
-    return raster;
+    return copiedUpsideDown(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), x, y);
+}
+
+Raster Raster::fromQImage(QImage&& image, int x, int y)
+{
+    if (image.isNull()) return Raster(PixelRect{x, y, 0, 0});
+    QImage owned = std::move(image);
+    owned.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    return copiedUpsideDown(owned, x, y);
 }
 
 } // namespace corvane

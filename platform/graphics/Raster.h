@@ -72,6 +72,9 @@ public:
     QImage toQImage() &&;
     // The image converted to premultiplied RGBA8 with its bottom-left pixel placed at (x, y).
     static Raster fromQImage(const QImage& image, int x = 0, int y = 0);
+    // The same from an image given up: it is converted in its own memory where Qt can, and
+    // released as soon as its pixels are copied, so that the two are never held three times.
+    static Raster fromQImage(QImage&& image, int x = 0, int y = 0);
 
 private:
     struct Uninitialized {};

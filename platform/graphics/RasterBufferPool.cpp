@@ -83,6 +83,15 @@ void RasterBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
     releaseBuffer(buffer, bytes);
 }
 
+void RasterBufferPool::releaseHeld()
+{
+    auto& state = pool();
+    std::lock_guard lock(state.mutex);
+    for (const auto& [buffer, size] : state.buffers) releaseBuffer(buffer, size);
+    state.buffers.clear();
+    state.held = 0;
+}
+
 std::size_t RasterBufferPool::heldBytes()
 {
     auto& state = pool();

@@ -20,6 +20,8 @@ public:
     static void deallocate(std::uint8_t* buffer, std::size_t bytes);
     // Bytes held right now, for tests.
     static std::size_t heldBytes();
+    // Gives every held buffer back to the system: for a program whose rendering is done.
+    static void releaseHeld();
 };
 
 // The allocator of raster pixels: std::allocator semantics over the pool.

@@ -180,6 +180,22 @@ TEST(PngEncoderTest, WritesTheImagesDensity)
     EXPECT_EQ(read.dotsPerMeterY(), 2835);
 }
 
+// An image given up is encoded to the same bytes as one lent.
+TEST(PngEncoderTest, AnImageGivenUpGivesTheSameFile)
+{
+    QImage picture(300, 260, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(QColor(20, 120, 220, 128));
+    picture.setPixelColor(17, 9, QColor(255, 0, 0));
+    const auto lent = encodePng(picture);
+    ASSERT_TRUE(lent.has_value());
+    QImage copy = picture.copy();
+    const auto given = encodePng(std::move(copy));
+    ASSERT_TRUE(given.has_value());
+    EXPECT_EQ(*given, *lent);
+    QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    EXPECT_EQ(encodePng(QImage(grey)).value(), encodePng(grey).value());
+}
+
 TEST(PngEncoderTest, Errors)
 {
     const auto row = [](int) { static const std::uint8_t pixel[4] = {}; return pixel; };

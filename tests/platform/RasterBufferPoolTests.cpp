@@ -20,6 +20,14 @@ TEST(RasterBufferPoolTest, LargeBuffersAreReusedAndTheHoldingIsBounded)
     for (int index = 0; index < 5; ++index) buffers.push_back(RasterBufferPool::allocate(big));
     for (auto* buffer : buffers) RasterBufferPool::deallocate(buffer, big);
     EXPECT_LE(RasterBufferPool::heldBytes(), RasterBufferPool::capacity);
+
+    // A program done rendering gives everything back; buffers come fresh afterwards.
+    EXPECT_GT(RasterBufferPool::heldBytes(), 0u);
+    RasterBufferPool::releaseHeld();
+    EXPECT_EQ(RasterBufferPool::heldBytes(), 0u);
+    std::uint8_t* again = RasterBufferPool::allocate(large);
+    again[large - 1] = 1; // usable to its last byte
+    RasterBufferPool::deallocate(again, large);
 }
 
 TEST(RasterBufferPoolTest, ARasterOnReusedMemoryStartsTransparent)
@@ -30,7 +38,8 @@ TEST(RasterBufferPoolTest, ARasterOnReusedMemoryStartsTransparent)
         dirty.fill({255, 255, 255, 255});
     }
     const Raster fresh(bounds);
-    EXPECT_EQ(fresh.pixel(0, 0), Rgba8{});
+    for (int y = 0; y < bounds.height; y += 37)
+        for (int x = 0; x < bounds.width; x += 41) ASSERT_EQ(fresh.pixel(x, y), Rgba8{}) << x << "," << y;
     EXPECT_EQ(fresh.pixel(1023, 511), Rgba8{});
 }
 

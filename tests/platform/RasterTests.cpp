@@ -36,6 +36,26 @@ TEST(RasterTest, FromQImageFlipsOnceAndKeepsThePlacement)
     EXPECT_EQ(raster.toQImage(), image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
 }
 
+// An image given up gives the same raster as one lent, whatever its format, and a raster given
+// up gives the same image as one lent.
+TEST(RasterTest, ImagesGivenUpConvertAsImagesLent)
+{
+    QImage straight(7, 5, QImage::Format_RGBA8888);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) straight.setPixelColor(x, y, QColor(30 * x, 40 * y, 200, 60 + 30 * y));
+    for (const QImage& image : {straight, straight.convertToFormat(QImage::Format_ARGB32),
+                                straight.convertToFormat(QImage::Format_RGBA8888_Premultiplied)}) {
+        const Raster lent = Raster::fromQImage(image, 3, -2);
+        QImage copy = image.copy();
+        const Raster given = Raster::fromQImage(std::move(copy), 3, -2);
+        ASSERT_EQ(given.bounds(), lent.bounds());
+        for (int y = -2; y < 3; ++y)
+            for (int x = 3; x < 10; ++x) EXPECT_EQ(given.pixel(x, y), lent.pixel(x, y)) << x << "," << y;
+        Raster raster = lent;
+        EXPECT_EQ(std::move(raster).toQImage(), lent.toQImage());
+    }
+}
+
 TEST(RasterTest, MatIsAViewOfTheSamePixels)
 {
     Raster raster(PixelRect{0, 0, 4, 3});
