@@ -190,7 +190,7 @@ FloorRun floorOf(const QString& code, const QString& png)
 
 bool pygmentsAvailable()
 {
-    static const bool available = std::system("python3 -c 'import pygments, PIL' >/dev/null 2>&1") == 0;
+    static const bool available = std::system("/usr/bin/python3 -c 'import pygments, PIL' >/dev/null 2>&1") == 0;
     return available;
 }
 

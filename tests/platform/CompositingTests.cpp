@@ -72,15 +72,20 @@ TEST(CompositingTest, MaskToAlphaTakesTheLuminance)
     }
 }
 
-// Rounded corners made the way the imaging helpers make them: a black rounded rectangle over
-// infinite white, turned into a mask, blends the image over clear, then the crop.
+// A black rounded rectangle of the extent over infinite white, turned into a mask: opaque outside.
+GraphicsImage outsideOfRoundedExtent(const ImageRect& extent, double radius)
+{
+    return GraphicsImage::roundedRectangle(extent, {0, 0, 0, 1}, radius)
+        .compositedOver(GraphicsImage::constantColor({1, 1, 1, 1}))
+        .maskToAlpha();
+}
+
+// Rounded corners made through masks: the mask blends the image over clear, then the crop.
 TEST(CompositingTest, RoundedCornersChainThroughInfiniteImages)
 {
     const ImageRect extent{0, 0, 40, 30};
     const GraphicsImage picture = solidImage({0, 0, 40, 30}, kRed);
-    const GraphicsImage mask = GraphicsImage::roundedRectangle(extent, {0, 0, 0, 1}, 10)
-                                   .compositedOver(GraphicsImage::constantColor({1, 1, 1, 1}))
-                                   .maskToAlpha();
+    const GraphicsImage mask = outsideOfRoundedExtent(extent, 10);
     EXPECT_TRUE(mask.isInfinite());
     const GraphicsImage rounded
         = GraphicsImage::constantColor({0, 0, 0, 0}).blended(picture, mask).cropped(extent);
@@ -98,9 +103,7 @@ TEST(CompositingTest, RoundedExtentAndInnerBorderShapeOnlyTheEdges)
 {
     const ImageRect extent{0, 0, 40, 30};
     const GraphicsImage picture = solidImage({0, 0, 40, 30}, kRed);
-    const GraphicsImage mask = GraphicsImage::roundedRectangle(extent, {0, 0, 0, 1}, 10)
-                                   .compositedOver(GraphicsImage::constantColor({1, 1, 1, 1}))
-                                   .maskToAlpha();
+    const GraphicsImage mask = outsideOfRoundedExtent(extent, 10);
     const Raster byMask = GraphicsImage::constantColor({0, 0, 0, 0}).blended(picture, mask).cropped(extent).render().value();
     const GraphicsImage rounded = picture.clippedToRoundedExtent(10);
     EXPECT_EQ(rounded.extent(), extent);
