@@ -15,8 +15,9 @@
 
 namespace corvane {
 
-// One encoded video stream in a container, written to a file or into memory: opens the muxer
-// and the encoder, encodes frames, drains packets into the container and writes the trailer.
+// One encoded stream (video, or the audio of an audio file) in a container, written to a file
+// or into memory: opens the muxer and the encoder, encodes frames, drains packets into the
+// container and writes the trailer.
 // The memory target is seekable, so muxers that patch their header at the end (animated PNG,
 // movies) produce whole files there too. An output dropped unfinished (cancelled, or failed on
 // the way) still has its trailer written, as muxers free what they hold only there; what was

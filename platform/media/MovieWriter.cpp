@@ -1,5 +1,6 @@
 #include "platform/media/MovieWriter.h"
 
+#include "platform/media/H264Output.h"
 #include "platform/media/RasterFrames.h"
 
 extern "C" {
@@ -15,8 +16,6 @@ namespace {
 
 using Code = MediaWriterError::Code;
 
-int evenUp(int value) { return value + (value & 1); }
-
 } // namespace
 
 MovieWriter::~MovieWriter() = default;
@@ -27,30 +26,17 @@ std::expected<void, MediaWriterError> MovieWriter::open(const Settings& settings
     constexpr int maxSide = 16384;
     if (settings.width <= 0 || settings.height <= 0 || settings.width > maxSide || settings.height > maxSide)
         return mediaWriterFailure(Code::invalidSize);
-    if (settings.timeScale <= 0) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(EINVAL));
     const int width = evenUp(settings.width);
     const int height = evenUp(settings.height);
-
-    EncodedOutput::Settings output;
-    output.muxerName = settings.container == MovieContainer::quickTime ? "mov" : "mp4";
-    output.codec = AV_CODEC_ID_H264;
-    output.file = settings.file;
-    output.muxerOptions = {{"video_track_timescale", std::to_string(settings.timeScale)}};
-    if (settings.fastStart) output.muxerOptions.emplace_back("movflags", "+faststart");
-    output.codecOptions = {{"preset", "medium"}, {"crf", "18"}};
-    auto opened = output_.open(output, [&](AVCodecContext& codec) {
-        codec.width = width;
-        codec.height = height;
-        codec.pix_fmt = AV_PIX_FMT_YUV420P;
-        codec.time_base = AVRational{1, settings.timeScale};
-        if (settings.frameRate > 0 && settings.frameRate <= 1000)
-            codec.framerate = AVRational{int(settings.frameRate), 1};
-        // The conversion below uses the BT.601 matrix in video range; say so in the stream.
-        codec.colorspace = AVCOL_SPC_SMPTE170M;
-        codec.color_primaries = AVCOL_PRI_SMPTE170M;
-        codec.color_trc = AVCOL_TRC_SMPTE170M;
-        codec.color_range = AVCOL_RANGE_MPEG;
-    });
+    auto opened = openH264Output(output_, {.muxerName = settings.container == MovieContainer::quickTime ? "mov" : "mp4",
+                                           .file = settings.file,
+                                           .width = width,
+                                           .height = height,
+                                           .timeScale = settings.timeScale,
+                                           .frameRate = settings.frameRate,
+                                           .fastStart = settings.fastStart,
+                                           .preset = "medium",
+                                           .crf = "18"});
     if (!opened) return opened;
 
     rgba_ = makeFrame(AV_PIX_FMT_RGBA, width, height);

@@ -7,6 +7,7 @@
 #include "CorvaneCore/snapshot/StillRenderer.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/logging/MemoryLogger.h"
+#include "tests/support/CapturedLog.h"
 
 #include "tests/platform/MediaTestFrames.h"
 
@@ -157,28 +158,6 @@ public:
 
 private:
     Script& script_;
-};
-
-// The error and info entries written while it lives.
-class CapturedLog {
-public:
-    CapturedLog() { wren::AppLogger::installLogger(log_); }
-    ~CapturedLog() { wren::AppLogger::installLogger(nullptr); }
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-
-    std::vector<std::string> entries(wren::MemoryLogger::EntryType type) const
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : log_->entries())
-            if (entry.type == type) texts.push_back(entry.text);
-        return texts;
-    }
-    std::vector<std::string> errors() const { return entries(wren::MemoryLogger::EntryType::error); }
-    std::vector<std::string> infos() const { return entries(wren::MemoryLogger::EntryType::info); }
-
-private:
-    std::shared_ptr<wren::MemoryLogger> log_ = std::make_shared<wren::MemoryLogger>();
 };
 
 // "createAnimatedSnapshot(...):136 error : ... error <code>.), failure reason: -"

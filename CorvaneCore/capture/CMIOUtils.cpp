@@ -1,0 +1,10 @@
+#include "CorvaneCore/capture/CMIOUtils.h"
+
+namespace corvane {
+
+void CMIOUtils::enableScreenCaptureDevicesIfNeeded()
+{
+    // Intentionally empty: see the header.
+}
+
+} // namespace corvane

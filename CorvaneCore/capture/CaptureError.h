@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/media/MediaWriterError.h"
+
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why a recording ended without its files.
+enum class CaptureErrorCode {
+    writerFailed,   // a file's writer failed while writing or finishing
+    writerTimedOut, // a file's writer did not finish in time after the stop
+    nothingWritten, // the recording stopped before any file was written
+};
+
+struct CaptureError {
+    CaptureErrorCode code = CaptureErrorCode::writerFailed;
+    std::string pathName;                     // the recorded path it concerns; empty for the recording
+    std::optional<MediaWriterError> writerError;
+
+    bool operator==(const CaptureError&) const = default;
+};
+
+std::string errorDescription(const CaptureError& error);
+std::optional<std::string> errorFailureReason(const CaptureError& error);
+
+} // namespace corvane

@@ -1,0 +1,469 @@
+#include "CorvaneCore/capture/CaptureStream.h"
+
+#include "CorvaneCore/capture/KeyDownEventsRecorder.h"
+#include "CorvaneCore/capture/Metadata.h"
+#include "commons/files/FileUtils.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/system/SerialQueue.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+using wren::AppLogger;
+
+namespace corvane {
+
+namespace {
+constexpr int startRecordingLogLine = 169;
+constexpr auto finishDelay = std::chrono::milliseconds(500);
+
+bool isZero(const RationalTime& time)
+{
+    return time.isNumeric() && time.value == 0;
+}
+
+bool isAfterZero(const RationalTime& time)
+{
+    return time.isNumeric() && time.value > 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Creation and session
+
+CaptureStream::CaptureStream(CaptureStreamServices services)
+    : services_(std::move(services)), captureQueue_(std::make_shared<SerialQueue>("com.wrenfold.Corvane.captureSession")),
+      dataQueue_(std::make_shared<SerialQueue>("com.wrenfold.Corvane.sampleData")),
+      capturePaths_(std::make_shared<const Paths>())
+{
+}
+
+std::shared_ptr<CaptureStream> CaptureStream::make(std::optional<CaptureDevice> videoCaptureDevice,
+                                                   std::optional<std::uint32_t> screenId,
+                                                   std::optional<CaptureDevice> webCamCaptureDevice,
+                                                   std::optional<CaptureDevice> audioCaptureDevice,
+                                                   CaptureStreamServices services)
+{
+    std::shared_ptr<CaptureStream> stream(new CaptureStream(std::move(services)));
+    stream->videoCaptureDevice_ = std::move(videoCaptureDevice);
+    stream->screenId_ = screenId;
+    stream->webCamCaptureDevice_ = std::move(webCamCaptureDevice);
+    stream->audioCaptureDevice_ = std::move(audioCaptureDevice);
+    if (stream->videoCaptureDevice_ && stream->screenId_) {
+        AppLogger::error("cannot have two main video source. videoCaptureDevice is selected by default");
+        stream->screenId_.reset();
+    }
+    return stream;
+}
+
+CaptureStream::~CaptureStream()
+{
+    if (captureSession_) captureSession_->stopRunning();
+    if (keysRecording_ && services_.keyRecorder) services_.keyRecorder->stop();
+}
+
+std::expected<void, CorvaneErrors> CaptureStream::prepareSession()
+{
+    if (captureSession_) {
+        AppLogger::error("already prepared.");
+        return {};
+    }
+    captureSession_ = std::make_unique<CaptureSession>();
+    captureSession_->setRuntimeErrorHandler([](const std::string& inputID, CaptureInputError error) {
+        AppLogger::error("capture input " + inputID + " cannot start: " + errorDescription(error));
+    });
+    return configureCapturePaths();
+}
+
+void CaptureStream::startSession(ActionHandler actionHandler)
+{
+    if (!captureSession_) return;
+    {
+        std::scoped_lock lock(lock_);
+        captureVideoActionHandler_ = std::move(actionHandler);
+    }
+    recordingState_ = RecordingState::waiting;
+    captureQueue_->async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->captureSession_->startRunning();
+    });
+}
+
+void CaptureStream::stopSession()
+{
+    if (!captureSession_) return;
+    captureQueue_->async([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->captureSession_->stopRunning();
+        self->recordingState_ = RecordingState::waiting;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Recording
+
+bool CaptureStream::startRecording()
+{
+    if (!captureSession_) {
+        AppLogger::error("there is not capture session");
+        return false;
+    }
+    if (!captureSession_->isRunning()) {
+        AppLogger::debug("capture session not in runnning state");
+        return false;
+    }
+    if (capturePaths().empty()) {
+        AppLogger::debug("no capture paths definied");
+        return false;
+    }
+    std::scoped_lock lock(lock_);
+    if (recordingState_ == RecordingState::startRecording) {
+        AppLogger::debug("Already capturing");
+        return true;
+    }
+    if (recordingState_ == RecordingState::cancelRecording) {
+        AppLogger::debug("cancelling last capture session");
+        return false;
+    }
+    if (auto destination = setDestinationDirectory(); !destination) {
+        AppLogger::error(destination.error(), "startRecording()", startRecordingLogLine);
+        return false;
+    }
+    for (const auto& path : capturePaths()) {
+        path->onFinishWriting = [weak = weak_from_this()](CapturePath&) {
+            if (auto self = weak.lock()) self->checkCapturePathsFinished();
+        };
+    }
+    recordingState_ = RecordingState::startRecording;
+    return true;
+}
+
+void CaptureStream::stopRecording()
+{
+    requestStop(RecordingState::stopRecording);
+}
+
+void CaptureStream::cancelRecording()
+{
+    requestStop(RecordingState::cancelRecording);
+}
+
+void CaptureStream::requestStop(RecordingState state)
+{
+    std::scoped_lock lock(lock_);
+    if (recordingState_ != RecordingState::startRecording) {
+        AppLogger::debug("not recording");
+        return;
+    }
+    notifyWillStopRecording();
+    recordingState_ = state;
+    captureQueue_->asyncAfter(finishDelay, [weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->finishStopping();
+    });
+}
+
+void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const CaptureDataOutput& output)
+{
+    const Paths paths = capturePaths();
+    const auto found = std::find_if(paths.begin(), paths.end(),
+                                    [&](const auto& path) { return path->output.get() == &output; });
+    if (found == paths.end()) return;
+    CapturePath& path = **found;
+
+    if (path.state() == CapturePath::State::idle) {
+        {
+            std::scoped_lock pathLock(path.lockStateAccess());
+            if (path.state() == CapturePath::State::idle) path.setState(CapturePath::State::ready);
+        }
+        const bool allReady = std::all_of(paths.begin(), paths.end(), [](const auto& each) {
+            return each->state() == CapturePath::State::ready;
+        });
+        if (allReady) notifyPrepareEnded();
+    }
+
+    std::scoped_lock lock(lock_);
+    const RecordingState state = recordingState_;
+    if (state == RecordingState::stopRecording || state == RecordingState::cancelRecording) {
+        if (path.state() == CapturePath::State::recording) {
+            if (isZero(sessionEndTime_)) sessionEndTime_ = sample.presentationTime;
+            path.stopRecording(sessionEndTime_);
+        }
+    } else if (state == RecordingState::startRecording && path.state() == CapturePath::State::ready) {
+        bool start = true;
+        if (isZero(sessionStartTime_)) {
+            if (path.assetType == AssetType::mainVideo || path.assetType == AssetType::videoComment) {
+                // Every file starts half a second after the first video frame that followed the
+                // start request, so that all inputs are running by then.
+                sessionStartTime_ = sample.presentationTime + RationalTime(1, 2);
+            } else {
+                start = false; // audio waits for a video frame to set the start
+            }
+        }
+        if (start) {
+            path.updateOutputSettings(sample);
+            path.startRecording(sessionStartTime_);
+            const bool allRecording = std::all_of(paths.begin(), paths.end(), [](const auto& each) {
+                return each->state() == CapturePath::State::recording;
+            });
+            if (allRecording) notifyStartRecording();
+        }
+    }
+
+    if (path.state() == CapturePath::State::recording) {
+        const RationalTime time = sample.presentationTime;
+        const bool beforeStart = isAfterZero(sessionStartTime_) && time < sessionStartTime_;
+        const bool afterEnd = isAfterZero(sessionEndTime_) && time > sessionEndTime_;
+        if (!beforeStart && !afterEnd) {
+            if (path.assetType == AssetType::mainVideo && metadata_) {
+                if (services_.keyRecorder) {
+                    metadata_->record(sample, *services_.keyRecorder);
+                } else {
+                    metadata_->record(sample);
+                }
+            }
+            path.append(sample);
+        }
+    }
+}
+
+void CaptureStream::finishStopping()
+{
+    std::scoped_lock lock(lock_);
+    const Paths paths = capturePaths();
+    for (const auto& path : paths) {
+        if (path->state() == CapturePath::State::recording) {
+            if (isZero(sessionEndTime_)) sessionEndTime_ = path->lastPresentationTimeStamp().value_or(sessionStartTime_);
+            path->stopRecording(sessionEndTime_);
+        }
+        if (recordingState_ != RecordingState::waiting && noPathRecordingOrWriting(paths)) reportEnd();
+    }
+    if (recordingState_ != RecordingState::waiting) {
+        captureQueue_->asyncAfter(services_.finishTimeout, [weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->finishTimedOut();
+        });
+    }
+}
+
+// A writer that never finishes must not leave the recording stopping forever: its path fails.
+void CaptureStream::finishTimedOut()
+{
+    std::scoped_lock lock(lock_);
+    if (recordingState_ == RecordingState::waiting) return;
+    const Paths paths = capturePaths();
+    for (const auto& path : paths) {
+        if (path->state() == CapturePath::State::writing || path->state() == CapturePath::State::recording) {
+            AppLogger::error("the file of " + path->name + " was not finished in time");
+            path->fail(CaptureError{CaptureErrorCode::writerTimedOut, path->name, std::nullopt});
+        }
+    }
+    reportEnd();
+}
+
+void CaptureStream::checkCapturePathsFinished()
+{
+    std::scoped_lock lock(lock_);
+    if (recordingState_ != RecordingState::waiting && noPathRecordingOrWriting(capturePaths())) reportEnd();
+}
+
+bool CaptureStream::noPathRecordingOrWriting(const Paths& paths) const
+{
+    return std::none_of(paths.begin(), paths.end(), [](const auto& path) {
+        const auto state = path->state();
+        return state == CapturePath::State::recording || state == CapturePath::State::writing;
+    });
+}
+
+// Under the lock: reports the end once, then makes the stream ready for another recording.
+void CaptureStream::reportEnd()
+{
+    if (recordingState_ == RecordingState::cancelRecording) {
+        notifyCancelRecording();
+    } else {
+        notifyStopRecording();
+    }
+    recordingState_ = RecordingState::waiting;
+    resetRecordingFlags();
+}
+
+void CaptureStream::resetRecordingFlags()
+{
+    std::scoped_lock lock(lock_);
+    preparingEndedCalled_ = false;
+    startRecordingCalled_ = false;
+    stopRecordingCalled_ = false;
+    cancelRecordingCalled_ = false;
+    willStopRecordingCalled_ = false;
+    sessionStartTime_ = RationalTime(0, 1);
+    sessionEndTime_ = RationalTime(0, 1);
+    metadata_.reset();
+    if (keysRecording_ && services_.keyRecorder) services_.keyRecorder->stop();
+    keysRecording_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reporting
+
+void CaptureStream::report(CaptureAction action, const std::optional<CapturedAssets>& assets,
+                           const std::optional<CaptureError>& error)
+{
+    ActionHandler handler;
+    {
+        std::scoped_lock lock(lock_);
+        handler = captureVideoActionHandler_;
+    }
+    if (handler) handler(action, assets, error);
+}
+
+void CaptureStream::notifyPrepareStarted()
+{
+    report(CaptureAction::prepareStarted);
+}
+
+void CaptureStream::notifyPrepareEnded()
+{
+    std::scoped_lock lock(lock_);
+    if (preparingEndedCalled_) return;
+    preparingEndedCalled_ = true;
+    report(CaptureAction::prepareEnded);
+}
+
+void CaptureStream::notifyStartRecording()
+{
+    std::scoped_lock lock(lock_);
+    if (startRecordingCalled_) return;
+    if (metadata_ && services_.keyRecorder) {
+        services_.keyRecorder->start();
+        keysRecording_ = true;
+    }
+    report(CaptureAction::startRecording);
+    startRecordingCalled_ = true;
+}
+
+void CaptureStream::notifyCancelRecording()
+{
+    std::scoped_lock lock(lock_);
+    if (cancelRecordingCalled_) return;
+    report(CaptureAction::cancelRecording);
+    cancelRecordingCalled_ = true;
+}
+
+void CaptureStream::notifyWillStopRecording()
+{
+    std::scoped_lock lock(lock_);
+    if (willStopRecordingCalled_) return;
+    report(CaptureAction::willStopRecording);
+    willStopRecordingCalled_ = true;
+}
+
+// Only files that were written whole are handed over; a failed path fails the recording.
+void CaptureStream::notifyStopRecording()
+{
+    std::scoped_lock lock(lock_);
+    if (stopRecordingCalled_) return;
+    stopRecordingCalled_ = true;
+    const Paths paths = capturePaths();
+    for (const auto& path : paths) {
+        if (path->inError() && path->lastError()) {
+            report(CaptureAction::stopRecording, std::nullopt, path->lastError());
+            return;
+        }
+    }
+    CapturedAssets assets;
+    for (const auto& path : paths) {
+        if (path->outputFileURL && path->fileWritten())
+            assets.insert_or_assign(path->assetType, CapturedAssetInfo{path->assetType, *path->outputFileURL});
+    }
+    if (assets.empty()) {
+        report(CaptureAction::stopRecording, std::nullopt, CaptureError{CaptureErrorCode::nothingWritten, {}, {}});
+        return;
+    }
+    if (metadata_ && metadataUrl_ && metadata_->save(*metadataUrl_))
+        assets.insert_or_assign(AssetType::metadata, CapturedAssetInfo{AssetType::metadata, *metadataUrl_});
+    report(CaptureAction::stopRecording, assets, std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+std::optional<CaptureDevice> CaptureStream::videoCaptureDevice() const
+{
+    std::scoped_lock lock(lock_);
+    return videoCaptureDevice_;
+}
+
+std::optional<std::uint32_t> CaptureStream::screenId() const
+{
+    std::scoped_lock lock(lock_);
+    return screenId_;
+}
+
+std::optional<CaptureDevice> CaptureStream::webCamCaptureDevice() const
+{
+    std::scoped_lock lock(lock_);
+    return webCamCaptureDevice_;
+}
+
+std::optional<CaptureDevice> CaptureStream::audioCaptureDevice() const
+{
+    std::scoped_lock lock(lock_);
+    return audioCaptureDevice_;
+}
+
+CaptureStream::Paths CaptureStream::capturePaths() const
+{
+    std::scoped_lock lock(lock_);
+    return *capturePaths_;
+}
+
+void CaptureStream::setPaths(Paths paths)
+{
+    std::scoped_lock lock(lock_);
+    capturePaths_ = std::make_shared<const Paths>(std::move(paths));
+}
+
+std::shared_ptr<Metadata> CaptureStream::metadata() const
+{
+    std::scoped_lock lock(lock_);
+    return metadata_;
+}
+
+std::optional<std::filesystem::path> CaptureStream::destinationDirectoryURL() const
+{
+    std::scoped_lock lock(lock_);
+    return destinationDirectoryURL_;
+}
+
+std::optional<std::filesystem::path> CaptureStream::metadataUrl() const
+{
+    std::scoped_lock lock(lock_);
+    return metadataUrl_;
+}
+
+RationalTime CaptureStream::sessionStartTime() const
+{
+    std::scoped_lock lock(lock_);
+    return sessionStartTime_;
+}
+
+RationalTime CaptureStream::sessionEndTime() const
+{
+    std::scoped_lock lock(lock_);
+    return sessionEndTime_;
+}
+
+std::shared_ptr<CapturePath> CaptureStream::firstPath(AssetType assetType) const
+{
+    for (const auto& path : capturePaths())
+        if (path->assetType == assetType) return path;
+    return nullptr;
+}
+
+std::shared_ptr<VideoPreviewLayer> CaptureStream::videoPreviewLayer(AssetType assetType) const
+{
+    const auto path = firstPath(assetType);
+    return path ? path->videoPreviewLayer : nullptr;
+}
+
+} // namespace corvane

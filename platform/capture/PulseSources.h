@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/capture/CaptureDevice.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace corvane {
+
+// The PulseAudio sources as microphones, in the server's order, monitors of sinks included, and
+// the server's default source. Without a server (or one that does not answer in time) the list
+// is empty.
+struct PulseSources {
+    std::vector<CaptureDevice> microphones;
+    std::string defaultSourceName;
+};
+
+inline constexpr std::chrono::milliseconds pulseServerTimeout{2000};
+
+PulseSources listPulseSources(std::chrono::milliseconds timeout = pulseServerTimeout);
+
+} // namespace corvane

@@ -1,0 +1,338 @@
+#include "CaptureFakes.h"
+#include "tests/support/CapturedLog.h"
+
+#include "CorvaneCore/capture/Metadata.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace corvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Behaviour = WriterLog::Behaviour;
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = 5s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+class NeverTap final : public KeyEventTap {
+public:
+    bool hasListenAccess() const override { return true; }
+    bool start(Handler) override { return running_ = true; }
+    void stop() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+
+private:
+    std::atomic<bool> running_ = false;
+};
+
+// A stream over fake inputs and writers: a display, a microphone and a webcam are available.
+class CaptureStreamTest : public ::testing::Test {
+protected:
+    CaptureStreamServices services()
+    {
+        CaptureStreamServices services;
+        services.makeDeviceInput = [this](const CaptureDevice& device) -> std::shared_ptr<CaptureInput> {
+            if (device.uniqueID == "gone") return nullptr;
+            auto input = std::make_shared<FakeInput>(device.uniqueID, device.mediaTypes.front());
+            inputs[device.uniqueID] = input;
+            return input;
+        };
+        services.makeScreenInput = [this](std::uint32_t display) -> std::shared_ptr<ScreenInput> {
+            if (display != 7) return nullptr;
+            screen = std::make_shared<FakeScreenInput>(display);
+            return screen;
+        };
+        services.temporaryDirectory = [this]() -> std::optional<std::filesystem::path> {
+            if (!folders) return std::nullopt;
+            auto folder = std::filesystem::path(folder_.path().toStdString()) / std::to_string(folderCount++);
+            std::filesystem::create_directories(folder);
+            return folder;
+        };
+        services.writerMaker = [this](const std::filesystem::path& file, AssetFileType type)
+            -> std::expected<std::unique_ptr<AssetWriter>, MediaWriterError> {
+            auto writer = std::make_shared<WriterLog>();
+            writer->file = file;
+            writer->type = type;
+            writer->behaviour = behaviour;
+            std::scoped_lock lock(writersMutex);
+            writers.push_back(writer);
+            return std::make_unique<FakeAssetWriter>(writer);
+        };
+        services.keyRecorder = &keys;
+        services.finishTimeout = 300ms;
+        return services;
+    }
+
+    static CaptureDevice microphone() { return {"mic", "Microphone", {MediaType::audio}, {}, "mic"}; }
+    static CaptureDevice webcam() { return {"cam", "Camera", {MediaType::video}, "/dev/video9", {}}; }
+
+    std::shared_ptr<CaptureStream> startedStream(std::optional<CaptureDevice> audio = microphone())
+    {
+        auto stream = CaptureStream::make(std::nullopt, 7, std::nullopt, std::move(audio), services());
+        EXPECT_TRUE(stream->prepareSession());
+        stream->startSession(log.handler());
+        EXPECT_TRUE(eventually([&] { return screen->isRunning(); }));
+        return stream;
+    }
+
+    // Writers are made on the stream's sample queue.
+    std::shared_ptr<WriterLog> writerOf(AssetFileType type) const
+    {
+        std::scoped_lock lock(writersMutex);
+        for (const auto& writer : writers)
+            if (writer->type == type) return writer;
+        return nullptr;
+    }
+
+    bool sendVideo(std::int64_t at) { return screen->send(videoSample(tenths(at))); }
+    bool sendAudio(std::int64_t at) { return inputs.at("mic")->send(audioSample(tenths(at))); }
+
+    QTemporaryDir folder_;
+    int folderCount = 0;
+    bool folders = true;
+    Behaviour behaviour = Behaviour::normal;
+    std::shared_ptr<FakeScreenInput> screen;
+    std::map<std::string, std::shared_ptr<FakeInput>> inputs;
+    mutable std::mutex writersMutex;
+    std::vector<std::shared_ptr<WriterLog>> writers;
+    KeyDownEventsRecorder keys{std::make_unique<NeverTap>()};
+    ActionLog log;
+};
+
+TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame)
+{
+    auto stream = startedStream();
+    ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    EXPECT_TRUE(stream->startRecording()); // a second start changes nothing
+
+    sendAudio(11); // before any video frame: the audio waits
+    sendVideo(12); // sets the start to 1.7 s and is itself before it
+    sendAudio(13);
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    EXPECT_TRUE(keys.isListening());
+    sendAudio(18);
+    sendVideo(19);
+    sendVideo(20);
+    ASSERT_TRUE(eventually([&] {
+        const auto video = writerOf(AssetFileType::quickTimeMovie);
+        if (!video) return false;
+        std::scoped_lock lock(video->mutex);
+        return video->appended.size() == 2;
+    }));
+    stream->stopRecording();
+    sendVideo(21); // ends the session at 2.1 s
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped);
+
+    EXPECT_EQ(log.actions(), (std::vector{CaptureAction::prepareEnded, CaptureAction::startRecording,
+                                          CaptureAction::willStopRecording, CaptureAction::stopRecording}));
+    ASSERT_FALSE(stopped->error);
+    ASSERT_TRUE(stopped->assets);
+    EXPECT_EQ(stopped->assets->size(), 3u); // the movie, the audio and the input metadata
+    for (const auto& [type, info] : *stopped->assets) EXPECT_EQ(info.assetType, type);
+    EXPECT_TRUE(std::filesystem::exists(stopped->assets->at(AssetType::metadata).url));
+    EXPECT_FALSE(keys.isListening());
+
+    const auto video = writerOf(AssetFileType::quickTimeMovie);
+    EXPECT_EQ(video->sessionStart, tenths(17));
+    EXPECT_EQ(video->sessionEnd, tenths(21));
+    ASSERT_EQ(video->appended.size(), 2u);
+    // The first frame is stretched back to the start of the file.
+    EXPECT_EQ(video->appended[0].presentationTime, tenths(17));
+    EXPECT_EQ(video->appended[0].duration, tenths(2));
+    EXPECT_EQ(video->appended[1].presentationTime, tenths(20));
+    EXPECT_EQ(video->settings->width, 16);
+    EXPECT_EQ(video->settings->height, 8);
+
+    const auto audio = writerOf(AssetFileType::appleM4A);
+    EXPECT_EQ(audio->sessionStart, tenths(17));
+    ASSERT_EQ(audio->appended.size(), 1u);
+    EXPECT_EQ(audio->appended[0].presentationTime, tenths(18));
+    EXPECT_EQ(audio->settings->channels, 1);
+    EXPECT_EQ(audio->settings->sampleRate, 44100.0);
+}
+
+// Each case ends a recording in another way; `written` lists what is handed over.
+struct EndCase {
+    const char* name;
+    Behaviour behaviour;
+    bool recordSomething;
+    bool cancel;
+    CaptureAction reported;
+    std::optional<CaptureErrorCode> error;
+};
+
+class CaptureStreamEndTest : public CaptureStreamTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(CaptureStreamEndTest, ReportsTheEndOnceWithOnlyWholeFiles)
+{
+    const EndCase& end = GetParam();
+    behaviour = end.behaviour;
+    auto stream = startedStream(std::nullopt);
+    sendVideo(10);
+    ASSERT_TRUE(stream->startRecording());
+    if (end.recordSomething) {
+        sendVideo(11);
+        sendVideo(17);
+        sendVideo(18);
+        ASSERT_TRUE(eventually([&] { return writerOf(AssetFileType::quickTimeMovie) != nullptr; }));
+    }
+    end.cancel ? stream->cancelRecording() : stream->stopRecording();
+    const auto reported = log.waitFor(end.reported);
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(reported->error.has_value(), end.error.has_value());
+    if (end.error) {
+        EXPECT_EQ(reported->error->code, *end.error);
+        EXPECT_FALSE(reported->assets);
+    }
+    EXPECT_TRUE(eventually([&] { return stream->recordingState() == CaptureStream::RecordingState::waiting; }));
+    const auto actions = log.actions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), end.reported), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CaptureStreamEndTest,
+    ::testing::Values(EndCase{"stopBeforeAnyFrame", Behaviour::normal, false, false, CaptureAction::stopRecording,
+                              CaptureErrorCode::nothingWritten},
+                      EndCase{"cancelled", Behaviour::normal, true, true, CaptureAction::cancelRecording, std::nullopt},
+                      EndCase{"writerCannotStart", Behaviour::cannotStart, true, false, CaptureAction::stopRecording,
+                              CaptureErrorCode::writerFailed},
+                      EndCase{"writerFailsOnAppend", Behaviour::failsOnAppend, true, false,
+                              CaptureAction::stopRecording, CaptureErrorCode::writerFailed},
+                      EndCase{"writerFinishesFailed", Behaviour::finishesFailed, true, false,
+                              CaptureAction::stopRecording, CaptureErrorCode::writerFailed},
+                      EndCase{"writerNeverFinishes", Behaviour::neverFinishes, true, false,
+                              CaptureAction::stopRecording, CaptureErrorCode::writerTimedOut}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
+{
+    auto stream = startedStream();
+    sendVideo(10);
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(11);
+    sendVideo(17);
+    sendVideo(18);
+    ASSERT_TRUE(eventually([&] { return writerOf(AssetFileType::quickTimeMovie) != nullptr; }));
+    stream->stopRecording();
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped && stopped->assets);
+    EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
+    EXPECT_FALSE(stopped->assets->contains(AssetType::audioComment));
+    // Neither prepareEnded nor startRecording: the microphone never delivered.
+    EXPECT_EQ(log.actions(), (std::vector{CaptureAction::willStopRecording, CaptureAction::stopRecording}));
+}
+
+TEST_F(CaptureStreamTest, RefusesToStartWithoutSessionPathsOrFolder)
+{
+    CapturedLog captured(wren::LogLevel::all);
+    auto unprepared = CaptureStream::make(std::nullopt, 7, std::nullopt, std::nullopt, services());
+    EXPECT_FALSE(unprepared->startRecording());
+    unprepared->stopRecording();
+
+    auto empty = CaptureStream::make(std::nullopt, std::nullopt, std::nullopt, std::nullopt, services());
+    ASSERT_TRUE(empty->prepareSession());
+    EXPECT_TRUE(empty->capturePaths().empty());
+    empty->startSession(log.handler());
+    ASSERT_TRUE(eventually([&] {
+        empty->startRecording();
+        return captured.contains("no capture paths definied");
+    }));
+
+    folders = false;
+    auto stream = startedStream();
+    EXPECT_FALSE(stream->startRecording());
+    EXPECT_TRUE(captured.containsError("startRecording():169 error"));
+    EXPECT_TRUE(captured.contains("there is not capture session"));
+    EXPECT_TRUE(captured.contains("not recording"));
+    EXPECT_TRUE(log.actions().empty());
+}
+
+TEST_F(CaptureStreamTest, SourceChangesRebuildTheMainPath)
+{
+    auto stream = startedStream(std::nullopt);
+    ASSERT_TRUE(stream->metadata());
+    EXPECT_EQ(stream->metadata()->refRect(), wren::Rect(100, 0, 640, 480));
+    EXPECT_EQ(stream->metadata()->ratio(), wren::Size(2, 2));
+    EXPECT_EQ(screen->minFrameDuration(), RationalTime(1, 60));
+    EXPECT_FALSE(screen->capturesCursor());
+
+    ASSERT_TRUE(stream->setScreenId(7)); // the same display: nothing happens
+    EXPECT_TRUE(log.actions().empty());
+
+    stream->setCropRect(QRectF(10, 20, 300, 200));
+    EXPECT_EQ(screen->cropRect(), QRectF(10, 20, 300, 200));
+    EXPECT_EQ(stream->metadata()->origin(), wren::Point(10, 480 - 220));
+    stream->setCropRect(std::nullopt);
+    EXPECT_EQ(screen->cropRect(), QRectF());
+    EXPECT_EQ(stream->metadata()->origin(), wren::Point(0, 0));
+
+    EXPECT_EQ(stream->setScreenId(8).error().code, CorvaneErrorCode::badCaptureDevice);
+    EXPECT_EQ(stream->screenId(), 7u);
+
+    ASSERT_TRUE(stream->setVideoCaptureDevice(webcam())); // a camera drops the metadata
+    EXPECT_FALSE(stream->metadata());
+    EXPECT_FALSE(stream->screenId());
+    EXPECT_EQ(log.actions(), std::vector{CaptureAction::prepareStarted});
+
+    ASSERT_TRUE(stream->setVideoCaptureDevice(std::nullopt));
+    EXPECT_TRUE(stream->capturePaths().empty());
+    EXPECT_EQ(log.actions(), (std::vector{CaptureAction::prepareStarted, CaptureAction::prepareStarted}));
+}
+
+TEST_F(CaptureStreamTest, KeepsItsSourcesWhileRecording)
+{
+    auto stream = startedStream(std::nullopt);
+    sendVideo(10);
+    ASSERT_TRUE(stream->startRecording());
+    EXPECT_EQ(stream->setScreenId(std::nullopt).error().code, CorvaneErrorCode::cannotChangeDeviceWhileRecording);
+    EXPECT_EQ(stream->setAudioCaptureDevice(microphone()).error().code,
+              CorvaneErrorCode::cannotChangeDeviceWhileRecording);
+    EXPECT_EQ(stream->capturePaths().size(), 1u);
+    CapturedLog captured;
+    stream->setCropRect(QRectF(0, 0, 10, 10));
+    EXPECT_TRUE(captured.contains("cannot change crop rect while recording"));
+}
+
+TEST_F(CaptureStreamTest, TwoRecordingsWriteIntoNewFolders)
+{
+    auto stream = startedStream(std::nullopt);
+    ASSERT_TRUE(stream->startRecording());
+    const auto first = stream->destinationDirectoryURL();
+    const auto firstFile = stream->capturePaths().front()->outputFileURL;
+    stream->stopRecording();
+    ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
+    ASSERT_TRUE(eventually([&] { return stream->startRecording(); }));
+    EXPECT_NE(stream->destinationDirectoryURL(), first);
+    EXPECT_NE(stream->capturePaths().front()->outputFileURL, firstFile);
+}
+
+TEST_F(CaptureStreamTest, ACameraAndADisplayMakeTheCameraTheMainVideo)
+{
+    CapturedLog captured;
+    auto stream = CaptureStream::make(webcam(), 7, std::nullopt, std::nullopt, services());
+    EXPECT_FALSE(stream->screenId());
+    EXPECT_TRUE(captured.contains("cannot have two main video source. videoCaptureDevice is selected by default"));
+    ASSERT_TRUE(stream->prepareSession());
+    EXPECT_FALSE(stream->metadata());
+    ASSERT_EQ(stream->capturePaths().size(), 1u);
+    EXPECT_EQ(stream->capturePaths().front()->name, "MainVideo");
+    EXPECT_TRUE(stream->videoPreviewLayer(AssetType::mainVideo));
+}
+
+} // namespace
+} // namespace corvane::testing
