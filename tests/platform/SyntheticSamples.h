@@ -117,7 +117,7 @@ inline std::map<std::string, std::string> probe(const std::filesystem::path& fil
 {
     const std::string command = "ffprobe -v error -of flat -show_entries "
                                 "stream=codec_name,profile,width,height,r_frame_rate,channels,channel_layout,"
-                                "sample_rate,duration:format=format_name,duration '" +
+                                "sample_rate,start_time,duration:format=format_name,duration '" +
                                 file.string() + "'";
     std::map<std::string, std::string> values;
     std::FILE* pipe = ::popen(command.c_str(), "r");

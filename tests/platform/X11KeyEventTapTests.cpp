@@ -1,7 +1,7 @@
 #include "platform/system/KeyCodes.h"
 #include "platform/capture/CaptureClock.h"
 #include "platform/capture/X11KeyEventTap.h"
-#include "tests/platform/X11TestInput.h"
+#include "tests/support/X11TestInput.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>

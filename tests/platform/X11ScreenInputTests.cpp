@@ -2,7 +2,7 @@
 #include "platform/capture/MouseAndKeyboardAttachment.h"
 #include "platform/capture/X11Displays.h"
 #include "platform/capture/X11ScreenInput.h"
-#include "tests/platform/X11TestInput.h"
+#include "tests/support/X11TestInput.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +186,9 @@ TEST_F(X11ScreenInputTest, AttachmentFollowsThePointer)
     input_->pressButton(3);
     input_->pressKey(XKB_KEY_Shift_L);
     const auto pressed = sink.next([&](const SampleBuffer& sample) {
-        return attachmentOf(sample).cursorPositionX == 123.0 && attachmentOf(sample).mouseButtonState == 3;
+        // The first frame that shows all three: the server may grab between the injections.
+        return attachmentOf(sample).cursorPositionX == 123.0 && attachmentOf(sample).mouseButtonState == 3 &&
+               attachmentOf(sample).keyboardModifiers == ModifierFlags::shift;
     });
     input_->releaseKey(XKB_KEY_Shift_L);
     input_->releaseButton(3);

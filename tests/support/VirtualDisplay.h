@@ -11,10 +11,11 @@ namespace corvane::testing {
 // number itself and tells it on its standard output, so tests running side by side never meet.
 class VirtualDisplay {
 public:
-    VirtualDisplay()
+    // The screen as Xvfb takes it: width x height x depth.
+    explicit VirtualDisplay(const QString& screen = "640x480x24")
     {
         server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"});
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
         if (!server_.waitForStarted(10000)) return;
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();

@@ -1,0 +1,152 @@
+// A real recording: the virtual screen, the pointer, clicks and keys injected as a user would
+// make them, and a tone played into a private sound server's null sink as the microphone.
+
+#include "CaptureFakes.h"
+
+#include "CorvaneCore/capture/CaptureStream.h"
+#include "CorvaneCore/capture/Metadata.h"
+#include "platform/capture/X11Displays.h"
+#include "tests/platform/SyntheticSamples.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/PulseAudioServer.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11TestInput.h"
+
+#include <gtest/gtest.h>
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace corvane::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string fileText(const std::filesystem::path& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+double number(const std::map<std::string, std::string>& values, const std::string& key)
+{
+    const auto found = values.find(key);
+    return found == values.end() ? -1.0 : std::atof(found->second.c_str());
+}
+
+TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready());
+    PulseAudioServer sound;
+    ASSERT_TRUE(sound.ready()) << sound.log().toStdString();
+    ASSERT_TRUE(sound.playTone(440));
+    // The recorder reads the session from the environment, as it would on a desktop.
+    ::setenv("DISPLAY", display.name().toUtf8().constData(), 1);
+    ::setenv("XDG_SESSION_TYPE", "x11", 1);
+    X11TestInput user(display.name().toStdString());
+    ASSERT_TRUE(user.ready());
+    user.movePointer(50, 50);
+    user.sync();
+
+    const auto displays = screenDisplays();
+    ASSERT_TRUE(displays && !displays->empty());
+    const std::string source = PulseAudioServer::monitorSourceName().toStdString();
+    const CaptureDevice microphone{source, "Monitor", {MediaType::audio}, {}, source};
+    QTemporaryDir folder;
+    CaptureStreamServices services = CaptureStreamServices::system();
+    services.temporaryDirectory = [&] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
+
+    auto stream = CaptureStream::make(std::nullopt, displays->front().displayId, std::nullopt, microphone, services);
+    ASSERT_TRUE(stream->prepareSession());
+    ActionLog actions;
+    stream->startSession(actions.handler());
+    ASSERT_TRUE(actions.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    ASSERT_TRUE(actions.waitFor(CaptureAction::startRecording));
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(600ms); // past the start of the files, half a second on
+
+    for (int step = 0; step <= 10; ++step) {
+        user.movePointer(100 + 20 * step, 100 + 10 * step);
+        user.sync();
+        std::this_thread::sleep_for(30ms);
+    }
+    user.pressButton(1);
+    user.sync();
+    std::this_thread::sleep_for(200ms);
+    user.releaseButton(1);
+    user.sync();
+    std::this_thread::sleep_for(300ms);
+    user.pressKey(XKB_KEY_Control_L);
+    user.tapKey(XKB_KEY_c);
+    user.releaseKey(XKB_KEY_Control_L);
+    user.sync();
+    std::this_thread::sleep_for(800ms);
+    stream->stopRecording();
+    const std::chrono::duration<double> recorded = std::chrono::steady_clock::now() - started - 500ms;
+    const auto stopped = actions.waitFor(CaptureAction::stopRecording, 20s);
+    ASSERT_TRUE(stopped);
+    ASSERT_FALSE(stopped->error) << errorDescription(*stopped->error);
+    ASSERT_TRUE(stopped->assets);
+    ASSERT_TRUE(stopped->assets->contains(AssetType::mainVideo));
+    ASSERT_TRUE(stopped->assets->contains(AssetType::audioComment));
+    ASSERT_TRUE(stopped->assets->contains(AssetType::metadata));
+
+    const auto movie = probe(stopped->assets->at(AssetType::mainVideo).url);
+    EXPECT_EQ(movie.at("codec_name"), "h264");
+    EXPECT_EQ(movie.at("width"), std::to_string(displays->front().bounds.width()));
+    EXPECT_EQ(movie.at("height"), std::to_string(displays->front().bounds.height()));
+    EXPECT_NEAR(number(movie, "duration"), recorded.count(), 0.3);
+    const auto audio = probe(stopped->assets->at(AssetType::audioComment).url);
+    EXPECT_EQ(audio.at("codec_name"), "aac");
+    EXPECT_EQ(audio.at("channels"), "1");
+    EXPECT_EQ(audio.at("sample_rate"), "44100");
+    EXPECT_NEAR(number(audio, "duration"), number(movie, "duration"), 0.1);
+    // Both files begin at the same moment of the recording, within one frame.
+    EXPECT_NEAR(number(audio, "start_time"), number(movie, "start_time"), 1.0 / 60);
+    const auto tone = decodeAudio(stopped->assets->at(AssetType::audioComment).url);
+    ASSERT_TRUE(tone);
+    EXPECT_GT(*std::max_element(tone->samples.begin(), tone->samples.end()), 0.1f);
+
+    auto metadata = Metadata::import(fileText(stopped->assets->at(AssetType::metadata).url));
+    ASSERT_TRUE(metadata);
+    metadata->buildMousePath();
+    metadata->computeHotKeyRanges();
+    const auto path = metadata->mousePositions(TimeRange{RationalTime::zero(), metadata->timeRange().duration + RationalTime(1, 1)});
+    const auto reached = std::any_of(path.begin(), path.end(), [](const MousePosition& position) {
+        return position.location == wren::Point(300, 200);
+    });
+    EXPECT_TRUE(reached);
+    ASSERT_EQ(metadata->clickRanges().size(), 1u);
+    EXPECT_EQ(metadata->clickRanges().front().buttonState, 1);
+    ASSERT_EQ(metadata->hotKeyRanges().size(), 1u);
+    EXPECT_EQ(metadata->hotKeyRanges().front().hotKey.keyCode, 8);
+    EXPECT_EQ(metadata->hotKeyRanges().front().hotKey.modifiers, Modifiers::control);
+}
+
+// Recording the root window of an X server under Wayland would give black frames: refused, saying why.
+TEST(RecordingEndToEnd, RefusesAWaylandSessionSayingWhy)
+{
+    VirtualDisplay display;
+    ASSERT_TRUE(display.ready());
+    ::setenv("DISPLAY", display.name().toUtf8().constData(), 1);
+    ::setenv("XDG_SESSION_TYPE", "wayland", 1);
+    CapturedLog log;
+    auto stream = CaptureStream::make(std::nullopt, 1, std::nullopt, std::nullopt, CaptureStreamServices::system());
+    const auto prepared = stream->prepareSession();
+    ASSERT_FALSE(prepared);
+    EXPECT_EQ(prepared.error().code, CorvaneErrorCode::badCaptureDevice);
+    EXPECT_TRUE(log.containsError("Wayland session"));
+}
+
+} // namespace
+} // namespace corvane::testing
