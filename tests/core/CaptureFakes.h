@@ -18,6 +18,18 @@ extern "C" {
 
 namespace corvane::testing {
 
+// Whether the condition became true within the limit, checked every few milliseconds.
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 // A time of the capture clock in tenths of a second, which keeps the tables readable.
 inline RationalTime tenths(std::int64_t count)
 {

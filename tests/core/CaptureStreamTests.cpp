@@ -15,17 +15,6 @@ namespace {
 using namespace std::chrono_literals;
 using Behaviour = WriterLog::Behaviour;
 
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit = 5s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 class NeverTap final : public KeyEventTap {
 public:
     bool hasListenAccess() const override { return true; }
@@ -292,6 +281,22 @@ TEST_F(CaptureStreamTest, SourceChangesRebuildTheMainPath)
     ASSERT_TRUE(stream->setVideoCaptureDevice(std::nullopt));
     EXPECT_TRUE(stream->capturePaths().empty());
     EXPECT_EQ(log.actions(), (std::vector{CaptureAction::prepareStarted, CaptureAction::prepareStarted}));
+}
+
+// The paths change on the caller's thread while the sample queue walks them.
+TEST_F(CaptureStreamTest, SourceChangesRaceNoSample)
+{
+    auto stream = startedStream(std::nullopt);
+    std::atomic<bool> running = true;
+    std::thread frames([&] {
+        for (std::int64_t at = 10; running; ++at) sendVideo(at);
+    });
+    for (int change = 0; change < 200; ++change) {
+        ASSERT_TRUE(stream->setAudioCaptureDevice(change % 2 == 0 ? std::optional(microphone()) : std::nullopt));
+    }
+    running = false;
+    frames.join();
+    EXPECT_EQ(stream->capturePaths().size(), 1u);
 }
 
 TEST_F(CaptureStreamTest, KeepsItsSourcesWhileRecording)

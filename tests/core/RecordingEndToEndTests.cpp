@@ -70,6 +70,8 @@ TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
     ActionLog actions;
     stream->startSession(actions.handler());
     ASSERT_TRUE(actions.waitFor(CaptureAction::prepareEnded));
+    // The record window's live picture.
+    EXPECT_EQ(stream->videoPreviewLayer(AssetType::mainVideo)->latestSample().width(), displays->front().bounds.width());
     ASSERT_TRUE(stream->startRecording());
     ASSERT_TRUE(actions.waitFor(CaptureAction::startRecording));
     const auto started = std::chrono::steady_clock::now();
