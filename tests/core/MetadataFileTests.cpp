@@ -4,6 +4,7 @@
 #include "commons/logging/AppLogger.h"
 #include "commons/logging/MemoryLogger.h"
 #include "platform/capture/MouseAndKeyboardAttachment.h"
+#include "tests/platform/MediaDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@ namespace corvane {
 namespace {
 
 using namespace corvane::testing;
-
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::shared_ptr<const CursorShape> arrowCursor()
 {
@@ -85,7 +78,7 @@ TEST_F(MetadataFileTest, RecordedMetadataSurvivesTheFile)
     const auto url = folder_ / "metadata.json";
     ASSERT_TRUE(recorded.save(url));
 
-    const Json file = Json::parse(readFile(url));
+    const Json file = Json::parse(fileText(url));
     EXPECT_EQ(file["cursors"].size(), 1u);
     const Json& cursor = file["cursors"]["arrow-7"];
     EXPECT_EQ(cursor["hotSpot"], Json::parse("[1.0, 0.5]"));
@@ -106,7 +99,7 @@ TEST_F(MetadataFileTest, RecordedMetadataSurvivesTheFile)
     EXPECT_EQ(second["cursorSize"], Json::parse("[0.0, 0.0]"));
     EXPECT_EQ(second["cursorScale"], 1.0);
 
-    const auto read = Metadata::import(readFile(url));
+    const auto read = Metadata::import(fileText(url));
     ASSERT_TRUE(read);
     EXPECT_EQ(encodeValue(*read).value(), encodeValue(recorded).value());
     const auto infos = read->inputInfos(RationalTime(1, 100)); // between the two entries
@@ -121,7 +114,7 @@ TEST_F(MetadataFileTest, EmptyMetadataAndTheStateOfARead)
 {
     const auto url = folder_ / "metadata.json";
     ASSERT_TRUE(Metadata().save(url));
-    EXPECT_EQ(Json::parse(readFile(url)), Json::parse(R"({"cursors": {}, "entries": []})"));
+    EXPECT_EQ(Json::parse(fileText(url)), Json::parse(R"({"cursors": {}, "entries": []})"));
 
     const auto read = Metadata::import(R"({"cursors": {}, "entries": [], "refRect": [[1, 2], [3, 4]]})");
     ASSERT_TRUE(read);
@@ -203,15 +196,15 @@ TEST_F(MetadataFileTest, SaveReplacesWholeOrLeavesTheOldFile)
     ASSERT_TRUE(first.save(url));
     Metadata second;
     ASSERT_TRUE(second.save(url));
-    EXPECT_EQ(Json::parse(readFile(url))["entries"].size(), 0u);
-    const std::string saved = readFile(url);
+    EXPECT_EQ(Json::parse(fileText(url))["entries"].size(), 0u);
+    const std::string saved = fileText(url);
 
     // A scale that is not a number cannot be written: the old file stays, and nothing is left
     // beside it.
     Metadata unwritable;
     unwritable.record(frameAt(2'000, arrowCursor(), std::nan("")), recorder);
     EXPECT_EQ(unwritable.save(url).error(), MetadataSaveError::encodingFailed);
-    EXPECT_EQ(readFile(url), saved);
+    EXPECT_EQ(fileText(url), saved);
     EXPECT_EQ(filesInFolder(), 1u);
 
     EXPECT_EQ(first.save(folder_ / "missing" / "metadata.json").error(), MetadataSaveError::writeFailed);

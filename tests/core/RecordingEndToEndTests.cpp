@@ -6,6 +6,7 @@
 #include "CorvaneCore/capture/CaptureStream.h"
 #include "CorvaneCore/capture/Metadata.h"
 #include "platform/capture/X11Displays.h"
+#include "tests/platform/MediaDecoding.h"
 #include "tests/platform/SyntheticSamples.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PulseAudioServer.h"
@@ -19,22 +20,12 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace corvane::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string fileText(const std::filesystem::path& file)
-{
-    std::ifstream stream(file, std::ios::binary);
-    std::stringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 double number(const std::map<std::string, std::string>& values, const std::string& key)
 {

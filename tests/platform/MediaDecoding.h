@@ -54,6 +54,12 @@ inline std::vector<std::uint8_t> readBytes(const std::filesystem::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Every frame of the first video stream; none when the file cannot be opened or decoded.
 // Demuxer options are FFmpeg's (the GIF demuxer needs "min_delay" 0 to report short delays as
 // they are stored).
