@@ -44,10 +44,13 @@ struct SerialQueue::State {
                 return task;
             }
             if (stopping) return {};
-            if (delayed.empty())
+            if (delayed.empty()) {
                 wake.wait(lock);
-            else
-                wake.wait_until(lock, delayed.begin()->first);
+            } else {
+                // A copy: while this waits, the task may run or be dropped and its key with it.
+                const Clock::time_point deadline = delayed.begin()->first;
+                wake.wait_until(lock, deadline);
+            }
         }
     }
 };

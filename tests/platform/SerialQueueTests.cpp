@@ -152,6 +152,18 @@ TEST(SerialQueueTest, DestructionRunsPendingTasksAndDropsDelayedOnes)
     EXPECT_TRUE(watched.expired()) << "the dropped task's captures are released";
 }
 
+// The worker waits for the deadline of a delayed task that the destruction drops.
+TEST(SerialQueueTest, CanBeDestroyedWhileWaitingForADelayedTask)
+{
+    Journal journal;
+    {
+        SerialQueue queue("test.waiting");
+        queue.asyncAfter(1h, [&journal] { journal.add("delayed"); });
+        queue.sync([] {}); // the worker now waits for the hour to pass
+    }
+    EXPECT_TRUE(journal.entries().empty());
+}
+
 TEST(SerialQueueTest, CanBeDestroyedByItsOwnTask)
 {
     auto queue = std::make_unique<SerialQueue>("test.self");
