@@ -278,6 +278,9 @@ bool CaptureStream::noPathRecordingOrWriting(const Paths& paths) const
 // Under the lock: reports the end once, then makes the stream ready for another recording.
 void CaptureStream::reportEnd()
 {
+    // The keys are private: the tap is off before anyone hears that the recording ended.
+    if (keysRecording_ && services_.keyRecorder) services_.keyRecorder->stop();
+    keysRecording_ = false;
     if (recordingState_ == RecordingState::cancelRecording) {
         notifyCancelRecording();
     } else {

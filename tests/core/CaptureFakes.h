@@ -148,15 +148,21 @@ struct WriterLog {
     RationalTime sessionStart;
     RationalTime sessionEnd;
     std::vector<SampleBuffer> appended;
+    int appendCalls = 0;
     int finishes = 0;
 };
 
 class FakeAssetWriter final : public AssetWriter {
 public:
     explicit FakeAssetWriter(std::shared_ptr<WriterLog> log) : log_(std::move(log)) {}
+    // The last owner of a path may let it go in the completion, on the finishing thread itself.
     ~FakeAssetWriter() override
     {
-        if (finisher_.joinable()) finisher_.join();
+        if (!finisher_.joinable()) return;
+        if (finisher_.get_id() == std::this_thread::get_id())
+            finisher_.detach();
+        else
+            finisher_.join();
     }
 
     bool canAddInput(MediaType, const std::optional<AssetWriterSettings>&) const override { return true; }
@@ -185,6 +191,7 @@ public:
     bool append(const SampleBuffer& sample) override
     {
         std::scoped_lock lock(log_->mutex);
+        ++log_->appendCalls;
         if (log_->behaviour == WriterLog::Behaviour::failsOnAppend) {
             status_ = Status::failed;
             return false;

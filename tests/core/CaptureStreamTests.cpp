@@ -85,6 +85,14 @@ protected:
         return nullptr;
     }
 
+    int appendCalls(AssetFileType type) const
+    {
+        const auto writer = writerOf(type);
+        if (!writer) return 0;
+        std::scoped_lock lock(writer->mutex);
+        return writer->appendCalls;
+    }
+
     bool sendVideo(std::int64_t at) { return screen->send(videoSample(tenths(at))); }
     bool sendAudio(std::int64_t at) { return inputs.at("mic")->send(audioSample(tenths(at))); }
 
@@ -178,7 +186,11 @@ TEST_P(CaptureStreamEndTest, ReportsTheEndOnceWithOnlyWholeFiles)
         sendVideo(11);
         sendVideo(17);
         sendVideo(18);
-        ASSERT_TRUE(eventually([&] { return writerOf(AssetFileType::quickTimeMovie) != nullptr; }));
+        // Stopped only once the writer was given a frame (one that can start does).
+        ASSERT_TRUE(eventually([&] {
+            return end.behaviour == Behaviour::cannotStart ? writerOf(AssetFileType::quickTimeMovie) != nullptr
+                                                           : appendCalls(AssetFileType::quickTimeMovie) > 0;
+        }));
     }
     end.cancel ? stream->cancelRecording() : stream->stopRecording();
     const auto reported = log.waitFor(end.reported);
@@ -216,7 +228,7 @@ TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
     sendVideo(11);
     sendVideo(17);
     sendVideo(18);
-    ASSERT_TRUE(eventually([&] { return writerOf(AssetFileType::quickTimeMovie) != nullptr; }));
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 0; }));
     stream->stopRecording();
     const auto stopped = log.waitFor(CaptureAction::stopRecording);
     ASSERT_TRUE(stopped && stopped->assets);

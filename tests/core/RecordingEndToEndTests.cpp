@@ -5,6 +5,7 @@
 
 #include "CorvaneCore/capture/CaptureStream.h"
 #include "CorvaneCore/capture/Metadata.h"
+#include "platform/capture/CaptureClock.h"
 #include "platform/capture/X11Displays.h"
 #include "tests/platform/MediaDecoding.h"
 #include "tests/platform/SyntheticSamples.h"
@@ -65,7 +66,7 @@ TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
     EXPECT_EQ(stream->videoPreviewLayer(AssetType::mainVideo)->latestSample().width(), displays->front().bounds.width());
     ASSERT_TRUE(stream->startRecording());
     ASSERT_TRUE(actions.waitFor(CaptureAction::startRecording));
-    const auto started = std::chrono::steady_clock::now();
+    const RationalTime filesStart = stream->sessionStartTime();
     std::this_thread::sleep_for(600ms); // past the start of the files, half a second on
 
     for (int step = 0; step <= 10; ++step) {
@@ -84,8 +85,8 @@ TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
     user.releaseKey(XKB_KEY_Control_L);
     user.sync();
     std::this_thread::sleep_for(800ms);
+    const double recorded = (captureClockNow() - filesStart).seconds();
     stream->stopRecording();
-    const std::chrono::duration<double> recorded = std::chrono::steady_clock::now() - started - 500ms;
     const auto stopped = actions.waitFor(CaptureAction::stopRecording, 20s);
     ASSERT_TRUE(stopped);
     ASSERT_FALSE(stopped->error) << errorDescription(*stopped->error);
@@ -98,7 +99,7 @@ TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
     EXPECT_EQ(movie.at("codec_name"), "h264");
     EXPECT_EQ(movie.at("width"), std::to_string(displays->front().bounds.width()));
     EXPECT_EQ(movie.at("height"), std::to_string(displays->front().bounds.height()));
-    EXPECT_NEAR(number(movie, "duration"), recorded.count(), 0.3);
+    EXPECT_NEAR(number(movie, "duration"), recorded, 0.3);
     const auto audio = probe(stopped->assets->at(AssetType::audioComment).url);
     EXPECT_EQ(audio.at("codec_name"), "aac");
     EXPECT_EQ(audio.at("channels"), "1");
