@@ -1,0 +1,87 @@
+#include "platform/media/MediaAsset.h"
+
+#include "platform/media/MediaInput.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+std::int32_t timeScaleOf(AVRational timeBase)
+{
+    return timeBase.num == 1 && timeBase.den > 0 ? timeBase.den : 0;
+}
+
+TimeRange timeRangeOf(const AVStream& stream)
+{
+    const std::int32_t scale = timeScaleOf(stream.time_base);
+    if (scale == 0 || stream.duration == AV_NOPTS_VALUE) return TimeRange::invalid();
+    const std::int64_t start = stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
+    return {RationalTime(start, scale), RationalTime(stream.duration, scale)};
+}
+
+AssetTrack describe(const AVStream& stream, MediaType mediaType)
+{
+    AssetTrack track;
+    track.trackId = stream.id;
+    track.streamIndex = stream.index;
+    track.mediaType = mediaType;
+    track.timeScale = timeScaleOf(stream.time_base);
+    track.timeRange = timeRangeOf(stream);
+    if (mediaType == MediaType::video) {
+        track.naturalWidth = stream.codecpar->width;
+        track.naturalHeight = stream.codecpar->height;
+        if (stream.avg_frame_rate.den > 0) track.nominalFrameRate = av_q2d(stream.avg_frame_rate);
+    } else {
+        track.sampleRate = stream.codecpar->sample_rate;
+        track.channelCount = stream.codecpar->ch_layout.nb_channels;
+    }
+    return track;
+}
+
+} // namespace
+
+std::expected<std::shared_ptr<const MediaAsset>, MediaReadError> MediaAsset::open(const std::filesystem::path& file)
+{
+    auto input = openMediaInput(file);
+    if (!input) return std::unexpected(input.error());
+    std::shared_ptr<MediaAsset> asset(new MediaAsset);
+    asset->file_ = file;
+    RationalTime end = RationalTime::zero();
+    for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
+        const AVStream& stream = *(*input)->streams[i];
+        const auto type = stream.codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
+        if (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) continue; // cover art, not a track of frames
+        asset->tracks_.push_back(describe(stream, type == AVMEDIA_TYPE_VIDEO ? MediaType::video : MediaType::audio));
+        if (asset->tracks_.back().timeRange.isValid()) end = std::max(end, asset->tracks_.back().timeRange.end());
+    }
+    if (end == RationalTime::zero() && (*input)->duration > 0) end = RationalTime((*input)->duration, AV_TIME_BASE);
+    asset->duration_ = end;
+    return asset;
+}
+
+std::vector<AssetTrack> MediaAsset::tracks(MediaType mediaType) const
+{
+    std::vector<AssetTrack> found;
+    std::ranges::copy_if(tracks_, std::back_inserter(found),
+                         [mediaType](const AssetTrack& track) { return track.mediaType == mediaType; });
+    return found;
+}
+
+std::expected<AssetTrack, MediaReadError> MediaAsset::track(TrackId trackId) const
+{
+    const auto found = std::ranges::find(tracks_, trackId, &AssetTrack::trackId);
+    if (found == tracks_.end()) return mediaReadFailure(MediaReadError::Code::noSuchTrack);
+    return *found;
+}
+
+std::expected<AssetTrack, MediaReadError> MediaAsset::firstTrack(MediaType mediaType) const
+{
+    const auto found = std::ranges::find(tracks_, mediaType, &AssetTrack::mediaType);
+    if (found == tracks_.end()) return mediaReadFailure(MediaReadError::Code::noSuchTrack);
+    return *found;
+}
+
+} // namespace corvane

@@ -1,0 +1,108 @@
+#include "platform/media/MediaInput.h"
+
+#include <optional>
+
+namespace corvane {
+
+using Code = MediaReadError::Code;
+
+std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file)
+{
+    AVFormatContext* raw = nullptr;
+    if (const int opened = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); opened < 0)
+        return mediaReadFailure(Code::cannotOpen, opened);
+    InputContextPtr input(raw);
+    if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
+        return mediaReadFailure(Code::cannotOpen, found);
+    return input;
+}
+
+std::expected<std::unique_ptr<TrackDecoder>, MediaReadError> TrackDecoder::open(const std::filesystem::path& file,
+                                                                              int streamIndex)
+{
+    auto input = openMediaInput(file);
+    if (!input) return std::unexpected(input.error());
+    if (streamIndex < 0 || unsigned(streamIndex) >= (*input)->nb_streams) return mediaReadFailure(Code::noSuchTrack);
+    std::unique_ptr<TrackDecoder> decoder(new TrackDecoder);
+    decoder->input_ = std::move(*input);
+    decoder->streamIndex_ = streamIndex;
+    for (unsigned i = 0; i < decoder->input_->nb_streams; ++i)
+        decoder->input_->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVStream& stream = decoder->stream();
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec) return mediaReadFailure(Code::decoderMissing);
+    decoder->codec_.reset(avcodec_alloc_context3(codec));
+    if (!decoder->codec_) return mediaReadFailure(Code::cannotOpenDecoder, AVERROR(ENOMEM));
+    if (const int copied = avcodec_parameters_to_context(decoder->codec_.get(), stream.codecpar); copied < 0)
+        return mediaReadFailure(Code::cannotOpenDecoder, copied);
+    decoder->codec_->pkt_timebase = stream.time_base;
+    if (const int opened = avcodec_open2(decoder->codec_.get(), codec, nullptr); opened < 0)
+        return mediaReadFailure(Code::cannotOpenDecoder, opened);
+    decoder->packet_.reset(av_packet_alloc());
+    return decoder;
+}
+
+std::expected<bool, MediaReadError> TrackDecoder::sendNextPacket()
+{
+    while (true) {
+        const int read = av_read_frame(input_.get(), packet_.get());
+        if (read == AVERROR_EOF) {
+            drained_ = true;
+            avcodec_send_packet(codec_.get(), nullptr);
+            return false;
+        }
+        if (read < 0) return mediaReadFailure(Code::decodingFailed, read);
+        const bool ours = packet_->stream_index == streamIndex_;
+        const int sent = ours ? avcodec_send_packet(codec_.get(), packet_.get()) : 0;
+        av_packet_unref(packet_.get());
+        if (sent < 0) return mediaReadFailure(Code::decodingFailed, sent);
+        if (ours) return true;
+    }
+}
+
+std::expected<ffmpeg::FramePtr, MediaReadError> TrackDecoder::nextFrame()
+{
+    ffmpeg::FramePtr frame(av_frame_alloc());
+    while (true) {
+        const int received = avcodec_receive_frame(codec_.get(), frame.get());
+        if (received >= 0) {
+            // Frames of the edit list's lead-in are decoded only as references, never shown.
+            if (frame->flags & AV_FRAME_FLAG_DISCARD) {
+                av_frame_unref(frame.get());
+                continue;
+            }
+            return frame;
+        }
+        if (received == AVERROR_EOF) return ffmpeg::FramePtr();
+        if (received != AVERROR(EAGAIN)) return mediaReadFailure(Code::decodingFailed, received);
+        if (drained_) return ffmpeg::FramePtr();
+        if (auto sent = sendNextPacket(); !sent) return std::unexpected(sent.error());
+    }
+}
+
+std::expected<void, MediaReadError> TrackDecoder::seek(std::int64_t timestamp)
+{
+    int sought = av_seek_frame(input_.get(), streamIndex_, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (sought < 0) sought = av_seek_frame(input_.get(), streamIndex_, firstTimestamp(), AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
+    if (sought < 0) return mediaReadFailure(Code::decodingFailed, sought);
+    avcodec_flush_buffers(codec_.get());
+    drained_ = false;
+    return {};
+}
+
+std::int64_t TrackDecoder::firstTimestamp() const
+{
+    AVStream* stream = input_->streams[streamIndex_];
+    if (avformat_index_get_entries_count(stream) > 0) return avformat_index_get_entry(stream, 0)->timestamp;
+    return stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+}
+
+std::optional<std::int64_t> TrackDecoder::keyFrameBefore(std::int64_t timestamp) const
+{
+    AVStream* stream = input_->streams[streamIndex_];
+    const int index = av_index_search_timestamp(stream, timestamp, AVSEEK_FLAG_BACKWARD);
+    if (index < 0) return std::nullopt;
+    return avformat_index_get_entry(stream, index)->timestamp;
+}
+
+} // namespace corvane

@@ -1,0 +1,55 @@
+#pragma once
+
+// The demuxer and decoder of one track, shared by the frame and sample readers.
+
+#include "platform/media/FFmpegHandles.h"
+#include "platform/media/MediaReadError.h"
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+struct InputContextDeleter {
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
+
+// Opens a media file and reads its stream information.
+std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file);
+
+// Reads the packets of one stream of its own open file and decodes them in order. Each reader
+// has its own, so that readers of the same file never move each other's read position.
+class TrackDecoder {
+public:
+    static std::expected<std::unique_ptr<TrackDecoder>, MediaReadError> open(const std::filesystem::path& file,
+                                                                            int streamIndex);
+
+    const AVStream& stream() const { return *input_->streams[streamIndex_]; }
+    const AVCodecContext& codec() const { return *codec_; }
+
+    // The next decoded frame in presentation order; null at the end of the track.
+    std::expected<ffmpeg::FramePtr, MediaReadError> nextFrame();
+    // Moves to the key frame at or before the timestamp (in the stream's time base), or to the
+    // first key frame when there is none before it, and forgets what the decoder holds.
+    std::expected<void, MediaReadError> seek(std::int64_t timestamp);
+    // Timestamp of the first packet in the index: where a seek to the start goes.
+    std::int64_t firstTimestamp() const;
+    // Timestamp of the latest key frame at or before the timestamp, if the index knows one.
+    std::optional<std::int64_t> keyFrameBefore(std::int64_t timestamp) const;
+
+private:
+    TrackDecoder() = default;
+    std::expected<bool, MediaReadError> sendNextPacket(); // false at the end of the file
+
+    InputContextPtr input_;
+    ffmpeg::CodecContextPtr codec_;
+    ffmpeg::PacketPtr packet_;
+    int streamIndex_ = -1;
+    bool drained_ = false; // the end-of-stream packet was sent
+};
+
+} // namespace corvane

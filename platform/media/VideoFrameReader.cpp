@@ -1,0 +1,162 @@
+#include "platform/media/VideoFrameReader.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+using Code = MediaReadError::Code;
+
+namespace {
+
+std::int64_t ptsOf(const AVFrame& frame)
+{
+    return frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+}
+
+constexpr int maximumSeekTries = 8;
+
+} // namespace
+
+VideoFrameReader::VideoFrameReader(std::unique_ptr<TrackDecoder> decoder, AssetTrack track)
+    : decoder_(std::move(decoder)), track_(std::move(track)), timeBase_(decoder_->stream().time_base)
+{
+}
+
+std::expected<std::unique_ptr<VideoFrameReader>, MediaReadError> VideoFrameReader::make(const MediaAsset& asset,
+                                                                                      const AssetTrack& track)
+{
+    if (track.mediaType != MediaType::video) return mediaReadFailure(Code::noSuchTrack);
+    auto decoder = TrackDecoder::open(asset.file(), track.streamIndex);
+    if (!decoder) return std::unexpected(decoder.error());
+    std::unique_ptr<VideoFrameReader> reader(new VideoFrameReader(std::move(*decoder), track));
+    if (auto first = reader->decodeNext(); !first) return std::unexpected(first.error());
+    if (!reader->next_) return mediaReadFailure(Code::noMediaData);
+    reader->firstPts_ = ptsOf(*reader->next_);
+    return reader;
+}
+
+std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time)
+{
+    if (!time.isNumeric()) return mediaReadFailure(Code::invalidTime);
+    // The last frame at or before the time: round the time down to the track's units.
+    const std::int64_t wanted = std::max(
+        firstPts_, av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, timeBase_,
+                                    AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)));
+    if (needsSeek(wanted)) {
+        if (auto sought = seekTo(wanted); !sought) return std::unexpected(sought.error());
+    }
+    if (auto decoded = decodeUpTo(wanted); !decoded) return std::unexpected(decoded.error());
+    return sampleOf(current_);
+}
+
+std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time, const VideoOutputSettings& output)
+{
+    auto decoded = frame(time);
+    if (!decoded) return decoded;
+    auto converted = convert(*decoded->frame, output);
+    if (!converted) return std::unexpected(converted.error());
+    decoded->frame = std::move(*converted);
+    return decoded;
+}
+
+bool VideoFrameReader::needsSeek(std::int64_t timestamp) const
+{
+    if (current_ && timestamp < ptsOf(*current_)) return true;
+    if (!current_ && next_ && timestamp < ptsOf(*next_)) return true;
+    if (!next_ || timestamp <= ptsOf(*next_)) return false;
+    // Far ahead: a key frame more than a second past the next frame is quicker to seek to than
+    // to decode up to.
+    const auto key = decoder_->keyFrameBefore(timestamp);
+    const std::int64_t second = av_rescale_q(1, AVRational{1, 1}, timeBase_);
+    return key && *key > ptsOf(*next_) + second;
+}
+
+std::expected<void, MediaReadError> VideoFrameReader::seekTo(std::int64_t timestamp)
+{
+    ++seekCount_;
+    const std::int64_t first = decoder_->firstTimestamp();
+    std::int64_t target = timestamp;
+    std::int64_t backOff = std::max<std::int64_t>(1, av_rescale_q(1, AVRational{1, 1}, timeBase_));
+    // The index of a movie with B-frames orders key frames by decoding time, so the key frame
+    // found may be shown after the time asked: step back until the first frame decoded is not.
+    for (int attempt = 0; attempt < maximumSeekTries; ++attempt) {
+        if (auto sought = decoder_->seek(target); !sought) return sought;
+        current_.reset();
+        next_.reset();
+        ended_ = false;
+        if (auto decoded = decodeNext(); !decoded) return decoded;
+        if (target <= first || (next_ && ptsOf(*next_) <= timestamp)) return {};
+        target = std::max(first, std::min(target, next_ ? ptsOf(*next_) : target) - backOff);
+        backOff *= 2;
+    }
+    return mediaReadFailure(Code::decodingFailed);
+}
+
+std::expected<void, MediaReadError> VideoFrameReader::decodeNext()
+{
+    auto decoded = decoder_->nextFrame();
+    if (!decoded) return std::unexpected(decoded.error());
+    if (*decoded)
+        next_ = shareFrame(decoded->release());
+    else
+        ended_ = true;
+    return {};
+}
+
+std::expected<void, MediaReadError> VideoFrameReader::decodeUpTo(std::int64_t timestamp)
+{
+    while (true) {
+        if (!next_ && !ended_) {
+            if (auto decoded = decodeNext(); !decoded) return decoded;
+        }
+        if (!next_ || (current_ && ptsOf(*next_) > timestamp)) break;
+        // Without a frame yet (at the start of the track) the first frame stands in.
+        current_ = std::move(next_);
+    }
+    if (!current_) return mediaReadFailure(Code::noMediaData);
+    return {};
+}
+
+SampleBuffer VideoFrameReader::sampleOf(const SharedFrame& frame) const
+{
+    const std::int64_t pts = ptsOf(*frame);
+    std::int64_t duration = 0;
+    if (next_)
+        duration = ptsOf(*next_) - pts;
+    else if (frame->pkt_duration > 0)
+        duration = frame->pkt_duration;
+    else if (track_.timeRange.isValid())
+        duration = std::max<std::int64_t>(
+            0, av_rescale_q(track_.timeRange.end().value, AVRational{1, track_.timeRange.end().timeScale}, timeBase_) - pts);
+    SampleBuffer sample;
+    sample.mediaType = MediaType::video;
+    sample.presentationTime = RationalTime(pts * timeBase_.num, timeBase_.den);
+    sample.duration = RationalTime(duration * timeBase_.num, timeBase_.den);
+    sample.frame = frame;
+    return sample;
+}
+
+std::expected<SharedFrame, MediaReadError> VideoFrameReader::convert(const AVFrame& frame, const VideoOutputSettings& output)
+{
+    const int width = output.width > 0 ? output.width : frame.width;
+    const int height = output.height > 0 ? output.height : frame.height;
+    scale_.reset(sws_getCachedContext(scale_.release(), frame.width, frame.height, AVPixelFormat(frame.format), width,
+                                      height, output.pixelFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                      nullptr, nullptr, nullptr));
+    if (!scale_) return mediaReadFailure(Code::cannotConvert);
+    ffmpeg::FramePtr converted(av_frame_alloc());
+    converted->format = output.pixelFormat;
+    converted->width = width;
+    converted->height = height;
+    // swscale writes whole SIMD blocks: the rows are padded to 64 bytes.
+    if (const int allocated = av_frame_get_buffer(converted.get(), 64); allocated < 0)
+        return mediaReadFailure(Code::cannotConvert, allocated);
+    av_frame_copy_props(converted.get(), &frame);
+    if (const int scaled = sws_scale(scale_.get(), frame.data, frame.linesize, 0, frame.height, converted->data,
+                                     converted->linesize);
+        scaled != height)
+        return mediaReadFailure(Code::cannotConvert, scaled < 0 ? scaled : 0);
+    return shareFrame(converted.release());
+}
+
+} // namespace corvane

@@ -1,0 +1,356 @@
+#include "platform/media/AssetImageGenerator.h"
+#include "platform/media/AssetWriter.h"
+#include "platform/media/AudioSampleReader.h"
+#include "platform/media/MediaAsset.h"
+#include "platform/media/VideoFrameReader.h"
+
+#include "tests/commons/CommonsTestSupport.h"
+#include "tests/platform/MediaDecoding.h"
+#include "tests/platform/SyntheticSamples.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <numbers>
+#include <random>
+#include <thread>
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+using Code = MediaReadError::Code;
+
+constexpr int frameWidth = 64;
+constexpr int frameHeight = 16;
+constexpr int stripes = 8; // each frame carries its index as 8 stripes, white for a 1 bit
+constexpr int frameCount = 40;
+
+// A BGR0 screen frame whose stripes spell its index, most significant bit on the left.
+AVFrame* indexFrame(int index)
+{
+    AVFrame* frame = av_frame_alloc();
+    frame->format = AV_PIX_FMT_BGR0;
+    frame->width = frameWidth;
+    frame->height = frameHeight;
+    av_frame_get_buffer(frame, 0);
+    for (int y = 0; y < frameHeight; ++y) {
+        std::uint8_t* row = frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0];
+        for (int x = 0; x < frameWidth; ++x) {
+            const bool set = (index >> (stripes - 1 - x / (frameWidth / stripes))) & 1;
+            std::fill_n(row + 4 * x, 4, set ? 255 : 0);
+        }
+    }
+    return frame;
+}
+
+// The index an RGBA picture (rows `stride` bytes apart) spells, read at the stripes' centres.
+int indexOf(const std::uint8_t* rgba, int stride)
+{
+    int index = 0;
+    for (int bit = 0; bit < stripes; ++bit) {
+        const int x = bit * (frameWidth / stripes) + frameWidth / stripes / 2;
+        index = index * 2 + (rgba[std::ptrdiff_t(frameHeight / 2) * stride + 4 * x + 1] > 128 ? 1 : 0);
+    }
+    return index;
+}
+
+int indexOf(const testing::DecodedFrame& frame) { return indexOf(frame.rgba.data(), frameWidth * 4); }
+
+// Frame i of the variable-rate movie: 30 per second, each moved by up to ±6 ms as a screen
+// recording's frames are.
+double jitteredSeconds(int i) { return i / 30.0 + 0.006 * std::sin(i * 2.3); }
+
+class MediaReadingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new wren::test::TemporaryFolder;
+        writeVariableRateMovie(*folder_ / "recording.mov");
+        // The same frames through x264 with B-frames: reordered frames and an edit list.
+        const auto bframes = (*folder_ / "bframes.mp4").string();
+        const std::string command = "ffmpeg -v error -y -i '" + (*folder_ / "recording.mov").string() +
+                                    "' -c:v libx264 -bf 2 -g 9 -fps_mode passthrough -pix_fmt yuv420p '" + bframes + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        const std::string tone = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 "
+                                 "-c:a aac -b:a 192k '" + (*folder_ / "tone.m4a").string() + "'";
+        ASSERT_EQ(std::system(tone.c_str()), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    static void writeVariableRateMovie(const std::filesystem::path& file)
+    {
+        auto made = AssetWriter::make(file, AssetFileType::quickTimeMovie);
+        ASSERT_TRUE(made);
+        auto& writer = **made;
+        writer.addInput(MediaType::video, AssetWriterSettings{.width = frameWidth, .height = frameHeight});
+        ASSERT_TRUE(writer.startWriting());
+        writer.startSession(testing::clockTime(0));
+        for (int i = 0; i < frameCount; ++i) {
+            while (!writer.isReadyForMoreMediaData()) std::this_thread::yield();
+            ASSERT_TRUE(writer.append(testing::videoSample(indexFrame(i), jitteredSeconds(i))));
+        }
+        writer.endSession(testing::clockTime(frameCount / 30.0));
+        std::promise<void> done;
+        writer.finishWriting([&] { done.set_value(); });
+        ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
+        ASSERT_EQ(writer.status(), AssetWriter::Status::completed);
+    }
+
+    static std::unique_ptr<VideoFrameReader> videoReader(const std::filesystem::path& file)
+    {
+        auto asset = MediaAsset::open(file);
+        EXPECT_TRUE(asset);
+        if (!asset) return nullptr;
+        auto track = (*asset)->firstTrack(MediaType::video);
+        EXPECT_TRUE(track);
+        if (!track) return nullptr;
+        auto reader = VideoFrameReader::make(**asset, *track);
+        EXPECT_TRUE(reader);
+        return reader ? std::move(*reader) : nullptr;
+    }
+
+    static inline wren::test::TemporaryFolder* folder_ = nullptr;
+};
+
+// Presentation times of every frame, in order, as a full independent decode sees them; the
+// frames must spell 0, 1, 2... for the fixture to be of use.
+std::vector<std::int64_t> framePresentationTimes(const std::filesystem::path& file, AVRational& timeBase)
+{
+    const auto media = testing::decodeMedia(file);
+    EXPECT_TRUE(media);
+    if (!media) return {};
+    timeBase = media->timeBase;
+    std::vector<std::int64_t> times;
+    for (const auto& frame : media->frames) {
+        EXPECT_EQ(indexOf(frame), int(times.size()));
+        times.push_back(frame.pts);
+    }
+    EXPECT_EQ(times.size(), std::size_t(frameCount));
+    return times;
+}
+
+// The index of the frame shown at a time: the last one at or before it, the first before them all.
+int expectedIndex(const std::vector<std::int64_t>& times, std::int64_t at)
+{
+    const auto after = std::upper_bound(times.begin(), times.end(), at);
+    return after == times.begin() ? 0 : int(after - times.begin()) - 1;
+}
+
+int indexOf(const SampleBuffer& sample)
+{
+    return indexOf(sample.frame->data[0], sample.frame->linesize[0]);
+}
+
+TEST_F(MediaReadingTest, DescribesTheTracksOfARecordedMovie)
+{
+    auto asset = MediaAsset::open(*folder_ / "recording.mov");
+    ASSERT_TRUE(asset);
+    ASSERT_EQ((*asset)->tracks().size(), 1u);
+    const AssetTrack& track = (*asset)->tracks().front();
+    EXPECT_EQ(track.mediaType, MediaType::video);
+    EXPECT_EQ(track.trackId, 1);
+    EXPECT_EQ(track.timeScale, 600);
+    EXPECT_EQ(track.naturalWidth, frameWidth);
+    EXPECT_EQ(track.naturalHeight, frameHeight);
+    EXPECT_NEAR(track.nominalFrameRate, 30, 0.5);
+    EXPECT_EQ(track.timeRange.start, RationalTime::zero());
+    EXPECT_EQ(track.duration(), RationalTime(frameCount * 20, 600));
+    EXPECT_EQ((*asset)->duration(), RationalTime(frameCount * 20, 600));
+    EXPECT_EQ((*asset)->tracks(MediaType::video).size(), 1u);
+    EXPECT_TRUE((*asset)->tracks(MediaType::audio).empty());
+    EXPECT_TRUE((*asset)->track(1));
+
+    auto audio = MediaAsset::open(*folder_ / "tone.m4a");
+    ASSERT_TRUE(audio);
+    auto tone = (*audio)->firstTrack(MediaType::audio);
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->sampleRate, 48000);
+    EXPECT_EQ(tone->channelCount, 1);
+    EXPECT_EQ(tone->duration(), RationalTime(48000, 48000));
+}
+
+// Every request gives the exact frame shown at its time, whatever the order of the requests and
+// whether the movie reorders its frames (B-frames) or not; sequential requests never seek.
+TEST_F(MediaReadingTest, GivesTheExactFrameShownAtEachTime)
+{
+    for (const char* name : {"recording.mov", "bframes.mp4"}) {
+        SCOPED_TRACE(name);
+        AVRational timeBase{0, 1};
+        const auto times = framePresentationTimes(*folder_ / name, timeBase);
+        ASSERT_EQ(times.size(), std::size_t(frameCount));
+        ASSERT_EQ(timeBase.num, 1);
+        auto reader = videoReader(*folder_ / name);
+        ASSERT_TRUE(reader);
+
+        auto check = [&](std::int64_t at) {
+            SCOPED_TRACE(at);
+            auto sample = reader->frame(RationalTime(at, timeBase.den), VideoOutputSettings{AV_PIX_FMT_RGBA});
+            ASSERT_TRUE(sample);
+            const int expected = expectedIndex(times, at);
+            EXPECT_EQ(indexOf(*sample), expected);
+            EXPECT_EQ(sample->presentationTime, RationalTime(times[std::size_t(expected)], timeBase.den));
+            if (std::size_t(expected) + 1 < times.size()) {
+                const auto next = times[std::size_t(expected) + 1];
+                EXPECT_EQ(sample->duration, RationalTime(next - times[std::size_t(expected)], timeBase.den));
+            }
+        };
+
+        // Forward: each frame's own time, and one unit before the next frame.
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            check(times[i]);
+            if (i + 1 < times.size()) check(times[i + 1] - 1);
+        }
+        EXPECT_EQ(reader->seekCount(), 0u);
+
+        // Backwards, then in a fixed random order, then before the start and past the end.
+        for (std::size_t i = times.size(); i-- > 0;) check(times[i]);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<std::int64_t> anyTime(0, times.back() + 40);
+        for (int i = 0; i < 60; ++i) check(anyTime(random));
+        check(-timeBase.den);
+        check(times.back() + 10 * timeBase.den);
+        EXPECT_GT(reader->seekCount(), 0u);
+    }
+}
+
+TEST_F(MediaReadingTest, ConvertsFramesAndMakesImages)
+{
+    auto reader = videoReader(*folder_ / "recording.mov");
+    ASSERT_TRUE(reader);
+    auto converted = reader->frame(RationalTime(5, 30), VideoOutputSettings{AV_PIX_FMT_BGRA, 32, 8});
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->frame->format, AV_PIX_FMT_BGRA);
+    EXPECT_EQ(converted->frame->width, 32);
+    EXPECT_EQ(converted->frame->height, 8);
+
+    auto asset = MediaAsset::open(*folder_ / "bframes.mp4");
+    ASSERT_TRUE(asset);
+    auto generator = AssetImageGenerator::make(**asset);
+    ASSERT_TRUE(generator);
+    for (int index : {12, 3, 37}) {
+        auto image = (*generator)->image(RationalTime::fromSeconds(jitteredSeconds(index) + 0.001, 600));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), QSize(frameWidth, frameHeight));
+        EXPECT_EQ(image->format(), QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(indexOf(image->constBits(), int(image->bytesPerLine())), index);
+    }
+}
+
+// The tone as generated: 440 Hz at an eighth of full scale, sample 0 at phase 0.
+float toneAt(std::int64_t sample) { return float(std::sin(2 * std::numbers::pi * 440 * double(sample) / 48000) / 8); }
+
+std::vector<float> samplesOf(const SampleBuffer& buffer)
+{
+    const auto* data = reinterpret_cast<const float*>(buffer.frame->extended_data[0]);
+    return {data, data + buffer.frame->nb_samples};
+}
+
+std::unique_ptr<AudioSampleReader> toneReader(const std::filesystem::path& file, const AudioOutputSettings& output = {})
+{
+    auto asset = MediaAsset::open(file);
+    EXPECT_TRUE(asset);
+    if (!asset) return nullptr;
+    auto track = (*asset)->firstTrack(MediaType::audio);
+    EXPECT_TRUE(track);
+    if (!track) return nullptr;
+    auto reader = AudioSampleReader::make(**asset, *track, output);
+    EXPECT_TRUE(reader);
+    return reader ? std::move(*reader) : nullptr;
+}
+
+TimeRange sampleRange(std::int64_t start, std::int64_t count) { return {RationalTime(start, 48000), RationalTime(count, 48000)}; }
+
+// The encoder's priming samples are gone: the decoded tone starts at the generated tone's phase
+// and lasts exactly as long.
+TEST_F(MediaReadingTest, ReadsTheToneSampleExactFromItsFirstRealSample)
+{
+    auto reader = toneReader(*folder_ / "tone.m4a");
+    ASSERT_TRUE(reader);
+    auto whole = reader->read({RationalTime::zero(), RationalTime(2, 1)});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->presentationTime, RationalTime::zero());
+    EXPECT_EQ(whole->duration, RationalTime(48000, 48000));
+    const auto samples = samplesOf(*whole);
+    ASSERT_EQ(samples.size(), 48000u);
+    double error = 0;
+    for (std::size_t i = 64; i < samples.size() - 64; ++i) error = std::max(error, double(std::abs(samples[i] - toneAt(std::int64_t(i)))));
+    EXPECT_LT(error, 0.02); // a priming offset of even one sample is far above the coding noise
+
+    // Sequential chunks decode forward into the same samples.
+    auto chunked = toneReader(*folder_ / "tone.m4a");
+    std::vector<float> joined;
+    for (std::int64_t start = 0; start < 48000; start += 1000) {
+        auto chunk = chunked->read(sampleRange(start, 1000));
+        ASSERT_TRUE(chunk);
+        const auto part = samplesOf(*chunk);
+        joined.insert(joined.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(joined, samples);
+    EXPECT_EQ(chunked->seekCount(), 0u);
+
+    // Ranges out of order give the same samples as the whole read; past the end nothing more.
+    for (const auto& [start, count] : {std::pair{40000, 500}, {3000, 700}, {0, 100}, {47900, 1000}, {25000, 2048}}) {
+        SCOPED_TRACE(start);
+        auto part = chunked->read(sampleRange(start, count));
+        ASSERT_TRUE(part);
+        EXPECT_EQ(part->presentationTime, RationalTime(start, 48000));
+        const auto got = samplesOf(*part);
+        const std::vector<float> want(samples.begin() + start, samples.begin() + std::min(48000, start + count));
+        ASSERT_EQ(got.size(), want.size());
+        // A decoder restarted by a seek differs from the first run by coding noise, far below
+        // the step between neighbouring samples (about 0.007) that a misplaced sample would show.
+        for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], 1e-3) << i;
+    }
+    EXPECT_GT(chunked->seekCount(), 0u);
+}
+
+TEST_F(MediaReadingTest, ConvertsSamplesToTheRequestedFormat)
+{
+    auto reader = toneReader(*folder_ / "tone.m4a", {AV_SAMPLE_FMT_S16, 44100, 2});
+    ASSERT_TRUE(reader);
+    auto whole = reader->read({RationalTime::zero(), RationalTime(1, 1)});
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->frame->nb_samples, 44100);
+    EXPECT_EQ(whole->frame->ch_layout.nb_channels, 2);
+    const auto* data = reinterpret_cast<const std::int16_t*>(whole->frame->data[0]);
+    for (int i = 1000; i < 44000; i += 997) {
+        const double want = std::sin(2 * std::numbers::pi * 440 * i / 44100) / 8 * 32768;
+        // swresample spreads the mono channel over both at the centre mix level, -3 dB.
+        EXPECT_NEAR(data[2 * i], want * std::numbers::sqrt2 / 2, 200) << i;
+        EXPECT_EQ(data[2 * i], data[2 * i + 1]);
+    }
+}
+
+TEST_F(MediaReadingTest, ReportsFilesAndTracksItCannotRead)
+{
+    const auto text = *folder_ / "notes.mov";
+    std::ofstream(text) << "not a movie at all";
+    for (const auto& file : {*folder_ / "missing.mov", text}) {
+        auto asset = MediaAsset::open(file);
+        ASSERT_FALSE(asset);
+        EXPECT_EQ(asset.error().code, Code::cannotOpen);
+    }
+
+    auto asset = MediaAsset::open(*folder_ / "recording.mov");
+    ASSERT_TRUE(asset);
+    EXPECT_EQ((*asset)->track(7).error().code, Code::noSuchTrack);
+    EXPECT_EQ((*asset)->firstTrack(MediaType::audio).error().code, Code::noSuchTrack);
+    const AssetTrack video = (*asset)->tracks().front();
+    EXPECT_EQ(AudioSampleReader::make(**asset, video).error().code, Code::noSuchTrack);
+
+    auto reader = VideoFrameReader::make(**asset, video);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ((*reader)->frame(RationalTime::invalid()).error().code, Code::invalidTime);
+}
+
+} // namespace
+} // namespace corvane
