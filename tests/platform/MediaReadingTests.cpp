@@ -5,6 +5,7 @@
 #include "platform/media/VideoFrameReader.h"
 
 #include "tests/commons/CommonsTestSupport.h"
+#include "tests/platform/IndexFrames.h"
 #include "tests/platform/MediaDecoding.h"
 #include "tests/platform/SyntheticSamples.h"
 
@@ -25,39 +26,10 @@ namespace {
 using namespace std::chrono_literals;
 using Code = MediaReadError::Code;
 
-constexpr int frameWidth = 64;
-constexpr int frameHeight = 16;
-constexpr int stripes = 8; // each frame carries its index as 8 stripes, white for a 1 bit
+using testing::indexOf;
+constexpr int frameWidth = testing::indexFrameWidth;
+constexpr int frameHeight = testing::indexFrameHeight;
 constexpr int frameCount = 40;
-
-// A BGR0 screen frame whose stripes spell its index, most significant bit on the left.
-AVFrame* indexFrame(int index)
-{
-    AVFrame* frame = av_frame_alloc();
-    frame->format = AV_PIX_FMT_BGR0;
-    frame->width = frameWidth;
-    frame->height = frameHeight;
-    av_frame_get_buffer(frame, 0);
-    for (int y = 0; y < frameHeight; ++y) {
-        std::uint8_t* row = frame->data[0] + std::ptrdiff_t(y) * frame->linesize[0];
-        for (int x = 0; x < frameWidth; ++x) {
-            const bool set = (index >> (stripes - 1 - x / (frameWidth / stripes))) & 1;
-            std::fill_n(row + 4 * x, 4, set ? 255 : 0);
-        }
-    }
-    return frame;
-}
-
-// The index an RGBA picture (rows `stride` bytes apart) spells, read at the stripes' centres.
-int indexOf(const std::uint8_t* rgba, int stride)
-{
-    int index = 0;
-    for (int bit = 0; bit < stripes; ++bit) {
-        const int x = bit * (frameWidth / stripes) + frameWidth / stripes / 2;
-        index = index * 2 + (rgba[std::ptrdiff_t(frameHeight / 2) * stride + 4 * x + 1] > 128 ? 1 : 0);
-    }
-    return index;
-}
 
 int indexOf(const testing::DecodedFrame& frame) { return indexOf(frame.rgba.data(), frameWidth * 4); }
 
@@ -88,21 +60,7 @@ protected:
 
     static void writeVariableRateMovie(const std::filesystem::path& file)
     {
-        auto made = AssetWriter::make(file, AssetFileType::quickTimeMovie);
-        ASSERT_TRUE(made);
-        auto& writer = **made;
-        writer.addInput(MediaType::video, AssetWriterSettings{.width = frameWidth, .height = frameHeight});
-        ASSERT_TRUE(writer.startWriting());
-        writer.startSession(testing::clockTime(0));
-        for (int i = 0; i < frameCount; ++i) {
-            while (!writer.isReadyForMoreMediaData()) std::this_thread::yield();
-            ASSERT_TRUE(writer.append(testing::videoSample(indexFrame(i), jitteredSeconds(i))));
-        }
-        writer.endSession(testing::clockTime(frameCount / 30.0));
-        std::promise<void> done;
-        writer.finishWriting([&] { done.set_value(); });
-        ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
-        ASSERT_EQ(writer.status(), AssetWriter::Status::completed);
+        testing::writeIndexMovie(file, frameCount, jitteredSeconds, frameCount / 30.0);
     }
 
     static std::unique_ptr<VideoFrameReader> videoReader(const std::filesystem::path& file)
