@@ -1,4 +1,5 @@
 #include "platform/media/AudioMix.h"
+#include "tests/platform/MovieTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +12,8 @@
 namespace corvane {
 namespace {
 
-RationalTime at(double seconds)
-{
-    return RationalTime::fromSeconds(seconds, 600);
-}
-
-TimeRange span(double start, double duration)
-{
-    return {at(start), at(duration)};
-}
+using testing::at;
+using testing::span;
 
 using Setting = std::function<std::expected<void, AudioMixError>(AudioMixInputParameters&)>;
 

@@ -1,4 +1,5 @@
 #include "platform/media/MediaComposition.h"
+#include "tests/platform/MovieTimes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,8 @@
 namespace corvane {
 namespace {
 
-// Times in seconds on the movie time scale, halves and quarters included.
-RationalTime at(double seconds)
-{
-    return RationalTime::fromSeconds(seconds, 600);
-}
-
-TimeRange span(double start, double duration)
-{
-    return {at(start), at(duration)};
-}
+using testing::at;
+using testing::span;
 
 // Ten seconds from zero.
 CompositionSource source(const char* name)

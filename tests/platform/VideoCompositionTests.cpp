@@ -1,5 +1,6 @@
 #include "platform/media/CompositionRequest.h"
 #include "platform/media/VideoComposition.h"
+#include "tests/platform/MovieTimes.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -15,15 +16,8 @@ extern "C" {
 namespace corvane {
 namespace {
 
-RationalTime at(double seconds)
-{
-    return RationalTime::fromSeconds(seconds, 600);
-}
-
-TimeRange span(double start, double duration)
-{
-    return {at(start), at(duration)};
-}
+using testing::at;
+using testing::span;
 
 VideoCompositionInstruction instruction(TimeRange range, std::optional<std::vector<TrackId>> required = std::nullopt)
 {
