@@ -1,0 +1,38 @@
+#pragma once
+
+#include "CorvaneCore/capture/Metadata.h"
+#include "CorvaneCore/model/movie/MovieAttributes.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "platform/media/MediaSize.h"
+#include "platform/media/VideoCompositionInstruction.h"
+
+#include <memory>
+#include <optional>
+
+namespace corvane {
+
+// What the movie's compositor and its layers need to draw a frame, carried by the one
+// instruction of the video composition. It is filled once, before the video composition is
+// installed, and only read afterwards, by render threads without a lock. The attributes are
+// copies: later changes of the document's settings do not reach an instruction already built.
+struct CorvaneVideoCompositionInstruction final : InstructionPayload {
+    std::optional<TrackId> mainVideoTrackId;
+    std::optional<TrackId> videoCommentTrackId;
+    // The composition time the instruction covers.
+    TimeRange timeRange = TimeRange::zero();
+    // The tracks whose frames each request carries; none: every track.
+    std::optional<std::vector<TrackId>> requiredSourceTrackIds = std::vector<TrackId>{};
+    std::optional<SnapshotAttributes> snapshotAttributes;
+    std::optional<MovieAttributes> movieAttributes;
+    // The size, in pixels, in which a frame is laid out before the final scaling.
+    MediaSize internalrenderSize;
+    std::shared_ptr<const Metadata> metadata;
+    bool applyEffects = true;
+
+    // The composition's instruction carrying this one as its payload.
+    static VideoCompositionInstruction install(std::shared_ptr<const CorvaneVideoCompositionInstruction> instruction);
+    // The payload of an instruction when it is one of these; null otherwise.
+    static const CorvaneVideoCompositionInstruction* of(const VideoCompositionInstruction& instruction);
+};
+
+} // namespace corvane
