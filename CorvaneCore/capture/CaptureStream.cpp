@@ -301,8 +301,6 @@ void CaptureStream::resetRecordingFlags()
     sessionStartTime_ = RationalTime(0, 1);
     sessionEndTime_ = RationalTime(0, 1);
     metadata_.reset();
-    if (keysRecording_ && services_.keyRecorder) services_.keyRecorder->stop();
-    keysRecording_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------

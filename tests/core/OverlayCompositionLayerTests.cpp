@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "tests/platform/GraphicsTestSupport.h"
+#include "tests/core/WindowOverlayLook.h"
 
 #include <gtest/gtest.h>
 
@@ -13,24 +14,6 @@
 namespace corvane {
 namespace {
 
-// A blue picture of 200 × 200 whose outer shape is its middle (50, 50)–(150, 150), with a
-// transparent window (70, 70)–(130, 130) that is the one inner shape.
-SnapshotAttributes overlayLook()
-{
-    QImage picture(200, 200, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(Qt::blue);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(70, 70, 60, 60, Qt::transparent);
-    painter.end();
-
-    SnapshotAttributes attributes;
-    attributes.drawOverlay = true;
-    attributes.overlayAttributes.image = Image(picture);
-    attributes.overlayAttributes.outerShape = OverlayShape(wren::Rect(50, 50, 100, 100));
-    attributes.overlayAttributes.innerShapes = {OverlayShape(wren::Rect(70, 70, 60, 60))};
-    return attributes;
-}
 
 std::shared_ptr<const CompositionRequest> requestWith(std::optional<SnapshotAttributes> attributes)
 {
@@ -54,7 +37,7 @@ Rgba8 pixelAt(const GraphicsImage& image, int x, int y) { return image.render(Pi
 
 TEST(OverlayCompositionLayer, PlacesTheFrameIntoThePictureAtTheOrigin)
 {
-    OverlayCompositionLayer layer(requestWith(overlayLook()), frame());
+    OverlayCompositionLayer layer(requestWith(testing::windowOverlayLook()), frame());
     EXPECT_EQ(layer.imageExtend(), ImageRect{});
     const std::optional<GraphicsImage> placed = layer.image();
     ASSERT_TRUE(placed);
@@ -85,7 +68,7 @@ TEST(OverlayCompositionLayer, HandsTheFrameBackWhenTheOverlayCannotBeDrawn)
          [](SnapshotAttributes& a) { a.overlayAttributes.outerShape.bottomRight.x = 50; }},
     };
     for (const auto& c : cases) {
-        SnapshotAttributes attributes = overlayLook();
+        SnapshotAttributes attributes = testing::windowOverlayLook();
         c.change(attributes);
         OverlayCompositionLayer layer(requestWith(attributes), frame());
         const std::optional<GraphicsImage> result = layer.image();
@@ -97,7 +80,7 @@ TEST(OverlayCompositionLayer, HandsTheFrameBackWhenTheOverlayCannotBeDrawn)
 
 TEST(OverlayCompositionLayer, GivesNoneWithoutFrameAndEmptyWithoutLook)
 {
-    EXPECT_FALSE(OverlayCompositionLayer(requestWith(overlayLook()), std::nullopt).image());
+    EXPECT_FALSE(OverlayCompositionLayer(requestWith(testing::windowOverlayLook()), std::nullopt).image());
 
     const auto foreign = std::make_shared<CompositionRequest>(RationalTime{1, 1}, MediaSize{60, 60},
                                                               VideoCompositionInstruction{},

@@ -3,6 +3,7 @@
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
 #include "tests/core/GoldenImage.h"
 #include "tests/platform/GraphicsTestSupport.h"
+#include "tests/core/WindowOverlayLook.h"
 
 #include <gtest/gtest.h>
 
@@ -233,30 +234,12 @@ INSTANTIATE_TEST_SUITE_P(Positions, SnapshotEngineLogo,
                              return std::string(EnumTexts<Position>::texts[static_cast<std::size_t>(testCase.param.position)]);
                          });
 
-// An overlay picture of 200 × 200 whose outer shape is its middle (50, 50)–(150, 150): blue, with a
-// transparent window (70, 70)–(130, 130) that is also the one inner shape.
-SnapshotAttributes overlayAttributes()
-{
-    QImage picture(200, 200, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(Qt::blue);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(70, 70, 60, 60, Qt::transparent);
-    painter.end();
-
-    SnapshotAttributes attributes;
-    attributes.drawOverlay = true;
-    attributes.overlayAttributes.image = Image(picture);
-    attributes.overlayAttributes.outerShape = OverlayShape(wren::Rect(50, 50, 100, 100));
-    attributes.overlayAttributes.innerShapes = {OverlayShape(wren::Rect(70, 70, 60, 60))};
-    return attributes;
-}
 
 TEST(SnapshotEngineOverlay, IsPlacedByItsOwnOriginOnTheContentRectangle)
 {
     // The overlay image starts at its outer shape's corner (50, 50); it used to be moved by the
     // content's origin instead, which left it half outside the canvas.
-    const GraphicsImage snapshot = render(overlayAttributes(), contentImage(400, 300, Qt::red));
+    const GraphicsImage snapshot = render(testing::windowOverlayLook(), contentImage(400, 300, Qt::red));
     EXPECT_EQ(snapshot.extent(), (ImageRect{0, 0, 100, 100}));
     EXPECT_PIXEL(snapshot, 3, 3, blue);
     EXPECT_PIXEL(snapshot, 96, 96, blue);
@@ -267,7 +250,7 @@ TEST(SnapshotEngineOverlay, IsPlacedByItsOwnOriginOnTheContentRectangle)
 
 TEST(SnapshotEngineOverlay, IsScaledOntoALargerContentRectangle)
 {
-    SnapshotAttributes attributes = overlayAttributes();
+    SnapshotAttributes attributes = testing::windowOverlayLook();
     attributes.imageSize = "w=200,h=200";
     const GraphicsImage snapshot = render(attributes, contentImage(400, 300, Qt::red));
     EXPECT_EQ(snapshot.extent(), (ImageRect{0, 0, 200, 200}));
@@ -277,7 +260,7 @@ TEST(SnapshotEngineOverlay, IsScaledOntoALargerContentRectangle)
 
 TEST(SnapshotOverlayImage, ShowsTheContentOnlyInTheFirstInnerShape)
 {
-    SnapshotAttributes attributes = overlayAttributes();
+    SnapshotAttributes attributes = testing::windowOverlayLook();
     auto& overlay = attributes.overlayAttributes;
     const GraphicsImage content = contentImage(200, 100, Qt::red);
 
