@@ -40,19 +40,19 @@ void AppLogger::setLevel(LogLevel level) { currentLevel.store(level, std::memory
 void AppLogger::debug(std::string_view message)
 {
     if (level() < LogLevel::debug) return;
-    logger().debug(message);
+    logger()->debug(message);
 }
 
 void AppLogger::info(std::string_view message)
 {
     if (level() < LogLevel::info) return;
-    logger().info(message);
+    logger()->info(message);
 }
 
 void AppLogger::error(std::string_view message)
 {
     if (level() < LogLevel::error) return;
-    logger().error(message);
+    logger()->error(message);
 }
 
 std::string AppLogger::errorLine(std::string_view function, int line, std::string_view description,
@@ -64,12 +64,12 @@ std::string AppLogger::errorLine(std::string_view function, int line, std::strin
     return text;
 }
 
-Logger& AppLogger::logger()
+std::shared_ptr<Logger> AppLogger::logger()
 {
     auto& state = backEnd();
     std::lock_guard lock(state.mutex);
     if (!state.logger) state.logger = makeDefaultLogger();
-    return *state.logger;
+    return state.logger;
 }
 
 void AppLogger::installLogger(std::shared_ptr<Logger> logger)

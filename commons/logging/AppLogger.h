@@ -28,7 +28,7 @@ public:
     static void error(const E& cause, std::string_view function, int line)
     {
         if (level() < LogLevel::error) return;
-        logger().error(errorLine(function, line, errorDescription(cause), errorFailureReason(cause)));
+        logger()->error(errorLine(function, line, errorDescription(cause), errorFailureReason(cause)));
     }
 
     template <DescribedError E>
@@ -42,7 +42,8 @@ public:
                                  const std::optional<std::string>& failureReason);
 
     // The back end, created on first use: stderr when CORVANE_LOG=stderr, else the system log.
-    static Logger& logger();
+    // Shared, so that an entry being written keeps it alive while another thread replaces it.
+    static std::shared_ptr<Logger> logger();
     // Replaces the back end, for embedding programs and tests; null restores the default choice.
     static void installLogger(std::shared_ptr<Logger> logger);
 };

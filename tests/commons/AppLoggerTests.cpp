@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace wren {
 namespace {
@@ -74,6 +76,23 @@ TEST_F(AppLoggerTest, ErrorEntryFormat)
         {Type::error, "kernelsDirectoryUrl:3 error : Disk full, failure reason: -"},
     };
     EXPECT_EQ(sink->entries(), expected);
+}
+
+// Another thread's entry must never reach a logger that a replacement has just let go of.
+TEST_F(AppLoggerTest, ReplacingTheLoggerWhileAnotherThreadWritesLosesNoLogger)
+{
+    AppLogger::setLevel(LogLevel::all);
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        while (writing) AppLogger::info("entry");
+    });
+    for (int replacement = 0; replacement < 2000; ++replacement)
+        AppLogger::installLogger(std::make_shared<MemoryLogger>());
+    writing = false;
+    writer.join();
+    AppLogger::installLogger(sink);
+    AppLogger::info("last");
+    EXPECT_EQ(sink->entries().back().text, "last");
 }
 
 TEST(LogLevelTest, RawValuesAndOrder)

@@ -215,7 +215,7 @@ protected:
         AppLogger::installLogger(nullptr);
     }
 
-    Logger& chosen(const char* value)
+    std::shared_ptr<Logger> chosen(const char* value)
     {
         if (value) setenv("CORVANE_LOG", value, 1);
         else unsetenv("CORVANE_LOG");
@@ -239,9 +239,9 @@ TEST_F(LoggerChoiceTest, StderrChoosesStandardErrorAndAnythingElseTheSystemLog)
     } cases[] = {{"stderr", true}, {nullptr, false}, {"", false}, {"STDERR", false}, {"syslog", false}};
     for (const auto& c : cases) {
         const std::string shown = c.value ? c.value : "(unset)";
-        Logger& logger = chosen(c.value);
-        EXPECT_EQ(dynamic_cast<StderrLogger*>(&logger) != nullptr, c.standardError) << shown;
-        if (const auto* system = dynamic_cast<SystemLogger*>(&logger))
+        const auto logger = chosen(c.value);
+        EXPECT_EQ(dynamic_cast<StderrLogger*>(logger.get()) != nullptr, c.standardError) << shown;
+        if (const auto* system = dynamic_cast<SystemLogger*>(logger.get()))
             EXPECT_EQ(system->subsystem(), SystemLogger::defaultSubsystem()) << shown;
         else
             EXPECT_TRUE(c.standardError) << shown;

@@ -1,0 +1,7 @@
+#include "CorvaneCore/composition/effects/FaceDetector.h"
+
+namespace corvane {
+
+std::shared_ptr<FaceDetector> FaceDetector::make() { return nullptr; }
+
+} // namespace corvane
