@@ -1,0 +1,7 @@
+#include "CorvaneCore/composition/MovieCompositorMaker.h"
+
+namespace corvane {
+
+MovieCompositorMaker movieCompositorMaker() { return {}; }
+
+} // namespace corvane
