@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 
 namespace corvane::testing {
@@ -29,6 +30,23 @@ private:
 // A stream over fake inputs and writers: a display, a microphone and a webcam are available.
 class CaptureStreamTest : public ::testing::Test {
 protected:
+    // A stream's queues may keep it alive for a moment after the test lets go of it, and it
+    // reaches into the fixture (its writers, inputs, key recorder and action log) until it is gone.
+    void TearDown() override
+    {
+        EXPECT_TRUE(eventually([&] {
+            return std::ranges::all_of(streams, [](const auto& stream) { return stream.expired(); });
+        }));
+    }
+
+    std::shared_ptr<CaptureStream> makeStream(std::optional<CaptureDevice> video, std::optional<std::uint32_t> display,
+                                              std::optional<CaptureDevice> audio)
+    {
+        auto stream = CaptureStream::make(std::move(video), display, std::nullopt, std::move(audio), services());
+        streams.push_back(stream);
+        return stream;
+    }
+
     CaptureStreamServices services()
     {
         CaptureStreamServices services;
@@ -69,7 +87,7 @@ protected:
 
     std::shared_ptr<CaptureStream> startedStream(std::optional<CaptureDevice> audio = microphone())
     {
-        auto stream = CaptureStream::make(std::nullopt, 7, std::nullopt, std::move(audio), services());
+        auto stream = makeStream(std::nullopt, 7, std::move(audio));
         EXPECT_TRUE(stream->prepareSession());
         stream->startSession(log.handler());
         EXPECT_TRUE(eventually([&] { return screen->isRunning(); }));
@@ -106,6 +124,7 @@ protected:
     std::vector<std::shared_ptr<WriterLog>> writers;
     KeyDownEventsRecorder keys{std::make_unique<NeverTap>()};
     ActionLog log;
+    std::vector<std::weak_ptr<CaptureStream>> streams;
 };
 
 TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame)
@@ -241,11 +260,11 @@ TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
 TEST_F(CaptureStreamTest, RefusesToStartWithoutSessionPathsOrFolder)
 {
     CapturedLog captured(wren::LogLevel::all);
-    auto unprepared = CaptureStream::make(std::nullopt, 7, std::nullopt, std::nullopt, services());
+    auto unprepared = makeStream(std::nullopt, 7, std::nullopt);
     EXPECT_FALSE(unprepared->startRecording());
     unprepared->stopRecording();
 
-    auto empty = CaptureStream::make(std::nullopt, std::nullopt, std::nullopt, std::nullopt, services());
+    auto empty = makeStream(std::nullopt, std::nullopt, std::nullopt);
     ASSERT_TRUE(empty->prepareSession());
     EXPECT_TRUE(empty->capturePaths().empty());
     empty->startSession(log.handler());
@@ -341,7 +360,7 @@ TEST_F(CaptureStreamTest, TwoRecordingsWriteIntoNewFolders)
 TEST_F(CaptureStreamTest, ACameraAndADisplayMakeTheCameraTheMainVideo)
 {
     CapturedLog captured;
-    auto stream = CaptureStream::make(webcam(), 7, std::nullopt, std::nullopt, services());
+    auto stream = makeStream(webcam(), 7, std::nullopt);
     EXPECT_FALSE(stream->screenId());
     EXPECT_TRUE(captured.contains("cannot have two main video source. videoCaptureDevice is selected by default"));
     ASSERT_TRUE(stream->prepareSession());
