@@ -14,8 +14,8 @@ double smoothstepProgress(const RationalTime& time, const RationalTime& duration
     return (3 - 2 * x) * x * x;
 }
 
-AppearEffect::AppearEffect(EffectAttributes attributes, const MediaSize& renderSize)
-    : attributes(std::move(attributes)), renderSize(renderSize)
+AppearEffect::AppearEffect(EffectAttributes effectAttributes, const MediaSize& frameRenderSize)
+    : attributes(std::move(effectAttributes)), renderSize(frameRenderSize)
 {
 }
 
