@@ -95,6 +95,21 @@ TEST(FollowMouseEffect, DwellsJoinedByOneSecondMoves)
     }
 }
 
+// A movie trimmed to start 10 s into the recording follows the pointer from there on.
+TEST(FollowMouseEffect, ATrimmedMovieFollowsThePointerOfTheStretchItShows)
+{
+    const auto metadata = metadataWith({pointerAt(0, 150, 30), pointerAt(10, 50, 50), pointerAt(12, 150, 30),
+                                        pointerAt(14, 150, 30), pointerAt(16, 50, 50)});
+    ASSERT_TRUE(metadata);
+    EffectAttributes attributes = effectNamed("followmouse", 5, 0, 0);
+    attributes.floatValues = {2};
+    const FollowMouseEffect trimmed(attributes, metadata, kRenderSize, RationalTime(10, 1));
+    expectAreas(trimmed.areasOfInterest(kSource), {{AreaType::mouse, 0, 1.5, kLeftWindow},
+                                                   {AreaType::move, 1.5, 1, kRightWindow},
+                                                   {AreaType::mouse, 2.5, 2.5, kRightWindow},
+                                                   {AreaType::mouse, 5, 0, kRightWindow}});
+}
+
 TEST(FollowMouseEffect, AMoveRunsThroughTheCentresOfTheDwellsItFolds)
 {
     const auto metadata = metadataWith({pointerAt(0, 50, 50), pointerAt(2, 150, 30), pointerAt(2.3, 50, 80)});

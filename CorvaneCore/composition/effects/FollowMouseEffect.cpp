@@ -71,8 +71,9 @@ std::string FollowMouseEffect::AreaOfInterest::description() const
 }
 
 FollowMouseEffect::FollowMouseEffect(EffectAttributes effectAttributes, std::shared_ptr<const Metadata> inputMetadata,
-                                     const MediaSize& frameRenderSize)
-    : attributes(std::move(effectAttributes)), metadata(std::move(inputMetadata)), renderSize(frameRenderSize)
+                                     const MediaSize& frameRenderSize, const RationalTime& recordingStart)
+    : attributes(std::move(effectAttributes)), metadata(std::move(inputMetadata)), renderSize(frameRenderSize),
+      movieStartTime(recordingStart)
 {
 }
 
@@ -83,7 +84,8 @@ double FollowMouseEffect::zoomFactor() const
 
 std::vector<AreaOfInterest> FollowMouseEffect::dwells(const wren::Rect& sourceRect) const
 {
-    const RationalTime start = attributes.startTime.cmTime();
+    // Recorded times count from the recording's first entry, composition times from the movie's start.
+    const RationalTime start = movieStartTime + attributes.startTime.cmTime();
     const RationalTime duration = attributes.duration.cmTime();
     const double zoom = zoomFactor();
     const wren::Size windowSize{sourceRect.size.width / zoom, sourceRect.size.height / zoom};

@@ -44,8 +44,10 @@ public:
     // The share of the window's size, about its centre, within which the pointer moves nothing.
     static constexpr double safeZoneRatio = 0.5;
 
+    // The movie's start time is where composition time zero lies in the recording: a trimmed
+    // movie follows the pointer of the stretch it shows.
     FollowMouseEffect(EffectAttributes attributes, std::shared_ptr<const Metadata> metadata,
-                      const MediaSize& renderSize);
+                      const MediaSize& renderSize, const RationalTime& movieStartTime = RationalTime::zero());
 
     AffineTransform transform() const override { return transform_; }
     std::optional<GraphicsImage> apply(const GraphicsImage& image, const EffectContext& context) override;
@@ -68,6 +70,7 @@ private:
     EffectAttributes attributes;
     std::shared_ptr<const Metadata> metadata;
     MediaSize renderSize; // kept as the compositor hands it; the effect does not read it
+    RationalTime movieStartTime;
     AffineTransform transform_;
 };
 

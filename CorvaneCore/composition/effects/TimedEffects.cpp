@@ -11,7 +11,8 @@
 namespace corvane {
 
 std::unique_ptr<EffectProtocol> makeTimedEffect(const EffectAttributes& attributes, const MediaSize& renderSize,
-                                                std::shared_ptr<const Metadata> metadata)
+                                                std::shared_ptr<const Metadata> metadata,
+                                                const RationalTime& movieStartTime)
 {
     const std::string& name = attributes.effectName;
     if (name == "zoom") return std::make_unique<ZoomEffect>(attributes);
@@ -20,7 +21,8 @@ std::unique_ptr<EffectProtocol> makeTimedEffect(const EffectAttributes& attribut
     if (name == "appear") return std::make_unique<AppearEffect>(attributes, renderSize);
     if (name == "disappear") return std::make_unique<DisappearEffect>(attributes, renderSize);
     if (name == "move") return std::make_unique<MoveEffect>(attributes, renderSize);
-    if (name == "followmouse") return std::make_unique<FollowMouseEffect>(attributes, std::move(metadata), renderSize);
+    if (name == "followmouse") return std::make_unique<FollowMouseEffect>(attributes, std::move(metadata), renderSize,
+                                                                        movieStartTime);
     if (name == "focus") return std::make_unique<FocusEffect>(attributes, renderSize);
     return nullptr;
 }

@@ -12,8 +12,10 @@ class Metadata;
 
 // The effect object of a main-video effect, chosen by its exact (case-sensitive) name: "zoom",
 // "zoomin", "zoomout", "appear", "disappear", "move", "focus" and "followmouse". Null for "none"
-// and for every other name: the frame is then left as it is.
+// and for every other name: the frame is then left as it is. The movie's start time places
+// composition time zero in the recorded input.
 std::unique_ptr<EffectProtocol> makeTimedEffect(const EffectAttributes& attributes, const MediaSize& renderSize,
-                                                std::shared_ptr<const Metadata> metadata);
+                                                std::shared_ptr<const Metadata> metadata,
+                                                const RationalTime& movieStartTime = RationalTime::zero());
 
 } // namespace corvane
