@@ -61,6 +61,17 @@ TEST_F(FaceDetectorTest, GivesTheFaceAtTheImagesOwnPlace)
     EXPECT_EQ(*moved, (ImageRect{atOrigin->x + 100, atOrigin->y + 50, atOrigin->width, atOrigin->height}));
 }
 
+TEST_F(FaceDetectorTest, ScalesTheFaceOfALargeFrameBack)
+{
+    // A frame larger than the scanned size is searched in a smaller copy.
+    const auto face = detector->firstFace(photo);
+    const auto large = detector->firstFace(photo.transformed(AffineTransform::scale(5, 5)));
+    ASSERT_TRUE(face && large);
+    EXPECT_NEAR(midX(*large), 5 * midX(*face), 10);
+    EXPECT_NEAR(midY(*large), 5 * midY(*face), 10);
+    EXPECT_NEAR(large->width, 5 * face->width, 0.2 * 5 * face->width);
+}
+
 TEST_F(FaceDetectorTest, FindsNoFaceWhereThereIsNone)
 {
     const GraphicsImage plain = GraphicsImage::constantColor({0.5, 0.5, 0.5, 1}).cropped({0, 0, 320, 240});

@@ -5,12 +5,16 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 
+#include <algorithm>
 #include <mutex>
 #include <system_error>
 #include <vector>
 
 namespace corvane {
 namespace {
+
+// The longest side of the grey image that the cascade scans.
+constexpr double detectionSide = 640;
 
 // A Haar cascade over the grey levels of the frame. The classifier keeps working buffers of its
 // own and is not safe to share between threads, so detections take turns.
@@ -28,6 +32,10 @@ public:
         cv::cvtColor(raster->mat(), grey, cv::COLOR_RGBA2GRAY);
         // The raster keeps its rows bottom-up; the cascade knows upright faces only.
         cv::flip(grey, grey, 0);
+        // Camera faces are large: a smaller copy finds them as well, many times faster.
+        const double scale = std::min(1.0, detectionSide / std::max(grey.cols, grey.rows));
+        if (scale < 1) cv::resize(grey, grey, cv::Size(), scale, scale, cv::INTER_AREA);
+
         std::vector<cv::Rect> faces;
         {
             const std::lock_guard lock(mutex);
@@ -37,9 +45,10 @@ public:
 
         const cv::Rect& face = faces.front();
         const PixelRect& bounds = raster->bounds();
-        return ImageRect{static_cast<double>(bounds.x + face.x),
-                         static_cast<double>(bounds.y + bounds.height - face.y - face.height),
-                         static_cast<double>(face.width), static_cast<double>(face.height)};
+        const double top = face.y / scale;
+        const double height = face.height / scale;
+        return ImageRect{bounds.x + face.x / scale, bounds.y + bounds.height - top - height, face.width / scale,
+                         height};
     }
 
 private:
@@ -58,7 +67,8 @@ std::shared_ptr<FaceDetector> FaceDetector::make(const std::filesystem::path& ca
 {
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(cascadeFile, ignored)) {
-        wren::AppLogger::error("the face cascade " + cascadeFile.string() + " is missing: no camera bubble can be placed");
+        wren::AppLogger::error("the face cascade " + cascadeFile.string() +
+                               " is missing: no camera bubble can be placed");
         return nullptr;
     }
     cv::CascadeClassifier classifier;
