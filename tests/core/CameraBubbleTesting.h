@@ -82,11 +82,12 @@ inline std::optional<ImagePoint> centroid(const Raster& raster, const std::funct
     return ImagePoint{sumX / count, sumY / count};
 }
 
-// The alpha of the pixel whose centre is nearest the point, out of 1.
+// The alpha of the pixel that holds the point, out of 1.
 inline double alphaAt(const GraphicsImage& image, double x, double y)
 {
-    const Raster pixel = image.render(PixelRect{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), 1, 1});
-    return pixel.pixel(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))).a / 255.0;
+    const int column = static_cast<int>(std::floor(x));
+    const int row = static_cast<int>(std::floor(y));
+    return image.render(PixelRect{column, row, 1, 1}).pixel(column, row).a / 255.0;
 }
 
 } // namespace corvane::testing

@@ -14,7 +14,10 @@ constexpr RgbaColor black{0, 0, 0, 1};
 constexpr RgbaColor white{1, 1, 1, 1};
 
 wren::Rect wrenRect(const ImageRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
-ImageRect imageRect(const wren::Rect& rect) { return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height}; }
+ImageRect imageRect(const wren::Rect& rect)
+{
+    return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
+}
 
 bool isDrawable(const ImageRect& rect)
 {
@@ -23,8 +26,8 @@ bool isDrawable(const ImageRect& rect)
 
 } // namespace
 
-VideoCommentImage::VideoCommentImage(GraphicsImage camera, const ImageRect& face, VideoCommentAttributes fittedAttributes,
-                                     const ImageRect& area)
+VideoCommentImage::VideoCommentImage(GraphicsImage camera, const ImageRect& face,
+                                     VideoCommentAttributes fittedAttributes, const ImageRect& area)
     : source(std::move(camera)), faceRect(face), attributes(std::move(fittedAttributes)), renderRect(area)
 {
 }
