@@ -59,7 +59,8 @@ public:
     virtual void setMovieAttributes(const MovieAttributes& attributes) = 0;
     // Takes the start and end of the movie from the movie attributes, when they are set.
     virtual void updateTimeBounds() = 0;
-    // Rebuilds the composition from the recording's files; true when tracks were added or removed.
+    // Rebuilds the composition from the recording's files; true when a track was inserted (a track
+    // that is only taken away does not count).
     virtual std::expected<bool, MovieCompositorError> update(const MovieContent& content) = 0;
     virtual std::expected<void, MovieCompositorError> updateVideoComposition() = 0;
 
