@@ -1,5 +1,6 @@
 #include "CorvaneCore/composition/effects/EffectGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -29,8 +30,11 @@ wren::Rect centeredRect(const wren::Size& size, const wren::Point& center) { ret
 
 double phaseProgress(const RationalTime& elapsed, const RationalTime& length)
 {
-    if (!length.isNumeric() || length <= RationalTime::zero()) return 1;
-    return elapsed.seconds() / length.seconds();
+    const double lengthSeconds = length.seconds();
+    if (!(lengthSeconds > 0)) return 1;
+    const double ratio = elapsed.seconds() / lengthSeconds;
+    if (std::isnan(ratio)) return 0;
+    return std::clamp(ratio, 0.0, 1.0);
 }
 
 std::optional<AffineTransform> windowTransform(const wren::Rect& window, const wren::Rect& frame)

@@ -23,9 +23,9 @@ wren::Point unitPointInFrame(const wren::Point& unit, const wren::Rect& frame);
 // The rectangle of the size centred on the point.
 wren::Rect centeredRect(const wren::Size& size, const wren::Point& center);
 
-// How far a phase of the length has run after `elapsed` (seconds over seconds). A phase of no
-// length is over as soon as it starts: 1, so that an effect without an exit ends on its final
-// state at its last instant rather than on 0/0.
+// How far a phase of the length has run after `elapsed` (seconds over seconds), clamped to
+// [0, 1]. A phase of no length is over as soon as it starts: 1, so that an effect without an exit
+// ends on its final state at its last instant rather than on 0/0.
 double phaseProgress(const RationalTime& elapsed, const RationalTime& length);
 
 // The transform that fills the frame with the window: the window's centre onto the frame's

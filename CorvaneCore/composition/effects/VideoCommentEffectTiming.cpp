@@ -40,15 +40,6 @@ RationalTime half(const RationalTime& time)
     return RationalTime::fromSeconds(time.seconds() / 2, time.timeScale);
 }
 
-double phaseProgress(const RationalTime& elapsed, const RationalTime& span)
-{
-    const double spanSeconds = span.seconds();
-    if (!(spanSeconds > 0)) return 1;
-    const double ratio = elapsed.seconds() / spanSeconds;
-    if (std::isnan(ratio)) return 0;
-    return std::clamp(ratio, 0.0, 1.0);
-}
-
 EffectAttributes fadeAttributes(const char* effectName, const RationalTime& duration)
 {
     EffectAttributes fade;

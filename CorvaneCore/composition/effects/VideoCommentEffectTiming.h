@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/composition/effects/EffectGeometry.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
 #include "platform/media/RationalTime.h"
 
@@ -21,10 +22,6 @@ EnterExitDurations enterExitDurations(const EffectAttributes& attributes);
 // Exactly half the time: the time scale is doubled rather than the value halved, so that odd
 // values keep their fraction.
 RationalTime half(const RationalTime& time);
-
-// How far the elapsed time has gone through the span, clamped to [0, 1]. A span of zero (or one
-// that is no number) has nothing left to run: it is complete.
-double phaseProgress(const RationalTime& elapsed, const RationalTime& span);
 
 // The effect attributes of a fade of the camera bubble, named "appear" or "disappear", starting
 // at 0 and lasting the duration.
