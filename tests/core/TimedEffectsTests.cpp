@@ -57,17 +57,20 @@ TEST(TimedEffects, MadeForTheirExactNamesOnly)
 
 TEST(AppearEffect, FadesAlongASmoothstep)
 {
+    // A fade of no length is complete at its one instant.
     const struct {
         const char* name;
+        double duration;
         double time;
         int alpha;
     } cases[] = {
-        {"appear", 0, 0},       {"appear", 1, 128},   {"appear", 2, 255}, {"appear", 0.5, 40},
-        {"disappear", 0, 255},  {"disappear", 1, 128}, {"disappear", 2, 0}, {"disappear", 1.5, 40},
+        {"appear", 2, 0, 0},      {"appear", 2, 1, 128},   {"appear", 2, 2, 255}, {"appear", 2, 0.5, 40},
+        {"disappear", 2, 0, 255}, {"disappear", 2, 1, 128}, {"disappear", 2, 2, 0}, {"disappear", 2, 1.5, 40},
+        {"appear", 0, 0, 255},    {"disappear", 0, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.time));
-        auto effect = makeTimedEffect(effectNamed(c.name, 2), kRenderSize, nullptr);
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.time) + " of " + std::to_string(c.duration));
+        auto effect = makeTimedEffect(effectNamed(c.name, c.duration), kRenderSize, nullptr);
         const auto result = effect->apply(markerFrame(), contextAt(c.time));
         ASSERT_TRUE(result);
         const Raster raster = renderFrame(*result);

@@ -1,8 +1,7 @@
 #include "CorvaneCore/composition/effects/VideoCommentEffects.h"
 
 #include "CorvaneCore/composition/EffectType.h"
-#include "CorvaneCore/composition/effects/VideoCommentAppearEffect.h"
-#include "CorvaneCore/composition/effects/VideoCommentDisappearEffect.h"
+#include "CorvaneCore/composition/effects/VideoCommentFadeEffect.h"
 #include "CorvaneCore/composition/effects/VideoCommentFullscreenEffect.h"
 #include "CorvaneCore/composition/effects/VideoCommentHideEffect.h"
 

@@ -1,7 +1,6 @@
 #include "CorvaneCore/composition/effects/VideoCommentHideEffect.h"
 
-#include "CorvaneCore/composition/effects/VideoCommentAppearEffect.h"
-#include "CorvaneCore/composition/effects/VideoCommentDisappearEffect.h"
+#include "CorvaneCore/composition/effects/VideoCommentFadeEffect.h"
 #include "CorvaneCore/composition/effects/VideoCommentEffectTiming.h"
 
 namespace corvane {
