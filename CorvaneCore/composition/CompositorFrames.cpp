@@ -1,0 +1,54 @@
+#include "CorvaneCore/composition/CompositorFrames.h"
+
+#include "platform/media/RasterFrames.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace corvane {
+
+std::optional<GraphicsImage> frameImage(const AVFrame& frame)
+{
+    if (frame.width <= 0 || frame.height <= 0 || frame.format < 0) return std::nullopt;
+    if (static_cast<long long>(frame.width) * frame.height > maximumRasterArea) return std::nullopt;
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    ffmpeg::ScaleContextPtr convert(sws_getContext(frame.width, frame.height, format, frame.width, frame.height,
+                                                   AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!convert) return std::nullopt;
+    Raster raster = Raster::uninitialized(PixelRect{0, 0, frame.width, frame.height});
+    // Written bottom row first through a negative stride: the raster keeps its rows bottom-up, so
+    // the conversion is the only pass over the pixels.
+    std::uint8_t* planes[4] = {raster.row(frame.height - 1), nullptr, nullptr, nullptr};
+    const int strides[4] = {-static_cast<int>(raster.stride()), 0, 0, 0};
+    if (sws_scale(convert.get(), frame.data, frame.linesize, 0, frame.height, planes, strides) != frame.height)
+        return std::nullopt;
+    return GraphicsImage::fromRaster(std::move(raster));
+}
+
+ffmpeg::FramePtr makeOutputFrame(const MediaSize& size)
+{
+    if (!std::isfinite(size.width) || !std::isfinite(size.height)) return nullptr;
+    const double width = std::round(size.width);
+    const double height = std::round(size.height);
+    if (width < 1 || height < 1 || width * height > static_cast<double>(maximumRasterArea)) return nullptr;
+    return makeFrame(AV_PIX_FMT_RGBA, static_cast<int>(width), static_cast<int>(height));
+}
+
+void renderInto(const GraphicsImage& image, AVFrame& frame)
+{
+    const Raster raster = image.render(PixelRect{0, 0, frame.width, frame.height});
+    const std::size_t bytes = static_cast<std::size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0],
+                    raster.row(frame.height - 1 - y), bytes);
+}
+
+void fillOpaqueBlack(AVFrame& frame)
+{
+    for (int y = 0; y < frame.height; ++y) {
+        std::uint8_t* row = frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0];
+        for (int x = 0; x < frame.width; ++x) std::memcpy(row + x * 4, "\0\0\0\xff", 4);
+    }
+}
+
+} // namespace corvane
