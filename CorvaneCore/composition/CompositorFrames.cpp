@@ -1,9 +1,12 @@
 #include "CorvaneCore/composition/CompositorFrames.h"
 
+#include "platform/graphics/TiledWarp.h"
 #include "platform/media/RasterFrames.h"
 
 #include <cmath>
 #include <cstring>
+
+#include <opencv2/core.hpp>
 
 namespace corvane {
 
@@ -41,6 +44,35 @@ void renderInto(const GraphicsImage& image, AVFrame& frame)
     for (int y = 0; y < frame.height; ++y)
         std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0],
                     raster.row(frame.height - 1 - y), bytes);
+}
+
+void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame)
+{
+    const bool hasArea = std::isfinite(layoutSize.width) && std::isfinite(layoutSize.height) && layoutSize.width > 0
+        && layoutSize.height > 0;
+    if (!hasArea || frameSize == layoutSize) return renderInto(image, frame);
+    const double sx = frameSize.width / layoutSize.width;
+    const double sy = frameSize.height / layoutSize.height;
+    if (sx < 0.5 || sy < 0.5) return renderInto(image.transformed(AffineTransform::scale(sx, sy), true), frame);
+
+    // Only the pixels the frame reads are rendered, and the warp writes the frame's rows straight,
+    // top row first: no scaled raster is made and copied.
+    const ImageRect read =
+        AffineTransform::scale(1 / sx, 1 / sy).mapRect({0, 0, double(frame.width), double(frame.height)});
+    const PixelRect sourceRect =
+        PixelRect::enclosing(read).outset(1, 1).intersected(PixelRect::enclosing(image.extent()));
+    cv::Mat target(frame.height, frame.width, CV_8UC4, frame.data[0], static_cast<std::size_t>(frame.linesize[0]));
+    if (sourceRect.isEmpty()) {
+        target.setTo(cv::Scalar::all(0));
+        return;
+    }
+    const Raster source = image.render(sourceRect);
+    // The centre of frame pixel (c, r from the top) is canvas point ((c + ½) / sx, (height − r − ½) / sy),
+    // which lies at column x − sourceRect.x − ½ and bottom-up row y − sourceRect.y − ½ of the source.
+    const cv::Matx33d frameToSource(1 / sx, 0, 0.5 / sx - sourceRect.x - 0.5,                  //
+                                    0, -1 / sy, (frame.height - 0.5) / sy - sourceRect.y - 0.5, //
+                                    0, 0, 1);
+    warpInto(source.mat(), target, frameToSource);
 }
 
 void fillOpaqueBlack(AVFrame& frame)

@@ -23,6 +23,12 @@ ffmpeg::FramePtr makeOutputFrame(const MediaSize& size);
 // does not cover is left clear.
 void renderInto(const GraphicsImage& image, AVFrame& frame);
 
+// Renders the image, laid out at the layout size, into the RGBA frame scaled by the frame's size
+// over the layout size: sampled bilinearly as a plain transform samples, and averaged down first
+// where it shrinks below one half, so that detail does not alias. A layout size without area has
+// no scale: the image is rendered as it is.
+void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame);
+
 // Opaque black all over the RGBA frame.
 void fillOpaqueBlack(AVFrame& frame);
 

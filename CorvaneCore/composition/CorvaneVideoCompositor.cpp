@@ -79,15 +79,6 @@ void drawOver(GraphicsImage& image, const std::optional<GraphicsImage>& layer)
     if (layer) image = layer->compositedOver(image);
 }
 
-// The frame laid out at the render size, scaled to the request's size. A render size without
-// area (an instruction left by a failed update) has no scale: the frame is drawn as laid out.
-GraphicsImage scaledToRequest(const GraphicsImage& image, const MediaSize& renderSize, const MediaSize& requestSize)
-{
-    if (requestSize == renderSize || !hasArea(renderSize)) return image;
-    return image.transformed(
-        AffineTransform::scale(requestSize.width / renderSize.width, requestSize.height / renderSize.height), true);
-}
-
 } // namespace
 
 CorvaneVideoCompositor::CorvaneVideoCompositor(CameraBubbleServices cameraBubbleServices)
@@ -135,13 +126,15 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
         wren::AppLogger::error("no valid pixel buffer found");
         return std::unexpected(Error::cannotProduceOutputImage);
     }
-    const CorvaneVideoCompositionInstruction* instruction = CorvaneVideoCompositionInstruction::of(request->instruction());
+    const CorvaneVideoCompositionInstruction* instruction =
+        CorvaneVideoCompositionInstruction::of(request->instruction());
     if (!instruction || !instruction->snapshotAttributes || !instruction->movieAttributes) {
         wren::AppLogger::error("snapshotAttrinbutes not found");
         return std::unexpected(Error::cannotProduceOutputImage);
     }
     const MovieAttributes& movie = *instruction->movieAttributes;
-    const SharedFrame source = instruction->mainVideoTrackId ? request->sourceFrame(*instruction->mainVideoTrackId) : nullptr;
+    const SharedFrame source =
+        instruction->mainVideoTrackId ? request->sourceFrame(*instruction->mainVideoTrackId) : nullptr;
     const std::optional<GraphicsImage> sourceImage = source ? frameImage(*source) : std::nullopt;
     if (!sourceImage) {
         // A frame handed back undrawn would show whatever its memory held.
@@ -167,13 +160,16 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
     if (movie.hotKeyAttributes.showHotKey) drawOver(image, HotKeyCompositionLayer(request).image());
     if (movie.hasSubstitles) drawOver(image, SubtitlesCompositionLayer(request, image).image());
 
-    renderInto(scaledToRequest(image, instruction->internalrenderSize, request->renderSize()), *output);
+    // Laid out at the render size, scaled to the request's. A render size without area (an
+    // instruction left by a failed update) has no scale: the frame is drawn as laid out.
+    renderScaled(image, instruction->internalrenderSize, request->renderSize(), *output);
     return shareFrame(output.release());
 }
 
-std::optional<GraphicsImage> CorvaneVideoCompositor::videoCommentFrame(const CompositionRequest& request,
-                                                                       const CorvaneVideoCompositionInstruction& instruction,
-                                                                       const MovieAttributes& movieAttributes)
+std::optional<GraphicsImage>
+CorvaneVideoCompositor::videoCommentFrame(const CompositionRequest& request,
+                                          const CorvaneVideoCompositionInstruction& instruction,
+                                          const MovieAttributes& movieAttributes)
 {
     if (!instruction.videoCommentTrackId || !hasArea(instruction.internalrenderSize)) return std::nullopt;
     const SharedFrame camera = request.sourceFrame(*instruction.videoCommentTrackId);

@@ -47,7 +47,8 @@ std::optional<AffineTransform> placement(const ImageRect& pictureExtent, const w
         AffineTransform::translation(-(pictureExtent.minX() + picture.width / 2),
                                      -(pictureExtent.minY() + picture.height / 2))
             .then(AffineTransform::scale(target.width / picture.width, target.height / picture.height))
-            .then(AffineTransform::translation(mouse.x + left + target.width / 2, mouse.y + bottom + target.height / 2));
+            .then(AffineTransform::translation(mouse.x + left + target.width / 2,
+                                               mouse.y + bottom + target.height / 2));
     if (!isFinite(transform)) return std::nullopt;
     return transform;
 }

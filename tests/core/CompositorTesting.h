@@ -79,9 +79,10 @@ struct ComposedFrame {
     }
 };
 
-inline std::shared_ptr<CompositionRequest> makeRequest(std::shared_ptr<const CorvaneVideoCompositionInstruction> instruction,
-                                                       std::map<TrackId, SharedFrame> frames, RationalTime time,
-                                                       MediaSize renderSize, CompositionRequest::Completion completion)
+inline std::shared_ptr<CompositionRequest>
+makeRequest(std::shared_ptr<const CorvaneVideoCompositionInstruction> instruction,
+            std::map<TrackId, SharedFrame> frames, RationalTime time, MediaSize renderSize,
+            CompositionRequest::Completion completion)
 {
     return std::make_shared<CompositionRequest>(time, renderSize,
                                                 CorvaneVideoCompositionInstruction::install(std::move(instruction)),

@@ -68,20 +68,34 @@ TEST(CorvaneVideoCompositor, LaysTheFrameOutInTheSnapshotDecoration)
 
 TEST(CorvaneVideoCompositor, ScalesToTheRequestSizeOnlyAtTheEnd)
 {
-    CorvaneVideoCompositor compositor;
-    const ComposedFrame half = compose(compositor, paddedInstruction(), markerFrames(), RationalTime::zero(),
-                                       MediaSize{120, 70});
-    ASSERT_TRUE(half.composed());
-    ASSERT_EQ(half.width(), 120);
-    ASSERT_EQ(half.height(), 70);
-    // The padding halves with the frame: the source pixels (2x, 2y) and (2x + 1, 2y + 1) meet at
-    // (10 + x, 10 + y).
-    for (const auto& [x, y] : {std::pair{0, 0}, {40, 20}, {99, 49}}) {
-        const Rgba8 p = half.at(10 + x, 10 + y);
-        EXPECT_NEAR(p.r, 2 * x + 0.5, 1) << x;
-        EXPECT_NEAR(p.g, 2 * y + 0.5, 1) << y;
+    // The padding scales with the frame: at half size the source pixels (2x, 2y) and
+    // (2x + 1, 2y + 1) meet at (10 + x, 10 + y); at a quarter, each pixel averages a block of 4 × 4.
+    struct Case {
+        double scale;
+        std::vector<std::pair<int, int>> pixels;
+    };
+    const Case cases[] = {
+        {0.5, {{0, 0}, {40, 20}, {99, 49}}},
+        {0.25, {{1, 1}, {20, 10}, {48, 23}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        CorvaneVideoCompositor compositor;
+        const MediaSize size{240 * c.scale, 140 * c.scale};
+        const ComposedFrame frame =
+            compose(compositor, paddedInstruction(), markerFrames(), RationalTime::zero(), size);
+        ASSERT_TRUE(frame.composed());
+        ASSERT_EQ(frame.width(), size.width);
+        ASSERT_EQ(frame.height(), size.height);
+        const double step = 1 / c.scale;
+        for (const auto& [x, y] : c.pixels) {
+            const Rgba8 p = frame.at(int(20 * c.scale) + x, int(20 * c.scale) + y);
+            EXPECT_NEAR(p.r, step * x + (step - 1) / 2, 1) << x;
+            EXPECT_NEAR(p.g, step * y + (step - 1) / 2, 1) << y;
+            EXPECT_EQ(p.a, 255);
+        }
+        EXPECT_EQ(frame.at(1, 1), kOpaqueBlack);
     }
-    EXPECT_EQ(half.at(4, 4), kOpaqueBlack);
 }
 
 TEST(CorvaneVideoCompositor, AppliesTheTimedEffectsOnlyWhenAsked)
@@ -163,7 +177,8 @@ constexpr LayerCase kLayerCases[] = {
 TEST(CorvaneVideoCompositor, DrawsTheKeysPressedAtTheirAnchor)
 {
     // Command-C pressed 1 s after the first entry: shown from 1.25 s to 2.25 s, fully at 1.75 s.
-    auto metadata = testing::metadataWith({testing::entry(0), testing::entry(1).withKey(1, 8, "c"), testing::entry(1.5)});
+    auto metadata =
+        testing::metadataWith({testing::entry(0), testing::entry(1).withKey(1, 8, "c"), testing::entry(1.5)});
     metadata->computeHotKeyRanges();
     for (const LayerCase& c : kLayerCases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +193,8 @@ TEST(CorvaneVideoCompositor, DrawsTheKeysPressedAtTheirAnchor)
         instruction->movieAttributes->hotKeyAttributes.showHotKey = true;
         const ComposedFrame with = compose(compositor, instruction, frames, seconds(1.75));
 
-        const auto caps = HotKeyCompositionLayer(testing::makeRequest(instruction, {}, seconds(1.75), {400, 200}, nullptr)).image();
+        const auto request = testing::makeRequest(instruction, {}, seconds(1.75), {400, 200}, nullptr);
+        const auto caps = HotKeyCompositionLayer(request).image();
         ASSERT_TRUE(caps);
         const testing::Box changed = testing::differingBox(with, without);
         ASSERT_FALSE(changed.empty());
@@ -245,7 +261,8 @@ TEST(CorvaneVideoCompositorFailures, AreLoggedAndFinishTheRequest)
         SCOPED_TRACE(c.name);
         testing::CapturedLog log(wren::LogLevel::error);
         CorvaneVideoCompositor compositor;
-        const ComposedFrame frame = compose(compositor, c.instruction, markerFrames(), RationalTime::zero(), c.renderSize);
+        const ComposedFrame frame =
+            compose(compositor, c.instruction, markerFrames(), RationalTime::zero(), c.renderSize);
         EXPECT_EQ(frame.result.status, CompositionResult::Status::failed);
         EXPECT_EQ(frame.result.errorCode, 1);
         EXPECT_EQ(log.errors(), std::vector<std::string>{c.message});
@@ -267,7 +284,8 @@ TEST(CorvaneVideoCompositorFailures, NoMainVideoFrameGivesOpaqueBlack)
 {
     auto withoutTrack = paddedInstruction();
     withoutTrack->mainVideoTrackId.reset();
-    const std::pair<std::shared_ptr<const CorvaneVideoCompositionInstruction>, std::map<TrackId, SharedFrame>> cases[] = {
+    using Case = std::pair<std::shared_ptr<const CorvaneVideoCompositionInstruction>, std::map<TrackId, SharedFrame>>;
+    const Case cases[] = {
         {withoutTrack, markerFrames()},
         {paddedInstruction(), {}},
         {paddedInstruction(), {{1, shareFrame(av_frame_alloc())}}}, // a frame without pixels
@@ -288,7 +306,8 @@ TEST(CorvaneVideoCompositorFailures, ARenderSizeWithoutAreaDrawsTheFrameUnscaled
     auto instruction = paddedInstruction();
     instruction->internalrenderSize = {0, 0};
     CorvaneVideoCompositor compositor;
-    const ComposedFrame frame = compose(compositor, instruction, markerFrames(), RationalTime::zero(), MediaSize{240, 140});
+    const ComposedFrame frame =
+        compose(compositor, instruction, markerFrames(), RationalTime::zero(), MediaSize{240, 140});
     ASSERT_TRUE(frame.composed());
     EXPECT_EQ(frame.at(20 + 57, 20 + 31), (Rgba8{57, 31, 100, 255}));
 }

@@ -135,11 +135,13 @@ TEST(RecordedCursor, ShrinksAndGrowsBackInTheFirstHalfSecondOfAClick)
     const TimeRange click{at(10), at(2)};
     const std::pair<double, double> scales[] = {{10, 1.0},   {10.125, 0.8}, {10.25, 0.6},
                                                 {10.375, 0.8}, {10.5, 1.0},  {11, 1.0}};
-    for (const auto& [time, scale] : scales) EXPECT_NEAR(recordedcursor::clickScale(at(time), click), scale, 1e-9) << time;
+    for (const auto& [time, scale] : scales)
+        EXPECT_NEAR(recordedcursor::clickScale(at(time), click), scale, 1e-9) << time;
 
     // About the hot spot, in the composed frame.
-    const auto metadata = cursorMetadata({entry(0).withLocation({100, 50}), entry(10).withLocation({100, 50}).withButtons(1),
-                                          entry(11).withLocation({100, 50}).withButtons(1), entry(12).withLocation({100, 50})},
+    const wren::Point mouse{100, 50};
+    const auto metadata = cursorMetadata({entry(0).withLocation(mouse), entry(10).withLocation(mouse).withButtons(1),
+                                          entry(11).withLocation(mouse).withButtons(1), entry(12).withLocation(mouse)},
                                          picture(32, 48), {16, 24}, {4, 6});
     const testing::Box full = cursorBox(composeWithCursor(metadata, at(10.5)));
     const testing::Box shrunk = cursorBox(composeWithCursor(metadata, at(10.25)));
