@@ -63,12 +63,12 @@ void drawOverlay(FrameImage& frame, const std::shared_ptr<CompositionRequest>& r
 }
 
 bool drawEffects(FrameImage& frame, const CorvaneVideoCompositionInstruction& instruction,
-                 const MovieAttributes& movie, const RationalTime& compositionTime)
+                 const MovieAttributes& movie, const RationalTime& compositionTime, const TimedEffectMaker& maker)
 {
     if (!instruction.applyEffects) return true;
     const EffectFrame effectFrame{compositionTime, instruction.internalrenderSize, frame.sourceRect,
                                   frame.contentRect};
-    auto result = applyEffects(frame.image, effectFrame, movie, instruction.metadata);
+    auto result = applyEffects(frame.image, effectFrame, movie, instruction.metadata, maker);
     if (!result) return false;
     frame.image = std::move(result->ciImage);
     return true;
@@ -81,8 +81,9 @@ void drawOver(GraphicsImage& image, const std::optional<GraphicsImage>& layer)
 
 } // namespace
 
-CorvaneVideoCompositor::CorvaneVideoCompositor(CameraBubbleServices cameraBubbleServices)
-    : cameraBubble(std::move(cameraBubbleServices)),
+CorvaneVideoCompositor::CorvaneVideoCompositor(CameraBubbleServices cameraBubbleServices,
+                                               TimedEffectMaker effectMaker)
+    : cameraBubble(std::move(cameraBubbleServices)), timedEffectMaker(std::move(effectMaker)),
       renderOperationQueue("com.wrenfold.Corvane.videoCompositor.renderOperationQueue")
 {
 }
@@ -148,7 +149,7 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
     drawCursor(frame, *instruction, movie, time);
     drawOverlay(frame, request, *instruction->snapshotAttributes);
     const ImageRect imposed = frame.image.extent();
-    if (!drawEffects(frame, *instruction, movie, time)) {
+    if (!drawEffects(frame, *instruction, movie, time, timedEffectMaker)) {
         wren::AppLogger::error("unable to apply image effect");
         return std::unexpected(Error::cannotProduceOutputImage);
     }

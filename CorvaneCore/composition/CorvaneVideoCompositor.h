@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/composition/CameraBubble.h"
 #include "CorvaneCore/composition/RenderOperationQueue.h"
+#include "CorvaneCore/composition/TimedEffectChain.h"
 #include "platform/media/VideoCompositor.h"
 
 #include <atomic>
@@ -26,7 +27,9 @@ enum class CorvaneVideoCompositorError { cannotProduceOutputImage = 1 };
 // rendering finish as drawn); requests started afterwards render as usual.
 class CorvaneVideoCompositor final : public VideoCompositor {
 public:
-    explicit CorvaneVideoCompositor(CameraBubbleServices cameraBubbleServices = {});
+    // Empty services and makers stand for the real ones.
+    explicit CorvaneVideoCompositor(CameraBubbleServices cameraBubbleServices = {},
+                                    TimedEffectMaker timedEffectMaker = {});
     explicit CorvaneVideoCompositor(std::shared_ptr<FaceDetector> faceDetector);
     ~CorvaneVideoCompositor() override;
 
@@ -44,6 +47,7 @@ private:
                                                    const MovieAttributes& movieAttributes);
 
     CameraBubble cameraBubble;
+    TimedEffectMaker timedEffectMaker;
     std::atomic<bool> shouldCancelAllRequests = false;
     // Last, so that it is destroyed first: its running operations use the members above.
     RenderOperationQueue renderOperationQueue;

@@ -18,9 +18,11 @@ std::optional<RationalTime> effectLocalTime(const EffectAttributes& effect, cons
 std::optional<TransformedCIImage> makeEffect(const EffectAttributes& attributes, const GraphicsImage& image,
                                              const RationalTime& localTime, const EffectFrame& frame,
                                              const MovieAttributes& movieAttributes,
-                                             std::shared_ptr<const Metadata> metadata)
+                                             std::shared_ptr<const Metadata> metadata, const TimedEffectMaker& maker)
 {
-    const std::unique_ptr<EffectProtocol> effect = makeTimedEffect(attributes, frame.renderSize, std::move(metadata));
+    const std::unique_ptr<EffectProtocol> effect = maker
+        ? maker(attributes, frame.renderSize, std::move(metadata))
+        : makeTimedEffect(attributes, frame.renderSize, std::move(metadata));
     if (!effect) return TransformedCIImage{image, {}};
     const EffectContext context{localTime, frame.compositionTime, movieAttributes.cropAnimation, frame.sourceRect,
                                 frame.contentRect};
@@ -31,14 +33,14 @@ std::optional<TransformedCIImage> makeEffect(const EffectAttributes& attributes,
 
 std::optional<TransformedCIImage> applyEffects(const GraphicsImage& image, const EffectFrame& frame,
                                                const MovieAttributes& movieAttributes,
-                                               std::shared_ptr<const Metadata> metadata)
+                                               std::shared_ptr<const Metadata> metadata, const TimedEffectMaker& maker)
 {
     TransformedCIImage current{image, {}};
     for (const EffectAttributes& effect : movieAttributes.effects) {
         const std::optional<RationalTime> localTime = effectLocalTime(effect, frame.compositionTime);
         if (!localTime) continue;
         std::optional<TransformedCIImage> result =
-            makeEffect(effect, current.ciImage, *localTime, frame, movieAttributes, metadata);
+            makeEffect(effect, current.ciImage, *localTime, frame, movieAttributes, metadata, maker);
         if (!result) return std::nullopt;
         current = {std::move(result->ciImage), current.transform.then(result->transform)};
     }

@@ -1,6 +1,7 @@
 #include "CorvaneCore/composition/CorvaneVideoCompositor.h"
 
 #include "CorvaneCore/composition/HotKeyCompositionLayer.h"
+#include "CorvaneCore/composition/OverlayCompositionLayer.h"
 #include "CorvaneCore/composition/SubtitlesCompositionLayer.h"
 #include "CorvaneCore/composition/TimedEffectChain.h"
 #include "tests/core/CompositorTesting.h"
@@ -161,6 +162,123 @@ TEST(TimedEffectChain, AnEffectRunsFromItsStartToItsEndBothIncluded)
                                            effect("appear", MediaTime{2, 1}, MediaTime{INFINITY, 1}),
                                            effect("appear", MediaTime{9.3e18, 1}, MediaTime{9.3e18, 1})})
         EXPECT_FALSE(effectLocalTime(broken, seconds(3)));
+}
+
+// Moves the frame by its transform and keeps the context it was given; gives no image when asked.
+class FakeTimedEffect final : public EffectProtocol {
+public:
+    FakeTimedEffect(AffineTransform moves, bool givesImage, std::vector<EffectContext>& seen,
+                    std::vector<ImageRect>& extents)
+        : moves_(moves), givesImage_(givesImage), seen_(seen), extents_(extents)
+    {
+    }
+    AffineTransform transform() const override { return moves_; }
+    std::optional<GraphicsImage> apply(const GraphicsImage& image, const EffectContext& context) override
+    {
+        seen_.push_back(context);
+        extents_.push_back(image.extent());
+        if (!givesImage_) return std::nullopt;
+        return image.transformed(moves_);
+    }
+
+private:
+    AffineTransform moves_;
+    bool givesImage_;
+    std::vector<EffectContext>& seen_;
+    std::vector<ImageRect>& extents_;
+};
+
+// "shift" moves by 10 to the right, "double" doubles the size, "fail" gives no image.
+struct FakeEffects {
+    std::vector<EffectContext> contexts;
+    std::vector<ImageRect> extents;
+
+    TimedEffectMaker maker()
+    {
+        return [this](const EffectAttributes& attributes, const MediaSize&,
+                      std::shared_ptr<const Metadata>) -> std::unique_ptr<EffectProtocol> {
+            if (attributes.effectName == "shift")
+                return std::make_unique<FakeTimedEffect>(AffineTransform::translation(10, 0), true, contexts, extents);
+            if (attributes.effectName == "double")
+                return std::make_unique<FakeTimedEffect>(AffineTransform::scale(2, 2), true, contexts, extents);
+            if (attributes.effectName == "fail")
+                return std::make_unique<FakeTimedEffect>(AffineTransform{}, false, contexts, extents);
+            return nullptr;
+        };
+    }
+};
+
+TEST(TimedEffectChain, EachEffectWorksOnTheOneBeforeAndTheTransformsAddUp)
+{
+    FakeEffects effects;
+    MovieAttributes movie;
+    movie.cropAnimation = true;
+    movie.effects = {effect("shift", 1, 2), effect("unknown", 0, 9), effect("double", 2, 1), effect("shift", 5, 1)};
+    const EffectFrame frame{seconds(2.5), {240, 140}, {0, 0, 200, 100}, {5, 5, 50, 50}};
+    const GraphicsImage image = solidImage(PixelRect{0, 0, 200, 100}, kRed);
+    const auto result = applyEffects(image, frame, movie, nullptr, effects.maker());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->transform, AffineTransform::translation(10, 0).then(AffineTransform::scale(2, 2)));
+    EXPECT_EQ(result->ciImage.extent(), (ImageRect{20, 0, 400, 200}));
+    ASSERT_EQ(effects.extents.size(), 2u);
+    EXPECT_EQ(effects.extents[1], (ImageRect{10, 0, 200, 100})); // the output of the first
+    ASSERT_EQ(effects.contexts.size(), 2u);
+    EXPECT_EQ(effects.contexts[0].time, seconds(1.5));
+    EXPECT_EQ(effects.contexts[1].time, seconds(0.5));
+    for (const EffectContext& context : effects.contexts) {
+        EXPECT_EQ(context.compositionTime, seconds(2.5));
+        EXPECT_TRUE(context.cropAnimation);
+        EXPECT_EQ(context.sourceRect, frame.sourceRect);
+        EXPECT_EQ(context.contentRect, frame.contentRect);
+    }
+
+    movie.effects.push_back(effect("fail", 0, 9));
+    EXPECT_FALSE(applyEffects(image, frame, movie, nullptr, effects.maker()));
+}
+
+TEST(CorvaneVideoCompositorFailures, AnEffectWithoutImageFailsTheFrame)
+{
+    FakeEffects effects;
+    auto instruction = paddedInstruction();
+    instruction->movieAttributes->effects = {effect("fail", 0, 1)};
+    testing::CapturedLog log(wren::LogLevel::error);
+    CorvaneVideoCompositor compositor({}, effects.maker());
+    const ComposedFrame frame = compose(compositor, instruction, markerFrames(), seconds(0.5));
+    EXPECT_EQ(frame.result.status, CompositionResult::Status::failed);
+    EXPECT_EQ(frame.result.errorCode, 1);
+    EXPECT_EQ(log.errors(), std::vector<std::string>{"unable to apply image effect"});
+    // Effects switched off are not even made.
+    instruction->applyEffects = false;
+    EXPECT_TRUE(compose(compositor, instruction, markerFrames(), seconds(0.5)).composed());
+    EXPECT_EQ(effects.contexts.size(), 1u);
+}
+
+TEST(CorvaneVideoCompositor, InAnOverlayTheEffectsSeeWhereTheVideoLies)
+{
+    QImage picture(200, 200, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::blue);
+    auto instruction = plainInstruction({100, 100});
+    SnapshotAttributes& look = *instruction->snapshotAttributes;
+    look.drawOverlay = true;
+    look.overlayAttributes.image = Image(picture);
+    look.overlayAttributes.outerShape = OverlayShape(wren::Rect(50, 50, 100, 100));
+    look.overlayAttributes.innerShapes = {OverlayShape(wren::Rect(70, 70, 60, 60))};
+    instruction->movieAttributes->effects = {effect("shift", 0, 1)};
+    const std::map<TrackId, SharedFrame> frames{{1, testing::solidFrame(60, 60, kRed)}};
+
+    OverlayCompositionLayer overlay(testing::makeRequest(instruction, {}, seconds(0.5), {100, 100}, nullptr),
+                                    solidImage(PixelRect{0, 0, 60, 60}, kRed));
+    const auto overlaid = overlay.image();
+    ASSERT_TRUE(overlaid);
+
+    FakeEffects effects;
+    CorvaneVideoCompositor compositor({}, effects.maker());
+    const ComposedFrame frame = compose(compositor, instruction, frames, seconds(0.5));
+    ASSERT_TRUE(frame.composed());
+    ASSERT_EQ(effects.contexts.size(), 1u);
+    EXPECT_EQ(effects.contexts[0].sourceRect, (ImageRect{0, 0, 60, 60}));
+    EXPECT_EQ(effects.contexts[0].contentRect, overlay.imageExtend());
+    EXPECT_EQ(effects.extents[0], overlaid->extent());
 }
 
 // The changed pixels of a frame when a layer is switched on, against the layer's own image.
