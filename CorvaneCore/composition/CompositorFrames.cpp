@@ -3,10 +3,15 @@
 #include "platform/graphics/TiledWarp.h"
 #include "platform/media/RasterFrames.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <system_error>
+#include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
 
 namespace corvane {
 
@@ -37,31 +42,31 @@ ffmpeg::FramePtr makeOutputFrame(const MediaSize& size)
     return makeFrame(AV_PIX_FMT_RGBA, static_cast<int>(width), static_cast<int>(height));
 }
 
-void renderInto(const GraphicsImage& image, AVFrame& frame)
+namespace {
+
+// The frame's rows [first, end), counted from the top, as a matrix over the frame's memory.
+cv::Mat frameRows(AVFrame& frame, int first, int end)
 {
-    const Raster raster = image.render(PixelRect{0, 0, frame.width, frame.height});
-    const std::size_t bytes = static_cast<std::size_t>(frame.width) * 4;
-    for (int y = 0; y < frame.height; ++y)
-        std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0],
-                    raster.row(frame.height - 1 - y), bytes);
+    std::uint8_t* firstRow = frame.data[0] + static_cast<std::ptrdiff_t>(first) * frame.linesize[0];
+    return cv::Mat(end - first, frame.width, CV_8UC4, firstRow, static_cast<std::size_t>(frame.linesize[0]));
 }
 
-void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame)
+void renderRows(const GraphicsImage& image, AVFrame& frame, int first, int end)
 {
-    const bool hasArea = std::isfinite(layoutSize.width) && std::isfinite(layoutSize.height) && layoutSize.width > 0
-        && layoutSize.height > 0;
-    if (!hasArea || frameSize == layoutSize) return renderInto(image, frame);
-    const double sx = frameSize.width / layoutSize.width;
-    const double sy = frameSize.height / layoutSize.height;
-    if (sx < 0.5 || sy < 0.5) return renderInto(image.transformed(AffineTransform::scale(sx, sy), true), frame);
+    const Raster raster = image.render(PixelRect{0, frame.height - end, frame.width, end - first});
+    const std::size_t bytes = static_cast<std::size_t>(frame.width) * 4;
+    for (int y = first; y < end; ++y)
+        std::memcpy(frame.data[0] + static_cast<std::ptrdiff_t>(y) * frame.linesize[0], raster.row(end - 1 - y), bytes);
+}
 
-    // Only the pixels the frame reads are rendered, and the warp writes the frame's rows straight,
-    // top row first: no scaled raster is made and copied.
-    const ImageRect read =
-        AffineTransform::scale(1 / sx, 1 / sy).mapRect({0, 0, double(frame.width), double(frame.height)});
+// Renders the rows of the frame scaled by (sx, sy) from the image: only the pixels they read are
+// rendered, and the warp writes the rows straight, top row first.
+void renderScaledRows(const GraphicsImage& image, double sx, double sy, AVFrame& frame, int first, int end)
+{
+    const ImageRect read{0, (frame.height - end) / sy, frame.width / sx, (end - first) / sy};
     const PixelRect sourceRect =
         PixelRect::enclosing(read).outset(1, 1).intersected(PixelRect::enclosing(image.extent()));
-    cv::Mat target(frame.height, frame.width, CV_8UC4, frame.data[0], static_cast<std::size_t>(frame.linesize[0]));
+    cv::Mat target = frameRows(frame, first, end);
     if (sourceRect.isEmpty()) {
         target.setTo(cv::Scalar::all(0));
         return;
@@ -69,10 +74,49 @@ void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const
     const Raster source = image.render(sourceRect);
     // The centre of frame pixel (c, r from the top) is canvas point ((c + ½) / sx, (height − r − ½) / sy),
     // which lies at column x − sourceRect.x − ½ and bottom-up row y − sourceRect.y − ½ of the source.
-    const cv::Matx33d frameToSource(1 / sx, 0, 0.5 / sx - sourceRect.x - 0.5,                  //
-                                    0, -1 / sy, (frame.height - 0.5) / sy - sourceRect.y - 0.5, //
-                                    0, 0, 1);
-    warpInto(source.mat(), target, frameToSource);
+    const cv::Matx33d rowsToSource(1 / sx, 0, 0.5 / sx - sourceRect.x - 0.5,                          //
+                                   0, -1 / sy, (frame.height - first - 0.5) / sy - sourceRect.y - 0.5, //
+                                   0, 0, 1);
+    warpInto(source.mat(), target, rowsToSource);
+}
+
+// Runs body(first, end) over bands of the frame's rows side by side. The bands run on threads of
+// their own rather than in an OpenCV parallel loop, inside which the images' own loops would run
+// serially. A band is at least 64 rows high.
+template <class Body>
+void inBands(const AVFrame& frame, int bandCount, const Body& body)
+{
+    const int bands = std::clamp(frame.height / 64, 1, std::max(1, bandCount));
+    const auto run = [&](int band) { body(frame.height * band / bands, frame.height * (band + 1) / bands); };
+    std::vector<std::future<void>> others;
+    for (int band = 1; band < bands; ++band) {
+        try {
+            others.push_back(std::async(std::launch::async, run, band));
+        } catch (const std::system_error&) {
+            run(band); // no thread to be had: the band is rendered here
+        }
+    }
+    run(0);
+    for (auto& other : others) other.get();
+}
+
+} // namespace
+
+void renderInto(const GraphicsImage& image, AVFrame& frame, int bands)
+{
+    inBands(frame, bands, [&](int first, int end) { renderRows(image, frame, first, end); });
+}
+
+void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame,
+                  int bands)
+{
+    const bool hasArea = std::isfinite(layoutSize.width) && std::isfinite(layoutSize.height) && layoutSize.width > 0
+        && layoutSize.height > 0;
+    if (!hasArea || frameSize == layoutSize) return renderInto(image, frame, bands);
+    const double sx = frameSize.width / layoutSize.width;
+    const double sy = frameSize.height / layoutSize.height;
+    if (sx < 0.5 || sy < 0.5) return renderInto(image.transformed(AffineTransform::scale(sx, sy), true), frame, bands);
+    inBands(frame, bands, [&](int first, int end) { renderScaledRows(image, sx, sy, frame, first, end); });
 }
 
 void fillOpaqueBlack(AVFrame& frame)

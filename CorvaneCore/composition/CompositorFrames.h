@@ -20,14 +20,16 @@ std::optional<GraphicsImage> frameImage(const AVFrame& frame);
 ffmpeg::FramePtr makeOutputFrame(const MediaSize& size);
 
 // Renders the image's pixels from the origin into the RGBA frame, top row first; what the image
-// does not cover is left clear.
-void renderInto(const GraphicsImage& image, AVFrame& frame);
+// does not cover is left clear. The images' own renders are partly serial: up to `bands` bands of
+// rows render side by side, each on a thread of its own, when processors are free for them.
+void renderInto(const GraphicsImage& image, AVFrame& frame, int bands = 1);
 
 // Renders the image, laid out at the layout size, into the RGBA frame scaled by the frame's size
 // over the layout size: sampled bilinearly as a plain transform samples, and averaged down first
 // where it shrinks below one half, so that detail does not alias. A layout size without area has
-// no scale: the image is rendered as it is.
-void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame);
+// no scale: the image is rendered as it is. Bands as for renderInto.
+void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame,
+                  int bands = 1);
 
 // Opaque black all over the RGBA frame.
 void fillOpaqueBlack(AVFrame& frame);

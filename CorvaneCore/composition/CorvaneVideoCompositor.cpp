@@ -10,7 +10,9 @@
 #include "CorvaneCore/composition/TimedEffectChain.h"
 #include "commons/logging/AppLogger.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace corvane {
 
@@ -114,7 +116,9 @@ void CorvaneVideoCompositor::process(const std::shared_ptr<CompositionRequest>& 
         request->finishCancelled();
         return;
     }
+    ++rendering;
     auto frame = render(request);
+    --rendering;
     if (frame) request->finish(std::move(*frame));
     else request->finishWithError(static_cast<int>(frame.error()));
 }
@@ -163,7 +167,11 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
 
     // Laid out at the render size, scaled to the request's. A render size without area (an
     // instruction left by a failed update) has no scale: the frame is drawn as laid out.
-    renderScaled(image, instruction->internalrenderSize, request->renderSize(), *output);
+    // A frame rendered alone (a player scrubbing) spreads over the processors; frames rendered
+    // side by side (playback, export) already keep them busy.
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int bands = processors / std::max(1, rendering.load());
+    renderScaled(image, instruction->internalrenderSize, request->renderSize(), *output, bands);
     return shareFrame(output.release());
 }
 

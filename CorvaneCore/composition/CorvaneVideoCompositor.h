@@ -49,6 +49,7 @@ private:
     CameraBubble cameraBubble;
     TimedEffectMaker timedEffectMaker;
     std::atomic<bool> shouldCancelAllRequests = false;
+    std::atomic<int> rendering = 0; // requests being rendered now
     // Last, so that it is destroyed first: its running operations use the members above.
     RenderOperationQueue renderOperationQueue;
 };

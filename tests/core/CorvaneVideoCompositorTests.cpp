@@ -1,5 +1,6 @@
 #include "CorvaneCore/composition/CorvaneVideoCompositor.h"
 
+#include "CorvaneCore/composition/CompositorFrames.h"
 #include "CorvaneCore/composition/HotKeyCompositionLayer.h"
 #include "CorvaneCore/composition/OverlayCompositionLayer.h"
 #include "CorvaneCore/composition/SubtitlesCompositionLayer.h"
@@ -428,6 +429,28 @@ TEST(CorvaneVideoCompositorFailures, ARenderSizeWithoutAreaDrawsTheFrameUnscaled
         compose(compositor, instruction, markerFrames(), RationalTime::zero(), MediaSize{240, 140});
     ASSERT_TRUE(frame.composed());
     EXPECT_EQ(frame.at(20 + 57, 20 + 31), (Rgba8{57, 31, 100, 255}));
+}
+
+TEST(CompositorFrames, BandsRenderTheSamePixelsAsOnePass)
+{
+    // A blurred picture reads beyond each band: the seams must not show.
+    QImage picture(300, 400, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba((x * 7) % 256, (y * 5) % 256, 90, 255));
+    const GraphicsImage image =
+        GraphicsImage::fromRaster(Raster::fromQImage(picture)).gaussianBlurred(6).cropped({0, 0, 300, 400});
+    for (const MediaSize& frameSize : {MediaSize{300, 400}, MediaSize{210, 280}, MediaSize{60, 80}}) {
+        SCOPED_TRACE(frameSize.width);
+        const auto whole = makeOutputFrame(frameSize);
+        const auto banded = makeOutputFrame(frameSize);
+        renderScaled(image, {300, 400}, frameSize, *whole, 1);
+        renderScaled(image, {300, 400}, frameSize, *banded, 4);
+        for (int y = 0; y < whole->height; ++y)
+            ASSERT_EQ(std::memcmp(whole->data[0] + y * whole->linesize[0], banded->data[0] + y * banded->linesize[0],
+                                  whole->width * 4),
+                      0)
+                << "row " << y;
+    }
 }
 
 } // namespace
