@@ -148,31 +148,40 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
         return shareFrame(output.release());
     }
 
-    const RationalTime time = request->compositionTime();
-    FrameImage frame{*sourceImage, sourceImage->extent(), sourceImage->extent()};
-    drawCursor(frame, *instruction, movie, time);
-    drawOverlay(frame, request, *instruction->snapshotAttributes);
-    const ImageRect imposed = frame.image.extent();
-    if (!drawEffects(frame, *instruction, movie, time, timedEffectMaker)) {
-        wren::AppLogger::error("unable to apply image effect");
-        return std::unexpected(Error::cannotProduceOutputImage);
-    }
-
-    GraphicsImage image =
-        SnapshotCompositionLayer(request, frame.overlayApplied, wren::Size{imposed.width, imposed.height}, frame.image)
-            .image();
-    if (movie.showVideoComment) drawOver(image, videoCommentFrame(*request, *instruction, movie));
-    if (movie.hotKeyAttributes.showHotKey) drawOver(image, HotKeyCompositionLayer(request).image());
-    if (movie.hasSubstitles) drawOver(image, SubtitlesCompositionLayer(request, image).image());
-
+    const std::optional<GraphicsImage> image = composeFrame(request, *instruction, movie, *sourceImage);
+    if (!image) return std::unexpected(Error::cannotProduceOutputImage);
     // Laid out at the render size, scaled to the request's. A render size without area (an
     // instruction left by a failed update) has no scale: the frame is drawn as laid out.
     // A frame rendered alone (a player scrubbing) spreads over the processors; frames rendered
     // side by side (playback, export) already keep them busy.
     const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const int bands = processors / std::max(1, rendering.load());
-    renderScaled(image, instruction->internalrenderSize, request->renderSize(), *output, bands);
+    renderScaled(*image, instruction->internalrenderSize, request->renderSize(), *output, bands);
     return shareFrame(output.release());
+}
+
+std::optional<GraphicsImage> CorvaneVideoCompositor::composeFrame(const std::shared_ptr<CompositionRequest>& request,
+                                                                  const CorvaneVideoCompositionInstruction& instruction,
+                                                                  const MovieAttributes& movie,
+                                                                  const GraphicsImage& sourceImage)
+{
+    const RationalTime time = request->compositionTime();
+    FrameImage frame{sourceImage, sourceImage.extent(), sourceImage.extent()};
+    drawCursor(frame, instruction, movie, time);
+    drawOverlay(frame, request, *instruction.snapshotAttributes);
+    const ImageRect imposed = frame.image.extent();
+    if (!drawEffects(frame, instruction, movie, time, timedEffectMaker)) {
+        wren::AppLogger::error("unable to apply image effect");
+        return std::nullopt;
+    }
+
+    GraphicsImage image =
+        SnapshotCompositionLayer(request, frame.overlayApplied, wren::Size{imposed.width, imposed.height}, frame.image)
+            .image();
+    if (movie.showVideoComment) drawOver(image, videoCommentFrame(*request, instruction, movie));
+    if (movie.hotKeyAttributes.showHotKey) drawOver(image, HotKeyCompositionLayer(request).image());
+    if (movie.hasSubstitles) drawOver(image, SubtitlesCompositionLayer(request, image).image());
+    return image;
 }
 
 std::optional<GraphicsImage>

@@ -42,6 +42,11 @@ public:
 private:
     void process(const std::shared_ptr<CompositionRequest>& request);
     std::expected<SharedFrame, CorvaneVideoCompositorError> render(const std::shared_ptr<CompositionRequest>& request);
+    // The layers over the main video's frame, laid out at the render size; none when an effect
+    // gives no image.
+    std::optional<GraphicsImage> composeFrame(const std::shared_ptr<CompositionRequest>& request,
+                                              const CorvaneVideoCompositionInstruction& instruction,
+                                              const MovieAttributes& movie, const GraphicsImage& sourceImage);
     std::optional<GraphicsImage> videoCommentFrame(const CompositionRequest& request,
                                                    const CorvaneVideoCompositionInstruction& instruction,
                                                    const MovieAttributes& movieAttributes);
