@@ -22,6 +22,11 @@ enum class CorvaneVideoCompositorError { cannotProduceOutputImage = 1 };
 // subtitles, as the frame's instruction describes them. The frame is laid out at the instruction's
 // render size and scaled to the request's size at the end.
 //
+// A request fails, logged, without an output size, without the instruction's snapshot and movie
+// attributes, or when a timed effect gives no image; one without a main-video frame is composed
+// as opaque black. Nothing timed by a time without a media time (not finite, beyond 64 bits) is
+// drawn.
+//
 // Requests render concurrently on the compositor's own queue, each finished on the thread that
 // rendered it. Cancelling finishes every request started before it as cancelled (those already
 // rendering finish as drawn); requests started afterwards render as usual.
