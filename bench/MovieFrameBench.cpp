@@ -5,7 +5,9 @@
 // at 2048x1152 and scaled to the preview's 1280x720, as the editor's player asks for it.
 //
 // BM_PreviewFrame waits for each frame before asking for the next, as a scrubbing player does;
-// BM_PreviewFrames keeps eight requests in flight, as playback and export do.
+// BM_PreviewFrames keeps eight requests in flight, as playback and export do. The zoom and the
+// bubble cost what the timed effects and VideoCommentImage linked in cost; the stages show where
+// the time of a frame goes. process_cpu_ms counts the processor time of every thread.
 #include "CorvaneCore/capture/Metadata.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/CompositorFrames.h"
