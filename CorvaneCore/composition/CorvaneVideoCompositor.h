@@ -1,17 +1,41 @@
 #pragma once
 
+#include "CorvaneCore/composition/CameraBubble.h"
+#include "CorvaneCore/composition/RenderOperationQueue.h"
+#include "CorvaneCore/composition/TimedEffectChain.h"
 #include "platform/media/VideoCompositor.h"
 
+#include <atomic>
+#include <expected>
 #include <memory>
 
 namespace corvane {
 
-// Draws every frame of a movie's video composition: the main video with its timed effects, the
-// recorded cursor, the overlay and snapshot decoration, the camera bubble, the keys pressed and
-// the subtitles, as the frame's instruction describes them.
+struct CorvaneVideoCompositionInstruction;
+struct MovieAttributes;
+
+// Why a frame request failed; the number is the error code the request is finished with.
+enum class CorvaneVideoCompositorError { cannotProduceOutputImage = 1 };
+
+// Draws every frame of a movie's video composition: the main video with the recorded cursor, the
+// overlay, the timed effects, the snapshot decoration, the camera bubble, the keys pressed and the
+// subtitles, as the frame's instruction describes them. The frame is laid out at the instruction's
+// render size and scaled to the request's size at the end.
+//
+// A request fails, logged, without an output size, without the instruction's snapshot and movie
+// attributes, or when a timed effect gives no image; one without a main-video frame is composed
+// as opaque black. Nothing timed by a time without a media time (not finite, beyond 64 bits) is
+// drawn.
+//
+// Requests render concurrently on the compositor's own queue, each finished on the thread that
+// rendered it. Cancelling finishes every request started before it as cancelled (those already
+// rendering finish as drawn); requests started afterwards render as usual.
 class CorvaneVideoCompositor final : public VideoCompositor {
 public:
-    CorvaneVideoCompositor();
+    // Empty services and makers stand for the real ones.
+    explicit CorvaneVideoCompositor(CameraBubbleServices cameraBubbleServices = {},
+                                    TimedEffectMaker timedEffectMaker = {});
+    explicit CorvaneVideoCompositor(std::shared_ptr<FaceDetector> faceDetector);
     ~CorvaneVideoCompositor() override;
 
     void startRequest(std::shared_ptr<CompositionRequest> request) override;
@@ -19,6 +43,25 @@ public:
 
     // The maker that a video composition holds.
     static std::shared_ptr<VideoCompositor> make();
+
+private:
+    void process(const std::shared_ptr<CompositionRequest>& request);
+    std::expected<SharedFrame, CorvaneVideoCompositorError> render(const std::shared_ptr<CompositionRequest>& request);
+    // The layers over the main video's frame, laid out at the render size; none when an effect
+    // gives no image.
+    std::optional<GraphicsImage> composeFrame(const std::shared_ptr<CompositionRequest>& request,
+                                              const CorvaneVideoCompositionInstruction& instruction,
+                                              const MovieAttributes& movie, const GraphicsImage& sourceImage);
+    std::optional<GraphicsImage> videoCommentFrame(const CompositionRequest& request,
+                                                   const CorvaneVideoCompositionInstruction& instruction,
+                                                   const MovieAttributes& movieAttributes);
+
+    CameraBubble cameraBubble;
+    TimedEffectMaker timedEffectMaker;
+    std::atomic<bool> shouldCancelAllRequests = false;
+    std::atomic<int> rendering = 0; // requests being rendered now
+    // Last, so that it is destroyed first: its running operations use the members above.
+    RenderOperationQueue renderOperationQueue;
 };
 
 } // namespace corvane
