@@ -20,9 +20,12 @@ std::optional<TransformedCIImage> makeEffect(const EffectAttributes& attributes,
                                              const MovieAttributes& movieAttributes,
                                              std::shared_ptr<const Metadata> metadata, const TimedEffectMaker& maker)
 {
+    // The recorded input is looked up from the movie's start on.
+    RationalTime movieStart = movieAttributes.startTime.cmTime();
+    if (!movieStart.isNumeric()) movieStart = RationalTime::zero();
     const std::unique_ptr<EffectProtocol> effect = maker
         ? maker(attributes, frame.renderSize, std::move(metadata))
-        : makeTimedEffect(attributes, frame.renderSize, std::move(metadata));
+        : makeTimedEffect(attributes, frame.renderSize, std::move(metadata), movieStart);
     if (!effect) return TransformedCIImage{image, {}};
     const EffectContext context{localTime, frame.compositionTime, movieAttributes.cropAnimation, frame.sourceRect,
                                 frame.contentRect};
