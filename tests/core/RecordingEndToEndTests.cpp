@@ -34,84 +34,115 @@ double number(const std::map<std::string, std::string>& values, const std::strin
     return found == values.end() ? -1.0 : std::atof(found->second.c_str());
 }
 
-TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
-{
-    VirtualDisplay display;
-    ASSERT_TRUE(display.ready());
-    PulseAudioServer sound;
-    ASSERT_TRUE(sound.ready()) << sound.log().toStdString();
-    ASSERT_TRUE(sound.playTone(440));
-    // The recorder reads the session from the environment, as it would on a desktop.
-    ::setenv("DISPLAY", display.name().toUtf8().constData(), 1);
-    ::setenv("XDG_SESSION_TYPE", "x11", 1);
-    X11TestInput user(display.name().toStdString());
-    ASSERT_TRUE(user.ready());
-    user.movePointer(50, 50);
-    user.sync();
+// What a user's session left behind: the captured files and how long the files run.
+struct UserRecording {
+    CapturedAssets assets;
+    double seconds = 0;
+    int width = 0;
+    int height = 0;
+};
 
-    const auto displays = screenDisplays();
-    ASSERT_TRUE(displays && !displays->empty());
-    const std::string source = PulseAudioServer::monitorSourceName().toStdString();
-    const CaptureDevice microphone{source, "Monitor", {MediaType::audio}, {}, source};
-    QTemporaryDir folder;
-    CaptureStreamServices services = CaptureStreamServices::system();
-    services.temporaryDirectory = [&] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
-
-    auto stream = CaptureStream::make(std::nullopt, displays->front().displayId, std::nullopt, microphone, services);
-    ASSERT_TRUE(stream->prepareSession());
-    ActionLog actions;
-    stream->startSession(actions.handler());
-    ASSERT_TRUE(actions.waitFor(CaptureAction::prepareEnded));
-    // The record window's live picture.
-    EXPECT_EQ(stream->videoPreviewLayer(AssetType::mainVideo)->latestSample().width(), displays->front().bounds.width());
-    ASSERT_TRUE(stream->startRecording());
-    ASSERT_TRUE(actions.waitFor(CaptureAction::startRecording));
-    const RationalTime filesStart = stream->sessionStartTime();
-    std::this_thread::sleep_for(600ms); // past the start of the files, half a second on
-
-    for (int step = 0; step <= 10; ++step) {
-        user.movePointer(100 + 20 * step, 100 + 10 * step);
-        user.sync();
-        std::this_thread::sleep_for(30ms);
+// Records the virtual screen while the pointer moves, clicks and types Ctrl+C, with a tone as
+// the microphone.
+class RecordingEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.ready());
+        ASSERT_TRUE(sound.ready()) << sound.log().toStdString();
+        ASSERT_TRUE(sound.playTone(440));
+        // The recorder reads the session from the environment, as it would on a desktop.
+        ::setenv("DISPLAY", display.name().toUtf8().constData(), 1);
+        ::setenv("XDG_SESSION_TYPE", "x11", 1);
     }
-    user.pressButton(1);
-    user.sync();
-    std::this_thread::sleep_for(200ms);
-    user.releaseButton(1);
-    user.sync();
-    std::this_thread::sleep_for(300ms);
-    user.pressKey(XKB_KEY_Control_L);
-    user.tapKey(XKB_KEY_c);
-    user.releaseKey(XKB_KEY_Control_L);
-    user.sync();
-    std::this_thread::sleep_for(800ms);
-    const double recorded = (captureClockNow() - filesStart).seconds();
-    stream->stopRecording();
-    const auto stopped = actions.waitFor(CaptureAction::stopRecording, 20s);
-    ASSERT_TRUE(stopped);
-    ASSERT_FALSE(stopped->error) << errorDescription(*stopped->error);
-    ASSERT_TRUE(stopped->assets);
-    ASSERT_TRUE(stopped->assets->contains(AssetType::mainVideo));
-    ASSERT_TRUE(stopped->assets->contains(AssetType::audioComment));
-    ASSERT_TRUE(stopped->assets->contains(AssetType::metadata));
 
-    const auto movie = probe(stopped->assets->at(AssetType::mainVideo).url);
+    std::optional<UserRecording> record()
+    {
+        X11TestInput user(display.name().toStdString());
+        EXPECT_TRUE(user.ready());
+        user.movePointer(50, 50);
+        user.sync();
+
+        const auto displays = screenDisplays();
+        EXPECT_TRUE(displays && !displays->empty());
+        if (!displays || displays->empty()) return std::nullopt;
+        const std::string source = PulseAudioServer::monitorSourceName().toStdString();
+        const CaptureDevice microphone{source, "Monitor", {MediaType::audio}, {}, source};
+        CaptureStreamServices services = CaptureStreamServices::system();
+        services.temporaryDirectory = [&] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
+
+        auto stream = CaptureStream::make(std::nullopt, displays->front().displayId, std::nullopt, microphone, services);
+        EXPECT_TRUE(stream->prepareSession());
+        ActionLog actions;
+        stream->startSession(actions.handler());
+        EXPECT_TRUE(actions.waitFor(CaptureAction::prepareEnded));
+        // The record window's live picture.
+        EXPECT_EQ(stream->videoPreviewLayer(AssetType::mainVideo)->latestSample().width(),
+                  displays->front().bounds.width());
+        EXPECT_TRUE(stream->startRecording());
+        EXPECT_TRUE(actions.waitFor(CaptureAction::startRecording));
+        const RationalTime filesStart = stream->sessionStartTime();
+        std::this_thread::sleep_for(600ms); // past the start of the files, half a second on
+
+        for (int step = 0; step <= 10; ++step) {
+            user.movePointer(100 + 20 * step, 100 + 10 * step);
+            user.sync();
+            std::this_thread::sleep_for(30ms);
+        }
+        user.pressButton(1);
+        user.sync();
+        std::this_thread::sleep_for(200ms);
+        user.releaseButton(1);
+        user.sync();
+        std::this_thread::sleep_for(300ms);
+        user.pressKey(XKB_KEY_Control_L);
+        user.tapKey(XKB_KEY_c);
+        user.releaseKey(XKB_KEY_Control_L);
+        user.sync();
+        std::this_thread::sleep_for(800ms);
+        const double recorded = (captureClockNow() - filesStart).seconds();
+        stream->stopRecording();
+        const auto stopped = actions.waitFor(CaptureAction::stopRecording, 20s);
+        EXPECT_TRUE(stopped);
+        if (!stopped) return std::nullopt;
+        EXPECT_FALSE(stopped->error) << errorDescription(*stopped->error);
+        EXPECT_TRUE(stopped->assets);
+        if (stopped->error || !stopped->assets) return std::nullopt;
+        return UserRecording{*stopped->assets, recorded, int(displays->front().bounds.width()),
+                             int(displays->front().bounds.height())};
+    }
+
+    VirtualDisplay display;
+    PulseAudioServer sound;
+    QTemporaryDir folder;
+};
+
+TEST_F(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
+{
+    const auto recording = record();
+    ASSERT_TRUE(recording);
+    const CapturedAssets& assets = recording->assets;
+    ASSERT_TRUE(assets.contains(AssetType::mainVideo));
+    ASSERT_TRUE(assets.contains(AssetType::audioComment));
+    ASSERT_TRUE(assets.contains(AssetType::metadata));
+
+    const auto movie = probe(assets.at(AssetType::mainVideo).url);
     EXPECT_EQ(movie.at("codec_name"), "h264");
-    EXPECT_EQ(movie.at("width"), std::to_string(displays->front().bounds.width()));
-    EXPECT_EQ(movie.at("height"), std::to_string(displays->front().bounds.height()));
-    EXPECT_NEAR(number(movie, "duration"), recorded, 0.3);
-    const auto audio = probe(stopped->assets->at(AssetType::audioComment).url);
+    EXPECT_EQ(movie.at("width"), std::to_string(recording->width));
+    EXPECT_EQ(movie.at("height"), std::to_string(recording->height));
+    EXPECT_NEAR(number(movie, "duration"), recording->seconds, 0.3);
+    const auto audio = probe(assets.at(AssetType::audioComment).url);
     EXPECT_EQ(audio.at("codec_name"), "aac");
     EXPECT_EQ(audio.at("channels"), "1");
     EXPECT_EQ(audio.at("sample_rate"), "44100");
     EXPECT_NEAR(number(audio, "duration"), number(movie, "duration"), 0.1);
     // Both files begin at the same moment of the recording, within one frame.
     EXPECT_NEAR(number(audio, "start_time"), number(movie, "start_time"), 1.0 / 60);
-    const auto tone = decodeAudio(stopped->assets->at(AssetType::audioComment).url);
+    const auto tone = decodeAudio(assets.at(AssetType::audioComment).url);
     ASSERT_TRUE(tone);
     EXPECT_GT(*std::max_element(tone->samples.begin(), tone->samples.end()), 0.1f);
 
-    auto metadata = Metadata::import(fileText(stopped->assets->at(AssetType::metadata).url));
+    auto metadata = Metadata::import(fileText(assets.at(AssetType::metadata).url));
     ASSERT_TRUE(metadata);
     metadata->buildMousePath();
     metadata->computeHotKeyRanges();
@@ -128,7 +159,7 @@ TEST(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
 }
 
 // Recording the root window of an X server under Wayland would give black frames: refused, saying why.
-TEST(RecordingEndToEnd, RefusesAWaylandSessionSayingWhy)
+TEST(RecordingUnderWayland, IsRefusedSayingWhy)
 {
     VirtualDisplay display;
     ASSERT_TRUE(display.ready());
