@@ -80,12 +80,14 @@ std::expected<void, MediaReadError> CompositionAudioMixer::addSegment(const Comp
     // Samples before the source track's start are not in the frame: it starts later.
     const std::int64_t at = from + (frame.pts - sourceFirst);
     const int available = int(std::min<std::int64_t>(frame.nb_samples, to - at));
+    const int sourceChannels = frame.ch_layout.nb_channels;
     for (int i = 0; i < available; ++i) {
         const std::int64_t sample = at + i;
         const float volume = audioMix_ ? audioMix_->volume(track.trackId(), RationalTime(sample, sampleRate_)) : 1.0f;
         if (volume == 0.0f) continue;
         for (int channel = 0; channel < channels_; ++channel) {
-            const auto* source = reinterpret_cast<const float*>(frame.extended_data[channel]);
+            const int sourceChannel = std::min(channel, sourceChannels - 1);
+            const auto* source = reinterpret_cast<const float*>(frame.extended_data[sourceChannel]);
             planes[std::size_t(channel)][sample - first] += volume * source[i];
         }
     }
@@ -104,7 +106,10 @@ std::expected<AudioSampleReader*, MediaReadError> CompositionAudioMixer::reader(
     }
     auto track = asset->second->track(source.trackId);
     if (!track) return std::unexpected(track.error());
-    auto made = AudioSampleReader::make(*asset->second, *track, {AV_SAMPLE_FMT_FLTP, sampleRate_, channels_});
+    // Mono plays at full level on every channel, as a microphone is heard; other layouts are
+    // mixed down or up by the reader.
+    const int channels = track->channelCount == 1 ? 1 : channels_;
+    auto made = AudioSampleReader::make(*asset->second, *track, {AV_SAMPLE_FMT_FLTP, sampleRate_, channels});
     if (!made) return std::unexpected(made.error());
     return readers_.emplace(std::move(key), std::move(*made)).first->second.get();
 }

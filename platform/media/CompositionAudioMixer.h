@@ -17,7 +17,8 @@ namespace corvane {
 
 // The audio of a composition mixed down: every audio track read sample-exact through its
 // segments, each at its volume of the audio mix (1 without one) sample by sample, summed and
-// kept within [-1, 1]. Empty segments and the time past a track's end are silence.
+// kept within [-1, 1]. A mono track plays at full level on every channel. Empty segments and the
+// time past a track's end are silence.
 //
 // Samples count from composition time zero at the mixer's rate, in planar float with the mixer's
 // channels. Reads of increasing ranges decode forward; every (file, track) gets one reader, kept.
