@@ -443,6 +443,34 @@ TEST_F(SnapshotExporterTest, CancelledAndFailedMovieExports)
     }
     EXPECT_EQ(testing::fileText(destination), "old");
     EXPECT_EQ(leftovers(), 0u);
+    EXPECT_TRUE(log.errors().empty());
+}
+
+// A finished file or movie that cannot be moved to the destination fails the export, logged
+// with the line of its step, and its temporary file goes.
+TEST_F(SnapshotExporterTest, ResultsThatCannotBeMovedFail)
+{
+    const auto nowhere = destinations_ / "missing folder" / "result.mov";
+    {
+        auto exporter = job(code, SnapshotFormat::mov);
+        Report report;
+        exporter->exportTo(nowhere, report.handler());
+        const auto error = report.wait();
+        ASSERT_TRUE(error && std::holds_alternative<FileError>(*error));
+        EXPECT_EQ(std::get<FileError>(*error).code, FileError::Code::cannotMove);
+    }
+    {
+        record(std::make_shared<ThreadedCompositor>());
+        auto exporter = job(MovieContent(), SnapshotFormat::mov);
+        Report report;
+        exporter->exportTo(nowhere, report.handler());
+        EXPECT_EQ(jobError(report.wait()), SnapshotExporterError::exportFailed);
+    }
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].starts_with("export(to:completionHandler:):136 error : ")) << errors[0];
+    EXPECT_TRUE(errors[1].starts_with("export(to:completionHandler:):122 error : ")) << errors[1];
+    EXPECT_EQ(leftovers(), 0u);
 }
 
 // A job dropped while its movie exports stops the export and reports before it goes.
