@@ -21,6 +21,7 @@ std::string errorDescription(const FileError& error)
     case FileError::Code::cannotCopy:
         return quoted(error.path) + " could not be copied to " + quoted(error.destination) + ".";
     case FileError::Code::cannotRemove: return quoted(error.path) + " could not be removed.";
+    case FileError::Code::cannotWrite: return quoted(error.path) + " could not be written.";
     }
     return "The file operation on " + quoted(error.path) + " failed.";
 }

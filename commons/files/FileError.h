@@ -10,7 +10,7 @@ namespace wren {
 // A failed file operation: what was tried, on which item (and towards which destination), and
 // the system's reason.
 struct FileError {
-    enum class Code { cannotCreateDirectory, cannotRead, cannotMove, cannotCopy, cannotRemove };
+    enum class Code { cannotCreateDirectory, cannotRead, cannotMove, cannotCopy, cannotRemove, cannotWrite };
 
     Code code;
     std::filesystem::path path;

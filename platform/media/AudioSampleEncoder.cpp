@@ -24,33 +24,55 @@ AVChannelLayout layoutOf(const AVFrame& frame)
     return layout;
 }
 
+int channelsOf(const AssetWriterSettings& settings) { return settings.channels > 0 ? settings.channels : 1; }
+int rateOf(const AssetWriterSettings& settings)
+{
+    return settings.sampleRate > 0 ? static_cast<int>(settings.sampleRate) : 44100;
+}
+
 } // namespace
 
 AudioSampleEncoder::AudioSampleEncoder(std::filesystem::path file, std::string muxerName,
                                        const AssetWriterSettings& settings)
-    : file_(std::move(file)), muxerName_(std::move(muxerName)), channels_(settings.channels > 0 ? settings.channels : 1),
-      rate_(settings.sampleRate > 0 ? static_cast<int>(settings.sampleRate) : 44100)
+    : file_(std::move(file)), muxerName_(std::move(muxerName)), channels_(channelsOf(settings)), rate_(rateOf(settings)),
+      ownOutput_(std::make_unique<EncodedOutput>()), output_(ownOutput_.get())
 {
+}
+
+AudioSampleEncoder::AudioSampleEncoder(EncodedOutput& output, int stream, const AssetWriterSettings& settings)
+    : channels_(channelsOf(settings)), rate_(rateOf(settings)), output_(&output), stream_(stream)
+{
+}
+
+EncodedOutput::StreamSettings AudioSampleEncoder::streamSettings(const AssetWriterSettings& settings)
+{
+    const int channels = channelsOf(settings);
+    const int rate = rateOf(settings);
+    return {AV_CODEC_ID_AAC, {}, [channels, rate](AVCodecContext& codec) {
+                codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
+                codec.sample_rate = rate;
+                av_channel_layout_default(&codec.ch_layout, channels);
+                codec.time_base = AVRational{1, rate};
+                codec.bit_rate = bitRatePerChannel * channels;
+                codec.profile = FF_PROFILE_AAC_LOW;
+            }};
 }
 
 AudioSampleEncoder::~AudioSampleEncoder() { av_channel_layout_uninit(&source_.layout); }
 
 std::expected<void, MediaWriterError> AudioSampleEncoder::start()
 {
-    EncodedOutput::Settings target;
-    target.muxerName = muxerName_;
-    target.codec = AV_CODEC_ID_AAC;
-    target.file = file_;
-    auto opened = output_.open(target, [&](AVCodecContext& codec) {
-        codec.sample_fmt = AV_SAMPLE_FMT_FLTP;
-        codec.sample_rate = rate_;
-        av_channel_layout_default(&codec.ch_layout, channels_);
-        codec.time_base = AVRational{1, rate_};
-        codec.bit_rate = bitRatePerChannel * channels_;
-        codec.profile = FF_PROFILE_AAC_LOW;
-    });
-    if (!opened) return opened;
-    const AVCodecContext& codec = output_.codec();
+    if (ownOutput_) {
+        const auto stream = streamSettings({.codec = AssetWriterSettings::Codec::aac, .channels = channels_,
+                                            .sampleRate = double(rate_)});
+        EncodedOutput::Settings target;
+        target.muxerName = muxerName_;
+        target.codec = stream.codec;
+        target.file = file_;
+        if (auto opened = ownOutput_->open(target, stream.setup); !opened) return opened;
+    }
+    if (!output_->isOpen()) return mediaWriterFailure(Code::notStarted);
+    const AVCodecContext& codec = output_->codec(stream_);
     fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels_, 2 * codec.frame_size));
     encoded_.reset(av_frame_alloc());
     if (!fifo_ || !encoded_) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(ENOMEM));
@@ -166,7 +188,7 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::queueSilence(std::int6
 
 std::expected<void, MediaWriterError> AudioSampleEncoder::encodeQueued(bool all)
 {
-    const int frameSize = output_.codec().frame_size;
+    const int frameSize = output_->codec(stream_).frame_size;
     while (true) {
         const int queued = av_audio_fifo_size(fifo_.get());
         if (queued == 0 || (queued < frameSize && !all)) return {};
@@ -178,20 +200,21 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::encodeQueued(bool all)
         if (read < 0) return mediaWriterFailure(Code::encodingFailed, read);
         encoded_->pts = framePts_;
         framePts_ += count;
-        if (auto sent = output_.encode(*encoded_); !sent) return sent;
+        if (auto sent = output_->encode(*encoded_, stream_); !sent) return sent;
     }
 }
 
 std::expected<void, MediaWriterError> AudioSampleEncoder::finish(const SessionWindow& session)
 {
-    if (!output_.isOpen()) return mediaWriterFailure(Code::notStarted);
+    if (!output_->isOpen() || !fifo_) return mediaWriterFailure(Code::notStarted);
     if (resampler_) {
         const auto rest = resample(nullptr);
         if (!rest) return std::unexpected(rest.error());
         if (auto placed = place(*rest, queuedEnd_, session); !placed) return placed;
     }
     if (auto encoded = encodeQueued(true); !encoded) return encoded;
-    return output_.finish();
+    // An owner's output is drained and closed by its owner, with its other streams.
+    return ownOutput_ ? ownOutput_->finish() : std::expected<void, MediaWriterError>{};
 }
 
 } // namespace corvane

@@ -26,10 +26,18 @@ namespace corvane {
 // time is off by more than a small tolerance: a gap (dropped samples) is filled with silence and
 // an overlap is cut, so the track stays in step with the clock. Samples before the session start
 // or after its end are trimmed away.
+//
+// It writes a file of its own, or one stream of an output that its owner opened with
+// streamSettings() and finishes (a movie's audio beside its video).
 class AudioSampleEncoder final : public SampleEncoder {
 public:
     AudioSampleEncoder(std::filesystem::path file, std::string muxerName, const AssetWriterSettings& settings);
+    // Into stream `stream` of `output`, which outlives the encoder; finish leaves the output open.
+    AudioSampleEncoder(EncodedOutput& output, int stream, const AssetWriterSettings& settings);
     ~AudioSampleEncoder() override;
+
+    // The encoder of the settings' stream, for an output that an owner opens.
+    static EncodedOutput::StreamSettings streamSettings(const AssetWriterSettings& settings);
 
     std::expected<void, MediaWriterError> start() override;
     std::expected<void, MediaWriterError> add(const SampleBuffer& sample, const SessionWindow& session) override;
@@ -62,7 +70,9 @@ private:
     std::string muxerName_;
     int channels_;
     int rate_;
-    EncodedOutput output_;
+    std::unique_ptr<EncodedOutput> ownOutput_; // none when writing into an owner's output
+    EncodedOutput* output_;
+    int stream_ = 0;
     std::unique_ptr<SwrContext, ResamplerDeleter> resampler_;
     Source source_;
     std::unique_ptr<AVAudioFifo, FifoDeleter> fifo_;

@@ -69,34 +69,20 @@ EncodedOutput::~EncodedOutput()
     memory_.reset();
 }
 
-std::expected<void, MediaWriterError> EncodedOutput::open(const Settings& settings, const CodecSetup& setup)
+std::expected<void, MediaWriterError> EncodedOutput::open(const Settings& settings, const CodecSetup& setup,
+                                                          const std::vector<StreamSettings>& moreStreams)
 {
     const char* fileName = settings.file ? settings.file->c_str() : nullptr;
     AVFormatContext* format = nullptr;
     int status = avformat_alloc_output_context2(&format, nullptr, settings.muxerName.c_str(), fileName);
     if (status < 0 || !format) return mediaWriterFailure(Code::cannotOpenOutput, status);
     format_.reset(format);
-
-    const AVCodec* encoder = avcodec_find_encoder(settings.codec);
-    if (!encoder) return mediaWriterFailure(Code::encoderMissing);
-    codec_.reset(avcodec_alloc_context3(encoder));
     packet_.reset(av_packet_alloc());
-    if (!codec_ || !packet_) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(ENOMEM));
-    setup(*codec_);
-    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (!packet_) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(ENOMEM));
 
-    AVDictionary* codecOptions = nullptr;
-    for (const auto& [key, value] : settings.codecOptions) av_dict_set(&codecOptions, key.c_str(), value.c_str(), 0);
-    status = avcodec_open2(codec_.get(), encoder, &codecOptions);
-    av_dict_free(&codecOptions);
-    if (status < 0) return mediaWriterFailure(Code::cannotOpenEncoder, status);
-
-    stream_ = avformat_new_stream(format_.get(), nullptr);
-    if (!stream_) return mediaWriterFailure(Code::cannotOpenOutput, AVERROR(ENOMEM));
-    stream_->time_base = codec_->time_base;
-    stream_->avg_frame_rate = codec_->framerate;
-    status = avcodec_parameters_from_context(stream_->codecpar, codec_.get());
-    if (status < 0) return mediaWriterFailure(Code::cannotOpenOutput, status);
+    if (auto added = addStream({settings.codec, settings.codecOptions, setup}); !added) return added;
+    for (const StreamSettings& more : moreStreams)
+        if (auto added = addStream(more); !added) return added;
 
     if (settings.file) {
         status = avio_open(&format_->pb, fileName, AVIO_FLAG_WRITE);
@@ -125,23 +111,50 @@ std::expected<void, MediaWriterError> EncodedOutput::open(const Settings& settin
     return {};
 }
 
-std::expected<void, MediaWriterError> EncodedOutput::encode(const AVFrame& frame)
+std::expected<void, MediaWriterError> EncodedOutput::addStream(const StreamSettings& settings)
 {
-    if (!headerWritten_ || finished_) return mediaWriterFailure(Code::notStarted);
-    return drain(&frame);
+    const AVCodec* encoder = avcodec_find_encoder(settings.codec);
+    if (!encoder) return mediaWriterFailure(Code::encoderMissing);
+    Stream& added = streams_.emplace_back();
+    added.codec.reset(avcodec_alloc_context3(encoder));
+    if (!added.codec) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(ENOMEM));
+    AVCodecContext& codec = *added.codec;
+    if (settings.setup) settings.setup(codec);
+    if (format_->oformat->flags & AVFMT_GLOBALHEADER) codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+    AVDictionary* codecOptions = nullptr;
+    for (const auto& [key, value] : settings.codecOptions) av_dict_set(&codecOptions, key.c_str(), value.c_str(), 0);
+    int status = avcodec_open2(&codec, encoder, &codecOptions);
+    av_dict_free(&codecOptions);
+    if (status < 0) return mediaWriterFailure(Code::cannotOpenEncoder, status);
+
+    added.stream = avformat_new_stream(format_.get(), nullptr);
+    if (!added.stream) return mediaWriterFailure(Code::cannotOpenOutput, AVERROR(ENOMEM));
+    added.stream->time_base = codec.time_base;
+    added.stream->avg_frame_rate = codec.framerate;
+    status = avcodec_parameters_from_context(added.stream->codecpar, &codec);
+    if (status < 0) return mediaWriterFailure(Code::cannotOpenOutput, status);
+    return {};
 }
 
-std::expected<void, MediaWriterError> EncodedOutput::drain(const AVFrame* frame)
+std::expected<void, MediaWriterError> EncodedOutput::encode(const AVFrame& frame, int stream)
 {
-    int status = avcodec_send_frame(codec_.get(), frame);
+    if (!headerWritten_ || finished_ || stream < 0 || std::size_t(stream) >= streams_.size())
+        return mediaWriterFailure(Code::notStarted);
+    return drain(streams_[std::size_t(stream)], &frame);
+}
+
+std::expected<void, MediaWriterError> EncodedOutput::drain(Stream& stream, const AVFrame* frame)
+{
+    int status = avcodec_send_frame(stream.codec.get(), frame);
     if (status < 0) return mediaWriterFailure(Code::encodingFailed, status);
     while (true) {
-        status = avcodec_receive_packet(codec_.get(), packet_.get());
+        status = avcodec_receive_packet(stream.codec.get(), packet_.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return {};
         if (status < 0) return mediaWriterFailure(Code::encodingFailed, status);
-        if (packetDuration_ > 0) packet_->duration = packetDuration_;
-        av_packet_rescale_ts(packet_.get(), codec_->time_base, stream_->time_base);
-        packet_->stream_index = stream_->index;
+        if (stream.packetDuration > 0) packet_->duration = stream.packetDuration;
+        av_packet_rescale_ts(packet_.get(), stream.codec->time_base, stream.stream->time_base);
+        packet_->stream_index = stream.stream->index;
         status = av_interleaved_write_frame(format_.get(), packet_.get());
         // Not every muxer passes on a failed write (the GIF muxer does not); the I/O context keeps it.
         if (status >= 0 && format_->pb) status = format_->pb->error;
@@ -153,7 +166,8 @@ std::expected<void, MediaWriterError> EncodedOutput::finish()
 {
     if (!headerWritten_ || finished_) return mediaWriterFailure(Code::notStarted);
     finished_ = true;
-    if (auto drained = drain(nullptr); !drained) return drained;
+    for (Stream& stream : streams_)
+        if (auto drained = drain(stream, nullptr); !drained) return drained;
     trailerWritten_ = true;
     int status = av_write_trailer(format_.get());
     if (status < 0) return mediaWriterFailure(Code::writingFailed, status);

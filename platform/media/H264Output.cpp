@@ -2,7 +2,8 @@
 
 namespace corvane {
 
-std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, const H264OutputSettings& settings)
+std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, const H264OutputSettings& settings,
+                                                     const std::vector<EncodedOutput::StreamSettings>& moreStreams)
 {
     if (settings.timeScale <= 0) return mediaWriterFailure(MediaWriterError::Code::cannotOpenEncoder, AVERROR(EINVAL));
     EncodedOutput::Settings target;
@@ -11,7 +12,8 @@ std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, cons
     target.file = settings.file;
     target.muxerOptions = {{"video_track_timescale", std::to_string(settings.timeScale)}};
     if (settings.fastStart) target.muxerOptions.emplace_back("movflags", "+faststart");
-    target.codecOptions = {{"preset", settings.preset}, {"crf", settings.crf}};
+    target.codecOptions = {{"preset", settings.preset}};
+    if (settings.bitRate <= 0) target.codecOptions.emplace_back("crf", settings.crf);
     return output.open(target, [&](AVCodecContext& codec) {
         codec.width = settings.width;
         codec.height = settings.height;
@@ -23,7 +25,8 @@ std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, cons
         codec.color_primaries = AVCOL_PRI_SMPTE170M;
         codec.color_trc = AVCOL_TRC_SMPTE170M;
         codec.color_range = AVCOL_RANGE_MPEG;
-    });
+        if (settings.bitRate > 0) codec.bit_rate = settings.bitRate;
+    }, moreStreams);
 }
 
 } // namespace corvane

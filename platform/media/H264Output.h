@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -23,10 +24,15 @@ struct H264OutputSettings {
     bool fastStart = false;     // the movie header before the media data, for streaming
     std::string preset = "medium";
     std::string crf = "18";
+    // A target for the rate control in bits per second, in place of the constant quality of crf;
+    // 0: constant quality. A target, not a cap: a frame that needs more bits gets them.
+    std::int64_t bitRate = 0;
 };
 
-// Opens the output: container, encoder and file, with the header written.
-std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, const H264OutputSettings& settings);
+// Opens the output: container, encoder and file, with the header written. The video is stream 0;
+// `moreStreams` are muxed beside it (a movie's audio).
+std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, const H264OutputSettings& settings,
+                                                     const std::vector<EncodedOutput::StreamSettings>& moreStreams = {});
 
 // The next even number from value up.
 inline int evenUp(int value) { return value + (value & 1); }

@@ -4,6 +4,7 @@
 #include "platform/media/EncodedOutput.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/SampleEncoder.h"
+#include "platform/media/YuvFrameConverter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,23 +38,10 @@ private:
     std::expected<void, MediaWriterError> open(int width, int height);
     // Encodes the held frame over [its time, until), clipped to the session.
     std::expected<void, MediaWriterError> encodeHeld(std::int64_t until, const SessionWindow& session);
-    std::expected<void, MediaWriterError> convert(const AVFrame& frame);
-
-    // What the conversion context was made for.
-    struct Source {
-        int width = 0, height = 0, format = -1;
-        bool fullRange = false;
-        bool operator==(const Source&) const = default;
-    };
-
     std::filesystem::path file_;
     AssetWriterSettings settings_;
     EncodedOutput output_;
-    int contentWidth_ = 0; // the size before padding to even
-    int contentHeight_ = 0;
-    ffmpeg::FramePtr yuv_;
-    ffmpeg::ScaleContextPtr convert_;
-    Source convertSource_;
+    YuvFrameConverter converter_;
     SampleBuffer held_;
     std::int64_t heldPts_ = 0;
     std::int64_t lastPts_ = -1;      // of the last encoded frame

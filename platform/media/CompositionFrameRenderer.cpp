@@ -1,0 +1,101 @@
+#include "platform/media/CompositionFrameRenderer.h"
+
+namespace corvane {
+
+using Code = CompositionImageError::Code;
+
+namespace {
+
+std::unexpected<CompositionImageError> failure(Code code) { return std::unexpected(CompositionImageError{code}); }
+
+std::unexpected<CompositionImageError> readFailure(const MediaReadError& error)
+{
+    return std::unexpected(CompositionImageError{Code::readingFailed, error});
+}
+
+CompositionFrameRenderer::FrameResult frameOf(const CompositionResult& result)
+{
+    switch (result.status) {
+    case CompositionResult::Status::composed: return result.frame;
+    case CompositionResult::Status::failed:
+        return std::unexpected(CompositionImageError{Code::compositorFailed, {}, result.errorCode});
+    case CompositionResult::Status::cancelled: break;
+    }
+    return failure(Code::cancelled);
+}
+
+std::future<CompositionFrameRenderer::FrameResult> ready(CompositionFrameRenderer::FrameResult result)
+{
+    std::promise<CompositionFrameRenderer::FrameResult> answer;
+    answer.set_value(std::move(result));
+    return answer.get_future();
+}
+
+} // namespace
+
+CompositionFrameRenderer::CompositionFrameRenderer(std::shared_ptr<const MediaComposition> composition,
+                                                   std::optional<VideoComposition> videoComposition)
+    : frames_(std::move(composition)), videoComposition_(std::move(videoComposition))
+{
+    if (videoComposition_ && videoComposition_->customVideoCompositor)
+        compositor_ = videoComposition_->customVideoCompositor();
+}
+
+MediaSize CompositionFrameRenderer::renderSize() const
+{
+    if (!videoComposition_) return {};
+    return {videoComposition_->renderSize.width * videoComposition_->renderScale,
+            videoComposition_->renderSize.height * videoComposition_->renderScale};
+}
+
+std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::start(RationalTime time)
+{
+    if (!time.isNumeric()) return ready(readFailure(MediaReadError{MediaReadError::Code::invalidTime}));
+    return compositor_ ? composedFrame(time) : ready(trackFrame(time));
+}
+
+std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::composedFrame(RationalTime time)
+{
+    const VideoCompositionInstruction* instruction = videoComposition_->instruction(time);
+    if (!instruction) return ready(failure(Code::noInstruction));
+    auto frames = sourceFrames(*instruction, time);
+    if (!frames) return ready(std::unexpected(frames.error()));
+    auto answer = std::make_shared<std::promise<FrameResult>>();
+    auto result = answer->get_future();
+    compositor_->startRequest(std::make_shared<CompositionRequest>(
+        time, renderSize(), *instruction, std::move(*frames),
+        [answer](const CompositionResult& finished) { answer->set_value(frameOf(finished)); }));
+    // Only the compositor holds the request now: one it drops unfinished answers as cancelled.
+    return result;
+}
+
+std::expected<std::map<TrackId, SharedFrame>, CompositionImageError>
+CompositionFrameRenderer::sourceFrames(const VideoCompositionInstruction& instruction, RationalTime time)
+{
+    std::vector<TrackId> trackIds;
+    if (instruction.requiredSourceTrackIds) {
+        trackIds = *instruction.requiredSourceTrackIds;
+    } else {
+        for (const CompositionTrack* track : frames_.composition().tracks(MediaType::video))
+            trackIds.push_back(track->trackId());
+    }
+    std::map<TrackId, SharedFrame> frames;
+    for (const TrackId trackId : trackIds) {
+        auto sample = frames_.frame(trackId, time);
+        if (!sample) return readFailure(sample.error());
+        if (*sample) frames.emplace(trackId, (*sample)->frame);
+    }
+    return frames;
+}
+
+CompositionFrameRenderer::FrameResult CompositionFrameRenderer::trackFrame(RationalTime time)
+{
+    const auto tracks = frames_.composition().tracks(MediaType::video);
+    if (tracks.empty()) return failure(Code::noVideoTrack);
+    auto sample = frames_.frame(tracks.front()->trackId(), time);
+    if (!sample) return readFailure(sample.error());
+    if (!*sample) return failure(Code::noSourceFrame);
+    return (*sample)->frame;
+}
+
+} // namespace corvane
