@@ -5,6 +5,7 @@
 
 #include "CorvaneCore/capture/CaptureStream.h"
 #include "CorvaneCore/capture/Metadata.h"
+#include "CorvaneCore/composition/SnapshotExporter.h"
 #include "platform/capture/CaptureClock.h"
 #include "platform/capture/X11Displays.h"
 #include "tests/platform/MediaDecoding.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 namespace corvane::testing {
@@ -156,6 +158,109 @@ TEST_F(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
     ASSERT_EQ(metadata->hotKeyRanges().size(), 1u);
     EXPECT_EQ(metadata->hotKeyRanges().front().hotKey.keyCode, 8);
     EXPECT_EQ(metadata->hotKeyRanges().front().hotKey.modifiers, Modifiers::control);
+}
+
+// A zoom into the middle while the pointer moves, the recorded cursor, the key caps of Ctrl+C,
+// on a padded gradient look.
+std::pair<SnapshotAttributes, MovieAttributes> exportLook()
+{
+    SnapshotAttributes look;
+    look.imageAttributes.padding = 40;
+    MovieAttributes movie;
+    movie.frameRate = MediaTime{1, 15};
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = MediaTime{0.5, 1};
+    zoom.duration = MediaTime{1, 1};
+    zoom.rectValues = {wren::Rect(0.25, 0.25, 0.5, 0.5)};
+    movie.effects = {zoom};
+    movie.hotKeyAttributes.showHotKey = true;
+    return {look, movie};
+}
+
+std::optional<SnapshotExportFailure> exportRecording(const MovieContent& content, SnapshotFormat format,
+                                                     const std::filesystem::path& destination)
+{
+    const auto [look, movie] = exportLook();
+    AnimationAttributes animation;
+    animation.frameRate = 15;
+    SnapshotExporter job(content, look, animation, movie, format, wren::Size(0, 0));
+    std::promise<std::optional<SnapshotExportFailure>> reported;
+    job.exportTo(destination, [&](SnapshotExporter&, std::optional<SnapshotExportFailure> error) {
+        reported.set_value(std::move(error));
+    });
+    auto future = reported.get_future();
+    if (future.wait_for(120s) != std::future_status::ready) return SnapshotExporterError::exportFailed;
+    return future.get();
+}
+
+// The codec names of a file's streams, in order.
+std::vector<std::string> streamCodecs(const std::filesystem::path& file)
+{
+    std::vector<std::string> codecs;
+    const std::string command =
+        "ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + file.string() + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return codecs;
+    char line[128];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string codec(line);
+        while (!codec.empty() && (codec.back() == '\n' || codec.back() == ',')) codec.pop_back();
+        codecs.push_back(codec);
+    }
+    ::pclose(pipe);
+    return codecs;
+}
+
+TEST_F(RecordingEndToEnd, ExportsTheRecordingToEveryFormatWithItsEffects)
+{
+    const auto recording = record();
+    ASSERT_TRUE(recording);
+    const CapturedAssets& assets = recording->assets;
+    const auto url = [&](AssetType type) -> std::optional<QUrl> {
+        if (!assets.contains(type)) return std::nullopt;
+        return QUrl::fromLocalFile(QString::fromStdString(assets.at(type).url.string()));
+    };
+    const MovieContent content(url(AssetType::mainVideo), url(AssetType::audioComment),
+                               url(AssetType::videoComment), url(AssetType::metadata));
+    const double seconds = number(probe(assets.at(AssetType::mainVideo).url), "duration");
+    const std::filesystem::path out(folder.path().toStdString());
+
+    for (const auto& [format, name] : {std::pair{SnapshotFormat::mp4, "movie.mp4"}, {SnapshotFormat::mov, "movie.mov"}}) {
+        SCOPED_TRACE(name);
+        const auto file = out / name;
+        const auto error = exportRecording(content, format, file);
+        ASSERT_FALSE(error);
+        EXPECT_EQ(streamCodecs(file), (std::vector<std::string>{"h264", "aac"}));
+        const auto video = probe(file);
+        EXPECT_EQ(video.at("r_frame_rate"), "15/1");
+        EXPECT_NEAR(number(video, "format_duration"), seconds, 0.2);
+        // The padded look makes the movie larger than the screen.
+        EXPECT_GT(std::stoi(video.at("width")), recording->width);
+        const auto bytes = readBytes(file);
+        const auto moov = topLevelAtom(bytes, "moov");
+        const auto mdat = topLevelAtom(bytes, "mdat");
+        ASSERT_TRUE(moov && mdat);
+        EXPECT_LT(*moov, *mdat); // ready to stream
+    }
+
+    const auto gif = out / "movie.gif";
+    ASSERT_FALSE(exportRecording(content, SnapshotFormat::gif, gif));
+    const auto gifBytes = readBytes(gif);
+    EXPECT_EQ(gifLoopCount(gifBytes), 0);
+    const auto gifFrames = decodeMedia(gif);
+    ASSERT_TRUE(gifFrames);
+    EXPECT_NEAR(double(gifFrames->frames.size()), seconds * 15, 2);
+
+    const auto apng = out / "movie.png";
+    ASSERT_FALSE(exportRecording(content, SnapshotFormat::apng, apng));
+    const auto apngBytes = readBytes(apng);
+    const auto control = apngAnimationControl(apngBytes);
+    ASSERT_TRUE(control);
+    EXPECT_NEAR(double(control->first), seconds * 15, 2);
+    EXPECT_EQ(control->second, 0u); // repeats forever
+    for (const auto& [numerator, denominator] : apngFrameDelays(apngBytes))
+        EXPECT_DOUBLE_EQ(double(numerator) / denominator, 1.0 / 15);
 }
 
 // Recording the root window of an X server under Wayland would give black frames: refused, saying why.
