@@ -58,4 +58,15 @@ ImagePoint anchoredOrigin(Position position, const Padding& insets, double width
     return {x, y};
 }
 
+GraphicsImage placedInFrame(const GraphicsImage& image, Position position, const Padding& fractions,
+                            double frameWidth, double frameHeight)
+{
+    const ImageRect extent = image.extent();
+    const Padding insets(fractions.top * frameHeight, fractions.leading * frameWidth, fractions.bottom * frameHeight,
+                         fractions.trailing * frameWidth);
+    const ImagePoint origin =
+        anchoredOrigin(position, insets, extent.width, extent.height, ImageRect{0, 0, frameWidth, frameHeight});
+    return image.translated(origin.x - extent.minX(), origin.y - extent.minY());
+}
+
 } // namespace corvane

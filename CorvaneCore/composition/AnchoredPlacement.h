@@ -2,7 +2,7 @@
 
 #include "CorvaneCore/model/values/Padding.h"
 #include "CorvaneCore/model/values/Position.h"
-#include "platform/graphics/GraphicsGeometry.h"
+#include "platform/graphics/GraphicsImage.h"
 
 namespace corvane {
 
@@ -13,5 +13,10 @@ namespace corvane {
 // row are centred in the area and take no inset. The insets are in the area's units.
 ImagePoint anchoredOrigin(Position position, const Padding& insets, double width, double height,
                           const ImageRect& area);
+
+// The image moved to its position in a frame of frameWidth × frameHeight starting at the origin,
+// with insets given as fractions of the frame: the sides of its width, top and bottom of its height.
+GraphicsImage placedInFrame(const GraphicsImage& image, Position position, const Padding& fractions,
+                            double frameWidth, double frameHeight);
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "CorvaneCore/composition/HotKeyCompositionLayer.h"
 
+#include "CorvaneCore/composition/AnchoredPlacement.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/imaging/ImageHelpers.h"
 #include "CorvaneCore/imaging/KeyThemeProtocol.h"
@@ -38,42 +39,6 @@ std::optional<GraphicsImage> capsRow(KeyThemeProtocol& theme, const HotKey& hotK
     const std::optional<GraphicsImage> keyCap = theme.keyImage(keyText(hotKey.key));
     if (!keyCap) return std::nullopt;
     return keyCap->translated(x, 0).compositedOver(row);
-}
-
-bool isLeft(Position position)
-{
-    return position == Position::topLeft || position == Position::bottomLeft || position == Position::middleLeft;
-}
-
-bool isRight(Position position)
-{
-    return position == Position::topRight || position == Position::bottomRight || position == Position::middleRight;
-}
-
-bool isTop(Position position)
-{
-    return position == Position::topLeft || position == Position::topCenter || position == Position::topRight;
-}
-
-bool isBottom(Position position)
-{
-    return position == Position::bottomLeft || position == Position::bottomCenter ||
-           position == Position::bottomRight;
-}
-
-// The row moved to its anchor in the frame (origin at the lower left, y up); paddings are
-// fractions of the frame's width (sides) and height (top and bottom).
-GraphicsImage placed(const GraphicsImage& row, const HotKeyAttributes& attributes, double width, double height)
-{
-    const ImageRect extent = row.extent();
-    const Padding& padding = attributes.padding;
-    double dx = width / 2 - extent.minX() - extent.width / 2;
-    if (isLeft(attributes.position)) dx = padding.leading * width - extent.minX();
-    if (isRight(attributes.position)) dx = width - padding.trailing * width - extent.minX() - extent.width;
-    double dy = height / 2 - extent.minY() - extent.height / 2;
-    if (isTop(attributes.position)) dy = height - extent.minY() - padding.top * height - extent.height;
-    if (isBottom(attributes.position)) dy = padding.bottom * height - extent.minY();
-    return row.translated(dx, dy);
 }
 
 double smoothstep(double ratio)
@@ -136,7 +101,7 @@ std::optional<GraphicsImage> HotKeyCompositionLayer::image(const RationalTime& t
     const std::unique_ptr<KeyThemeProtocol> theme = makeKeyTheme(attributes.keyTheme, baseKeySize);
     const std::optional<GraphicsImage> row = capsRow(*theme, hotKeyRange->hotKey);
     if (!row) return std::nullopt;
-    const GraphicsImage placedRow = placed(*row, attributes, width, height);
+    const GraphicsImage placedRow = placedInFrame(*row, attributes.position, attributes.padding, width, height);
     const double alpha = hotkeylayer::opacity(time, hotKeyRange->range);
     const GraphicsImage faded = multipliedAlpha(placedRow, {0, 0, 0, alpha});
     if (faded.isEmpty()) return placedRow;

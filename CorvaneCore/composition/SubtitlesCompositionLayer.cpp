@@ -1,5 +1,6 @@
 #include "CorvaneCore/composition/SubtitlesCompositionLayer.h"
 
+#include "CorvaneCore/composition/AnchoredPlacement.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/imaging/ImageHelpers.h"
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
@@ -33,37 +34,6 @@ AttributedText attributedText(const std::string& text, const Font& font)
     return AttributedText{QString::fromStdString(text), qFont, font.color.rgba, {}};
 }
 
-// The image moved so that its extent sits at the position, within the margins of a frame of
-// width × height.
-GraphicsImage placed(const GraphicsImage& image, Position position, const Padding& margin, double width,
-                     double height)
-{
-    const ImageRect e = image.extent();
-    double x = margin.leading * width;                        // left
-    double y = margin.bottom * height;                        // bottom
-    switch (position) {
-    case Position::topCenter: case Position::bottomCenter: case Position::middleCenter:
-        x = (width - e.width) / 2;
-        break;
-    case Position::topRight: case Position::bottomRight: case Position::middleRight:
-        x = width - margin.trailing * width - e.width;
-        break;
-    default:
-        break;
-    }
-    switch (position) {
-    case Position::topLeft: case Position::topCenter: case Position::topRight:
-        y = height - margin.top * height - e.height;
-        break;
-    case Position::middleLeft: case Position::middleCenter: case Position::middleRight:
-        y = (height - e.height) / 2;
-        break;
-    default:
-        break;
-    }
-    return image.translated(x - e.minX(), y - e.minY());
-}
-
 } // namespace
 
 SubtitlesCompositionLayer::SubtitlesCompositionLayer(std::shared_ptr<const CompositionRequest> frameRequest,
@@ -85,7 +55,7 @@ std::optional<GraphicsImage> SubtitlesCompositionLayer::image() const
     for (const SubtitleAttributes& subtitle : style.subtitlesShownAt(request->compositionTime())) {
         const std::optional<GraphicsImage> text = textImage(subtitle, style, width, height);
         if (!text) continue;
-        const GraphicsImage image = placed(*text, style.position, style.margin, width, height);
+        const GraphicsImage image = placedInFrame(*text, style.position, style.margin, width, height);
         combined = combined ? image.compositedOver(*combined) : image;
     }
     if (!combined) return std::nullopt;
