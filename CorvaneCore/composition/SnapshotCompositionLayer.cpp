@@ -4,6 +4,10 @@
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "platform/media/TimeRange.h"
 
+#include <opencv2/core/utility.hpp>
+
+#include <atomic>
+
 namespace corvane {
 
 namespace snapshotlayer {
@@ -35,12 +39,50 @@ SnapshotAttributes movieFrameAttributes(const SnapshotAttributes& attributes, co
     return result;
 }
 
+bool hasStaticBackdrop(const SnapshotAttributes& attributes)
+{
+    const bool dynamicBackground = attributes.drawBackground
+        && attributes.backgroundAttributes.type == BackgroundAttributes::BackgroundType::dynamic;
+    const bool shadowInOverlay = attributes.imageAttributes.drawShadow && attributes.hasOverlay();
+    return !dynamicBackground && !shadowInOverlay;
+}
+
+namespace {
+
+bool isOpaque(const Raster& raster)
+{
+    std::atomic<bool> opaque = true;
+    cv::parallel_for_(cv::Range(0, raster.height()), [&](const cv::Range& rows) {
+        for (int r = rows.start; r < rows.end && opaque.load(std::memory_order_relaxed); ++r) {
+            const std::uint8_t* row = raster.row(r);
+            unsigned all = 255;
+            for (int x = 0; x < raster.width(); ++x) all &= row[4 * x + 3];
+            if (all != 255) opaque = false;
+        }
+    });
+    return opaque;
+}
+
+} // namespace
+
+std::optional<RenderedContent> renderedContent(const GraphicsImage& content)
+{
+    const ImageRect extent = content.extent();
+    if (extent.isEmpty() || extent.isInfinite()) return std::nullopt;
+    const PixelRect pixels = PixelRect::enclosing(extent);
+    if (pixels.toImageRect() != extent) return std::nullopt;
+    Raster raster = content.render(pixels);
+    const bool opaque = isOpaque(raster);
+    return RenderedContent{GraphicsImage::fromRaster(std::move(raster)), opaque};
+}
+
 } // namespace snapshotlayer
 
 SnapshotCompositionLayer::SnapshotCompositionLayer(std::shared_ptr<const CompositionRequest> frameRequest,
                                                    bool ignoresOverlay, std::optional<wren::Size> size,
-                                                   std::optional<GraphicsImage> frame)
-    : request(std::move(frameRequest)), ingoreOverlay(ignoresOverlay), imposedSize(size), inputImage(std::move(frame))
+                                                   std::optional<GraphicsImage> frame, SnapshotBackdropCache* cache)
+    : request(std::move(frameRequest)), ingoreOverlay(ignoresOverlay), imposedSize(size), inputImage(std::move(frame)),
+      backdropCache(cache)
 {
 }
 
@@ -53,8 +95,41 @@ GraphicsImage SnapshotCompositionLayer::image() const
     SnapshotEngine engine(snapshotlayer::movieFrameAttributes(*payload->snapshotAttributes, request->compositionTime(),
                                                               payload->applyEffects, ingoreOverlay));
     const ImageRect extent = inputImage->extent();
-    engine.prepare(imposedSize.value_or(wren::Size{extent.width, extent.height}));
-    return engine.render(*inputImage);
+    const wren::Size size = imposedSize.value_or(wren::Size{extent.width, extent.height});
+    engine.prepare(size);
+    if (!backdropCache) return engine.render(*inputImage);
+    if (auto covering = coveringContent(engine)) return std::move(*covering);
+    if (!snapshotlayer::hasStaticBackdrop(engine.snapshotAttributes())) return engine.render(*inputImage);
+
+    SnapshotBackdropCache::Key key{request->instruction().payload, ingoreOverlay, size, std::nullopt};
+    if (!engine.snapshotAttributes().imageAttributes.drawShadow) {
+        const auto backdrop = backdropCache->backdrop(key, [&] { return engine.backdrop(*inputImage); });
+        if (!backdrop) return engine.render(*inputImage);
+        return engine.renderPlaced(engine.placedContent(*inputImage), *backdrop);
+    }
+    // The shadow follows the content's silhouette: an opaque content's is that of an opaque
+    // rectangle of its extent, the same in every frame. The content's pixels, made here to
+    // tell, are drawn in the frame.
+    const auto content = snapshotlayer::renderedContent(*inputImage);
+    if (!content) return engine.render(*inputImage);
+    if (!content->opaque) return engine.render(content->image);
+    key.contentExtent = content->image.extent();
+    const GraphicsImage silhouette = GraphicsImage::constantColor(RgbaColor{1, 1, 1, 1}).cropped(*key.contentExtent);
+    const auto backdrop = backdropCache->backdrop(key, [&] { return engine.backdrop(silhouette); });
+    if (!backdrop) return engine.render(content->image);
+    return engine.renderPlaced(engine.placedContent(content->image), *backdrop);
+}
+
+std::optional<GraphicsImage> SnapshotCompositionLayer::coveringContent(SnapshotEngine& engine) const
+{
+    // A frame zoomed in beyond the canvas hides all that lies under it. Its pixels over the
+    // canvas are made here to tell, and drawn in the frame either way.
+    const ImageRect canvas = engine.canvas();
+    const GraphicsImage placed = engine.placedContent(*inputImage);
+    if (canvas.isEmpty() || placed.extent().intersected(canvas) != canvas) return std::nullopt;
+    const auto pixels = snapshotlayer::renderedContent(placed.cropped(canvas));
+    if (!pixels) return std::nullopt;
+    return engine.renderPlaced(pixels->image, pixels->opaque ? GraphicsImage() : engine.backdrop(*inputImage));
 }
 
 } // namespace corvane
