@@ -7,6 +7,8 @@
 #include <opencv2/core/utility.hpp>
 
 #include <atomic>
+#include <cstdint>
+#include <cstring>
 
 namespace corvane {
 
@@ -54,10 +56,18 @@ bool isOpaque(const Raster& raster)
     std::atomic<bool> opaque = true;
     cv::parallel_for_(cv::Range(0, raster.height()), [&](const cv::Range& rows) {
         for (int r = rows.start; r < rows.end && opaque.load(std::memory_order_relaxed); ++r) {
+            // Two pixels at a time: their alpha bytes are the top bytes of each half.
             const std::uint8_t* row = raster.row(r);
-            unsigned all = 255;
-            for (int x = 0; x < raster.width(); ++x) all &= row[4 * x + 3];
-            if (all != 255) opaque = false;
+            std::uint64_t all = ~std::uint64_t{0};
+            int x = 0;
+            for (; x + 2 <= raster.width(); x += 2) {
+                std::uint64_t pair;
+                std::memcpy(&pair, row + 4 * x, 8);
+                all &= pair;
+            }
+            if (x < raster.width()) all &= std::uint64_t{row[4 * x + 3]} << 56 | 0x00FFFFFFFFFFFFFF;
+            constexpr std::uint64_t alphas = 0xFF000000FF000000;
+            if ((all & alphas) != alphas) opaque = false;
         }
     });
     return opaque;
