@@ -49,8 +49,6 @@ bool hasStaticBackdrop(const SnapshotAttributes& attributes)
     return !dynamicBackground && !shadowInOverlay;
 }
 
-namespace {
-
 bool isOpaque(const Raster& raster)
 {
     std::atomic<bool> opaque = true;
@@ -73,17 +71,13 @@ bool isOpaque(const Raster& raster)
     return opaque;
 }
 
-} // namespace
-
-std::optional<RenderedContent> renderedContent(const GraphicsImage& content)
+std::optional<Raster> renderedPixels(const GraphicsImage& image)
 {
-    const ImageRect extent = content.extent();
+    const ImageRect extent = image.extent();
     if (extent.isEmpty() || extent.isInfinite()) return std::nullopt;
     const PixelRect pixels = PixelRect::enclosing(extent);
     if (pixels.toImageRect() != extent) return std::nullopt;
-    Raster raster = content.render(pixels);
-    const bool opaque = isOpaque(raster);
-    return RenderedContent{GraphicsImage::fromRaster(std::move(raster)), opaque};
+    return image.render(pixels);
 }
 
 } // namespace snapshotlayer
@@ -111,23 +105,21 @@ GraphicsImage SnapshotCompositionLayer::image() const
     if (auto covering = coveringContent(engine)) return std::move(*covering);
     if (!snapshotlayer::hasStaticBackdrop(engine.snapshotAttributes())) return engine.render(*inputImage);
 
-    SnapshotBackdropCache::Key key{request->instruction().payload, ingoreOverlay, size, std::nullopt};
+    const SnapshotBackdropCache::Key key{request->instruction().payload, ingoreOverlay, size};
+    const auto makeBackdrop = [&] { return engine.backdrop(*inputImage); };
     if (!engine.snapshotAttributes().imageAttributes.drawShadow) {
-        const auto backdrop = backdropCache->backdrop(key, [&] { return engine.backdrop(*inputImage); });
+        const auto backdrop = backdropCache->backdrop(key, nullptr, makeBackdrop);
         if (!backdrop) return engine.render(*inputImage);
         return engine.renderPlaced(engine.placedContent(*inputImage), *backdrop);
     }
-    // The shadow follows the content's silhouette: an opaque content's is that of an opaque
-    // rectangle of its extent, the same in every frame. The content's pixels, made here to
-    // tell, are drawn in the frame.
-    const auto content = snapshotlayer::renderedContent(*inputImage);
-    if (!content) return engine.render(*inputImage);
-    if (!content->opaque) return engine.render(content->image);
-    key.contentExtent = content->image.extent();
-    const GraphicsImage silhouette = GraphicsImage::constantColor(RgbaColor{1, 1, 1, 1}).cropped(*key.contentExtent);
-    const auto backdrop = backdropCache->backdrop(key, [&] { return engine.backdrop(silhouette); });
-    if (!backdrop) return engine.render(content->image);
-    return engine.renderPlaced(engine.placedContent(content->image), *backdrop);
+    // The shadow follows the alpha of the content's pixels, the same in every frame of most
+    // movies. The pixels, made here to tell, are drawn in the frame.
+    auto pixels = snapshotlayer::renderedPixels(*inputImage);
+    if (!pixels) return engine.render(*inputImage);
+    const auto backdrop = backdropCache->backdrop(key, &*pixels, makeBackdrop);
+    const GraphicsImage content = GraphicsImage::fromRaster(std::move(*pixels));
+    if (!backdrop) return engine.render(content);
+    return engine.renderPlaced(engine.placedContent(content), *backdrop);
 }
 
 std::optional<GraphicsImage> SnapshotCompositionLayer::coveringContent(SnapshotEngine& engine) const
@@ -137,9 +129,11 @@ std::optional<GraphicsImage> SnapshotCompositionLayer::coveringContent(SnapshotE
     const ImageRect canvas = engine.canvas();
     const GraphicsImage placed = engine.placedContent(*inputImage);
     if (canvas.isEmpty() || placed.extent().intersected(canvas) != canvas) return std::nullopt;
-    const auto pixels = snapshotlayer::renderedContent(placed.cropped(canvas));
+    auto pixels = snapshotlayer::renderedPixels(placed.cropped(canvas));
     if (!pixels) return std::nullopt;
-    return engine.renderPlaced(pixels->image, pixels->opaque ? GraphicsImage() : engine.backdrop(*inputImage));
+    const bool opaque = snapshotlayer::isOpaque(*pixels);
+    return engine.renderPlaced(GraphicsImage::fromRaster(std::move(*pixels)),
+                               opaque ? GraphicsImage() : engine.backdrop(*inputImage));
 }
 
 } // namespace corvane

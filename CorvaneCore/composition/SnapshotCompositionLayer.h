@@ -16,10 +16,11 @@ namespace corvane {
 // border and padding, rotation and perspective, annotations) with the engine of still snapshots,
 // adapted to a moving picture: the dynamic background follows the frame's time and annotations
 // show only in their time range. One layer and one engine serve one frame request. With a
-// backdrop cache, what lies under the frame (background and the shadow of an opaque frame) is
-// made once for the instruction and drawn from the cache in the frames after, with the same
-// pixels; a dynamic background is made anew in every frame. Graphics images render without a
-// shared rendering context, so the layer takes none.
+// backdrop cache, what lies under the frame (background, and the frame's shadow while the
+// frame's alpha stays the same) is made once for the instruction and drawn from the cache in
+// the frames after, with the same pixels; a dynamic background is made anew in every frame, and
+// nothing is drawn under a frame that covers the canvas opaquely. Graphics images render
+// without a shared rendering context, so the layer takes none.
 class SnapshotCompositionLayer {
 public:
     // `ingoreOverlay`: the overlay layer has already put the frame into the overlay picture.
@@ -60,18 +61,17 @@ std::vector<AnnotationAttributes> annotationsShown(const std::vector<AnnotationA
 SnapshotAttributes movieFrameAttributes(const SnapshotAttributes& attributes, const RationalTime& time,
                                         bool applyEffects, bool ingoreOverlay);
 
-// Whether what the look draws under the content is the same in every frame for content of one
-// shape: not with a dynamic background, and, as the shadow follows the content's silhouette, not
-// when the content is shadowed inside an overlay picture.
+// Whether what the look draws under the content is the same in every frame whose content has
+// the same alpha: not with a dynamic background, and not when the content is shadowed inside an
+// overlay picture drawn here (whose shadow may follow more than the content's alpha).
 bool hasStaticBackdrop(const SnapshotAttributes& attributes);
 
-// The content's pixels, rendered once, and whether every one of them is opaque. None for an
-// extent without area, infinite, or not of whole pixels.
-struct RenderedContent {
-    GraphicsImage image;
-    bool opaque = false;
-};
-std::optional<RenderedContent> renderedContent(const GraphicsImage& content);
+// The image's pixels over its extent; none for an extent without area, infinite, or not of
+// whole pixels.
+std::optional<Raster> renderedPixels(const GraphicsImage& image);
+
+// Whether every pixel is opaque.
+bool isOpaque(const Raster& pixels);
 
 } // namespace snapshotlayer
 

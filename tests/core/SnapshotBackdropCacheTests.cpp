@@ -132,7 +132,7 @@ TEST(SnapshotBackdropCache, GivesTheFramesOfTheUncachedLayer)
     }
 }
 
-TEST(SnapshotBackdropCache, MakesTheBackdropAgainForANewLookOrFrameSize)
+TEST(SnapshotBackdropCache, MakesTheBackdropAgainForANewLookFrameSizeOrSilhouette)
 {
     SnapshotBackdropCache cache;
     const GraphicsImage frame = patternFrame(160, 90);
@@ -153,6 +153,9 @@ TEST(SnapshotBackdropCache, MakesTheBackdropAgainForANewLookOrFrameSize)
     const GraphicsImage larger = patternFrame(200, 100);
     draw(first, larger, {200, 100}, "larger frame");
     draw(first, frame, {160, 90}, "first look again");
+    // The same look and size, with a hole in the frame: its shadow changes.
+    draw(first, patternFrame(160, 90, Qt::transparent), {160, 90}, "frame with a hole");
+    draw(first, patternFrame(160, 90, QColor(0, 0, 0, 60)), {160, 90}, "frame with a see-through disc");
 }
 
 TEST(SnapshotBackdropCache, DrawsADynamicBackgroundAtEachFramesTime)
@@ -178,14 +181,15 @@ TEST(SnapshotBackdropCache, DrawsADynamicBackgroundAtEachFramesTime)
 TEST(SnapshotBackdropCache, KeepsNothingOfAnImageWithoutWholePixels)
 {
     SnapshotBackdropCache cache;
-    const SnapshotBackdropCache::Key key{std::make_shared<CorvaneVideoCompositionInstruction>(), false, {10, 10}, {}};
+    const auto instruction = std::make_shared<CorvaneVideoCompositionInstruction>();
+    const SnapshotBackdropCache::Key key{instruction, false, {10, 10}};
     int made = 0;
     const auto fractional = [&] {
         ++made;
         return GraphicsImage::constantColor(RgbaColor{1, 0, 0, 1}).cropped(ImageRect{0, 0, 10.5, 10});
     };
-    EXPECT_FALSE(cache.backdrop(key, fractional));
-    EXPECT_FALSE(cache.backdrop(key, fractional));
+    EXPECT_FALSE(cache.backdrop(key, nullptr, fractional));
+    EXPECT_FALSE(cache.backdrop(key, nullptr, fractional));
     EXPECT_EQ(made, 2);
 }
 
