@@ -101,7 +101,8 @@ GraphicsImage SnapshotCompositionLayer::image() const
     const ImageRect extent = inputImage->extent();
     const wren::Size size = imposedSize.value_or(wren::Size{extent.width, extent.height});
     engine.prepare(size);
-    if (!backdropCache) return engine.render(*inputImage);
+    // A refused canvas is logged once, by the whole render.
+    if (!backdropCache || !engine.layout()->fitsCanvasLimit()) return engine.render(*inputImage);
     if (auto covering = coveringContent(engine)) return std::move(*covering);
     if (!snapshotlayer::hasStaticBackdrop(engine.snapshotAttributes())) return engine.render(*inputImage);
 

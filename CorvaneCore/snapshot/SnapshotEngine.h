@@ -26,17 +26,18 @@ public:
     // whole pixels; a canvas past maximumCanvasArea gives the empty image, with a log entry.
     GraphicsImage render(const GraphicsImage& content);
 
-    // The render in parts, for content whose backdrop is kept between renders. The parts give
-    // the pixels of render(content), as long as the backdrop is that of the content's silhouette.
+    // The render in parts, for a caller that keeps the backdrop between renders: the placed
+    // content drawn over the backdrop of a content of the same alpha gives render's pixels.
+    //
     // What render draws the content over, cropped to the canvas: the background colour, the
-    // background, the logo and the content's shadow. It depends on the content only through its
-    // silhouette. The empty image when the canvas is refused, as by render.
+    // background, the logo and the content's shadow, which follows the content's alpha alone.
+    // The empty image when the canvas is refused, as by render.
     GraphicsImage backdrop(const GraphicsImage& content);
     // The content as render draws it on the canvas, without its shadow: placed, bordered, turned
     // and tilted. The empty image when the canvas is refused.
     GraphicsImage placedContent(const GraphicsImage& content);
-    // The snapshot of placed content over the backdrop. Where the placed content is opaque the
-    // backdrop does not show: over content that covers the canvas opaquely, any backdrop does.
+    // The snapshot of placed content over a backdrop, with the annotations, fitted into the
+    // final size. Where the placed content is opaque the backdrop does not show.
     GraphicsImage renderPlaced(const GraphicsImage& placed, const GraphicsImage& backdrop) const;
     // The canvas in whole pixels, from the origin; empty before a layout.
     ImageRect canvas() const { return layout_ ? canvasRect() : ImageRect{}; }
