@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <future>
+
 namespace corvane {
 namespace {
 
@@ -156,6 +158,30 @@ TEST(SnapshotBackdropCache, MakesTheBackdropAgainForANewLookFrameSizeOrSilhouett
     // The same look and size, with a hole in the frame: its shadow changes.
     draw(first, patternFrame(160, 90, Qt::transparent), {160, 90}, "frame with a hole");
     draw(first, patternFrame(160, 90, QColor(0, 0, 0, 60)), {160, 90}, "frame with a see-through disc");
+}
+
+TEST(SnapshotBackdropCache, ServesFramesRenderedSideBySide)
+{
+    // Two looks in turn, as while a change of the settings reaches frames already asked for:
+    // the backdrop is made again and again under frames that read it.
+    SnapshotAttributes other = decoratedLook();
+    other.imageAttributes.shadowAttributes.blur = 4;
+    const std::shared_ptr<const CompositionRequest> requests[] = {requestFor(instructionWith(decoratedLook())),
+                                                                  requestFor(instructionWith(other))};
+    const GraphicsImage frame = patternFrame(160, 90);
+    std::vector<Raster> expected;
+    for (const auto& request : requests)
+        expected.push_back(*SnapshotCompositionLayer(request, false, std::nullopt, frame).image().render());
+
+    SnapshotBackdropCache cache;
+    std::vector<std::future<bool>> frames;
+    for (int i = 0; i < 16; ++i)
+        frames.push_back(std::async(std::launch::async, [&, i] {
+            const auto pixels =
+                SnapshotCompositionLayer(requests[i % 2], false, std::nullopt, frame, &cache).image().render();
+            return pixels && pixels->toQImage() == expected[i % 2].toQImage();
+        }));
+    for (auto& drawn : frames) EXPECT_TRUE(drawn.get());
 }
 
 TEST(SnapshotBackdropCache, DrawsADynamicBackgroundAtEachFramesTime)
