@@ -5,7 +5,8 @@
 // at 2048x1152 and scaled to the preview's 1280x720, as the editor's player asks for it.
 //
 // BM_PreviewFrame waits for each frame before asking for the next, as a scrubbing player does;
-// BM_PreviewFrames keeps eight requests in flight, as playback and export do. The zoom and the
+// BM_PreviewFrames keeps eight requests in flight, as playback and export do. BM_PlainPreviewFrame
+// is a frame before the zoom, the keys and the subtitle, where the decoration shows around it. The zoom and the
 // bubble cost what the timed effects and VideoCommentImage linked in cost; the stages show where
 // the time of a frame goes. process_cpu_ms counts the processor time of every thread.
 #include "CorvaneCore/capture/Metadata.h"
@@ -214,6 +215,16 @@ void BM_PreviewFrame(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(scene().start(compositor).get());
 }
 
+void BM_PlainPreviewFrame(benchmark::State& state)
+{
+    Scene plain;
+    plain.time = RationalTime{600, 600};
+    CorvaneVideoCompositor compositor(std::make_shared<FixedFaceDetector>());
+    checkComposed(plain.start(compositor).get());
+    const ProcessTime time(state);
+    for (auto _ : state) benchmark::DoNotOptimize(plain.start(compositor).get());
+}
+
 void BM_PreviewFrames(benchmark::State& state)
 {
     CorvaneVideoCompositor compositor(std::make_shared<FixedFaceDetector>());
@@ -244,7 +255,9 @@ void BM_Stage_SourceFrame(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(frameImage(*frame));
 }
 
-void BM_Stage_Decoration(benchmark::State& state)
+// The decoration of the frame, kept between frames as the compositor keeps it, and of a first
+// frame, made whole.
+void decorate(benchmark::State& state, SnapshotBackdropCache* cache)
 {
     const GraphicsImage frame = *frameImage(*scene().frames.at(1));
     const auto request = std::make_shared<CompositionRequest>(
@@ -252,8 +265,16 @@ void BM_Stage_Decoration(benchmark::State& state)
         std::map<TrackId, SharedFrame>{}, nullptr);
     const ProcessTime time(state);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SnapshotCompositionLayer(request, false, std::nullopt, frame).image().render());
+        benchmark::DoNotOptimize(SnapshotCompositionLayer(request, false, std::nullopt, frame, cache).image().render());
 }
+
+void BM_Stage_Decoration(benchmark::State& state)
+{
+    SnapshotBackdropCache cache;
+    decorate(state, &cache);
+}
+
+void BM_Stage_FirstDecoration(benchmark::State& state) { decorate(state, nullptr); }
 
 // The laid-out frame, already rendered, scaled into the preview's frame.
 void BM_Stage_FinalScale(benchmark::State& state)
@@ -268,8 +289,10 @@ void BM_Stage_FinalScale(benchmark::State& state)
 BENCHMARK(BM_FullSizeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Stage_SourceFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Stage_Decoration)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Stage_FirstDecoration)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Stage_FinalScale)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainPreviewFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PreviewFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -176,7 +176,8 @@ std::optional<GraphicsImage> CorvaneVideoCompositor::composeFrame(const std::sha
     }
 
     GraphicsImage image =
-        SnapshotCompositionLayer(request, frame.overlayApplied, wren::Size{imposed.width, imposed.height}, frame.image)
+        SnapshotCompositionLayer(request, frame.overlayApplied, wren::Size{imposed.width, imposed.height}, frame.image,
+                                 &snapshotBackdrops)
             .image();
     if (movie.showVideoComment) drawOver(image, videoCommentFrame(*request, instruction, movie));
     if (movie.hotKeyAttributes.showHotKey) drawOver(image, HotKeyCompositionLayer(request).image());

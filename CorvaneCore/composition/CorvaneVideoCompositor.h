@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/composition/CameraBubble.h"
 #include "CorvaneCore/composition/RenderOperationQueue.h"
+#include "CorvaneCore/composition/SnapshotBackdropCache.h"
 #include "CorvaneCore/composition/TimedEffectChain.h"
 #include "platform/media/VideoCompositor.h"
 
@@ -58,6 +59,8 @@ private:
 
     CameraBubble cameraBubble;
     TimedEffectMaker timedEffectMaker;
+    // The decoration under the frames of the current instruction, kept between frames.
+    SnapshotBackdropCache snapshotBackdrops;
     std::atomic<bool> shouldCancelAllRequests = false;
     std::atomic<int> rendering = 0; // requests being rendered now
     // Last, so that it is destroyed first: its running operations use the members above.

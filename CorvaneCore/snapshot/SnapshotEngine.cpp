@@ -156,20 +156,23 @@ GraphicsImage SnapshotEngine::placeContent(const GraphicsImage& image, const Ima
     return placed;
 }
 
-GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
+bool SnapshotEngine::readyFor(const GraphicsImage& content)
 {
-    const SnapshotAttributes& attributes = snapshotAttributes_;
     if (!layout_) {
         const ImageRect extent = content.extent();
-        layout_ = Layout(attributes, {extent.width, extent.height}, attributes.imageAttributes.padding);
+        layout_ = Layout(snapshotAttributes_, {extent.width, extent.height}, snapshotAttributes_.imageAttributes.padding);
     }
     if (!layout_->fitsCanvasLimit()) {
         wren::AppLogger::error(errorDescription(SnapshotError::canvasTooLarge(layout_->pixelCanvasSize())));
-        return {};
+        return false;
     }
     makeSharedParts(false);
-    // The canvas snaps to whole pixels, so that the background covers every pixel.
-    const ImageRect canvas = canvasRect();
+    return true;
+}
+
+SnapshotEngine::ArrangedContent SnapshotEngine::arranged(const GraphicsImage& content, bool withShadow) const
+{
+    const SnapshotAttributes& attributes = snapshotAttributes_;
     const ImageRect contentRect = imageRect(layout_->contentRect);
     const ImageEffectsAttributes& effects = attributes.imageAttributes.imageEffectsAttributes;
 
@@ -182,25 +185,63 @@ GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
     }
 
     std::optional<GraphicsImage> shadow;
-    if (attributes.imageAttributes.drawShadow) {
+    if (withShadow && attributes.imageAttributes.drawShadow) {
         shadow = shadowImage(placed, attributes.imageAttributes.shadowAttributes);
         if (shadow) shadow = perspectiveImage(turned(*shadow, effects.rotation), effects.perpectivePoint);
     }
     placed = perspectiveImage(turned(placed, effects.rotation), effects.perpectivePoint);
-    const GraphicsImage contentLayer = shadow ? placed.compositedOver(*shadow) : placed;
+    return {std::move(placed), std::move(shadow)};
+}
 
-    GraphicsImage base = backgroundColorImage_.value_or(GraphicsImage().cropped(canvas));
+GraphicsImage SnapshotEngine::base() const
+{
+    // The canvas snaps to whole pixels, so that the background covers every pixel.
+    GraphicsImage base = backgroundColorImage_.value_or(GraphicsImage().cropped(canvasRect()));
     if (backgroundImage_) base = backgroundImage_->compositedOver(base);
     if (logo_) base = logo_->compositedOver(base);
-    GraphicsImage result = contentLayer.compositedOver(base).cropped(canvas);
+    return base;
+}
 
-    const AnnotationsAttributes& annotations = attributes.annotationsAttributes;
+GraphicsImage SnapshotEngine::finished(GraphicsImage snapshot) const
+{
+    const AnnotationsAttributes& annotations = snapshotAttributes_.annotationsAttributes;
     if (annotations.hasAnnotations) {
+        const ImageRect canvas = canvasRect();
         const AnnotationsCIEngine engine(annotations.annotations, canvas);
         annotationImageCacheFill(engine);
-        if (const auto layer = engine.outputImage()) result = layer->compositedOver(result).cropped(canvas);
+        if (const auto layer = engine.outputImage()) snapshot = layer->compositedOver(snapshot).cropped(canvas);
     }
-    return fittedToFinalSize(result, attributes.finalSize);
+    return fittedToFinalSize(snapshot, snapshotAttributes_.finalSize);
+}
+
+GraphicsImage SnapshotEngine::render(const GraphicsImage& content)
+{
+    if (!readyFor(content)) return {};
+    const ArrangedContent arrangement = arranged(content, true);
+    const GraphicsImage contentLayer =
+        arrangement.shadow ? arrangement.placed.compositedOver(*arrangement.shadow) : arrangement.placed;
+    return finished(contentLayer.compositedOver(base()).cropped(canvasRect()));
+}
+
+GraphicsImage SnapshotEngine::backdrop(const GraphicsImage& content)
+{
+    if (!readyFor(content)) return {};
+    const std::optional<GraphicsImage> shadow = arranged(content, true).shadow;
+    // Source-over is drawn layer after layer, so the content drawn later over this backdrop
+    // gives the very pixels of the content and its shadow drawn together over the base.
+    return (shadow ? shadow->compositedOver(base()) : base()).cropped(canvasRect());
+}
+
+GraphicsImage SnapshotEngine::placedContent(const GraphicsImage& content)
+{
+    if (!readyFor(content)) return {};
+    return arranged(content, false).placed;
+}
+
+GraphicsImage SnapshotEngine::renderPlaced(const GraphicsImage& placed, const GraphicsImage& backdrop) const
+{
+    if (!layout_ || !layout_->fitsCanvasLimit()) return {};
+    return finished(placed.compositedOver(backdrop).cropped(canvasRect()));
 }
 
 } // namespace corvane

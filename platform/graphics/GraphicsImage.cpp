@@ -4,6 +4,7 @@
 #include "platform/graphics/PngEncoder.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace corvane {
 
@@ -29,11 +30,21 @@ class RasterNode final : public ImageNode {
 public:
     explicit RasterNode(Raster raster) : raster_(std::move(raster)) {}
     ImageRect extent() const override { return raster_.bounds().toImageRect(); }
+    // Only the pixels outside the stored ones are cleared, and the copy is spread over threads:
+    // a frame's layers copy whole rasters.
     Raster render(const PixelRect& rect) const override
     {
-        if (rect == raster_.bounds()) return raster_;
-        Raster raster(rect);
-        raster.copyFrom(raster_);
+        Raster raster = Raster::uninitialized(rect);
+        raster.clearOutside(raster_.bounds());
+        const PixelRect overlap = rect.intersected(raster_.bounds());
+        if (overlap.isEmpty()) return raster;
+        const auto bytes = static_cast<std::size_t>(overlap.width) * 4;
+        const auto from = static_cast<std::size_t>(overlap.x - raster_.bounds().x) * 4;
+        const auto to = static_cast<std::size_t>(overlap.x - rect.x) * 4;
+        forEachRowBand(overlap.height, overlap.width, [&](int begin, int end) {
+            for (int y = overlap.y + begin; y < overlap.y + end; ++y)
+                std::memcpy(raster.row(y - rect.y) + to, raster_.row(y - raster_.bounds().y) + from, bytes);
+        });
         return raster;
     }
     const Raster* storedRaster() const override { return &raster_; }

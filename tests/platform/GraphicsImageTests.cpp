@@ -40,6 +40,25 @@ TEST(GraphicsImageTest, RenderIsTransparentOutsideTheExtent)
     EXPECT_EQ(raster.pixel(2, 1), kClear);
 }
 
+TEST(GraphicsImageTest, LargeRenderOverlappingARasterIsExactAndClearAround)
+{
+    // Large enough to be copied by bands of rows on several threads, into pooled memory that
+    // still holds an earlier raster's pixels.
+    Raster pattern(PixelRect{0, 0, 700, 500});
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 700; ++x) pattern.setPixel(x, y, {std::uint8_t(x), std::uint8_t(y), 7, 255});
+    const GraphicsImage image = GraphicsImage::fromRaster(pattern);
+    const PixelRect rect{-30, 100, 700, 500};
+    { Raster dirty = solidRaster(rect, kWhite); }
+
+    const Raster rendered = image.render(rect);
+    for (int y = rect.y; y < rect.maxY(); ++y)
+        for (int x = rect.x; x < rect.maxX(); ++x) {
+            const Rgba8 expected = (x >= 0 && y < 500) ? pattern.pixel(x, y) : kClear;
+            ASSERT_EQ(rendered.pixel(x, y), expected) << x << ", " << y;
+        }
+}
+
 TEST(GraphicsImageTest, ConstantColourStaysSymbolicUntilCropped)
 {
     const GraphicsImage constant = GraphicsImage::constantColor({1, 0, 0, 0.5});
