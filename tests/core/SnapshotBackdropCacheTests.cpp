@@ -199,7 +199,9 @@ TEST(SnapshotBackdropCache, DrawsADynamicBackgroundAtEachFramesTime)
         expectSameFrame(cached, SnapshotCompositionLayer(request, false, std::nullopt, frame).image(), "dynamic");
         const auto pixels = cached.render();
         ASSERT_TRUE(pixels);
-        if (earlier) EXPECT_NE(earlier->toQImage(), pixels->toQImage()) << "the background does not move";
+        if (earlier) {
+            EXPECT_NE(earlier->toQImage(), pixels->toQImage()) << "the background does not move";
+        }
         earlier = *pixels;
     }
 }
