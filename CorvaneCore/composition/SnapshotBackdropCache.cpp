@@ -22,8 +22,8 @@ SnapshotBackdropCache::Silhouette SnapshotBackdropCache::Silhouette::of(const Ra
     cv::parallel_for_(cv::Range(0, pixels.height()), [&](const cv::Range& rows) {
         for (int r = rows.start; r < rows.end; ++r) {
             const std::uint8_t* row = pixels.row(r);
-            std::uint8_t* alpha = made.alpha.data() + static_cast<std::size_t>(r) * width;
-            for (int x = 0; x < width; ++x) alpha[x] = row[4 * x + 3];
+            std::uint8_t* rowAlpha = made.alpha.data() + static_cast<std::size_t>(r) * width;
+            for (int x = 0; x < width; ++x) rowAlpha[x] = row[4 * x + 3];
         }
     });
     return made;

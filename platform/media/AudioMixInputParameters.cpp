@@ -65,8 +65,8 @@ float AudioMixInputParameters::volume(const RationalTime& time) const
     const VolumeRamp& ramp = *std::prev(after);
     if (!ramp.timeRange.contains(time)) return ramp.endVolume;
     const double progress = (time - ramp.timeRange.start).seconds() / ramp.timeRange.duration.seconds();
-    const double start = ramp.startVolume;
-    const double end = ramp.endVolume;
+    const double start = static_cast<double>(ramp.startVolume);
+    const double end = static_cast<double>(ramp.endVolume);
     return static_cast<float>(start + (end - start) * progress);
 }
 
