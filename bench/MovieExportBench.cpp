@@ -12,18 +12,20 @@
 // background, padding, rounded corners; its window frame left out) plus a shadow, zooms 2x into
 // the middle of the screen from 3 s to 7 s (kept in the screen's place), draws the recorded
 // cursor (with its click), the camera bubble (a circle around the detected face, with a border)
-// and the key caps of command-S; the export session draws each frame, scales it to the output, encodes it with libx264 and the audio (the tone) with AAC, into
-// MP4 with the header first. The time runs from exportTo() to the completion: preparing the
-// composition, decoding, composing, encoding and writing.
+// and the key caps of command-S; the export session draws each frame, scales it to the output,
+// encodes it with libx264 and the audio (the tone) with AAC, into MP4 with the header first. The
+// time runs from exportTo() to the completion: preparing the composition, decoding, composing,
+// encoding and writing.
 //
 // ffmpeg: one command over the same inputs: zoompan (crop+scale, the same zoom curve) of the
-// screen onto the content's place, overlaid on a gradient background of the same canvas; the
-// cursor PNG overlaid along the same path (the zoom applied to it); the camera cropped around the face, scaled to the bubble and masked round (alphamerge of a circle PNG);
-// a key-cap PNG overlaid while the caps show; libx264 with our preset and bit-rate target,
-// yuv420p tagged BT.601, AAC at 128 kb/s, MP4 with +faststart. Differences: ffmpeg has no face
-// detection (the crop is fixed), no shadow, no rounded corners or antialiased border, no click
-// animation of the cursor and no animation of the caps; its pictures are premade PNGs while ours
-// draws them; it composes in YUV where we compose in RGBA and convert once.
+// screen onto the content's place, overlaid on a gradient background of the same canvas (drawn
+// at half size and scaled up); the cursor PNG overlaid along the same path (the zoom applied to
+// it); the camera cropped around the face, scaled to the bubble and masked round (alphamerge of
+// a circle PNG); a key-cap PNG overlaid while the caps show; libx264 with our preset and
+// bit-rate target, yuv420p tagged BT.601, AAC at 128 kb/s, MP4 with +faststart. Differences: ffmpeg has no face detection (the
+// crop is fixed), no shadow, no rounded corners or antialiased border, no click animation of the
+// cursor and no animation of the caps; its pictures are premade PNGs while ours draws them; it
+// composes in YUV at the output size where we compose in RGBA at the render size and scale once.
 //
 // The figures: corvane_s and ffmpeg_s (wall time of a whole export; ffmpeg's as its child
 // process's), realtime_factor (movie seconds per second of our wall time), ffmpeg's own, the ratio
@@ -365,9 +367,11 @@ std::vector<std::string> ffmpegCommand(const ExportGeometry& geometry, const std
                     ")*", toCanvas);
     };
     const std::string graph = text(
-        "gradients=s=", out.width(), "x", out.height(), ":r=", kRate, ":d=", kSeconds,
-        ":c0=0xFF0000:c1=0xFFFF00:c2=0x00FF00:c3=0x0000FF:nb_colors=4:speed=0.00001:x0=0:y0=0:x1=", out.width(),
-        ":y1=0[background];",
+        // ffmpeg 5.1's gradients go wrong over lines much longer than 1000 pixels: drawn at half
+        // size and scaled up every frame.
+        "gradients=s=", out.width() / 2, "x", out.height() / 2, ":r=", kRate, ":d=", kSeconds,
+        ":c0=0xFF0000:c1=0xFFFF00:c2=0x00FF00:c3=0x0000FF:nb_colors=4:speed=0.00001:x0=0:y0=0:x1=", out.width() / 2,
+        ":y1=0,scale=", out.width(), ":", out.height(), "[background];",
         "[0:v]zoompan=z='", zoomOf("it"), "':x='(iw-iw/zoom)/2':y='(ih-ih/zoom)/2':d=1:s=", contentW, "x", contentH,
         ":fps=", kRate, "[screen];",
         "[background][screen]overlay=", contentX, ":", contentY, "[laid];",
