@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 #include <thread>
 
 namespace corvane {
@@ -95,6 +96,7 @@ std::expected<bool, ExportSessionError> CompositionExport::runVideo(const std::a
 {
     const std::size_t depth = framesInFlight();
     for (std::int64_t index = 0; index < frameCount_; ++index) {
+        collectStarted();
         while (started_ < frameCount_ && inFlight_.size() < depth && !cancelled)
             inFlight_.push_back(renderer_.start(frameTime(started_++)));
         if (cancelled) break;
@@ -105,6 +107,7 @@ std::expected<bool, ExportSessionError> CompositionExport::runVideo(const std::a
             stopFrames();
             return std::unexpected(frame.error());
         }
+        startAhead();
         if (!output_.isOpen()) {
             if (auto opened = open(videoSize(*frame)); !opened) return std::unexpected(opened.error());
         }
@@ -137,8 +140,25 @@ std::expected<bool, ExportSessionError> CompositionExport::runAudioOnly(const st
     return true;
 }
 
+void CompositionExport::startAhead()
+{
+    if (started_ >= frameCount_) return;
+    const RationalTime time = frameTime(started_++);
+    try {
+        starting_ = std::async(std::launch::async, [this, time] { return renderer_.start(time); });
+    } catch (const std::system_error&) {
+        inFlight_.push_back(renderer_.start(time)); // no thread to be had: started here
+    }
+}
+
+void CompositionExport::collectStarted()
+{
+    if (starting_.valid()) inFlight_.push_back(starting_.get());
+}
+
 void CompositionExport::stopFrames()
 {
+    collectStarted();
     if (inFlight_.empty()) return;
     if (const auto& compositor = renderer_.compositor()) compositor->cancelAllPendingRequests();
     for (auto& frame : inFlight_) frame.wait();

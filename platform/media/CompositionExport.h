@@ -43,8 +43,9 @@ struct CompositionExportSettings {
 // compositor (see CompositionFrameRenderer; without a compositor the first video track's frame,
 // black where it has none), scaled to the preset's size and encoded with libx264; the last frame
 // lasts until the end. Several frames are in flight to the compositor at once and are written
-// in order. Audio: the mix of every audio track (see CompositionAudioMixer), 48 kHz stereo AAC,
-// interleaved with the video; no audio track, no audio stream.
+// in order; the source frames of the next one are decoded on a thread of their own while the
+// frame before is encoded. Audio: the mix of every audio track (see CompositionAudioMixer),
+// 48 kHz stereo AAC, interleaved with the video; no audio track, no audio stream.
 //
 // The file is whole and closed when run succeeds; otherwise what was written is left for the
 // caller to remove.
@@ -75,6 +76,11 @@ private:
                                                      const std::function<void(float)>& progress);
     std::expected<bool, ExportSessionError> runAudioOnly(const std::atomic<bool>& cancelled,
                                                          const std::function<void(float)>& progress);
+    // Hands the renderer the next frame on a thread of its own, so that its source frames decode
+    // while this thread encodes the frame before; one at a time, so the renderer has one user.
+    void startAhead();
+    // The frame that startAhead handed over, once handed, to the frames in flight.
+    void collectStarted();
     // Lets every frame in flight end, so that no request refers to this export any more.
     void stopFrames();
     std::expected<void, ExportSessionError> open(QSize videoSize);
@@ -103,6 +109,7 @@ private:
     std::int64_t audioSamples_ = 0;  // the composition's duration in audio samples
     std::int64_t audioWritten_ = 0;
     std::deque<std::future<CompositionFrameRenderer::FrameResult>> inFlight_;
+    std::future<std::future<CompositionFrameRenderer::FrameResult>> starting_; // of startAhead
     std::int64_t started_ = 0; // frames handed to the renderer
     EncodedOutput output_;
     int audioStream_ = -1;

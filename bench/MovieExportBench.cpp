@@ -1,0 +1,502 @@
+// A 10-second 1920x1080 30 fps recording exported to MP4 with its effects, beside an `ffmpeg`
+// filter graph doing comparable work on the same inputs, in the same run.
+//
+// Inputs, made once per run with the `ffmpeg` program in a temporary folder: the screen (testsrc2
+// at 1920x1080, 30 fps, H.264 in QuickTime, with a 440 Hz tone as AAC), the camera (the astronaut
+// portrait of the test fixtures, looped for 10 s at 640x480, so that the face detector finds a
+// real face), and the recorded input (a metadata file: an arrow cursor as PNG, one entry per
+// frame with the mouse crossing the screen, a click at 4 s and command-S at 4.5 s).
+//
+// Ours: the export job as the application runs it, SnapshotExporter with a MovieContent, to MP4 at
+// 1920x1080. The movie compositor lays the screen out with the built-in default look (gradient
+// background, padding, rounded corners; its window frame left out) plus a shadow, zooms 2x into
+// the middle of the screen from 3 s to 7 s (kept in the screen's place), draws the recorded
+// cursor (with its click), the camera bubble (a circle around the detected face, with a border)
+// and the key caps of command-S; the export session draws each frame, scales it to the output,
+// encodes it with libx264 and the audio (the tone) with AAC, into MP4 with the header first. The
+// time runs from exportTo() to the completion: preparing the composition, decoding, composing,
+// encoding and writing.
+//
+// ffmpeg: one command over the same inputs: zoompan (crop+scale, the same zoom curve) of the
+// screen onto the content's place, overlaid on a gradient background of the same canvas (drawn
+// at half size and scaled up); the cursor PNG overlaid along the same path (the zoom applied to
+// it); the camera cropped around the face, scaled to the bubble and masked round (alphamerge of
+// a circle PNG); a key-cap PNG overlaid while the caps show; libx264 with our preset and
+// bit-rate target, yuv420p tagged BT.601, AAC at 128 kb/s, MP4 with +faststart. Differences: ffmpeg has no face detection (the
+// crop is fixed), no shadow, no rounded corners or antialiased border, no click animation of the
+// cursor and no animation of the caps; its pictures are premade PNGs while ours draws them; it
+// composes in YUV at the output size where we compose in RGBA at the render size and scale once.
+//
+// The figures: corvane_s and ffmpeg_s (wall time of a whole export; ffmpeg's as its child
+// process's), realtime_factor (movie seconds per second of our wall time), ffmpeg's own, the ratio
+// of the two times, and the processor time of each. The manual time is ours. Set
+// CORVANE_BENCH_OUTPUT to a folder to keep both movies of the last iteration there, and
+// CORVANE_BENCH_FFMPEG_LOG to a file to keep ffmpeg's messages. `--export-once out.mp4` runs one
+// export of ours alone, for a profiler.
+#include "CorvaneCore/composition/MovieCompositionHandles.h"
+#include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/composition/MovieExportSettings.h"
+#include "CorvaneCore/composition/SnapshotExporter.h"
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/coding/JsonText.h"
+#include "CorvaneCore/snapshot/Layout.h"
+#include "platform/media/ExportPreset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace corvane;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kSeconds = 10;
+constexpr int kRate = 30;
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+const wren::Size kOutputSize{1920, 1080};
+
+// The zoom: into the middle half, from 3 s for 4 s, half a second in and out.
+constexpr double kZoomStart = 3, kZoomDuration = 4, kZoomRamp = 0.5;
+// The click and the key press, in seconds from the start.
+constexpr double kClickStart = 4, kClickEnd = 4.2, kKeyStart = 4.5, kKeyEnd = 4.6;
+// The key caps show from a second before the key is released to a second after.
+constexpr double kCapsStart = kKeyEnd - 1, kCapsEnd = kKeyEnd + 1;
+
+double cpuSeconds(const rusage& usage)
+{
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
+struct ProcessRun {
+    double seconds = 0;
+    double cpu = 0;
+    int status = -1;
+};
+
+// Runs a program to its end, its output thrown away: wall and processor time.
+ProcessRun run(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const char* log = std::getenv("CORVANE_BENCH_FFMPEG_LOG");
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    ProcessRun result;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        wait4(child, &status, 0, &usage);
+        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.cpu = cpuSeconds(usage);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
+}
+
+void ffmpeg(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), {"/usr/bin/ffmpeg", "-nostdin", "-hide_banner", "-y"});
+    if (run(arguments).status != 0) throw std::runtime_error("ffmpeg could not make an input");
+}
+
+std::string base64Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toBase64().toStdString();
+}
+
+// The recorded arrow: 16x16 points at 2 pixels a point, its hot spot at the tip.
+QImage arrowPicture()
+{
+    QImage arrow(32, 32, QImage::Format_RGBA8888_Premultiplied);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawPolygon(QPolygonF({QPointF(2, 2), QPointF(2, 26), QPointF(9, 19), QPointF(20, 19)}));
+    return arrow;
+}
+
+// The mouse at a time: left to right across the screen on a wave, in screen pixels from the top left.
+QPointF mouseAt(double seconds)
+{
+    return {300 + 130 * seconds, 540 + 250 * std::sin(2 * M_PI * seconds / 5)};
+}
+
+// The same path as an ffmpeg expression of t.
+std::string mouseExpression(bool x)
+{
+    return x ? "(300+130*t)" : "(540+250*sin(2*PI*t/5))";
+}
+
+Json recordedInput()
+{
+    Json entries = Json::array();
+    for (int frame = 0; frame <= int(kSeconds) * kRate; ++frame) {
+        const double seconds = double(frame) / kRate;
+        const QPointF mouse = mouseAt(seconds);
+        const bool down = seconds >= kClickStart && seconds < kClickEnd;
+        const bool key = seconds >= kKeyStart && seconds < kKeyEnd;
+        entries.push_back({{"time", {{"value", 600'000 + frame * 600 / kRate}, {"timeScale", 600}}},
+                           {"mouseLocation", {mouse.x(), mouse.y()}},
+                           {"mouseButtonState", down ? 1 : 0},
+                           {"cursorString", "arrow"},
+                           {"cursorSize", {16, 16}},
+                           {"cursorScale", 2},
+                           {"modifiers", key ? 1 : 0}, // command
+                           {"key", key ? "s" : ""},
+                           {"keyCode", key ? 1 : 0}});
+    }
+    const Json cursors{{"arrow", {{"images", {base64Png(arrowPicture())}}, {"hotSpot", {1, 1}}}}};
+    return Json{{"cursors", cursors}, {"entries", entries}};
+}
+
+// A circle of white on black: ffmpeg's mask of the camera bubble.
+QImage circleMask(int side)
+{
+    QImage mask(side, side, QImage::Format_RGB32);
+    mask.fill(Qt::black);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(0, 0, side, side));
+    return mask;
+}
+
+// ffmpeg's key caps: two rounded keys, "⌘" and "S".
+QImage keyCaps(int height)
+{
+    QImage caps(2 * height + height / 4, height, QImage::Format_RGBA8888_Premultiplied);
+    caps.fill(Qt::transparent);
+    QPainter painter(&caps);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font;
+    font.setPixelSize(height / 2);
+    painter.setFont(font);
+    const QString labels[] = {QStringLiteral("\u2318"), QStringLiteral("S")};
+    for (int index = 0; index < 2; ++index) {
+        const QRectF key(index * (height + height / 4), 0, height, height);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 30, 30, 220));
+        painter.drawRoundedRect(key, height / 6.0, height / 6.0);
+        painter.setPen(Qt::white);
+        painter.drawText(key, Qt::AlignCenter, labels[index]);
+    }
+    return caps;
+}
+
+// Its arguments written one after the other, as a stream writes them.
+template <typename... Parts>
+std::string text(const Parts&... parts)
+{
+    std::ostringstream stream;
+    (stream << ... << parts);
+    return stream.str();
+}
+
+std::string path(const QTemporaryDir& folder, const char* name) { return folder.filePath(QString::fromUtf8(name)).toStdString(); }
+
+struct Inputs {
+    QTemporaryDir folder;
+    std::string screen = path(folder, "screen.mov");
+    std::string camera = path(folder, "camera.mov");
+    std::string metadata = path(folder, "metadata.json");
+    std::string cursor = path(folder, "cursor.png");
+    std::string mask = path(folder, "mask.png");
+    std::string caps = path(folder, "caps.png");
+
+    Inputs()
+    {
+        if (!folder.isValid()) throw std::runtime_error("no temporary folder");
+        const std::string duration = std::to_string(int(kSeconds));
+        ffmpeg({"-f", "lavfi", "-i", text("testsrc2=size=", kWidth, "x", kHeight, ":rate=", kRate), "-f", "lavfi",
+                "-i", "sine=frequency=440:sample_rate=48000", "-t", duration, "-c:v", "libx264", "-preset", "fast",
+                "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-f", "mov", screen});
+        ffmpeg({"-loop", "1", "-framerate", std::to_string(kRate), "-i", CORVANE_FACE_PICTURE, "-t", duration, "-vf",
+                "scale=400:400,pad=640:480:120:40:color=0x3C4A5A,format=yuv420p", "-c:v", "libx264", "-preset", "fast",
+                "-crf", "20", "-f", "mov", camera});
+        QFile file(QString::fromStdString(metadata));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(recordedInput().dump())) < 0)
+            throw std::runtime_error("the metadata file cannot be written");
+    }
+
+    MovieContent content() const
+    {
+        auto url = [](const std::string& file) { return QUrl::fromLocalFile(QString::fromStdString(file)); };
+        return MovieContent(url(screen), std::nullopt, url(camera), url(metadata));
+    }
+};
+
+Inputs& inputs()
+{
+    static Inputs made;
+    return made;
+}
+
+SnapshotAttributes look()
+{
+    auto attributes = BuiltInSnapshotAttributes::lookup("default");
+    if (!attributes) throw std::runtime_error("no built-in default look");
+    // The window frame is left out: with it the movie compositor's render size counts the frame
+    // while its frames are drawn without it, which leaves them misplaced.
+    attributes->drawIntermediate = false;
+    attributes->imageAttributes.drawShadow = true;
+    attributes->imageAttributes.shadowAttributes.size = 12;
+    attributes->imageAttributes.shadowAttributes.blur = 24;
+    attributes->imageAttributes.shadowAttributes.angle = -90;
+    attributes->imageAttributes.shadowAttributes.color = Color::hex("#000000B0");
+    return *attributes;
+}
+
+MovieAttributes movie()
+{
+    MovieAttributes attributes;
+    attributes.frameRate = MediaTime{1, kRate};
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = MediaTime{std::int64_t(kZoomStart * 600), 600};
+    zoom.duration = MediaTime{std::int64_t(kZoomDuration * 600), 600};
+    zoom.enterDuration = MediaTime{std::int64_t(kZoomRamp * 600), 600};
+    zoom.exitDuration = MediaTime{std::int64_t(kZoomRamp * 600), 600};
+    zoom.rectValues = {wren::Rect(0.25, 0.25, 0.5, 0.5)};
+    attributes.effects = {zoom};
+    attributes.cropAnimation = true; // the zoom stays in the screen's place, as ffmpeg's does
+    attributes.showVideoComment = true;
+    attributes.hotKeyAttributes.showHotKey = true;
+    return attributes;
+}
+
+// What the export makes of the recording: the render size and layout, and the bit rate it aims at.
+struct ExportGeometry {
+    MediaSize renderSize;
+    Layout layout;
+    std::int64_t bitRate = 0;
+};
+
+ExportGeometry exportGeometry()
+{
+    MovieCompositor compositor(false);
+    compositor.setSnapshotAttributes(look());
+    compositor.setMovieAttributes(movie());
+    compositor.updateTimeBounds();
+    if (!compositor.update(inputs().content()) || !compositor.layout())
+        throw std::runtime_error("the recording does not compose");
+    ExportGeometry geometry;
+    geometry.renderSize = compositor.currentVideoComposition()->videoComposition().renderSize;
+    geometry.layout = *compositor.layout();
+    const double duration = compositor.duration().seconds();
+    geometry.bitRate = videoBitRateTarget(estimatedMPEG4FileLength(duration, kRate, geometry.renderSize), duration)
+                           .value_or(0);
+    return geometry;
+}
+
+// ffmpeg's command for the same movie, at the output size our export chooses.
+std::vector<std::string> ffmpegCommand(const ExportGeometry& geometry, const std::string& output)
+{
+    const QSize out = exportVideoSize(ExportPreset::preset1920x1080, geometry.renderSize);
+    const double scale = double(out.width()) / geometry.renderSize.width;
+    const Layout& layout = geometry.layout;
+    auto even = [](double value) { return 2 * int(std::lround(value / 2)); };
+    // The layout's origin is at the bottom left; ffmpeg's at the top left.
+    const wren::Rect content = layout.contentRect;
+    const int contentX = even(content.origin.x * scale);
+    const int contentY = even((geometry.renderSize.height - content.origin.y - content.size.height) * scale);
+    const int contentW = even(content.size.width * scale), contentH = even(content.size.height * scale);
+    const int bubble = even(300 * scale);
+    const int bubbleX = int(150 * scale), bubbleY = out.height() - int(150 * scale) - bubble;
+    const int capsH = even(kWidth / 20.0 * scale);
+
+    // The zoom of the effect: up over the ramp, held, down over the ramp; `it` is zoompan's time.
+    auto zoomOf = [](const char* t) {
+        return text("(1+min(clip((", t, "-", kZoomStart, ")/", kZoomRamp, ",0,1),clip((", kZoomStart + kZoomDuration,
+                    "-", t, ")/", kZoomRamp, ",0,1)))");
+    };
+    // The cursor's tip on the canvas: the mouse through the zoom about the middle, then the layout.
+    auto cursor = [&](bool x) {
+        const double middle = x ? kWidth / 2.0 : kHeight / 2.0;
+        const double toCanvas = double(x ? contentW : contentH) / (x ? kWidth : kHeight);
+        return text(x ? contentX : contentY, "+(", middle, "+(", mouseExpression(x), "-", middle, ")*", zoomOf("t"),
+                    ")*", toCanvas);
+    };
+    const std::string graph = text(
+        // ffmpeg 5.1's gradients go wrong over lines much longer than 1000 pixels: drawn at half
+        // size and scaled up every frame.
+        "gradients=s=", out.width() / 2, "x", out.height() / 2, ":r=", kRate, ":d=", kSeconds,
+        ":c0=0xFF0000:c1=0xFFFF00:c2=0x00FF00:c3=0x0000FF:nb_colors=4:speed=0.00001:x0=0:y0=0:x1=", out.width() / 2,
+        ":y1=0,scale=", out.width(), ":", out.height(), "[background];",
+        "[0:v]zoompan=z='", zoomOf("it"), "':x='(iw-iw/zoom)/2':y='(ih-ih/zoom)/2':d=1:s=", contentW, "x", contentH,
+        ":fps=", kRate, "[screen];",
+        "[background][screen]overlay=", contentX, ":", contentY, "[laid];",
+        "[1:v]crop=400:400:120:40,scale=", bubble, ":", bubble, "[face];",
+        "[4:v]scale=", bubble, ":", bubble, ",format=gray[mask];",
+        "[face][mask]alphamerge[bubble];",
+        "[laid][bubble]overlay=", bubbleX, ":", bubbleY, "[withBubble];",
+        "[withBubble][2:v]overlay=x='", cursor(true), "':y='", cursor(false), "':eval=frame[withCursor];",
+        "[withCursor][3:v]overlay=x=(W-w)/2:y=H-h-", capsH, ":enable='between(t,", kCapsStart, ",", kCapsEnd,
+        ")',format=yuv420p[video]");
+    return {"/usr/bin/ffmpeg", "-nostdin", "-hide_banner", "-y", "-i", inputs().screen, "-i", inputs().camera,
+            "-loop", "1", "-framerate", std::to_string(kRate), "-i", inputs().cursor,
+            "-loop", "1", "-framerate", std::to_string(kRate), "-i", inputs().caps,
+            "-loop", "1", "-framerate", std::to_string(kRate), "-i", inputs().mask,
+            "-filter_complex", graph, "-map", "[video]", "-map", "0:a", "-t", std::to_string(int(kSeconds)),
+            "-c:v", "libx264", "-preset", "medium", "-b:v", std::to_string(geometry.bitRate), "-pix_fmt", "yuv420p",
+            "-colorspace", "smpte170m", "-color_primaries", "smpte170m", "-color_trc", "smpte170m",
+            "-video_track_timescale", "600", "-c:a", "aac", "-b:a", "128k", "-ar", "48000", "-ac", "2",
+            "-movflags", "+faststart", "-f", "mp4", output};
+}
+
+// The pictures ffmpeg overlays, at the output's scale.
+void writeOverlays(const ExportGeometry& geometry)
+{
+    const QSize out = exportVideoSize(ExportPreset::preset1920x1080, geometry.renderSize);
+    const double scale = double(out.width()) / geometry.renderSize.width;
+    // The movie's cursor is 50 wide on the canvas.
+    const int cursorSide = std::max(2, int(std::lround(50 * scale)));
+    const int bubble = 2 * int(std::lround(300 * scale / 2));
+    if (!arrowPicture().scaled(cursorSide, cursorSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+             .save(QString::fromStdString(inputs().cursor)) ||
+        !circleMask(bubble).save(QString::fromStdString(inputs().mask)) ||
+        !keyCaps(2 * int(std::lround(kWidth / 40.0 * scale))).save(QString::fromStdString(inputs().caps)))
+        throw std::runtime_error("the overlays cannot be written");
+}
+
+struct ExportRun {
+    double seconds = 0;
+    double cpu = 0;
+    bool succeeded = false;
+};
+
+// One export as the application runs it: from exportTo() to the completion.
+ExportRun exportMovie(const std::filesystem::path& destination)
+{
+    SnapshotExporter job(inputs().content(), look(), AnimationAttributes{}, movie(), SnapshotFormat::mp4, kOutputSize);
+    std::promise<bool> done;
+    auto finished = done.get_future();
+    const double cpuStart = processCpuSeconds();
+    const auto start = Clock::now();
+    job.exportTo(destination, [&done](SnapshotExporter&, std::optional<SnapshotExportFailure> error) {
+        done.set_value(!error);
+    });
+    ExportRun result;
+    result.succeeded = finished.get();
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.cpu = processCpuSeconds() - cpuStart;
+    return result;
+}
+
+void keep(const std::string& file, const char* name)
+{
+    if (const char* folder = std::getenv("CORVANE_BENCH_OUTPUT"))
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+void BM_ExportBesideFFmpeg(benchmark::State& state)
+{
+    const ExportGeometry geometry = exportGeometry();
+    writeOverlays(geometry);
+    const std::string ours = path(inputs().folder, "corvane.mp4");
+    const std::string theirs = path(inputs().folder, "ffmpeg.mp4");
+    const std::vector<std::string> command = ffmpegCommand(geometry, theirs);
+    // Once untimed: loads the face detector, fonts and codecs as an earlier export would have.
+    if (!exportMovie(ours).succeeded) {
+        state.SkipWithError("the export failed");
+        return;
+    }
+    double corvane = 0, corvaneCpu = 0, ffmpegTime = 0, ffmpegCpu = 0;
+    for (auto _ : state) {
+        const ExportRun export_ = exportMovie(ours);
+        const ProcessRun reference = run(command);
+        if (!export_.succeeded || reference.status != 0) {
+            state.SkipWithError(export_.succeeded ? "ffmpeg failed" : "the export failed");
+            return;
+        }
+        state.SetIterationTime(export_.seconds);
+        corvane += export_.seconds;
+        corvaneCpu += export_.cpu;
+        ffmpegTime += reference.seconds;
+        ffmpegCpu += reference.cpu;
+    }
+    keep(ours, "corvane.mp4");
+    keep(theirs, "ffmpeg.mp4");
+    const double n = double(state.iterations());
+    state.counters["corvane_s"] = corvane / n;
+    state.counters["ffmpeg_s"] = ffmpegTime / n;
+    state.counters["realtime_factor"] = kSeconds / (corvane / n);
+    state.counters["ffmpeg_realtime_factor"] = kSeconds / (ffmpegTime / n);
+    state.counters["ratio"] = corvane / ffmpegTime;
+    state.counters["corvane_cpu_s"] = corvaneCpu / n;
+    state.counters["ffmpeg_cpu_s"] = ffmpegCpu / n;
+    state.counters["video_kbps"] = double(geometry.bitRate) / 1000;
+}
+
+BENCHMARK(BM_ExportBesideFFmpeg)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Fonts and images need a Qt application; no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    // One export of ours alone, for a profiler: `MovieExportBench --export-once out.mp4`.
+    if (argc == 3 && std::string_view(argv[1]) == "--export-once") {
+        const ExportRun once = exportMovie(argv[2]);
+        std::printf("%s in %.2f s (%.2f s of processor time)\n", once.succeeded ? "exported" : "failed", once.seconds,
+                    once.cpu);
+        return once.succeeded ? 0 : 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
