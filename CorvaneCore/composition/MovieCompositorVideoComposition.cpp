@@ -150,7 +150,11 @@ wren::Size MovieCompositor::storeLayout(wren::Size naturalSize)
 {
     layout_.reset();
     if (!snapshotAttributes_) return naturalSize;
-    layout_ = Layout(*snapshotAttributes_, naturalSize, snapshotAttributes_->imageAttributes.padding);
+    // Movie frames are decorated without the window frame of stills, so the frame makes no room for
+    // one: a render size that did would shrink every frame into a corner of black bands.
+    SnapshotAttributes frameLook = *snapshotAttributes_;
+    frameLook.drawIntermediate = false;
+    layout_ = Layout(frameLook, naturalSize, frameLook.imageAttributes.padding);
     layoutChanged_ = true;
     return layout_->backgroundImageRect.size;
 }

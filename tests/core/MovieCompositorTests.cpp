@@ -441,10 +441,15 @@ TEST_F(MovieCompositorTest, TellsTheObserverOfEveryLayout)
 
     EXPECT_EQ(movie->computeLayout({640, 480}), (wren::Size{700, 520}));
     EXPECT_EQ(told.size(), 2u);
+    // The window frame of stills is never drawn around movie frames: no room is made for it.
+    look.drawIntermediate = true;
+    movie->setSnapshotAttributes(look);
+    EXPECT_EQ(movie->computeLayout({640, 480}), (wren::Size{700, 520}));
+    EXPECT_EQ(told.size(), 3u);
     movie->setSnapshotAttributes(std::nullopt);
     EXPECT_EQ(movie->computeLayout({640, 480}), (wren::Size{640, 480}));
     EXPECT_EQ(movie->layout(), std::nullopt);
-    EXPECT_EQ(told.size(), 2u);
+    EXPECT_EQ(told.size(), 3u);
 }
 
 TEST_F(MovieCompositorTest, ChangingTheEffectsSwitchInstallsANewInstruction)
