@@ -40,6 +40,7 @@
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/model/coding/JsonText.h"
 #include "CorvaneCore/snapshot/Layout.h"
+#include "bench/QtBenchmarks.h"
 #include "platform/media/ExportPreset.h"
 
 #include <benchmark/benchmark.h>
@@ -484,9 +485,7 @@ BENCHMARK(BM_ExportBesideFFmpeg)->UseManualTime()->Iterations(3)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    // Fonts and images need a Qt application; no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    corvane::bench::OffscreenApplication application(argc, argv);
     // One export of ours alone, for a profiler: `MovieExportBench --export-once out.mp4`.
     if (argc == 3 && std::string_view(argv[1]) == "--export-once") {
         const ExportRun once = exportMovie(argv[2]);
@@ -494,9 +493,5 @@ int main(int argc, char** argv)
                     once.cpu);
         return once.succeeded ? 0 : 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runQtBenchmarks(argc, argv);
 }

@@ -10,13 +10,14 @@
 // bubble cost what the timed effects and VideoCommentImage linked in cost; the stages show where
 // the time of a frame goes. process_cpu_ms counts the processor time of every thread.
 #include "CorvaneCore/capture/Metadata.h"
-#include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/CompositorFrames.h"
+#include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositor.h"
 #include "CorvaneCore/composition/SnapshotCompositionLayer.h"
 #include "CorvaneCore/composition/effects/FaceDetector.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "bench/BenchImages.h"
+#include "bench/QtBenchmarks.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/RasterFrames.h"
 
@@ -299,12 +300,6 @@ BENCHMARK(BM_PreviewFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Fonts and images need a Qt application; no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    corvane::bench::OffscreenApplication application(argc, argv);
+    return corvane::bench::runQtBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // filters rows (it compresses on one thread); Qt's writer runs on one thread. Run with
 // --benchmark_repetitions to see the spread.
 #include "bench/BenchImages.h"
+#include "bench/QtBenchmarks.h"
 #include "platform/graphics/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
@@ -187,13 +188,7 @@ void registerAll()
 
 int main(int argc, char** argv)
 {
-    // Fonts need a Qt application; no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
+    corvane::bench::OffscreenApplication application(argc, argv);
     registerAll();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return corvane::bench::runQtBenchmarks(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "bench/BenchImages.h"
+#include "bench/QtBenchmarks.h"
 #include "platform/graphics/GraphicsImage.h"
 
 #include <benchmark/benchmark.h>
@@ -273,12 +274,6 @@ BENCHMARK(BM_Screenshot_Whole)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // Fonts and images need a Qt application; no display is needed.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    corvane::bench::OffscreenApplication application(argc, argv);
+    return corvane::bench::runQtBenchmarks(argc, argv);
 }
