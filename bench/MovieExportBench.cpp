@@ -42,10 +42,10 @@
 #include "CorvaneCore/snapshot/Layout.h"
 #include "bench/QtBenchmarks.h"
 #include "platform/media/ExportPreset.h"
+#include "tests/core/InputMetadataTesting.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
@@ -143,15 +143,6 @@ void ffmpeg(std::vector<std::string> arguments)
     if (run(arguments).status != 0) throw std::runtime_error("ffmpeg could not make an input");
 }
 
-std::string base64Png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toBase64().toStdString();
-}
-
 // The recorded arrow: 16x16 points at 2 pixels a point, its hot spot at the tip.
 QImage arrowPicture()
 {
@@ -195,7 +186,7 @@ Json recordedInput()
                            {"key", key ? "s" : ""},
                            {"keyCode", key ? 1 : 0}});
     }
-    const Json cursors{{"arrow", {{"images", {base64Png(arrowPicture())}}, {"hotSpot", {1, 1}}}}};
+    const Json cursors{{"arrow", testing::cursorRecord(arrowPicture(), 1, 1)}};
     return Json{{"cursors", cursors}, {"entries", entries}};
 }
 

@@ -20,10 +20,10 @@
 #include "bench/QtBenchmarks.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/RasterFrames.h"
+#include "tests/core/InputMetadataTesting.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -69,15 +69,6 @@ QImage cameraPicture()
     return image;
 }
 
-std::string base64Png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toBase64().toStdString();
-}
-
 // Ten seconds of input: the mouse crossing the screen, a click at 4 s, command-S at 4.5 s.
 std::shared_ptr<Metadata> recordedInput()
 {
@@ -105,7 +96,7 @@ std::shared_ptr<Metadata> recordedInput()
                            {"key", key ? "s" : ""},
                            {"keyCode", key ? 1 : 0}});
     }
-    const Json cursors{{"arrow", {{"images", {base64Png(arrow)}}, {"hotSpot", {1, 1}}}}};
+    const Json cursors{{"arrow", testing::cursorRecord(arrow, 1, 1)}};
     auto metadata = Metadata::import(Json{{"cursors", cursors}, {"entries", entries}}.dump());
     if (!metadata) throw std::runtime_error("metadata does not decode");
     metadata->buildMousePath();

@@ -4,6 +4,9 @@
 #include "CorvaneCore/model/coding/JsonText.h"
 #include "platform/capture/KeyEventTap.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +122,16 @@ inline std::shared_ptr<Metadata> metadataWith(const std::vector<EntrySpec>& entr
                         {"keyCode", entry.keyCode}});
     const Json file{{"cursors", Json::object()}, {"entries", list}};
     return Metadata::import(file.dump());
+}
+
+// The record of one cursor in a metadata file's "cursors": its picture as base64 PNG, its hot spot.
+inline Json cursorRecord(const QImage& picture, double hotSpotX, double hotSpotY)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return {{"images", {png.toBase64().toStdString()}}, {"hotSpot", {hotSpotX, hotSpotY}}};
 }
 
 // Seconds on a 600 scale, as the analysis tests compare them.

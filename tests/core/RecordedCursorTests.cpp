@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 
 #include <cmath>
 #include <limits>
@@ -27,15 +26,6 @@ QImage picture(int width, int height)
     return image;
 }
 
-std::string base64Png(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toBase64().toStdString();
-}
-
 // A recording whose every entry shows the picture as the cursor "arrow", recorded at the size in
 // points with the hot spot; entries start at an absolute time of 1000 s.
 std::shared_ptr<Metadata> cursorMetadata(const std::vector<EntrySpec>& entries, const QImage& image,
@@ -52,7 +42,7 @@ std::shared_ptr<Metadata> cursorMetadata(const std::vector<EntrySpec>& entries, 
                         {"modifiers", 0},
                         {"key", ""},
                         {"keyCode", 0}});
-    const Json cursors{{"arrow", {{"images", {base64Png(image)}}, {"hotSpot", {hotSpot.x, hotSpot.y}}}}};
+    const Json cursors{{"arrow", testing::cursorRecord(image, hotSpot.x, hotSpot.y)}};
     auto metadata = Metadata::import(Json{{"cursors", cursors}, {"entries", list}}.dump());
     metadata->buildMousePath();
     return metadata;
