@@ -140,8 +140,10 @@ std::expected<SharedFrame, MediaReadError> VideoFrameReader::convert(const AVFra
 {
     const int width = output.width > 0 ? output.width : frame.width;
     const int height = output.height > 0 ? output.height : frame.height;
+    // swscale's accurate rounding and full chroma interpolation made a 1080p export take half as long
+    // again, without a difference that shows in the composed movie.
     scale_.reset(sws_getCachedContext(scale_.release(), frame.width, frame.height, AVPixelFormat(frame.format), width,
-                                      height, output.pixelFormat, SWS_BICUBIC | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT,
+                                      height, output.pixelFormat, SWS_BICUBIC,
                                       nullptr, nullptr, nullptr));
     if (!scale_) return mediaReadFailure(Code::cannotConvert);
     ffmpeg::FramePtr converted(av_frame_alloc());
