@@ -87,7 +87,10 @@ public:
     void startRequest(std::shared_ptr<CompositionRequest> request) override
     {
         std::lock_guard lock(mutex_);
-        threads_.emplace_back([this, request = std::move(request)]() mutable { answer(std::move(request)); });
+        // The cancels so far: a later one must finish this request even before its thread holds it.
+        threads_.emplace_back([this, request = std::move(request), startedAfter = cancels_]() mutable {
+            answer(std::move(request), startedAfter);
+        });
     }
     void cancelAllPendingRequests() override
     {
@@ -111,7 +114,7 @@ public:
     }
 
 private:
-    void answer(std::shared_ptr<CompositionRequest> request)
+    void answer(std::shared_ptr<CompositionRequest> request, int startedAfter)
     {
         const int index = int(std::lround(request->compositionTime().seconds() * exportFrameRate));
         const int working = ++working_;
@@ -120,8 +123,13 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         --working_;
         if (holdFrom && index >= *holdFrom) {
-            std::lock_guard lock(mutex_);
-            held_.push_back(std::move(request));
+            std::unique_lock lock(mutex_);
+            if (cancels_ == startedAfter) {
+                held_.push_back(std::move(request));
+                return;
+            }
+            lock.unlock();
+            request->finishCancelled(); // cancelled while on its way here
             return;
         }
         if (failAt && index == *failAt) {
