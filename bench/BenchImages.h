@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <QRandomGenerator>
 #include <QString>
@@ -120,6 +121,19 @@ inline QImage makeScreenshot()
         dock.drawRoundedRect(QRectF(880 + icon * 96, 1680, 80, 80), 18, 18);
     }
     return image;
+}
+
+// A recorded arrow cursor: 16x16 points at 2 pixels a point, its hot spot at the tip.
+inline QImage arrowCursorPicture()
+{
+    QImage arrow(32, 32, QImage::Format_RGBA8888_Premultiplied);
+    arrow.fill(Qt::transparent);
+    QPainter painter(&arrow);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::black);
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawPolygon(QPolygonF({QPointF(2, 2), QPointF(2, 26), QPointF(9, 19), QPointF(20, 19)}));
+    return arrow;
 }
 
 } // namespace corvane::bench

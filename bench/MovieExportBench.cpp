@@ -40,6 +40,7 @@
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/model/coding/JsonText.h"
 #include "CorvaneCore/snapshot/Layout.h"
+#include "bench/BenchImages.h"
 #include "bench/QtBenchmarks.h"
 #include "platform/media/ExportPreset.h"
 #include "tests/core/InputMetadataTesting.h"
@@ -143,19 +144,6 @@ void ffmpeg(std::vector<std::string> arguments)
     if (run(arguments).status != 0) throw std::runtime_error("ffmpeg could not make an input");
 }
 
-// The recorded arrow: 16x16 points at 2 pixels a point, its hot spot at the tip.
-QImage arrowPicture()
-{
-    QImage arrow(32, 32, QImage::Format_RGBA8888_Premultiplied);
-    arrow.fill(Qt::transparent);
-    QPainter painter(&arrow);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::black);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawPolygon(QPolygonF({QPointF(2, 2), QPointF(2, 26), QPointF(9, 19), QPointF(20, 19)}));
-    return arrow;
-}
-
 // The mouse at a time: left to right across the screen on a wave, in screen pixels from the top left.
 QPointF mouseAt(double seconds)
 {
@@ -176,17 +164,11 @@ Json recordedInput()
         const QPointF mouse = mouseAt(seconds);
         const bool down = seconds >= kClickStart && seconds < kClickEnd;
         const bool key = seconds >= kKeyStart && seconds < kKeyEnd;
-        entries.push_back({{"time", {{"value", 600'000 + frame * 600 / kRate}, {"timeScale", 600}}},
-                           {"mouseLocation", {mouse.x(), mouse.y()}},
-                           {"mouseButtonState", down ? 1 : 0},
-                           {"cursorString", "arrow"},
-                           {"cursorSize", {16, 16}},
-                           {"cursorScale", 2},
-                           {"modifiers", key ? 1 : 0}, // command
-                           {"key", key ? "s" : ""},
-                           {"keyCode", key ? 1 : 0}});
+        testing::EntrySpec entry = testing::entry(seconds).withLocation({mouse.x(), mouse.y()}).withButtons(down ? 1 : 0);
+        if (key) entry.withKey(1, 1, "s"); // command-S
+        entries.push_back(testing::entryRecord(entry, {"arrow", {16, 16}, 2}));
     }
-    const Json cursors{{"arrow", testing::cursorRecord(arrowPicture(), 1, 1)}};
+    const Json cursors{{"arrow", testing::cursorRecord(bench::arrowCursorPicture(), 1, 1)}};
     return Json{{"cursors", cursors}, {"entries", entries}};
 }
 
@@ -393,7 +375,7 @@ void writeOverlays(const ExportGeometry& geometry)
     // The movie's cursor is 50 wide on the canvas.
     const int cursorSide = std::max(2, int(std::lround(50 * scale)));
     const int bubble = 2 * int(std::lround(300 * scale / 2));
-    if (!arrowPicture().scaled(cursorSide, cursorSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+    if (!bench::arrowCursorPicture().scaled(cursorSide, cursorSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)
              .save(QString::fromStdString(inputs().cursor)) ||
         !circleMask(bubble).save(QString::fromStdString(inputs().mask)) ||
         !keyCaps(2 * int(std::lround(kWidth / 40.0 * scale))).save(QString::fromStdString(inputs().caps)))

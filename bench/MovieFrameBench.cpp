@@ -72,31 +72,16 @@ QImage cameraPicture()
 // Ten seconds of input: the mouse crossing the screen, a click at 4 s, command-S at 4.5 s.
 std::shared_ptr<Metadata> recordedInput()
 {
-    QImage arrow(32, 32, QImage::Format_RGBA8888_Premultiplied);
-    arrow.fill(Qt::transparent);
-    QPainter painter(&arrow);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::black);
-    painter.setPen(QPen(Qt::white, 2));
-    painter.drawPolygon(QPolygonF({QPointF(2, 2), QPointF(2, 26), QPointF(9, 19), QPointF(20, 19)}));
-    painter.end();
-
     Json entries = Json::array();
     for (int i = 0; i <= 600; ++i) {
         const double seconds = i / 60.0;
         const bool down = seconds >= 4 && seconds < 4.2;
         const bool key = seconds >= 4.5 && seconds < 4.6;
-        entries.push_back({{"time", {{"value", 600'000 + i * 10}, {"timeScale", 600}}},
-                           {"mouseLocation", {200 + i * 2.5, 300 + i}},
-                           {"mouseButtonState", down ? 1 : 0},
-                           {"cursorString", "arrow"},
-                           {"cursorSize", {16, 16}},
-                           {"cursorScale", 2},
-                           {"modifiers", key ? 1 : 0},
-                           {"key", key ? "s" : ""},
-                           {"keyCode", key ? 1 : 0}});
+        testing::EntrySpec entry = testing::entry(seconds).withLocation({200 + i * 2.5, 300.0 + i}).withButtons(down ? 1 : 0);
+        if (key) entry.withKey(1, 1, "s");
+        entries.push_back(testing::entryRecord(entry, {"arrow", {16, 16}, 2}));
     }
-    const Json cursors{{"arrow", testing::cursorRecord(arrow, 1, 1)}};
+    const Json cursors{{"arrow", testing::cursorRecord(bench::arrowCursorPicture(), 1, 1)}};
     auto metadata = Metadata::import(Json{{"cursors", cursors}, {"entries", entries}}.dump());
     if (!metadata) throw std::runtime_error("metadata does not decode");
     metadata->buildMousePath();

@@ -106,20 +106,33 @@ inline EntrySpec entry(double seconds)
     return spec;
 }
 
+// The cursor an entry shows: its name among the file's "cursors", its size in points and the
+// pixels to a point.
+struct EntryCursor {
+    std::string name;
+    wren::Size size;
+    double scale = 1;
+};
+
+// One entry of a metadata file, at an absolute time of 1000 s plus the entry's seconds, on a 600 scale.
+inline Json entryRecord(const EntrySpec& entry, const EntryCursor& cursor = {})
+{
+    return {{"time", {{"value", 600'000 + entry.seconds * 600}, {"timeScale", 600}}},
+            {"mouseLocation", {entry.location.x, entry.location.y}},
+            {"mouseButtonState", entry.buttons},
+            {"cursorString", cursor.name},
+            {"cursorSize", {cursor.size.width, cursor.size.height}},
+            {"cursorScale", cursor.scale},
+            {"modifiers", entry.modifiers},
+            {"key", entry.key},
+            {"keyCode", entry.keyCode}};
+}
+
 // The metadata of a file whose entries start at an absolute time of 1000 s on a 600 scale.
 inline std::shared_ptr<Metadata> metadataWith(const std::vector<EntrySpec>& entries)
 {
     Json list = Json::array();
-    for (const EntrySpec& entry : entries)
-        list.push_back({{"time", {{"value", 600'000 + entry.seconds * 600}, {"timeScale", 600}}},
-                        {"mouseLocation", {entry.location.x, entry.location.y}},
-                        {"mouseButtonState", entry.buttons},
-                        {"cursorString", ""},
-                        {"cursorSize", {0, 0}},
-                        {"cursorScale", 1},
-                        {"modifiers", entry.modifiers},
-                        {"key", entry.key},
-                        {"keyCode", entry.keyCode}});
+    for (const EntrySpec& entry : entries) list.push_back(entryRecord(entry));
     const Json file{{"cursors", Json::object()}, {"entries", list}};
     return Metadata::import(file.dump());
 }

@@ -33,15 +33,7 @@ std::shared_ptr<Metadata> cursorMetadata(const std::vector<EntrySpec>& entries, 
 {
     Json list = Json::array();
     for (const EntrySpec& spec : entries)
-        list.push_back({{"time", {{"value", 600'000 + spec.seconds * 600}, {"timeScale", 600}}},
-                        {"mouseLocation", {spec.location.x, spec.location.y}},
-                        {"mouseButtonState", spec.buttons},
-                        {"cursorString", "arrow"},
-                        {"cursorSize", {recordedSize.width, recordedSize.height}},
-                        {"cursorScale", 1},
-                        {"modifiers", 0},
-                        {"key", ""},
-                        {"keyCode", 0}});
+        list.push_back(testing::entryRecord(spec, {"arrow", recordedSize, 1}));
     const Json cursors{{"arrow", testing::cursorRecord(image, hotSpot.x, hotSpot.y)}};
     auto metadata = Metadata::import(Json{{"cursors", cursors}, {"entries", list}}.dump());
     metadata->buildMousePath();
