@@ -159,17 +159,6 @@ private:
 
 class SnapshotExporterTest : public testing::TemporaryFolderTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        sources_ = new wren::test::TemporaryFolder;
-        testing::writeExportSources(sources_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete sources_;
-        sources_ = nullptr;
-    }
-
     // What a job reported, once.
     struct Report {
         std::promise<std::optional<SnapshotExportFailure>> promise;
@@ -208,7 +197,7 @@ protected:
     // The index movie with its tone, drawn by `compositor` (the tracks as they are without one).
     void record(std::shared_ptr<ThreadedCompositor> compositor, std::optional<AudioMix> mix = std::nullopt)
     {
-        recording.composition = testing::recordingComposition(sources_->path(), true);
+        recording.composition = testing::recordingComposition(testing::exportSources(), true);
         recording.videoComposition.reset();
         if (compositor) recording.videoComposition = testing::drawnBy(std::move(compositor));
         recording.audioMix = std::move(mix);
@@ -221,7 +210,6 @@ protected:
         return path;
     }
 
-    static inline wren::test::TemporaryFolder* sources_ = nullptr;
     wren::test::TemporaryFolder destinations_;
     std::shared_ptr<FakeStillRenderer> renderer = std::make_shared<FakeStillRenderer>();
     RecordingCompositor::Recording recording;

@@ -9,6 +9,7 @@
 #include "platform/media/MediaComposition.h"
 #include "platform/media/VideoComposition.h"
 
+#include "tests/commons/CommonsTestSupport.h"
 #include "tests/platform/IndexFrames.h"
 #include "tests/platform/MovieTimes.h"
 
@@ -39,6 +40,15 @@ inline void writeExportSources(const std::filesystem::path& folder)
     const std::string tone = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 "
                              "-c:a aac -b:a 128k '" + (folder / "tone.m4a").string() + "'";
     ASSERT_EQ(std::system(tone.c_str()), 0);
+}
+
+// The export sources, written once per test program into a folder removed at its end.
+inline const std::filesystem::path& exportSources()
+{
+    static const wren::test::TemporaryFolder folder;
+    static const bool written = (writeExportSources(folder.path()), true);
+    (void)written;
+    return folder.path();
 }
 
 inline CompositionSource sourceOf(const std::filesystem::path& file, MediaType mediaType)

@@ -22,20 +22,9 @@ int indexOf(const testing::DecodedFrame& frame) { return testing::indexOf(frame.
 
 class ExportSessionTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        sources_ = new wren::test::TemporaryFolder;
-        testing::writeExportSources(sources_->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete sources_;
-        sources_ = nullptr;
-    }
-
     static std::shared_ptr<const MediaComposition> recording(bool withAudio, double seconds = 1)
     {
-        return testing::recordingComposition(sources_->path(), withAudio, seconds);
+        return testing::recordingComposition(testing::exportSources(), withAudio, seconds);
     }
 
     // Runs the export and waits for its completion, which must come exactly once.
@@ -62,7 +51,6 @@ protected:
         return made;
     }
 
-    static inline wren::test::TemporaryFolder* sources_ = nullptr;
     wren::test::TemporaryFolder folder_;
 };
 
