@@ -21,9 +21,6 @@ namespace corvane {
 namespace {
 
 constexpr pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32LE, MicrophoneInput::sampleRate, MicrophoneInput::channelCount};
-// Beyond this the sample count and the measured time part: samples were lost.
-constexpr std::int64_t maximumDriftNs = 60'000'000;
-constexpr std::int64_t nanosecondsPerSecond = 1'000'000'000;
 
 bool streamSettled(pa_stream* stream)
 {
@@ -68,8 +65,7 @@ std::expected<void, CaptureInputError> MicrophoneInput::start(SampleHandler hand
     handler_ = std::move(handler);
     pending_.clear();
     deliveredFrames_ = 0;
-    anchored_ = false;
-    driftCount_ = 0;
+    clock_.reset();
     lastStamp_ = -1;
 
     PulseContext::Lock lock(*pulse_);
@@ -137,7 +133,8 @@ void MicrophoneInput::readAvailable()
     // which is no part of when the monitor heard a sample.
     pa_usec_t latency = pa_bytes_to_usec(pa_stream_readable_size(stream_), &sampleSpec);
     if (const pa_timing_info* timing = pa_stream_get_timing_info(stream_)) latency += timing->source_usec;
-    anchor(now - static_cast<std::int64_t>(latency) * 1000);
+    const std::int64_t headFrame = deliveredFrames_ + static_cast<std::int64_t>(pending_.size() / channelCount);
+    clock_.measure(headFrame, now - static_cast<std::int64_t>(latency) * 1000);
 
     while (stream_ && pa_stream_readable_size(stream_) > 0) {
         const void* data = nullptr;
@@ -152,34 +149,8 @@ void MicrophoneInput::readAvailable()
             pending_.insert(pending_.end(), count, 0.0F);
         }
         pa_stream_drop(stream_);
-        deliverFullBuffers();
+        if (clock_.isSettled()) deliverFullBuffers();
     }
-}
-
-void MicrophoneInput::anchor(std::int64_t headTime)
-{
-    const std::int64_t headFrame = deliveredFrames_ + static_cast<std::int64_t>(pending_.size() / channelCount);
-    if (!anchored_) {
-        anchored_ = true;
-        anchorFrame_ = headFrame;
-        anchorTime_ = headTime;
-        return;
-    }
-    // A late wake-up of the server or of this thread makes one measurement late; lost samples
-    // make every measurement from then on late. Only a drift that all recent measurements
-    // agree on moves the count.
-    drifts_[driftCount_++ % drifts_.size()] = headTime - timeOfFrame(headFrame);
-    if (driftCount_ < drifts_.size()) return;
-    const auto [least, most] = std::ranges::minmax(drifts_);
-    const std::int64_t shift = least > maximumDriftNs ? least : most < -maximumDriftNs ? most : 0;
-    if (shift == 0) return;
-    anchorTime_ += shift;
-    driftCount_ = 0;
-}
-
-std::int64_t MicrophoneInput::timeOfFrame(std::int64_t frame) const
-{
-    return anchorTime_ + (frame - anchorFrame_) * nanosecondsPerSecond / sampleRate;
 }
 
 void MicrophoneInput::deliverFullBuffers()
@@ -189,7 +160,7 @@ void MicrophoneInput::deliverFullBuffers()
     while (running_ && pending_.size() - offset >= samplesPerBuffer) {
         SampleBuffer sample;
         sample.mediaType = MediaType::audio;
-        std::int64_t time = timeOfFrame(deliveredFrames_);
+        std::int64_t time = clock_.timeOfFrame(deliveredFrames_);
         if (time <= lastStamp_) time = lastStamp_ + 1;
         lastStamp_ = time;
         sample.presentationTime = RationalTime(time, captureClockTimeScale);

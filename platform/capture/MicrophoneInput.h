@@ -2,8 +2,8 @@
 
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureInput.h"
+#include "platform/capture/SampleClock.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -53,9 +53,7 @@ public:
 private:
     static void onReadable(pa_stream* stream, std::size_t bytes, void* userdata);
     void readAvailable();
-    void anchor(std::int64_t headTime);
     void deliverFullBuffers();
-    std::int64_t timeOfFrame(std::int64_t frame) const;
     void closeStream();
 
     const CaptureDevice device_;
@@ -67,11 +65,7 @@ private:
     // Touched only on the mainloop thread (or with its lock held).
     std::vector<float> pending_;       // interleaved samples not delivered yet
     std::int64_t deliveredFrames_ = 0; // frames handed on so far
-    bool anchored_ = false;
-    std::int64_t anchorFrame_ = 0;     // the frame whose time is anchorTime_
-    std::int64_t anchorTime_ = 0;      // ns on the capture clock
-    std::array<std::int64_t, 8> drifts_{}; // measured less counted time of the last reads
-    std::size_t driftCount_ = 0;
+    SampleClock clock_{sampleRate};
     std::int64_t lastStamp_ = -1;
 };
 
