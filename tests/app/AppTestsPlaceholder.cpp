@@ -1,0 +1,1 @@
+// The application's suite; its tests join as the shell is built.
