@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -30,7 +31,9 @@ constexpr std::string_view dataTag = "$data";
 constexpr std::string_view mapTag = "$map";
 
 // What identifies one version of the file: every write replaces the file, so the inode changes
-// with each of ours; an edit in place changes the size or the modification time.
+// with each of ours; an edit in place changes the size or the modification time. File times are
+// coarse, though: an edit of the same size made within the same tick as the version last read
+// keeps its time, so a version modified shortly before it was read is not trusted (see `settled`).
 struct FileSignature {
     bool exists = false;
     dev_t device = 0;
@@ -40,6 +43,15 @@ struct FileSignature {
     long nanoseconds = 0;
 
     bool operator==(const FileSignature&) const = default;
+
+    // Whether the version was old enough, when looked at, that no later edit can share its time.
+    bool settled() const
+    {
+        constexpr long long margin = 2; // seconds, well above any file system's time granularity
+        const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch()).count();
+        return !exists || now - seconds > margin;
+    }
 };
 
 FileSignature signatureOf(const std::filesystem::path& file)
@@ -192,6 +204,7 @@ std::optional<std::string> errorFailureReason(DefaultsError error)
 struct DefaultsStore::State {
     Json root = Json::object();
     FileSignature seen;
+    bool seenIsSettled = false;
     bool loaded = false;
 };
 
@@ -245,9 +258,10 @@ template <typename State>
 void refresh(const std::filesystem::path& file, State& state)
 {
     const FileSignature now = signatureOf(file);
-    if (state.loaded && now == state.seen) return;
+    if (state.loaded && now == state.seen && state.seenIsSettled) return;
     state.root = now.exists ? readRoot(file) : Json::object();
     state.seen = now;
+    state.seenIsSettled = now.settled();
     state.loaded = true;
 }
 
@@ -304,6 +318,7 @@ std::expected<void, DefaultsError> DefaultsStore::setObject(std::string_view key
     if (!writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
     state_->root = std::move(root);
     state_->seen = signatureOf(file_);
+    state_->seenIsSettled = state_->seen.settled();
     return {};
 }
 
@@ -317,6 +332,7 @@ std::expected<void, DefaultsError> DefaultsStore::removeObject(std::string_view 
     if (!writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
     state_->root = std::move(root);
     state_->seen = signatureOf(file_);
+    state_->seenIsSettled = state_->seen.settled();
     return {};
 }
 

@@ -131,10 +131,16 @@ TEST_F(DefaultsStoreTest, SeesOutsideEditsAndKeepsThemOnItsNextWrite)
 {
     DefaultsStore store(file());
     ASSERT_TRUE(store.setObject("HideWindowWhileDragging", false));
+    ASSERT_TRUE(store.setObject("Other", 1));
     EXPECT_FALSE(store.boolValue("HideWindowWhileDragging"));
 
-    // Another program writes the file in place, with the same size.
-    writeFile(R"({"HideWindowWhileDragging": true , "Other": 1})");
+    // Another program edits the file in place at once: same file, same size and, where file times
+    // are coarse, the same modification time.
+    std::string text = fileText();
+    text.replace(text.find("false"), 5, "true ");
+    const auto sizeBefore = std::filesystem::file_size(file());
+    std::ofstream(file(), std::ios::binary | std::ios::in | std::ios::out) << text;
+    ASSERT_EQ(std::filesystem::file_size(file()), sizeBefore);
     EXPECT_TRUE(store.boolValue("HideWindowWhileDragging"));
 
     ASSERT_TRUE(store.setObject("Mine", "x"));
