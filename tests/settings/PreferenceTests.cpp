@@ -15,12 +15,18 @@ namespace corvane {
 namespace {
 
 constexpr PreferenceKey allKeys[] = {
-    PreferenceKey::launchAtStartup,         PreferenceKey::androidSDKLocation,
-    PreferenceKey::lastVideoDeviceName,     PreferenceKey::lastAudioCommentDeviceName,
-    PreferenceKey::lastVideoCommentDeviceName, PreferenceKey::documentsListPaneIsOpen,
-    PreferenceKey::settingsPaneIsOpen,      PreferenceKey::movieTracksPaneIsOpen,
-    PreferenceKey::hideWindowWhileDragging, PreferenceKey::lastStrokeColorName,
-    PreferenceKey::lastFillColorName,       PreferenceKey::lastTextColorName,
+    PreferenceKey::launchAtStartup,
+    PreferenceKey::androidSDKLocation,
+    PreferenceKey::lastVideoDeviceName,
+    PreferenceKey::lastAudioCommentDeviceName,
+    PreferenceKey::lastVideoCommentDeviceName,
+    PreferenceKey::documentsListPaneIsOpen,
+    PreferenceKey::settingsPaneIsOpen,
+    PreferenceKey::movieTracksPaneIsOpen,
+    PreferenceKey::hideWindowWhileDragging,
+    PreferenceKey::lastStrokeColorName,
+    PreferenceKey::lastFillColorName,
+    PreferenceKey::lastTextColorName,
     PreferenceKey::lastDocumentBookmark,
 };
 
