@@ -1,14 +1,12 @@
 #include "Corvane/shell/ColorHelpers.h"
 
+#include "CorvaneCore/imaging/ColorHex.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
 namespace corvane {
-
-// The core's reader (CorvaneCore/imaging/ColorHex.h). That header cannot be included beside this
-// file's: both declare a hexString of one colour that differ only in the text type they give.
-RgbaColor colorFromHex(std::string_view text, const RgbaColor& fallback);
 
 namespace {
 
@@ -32,14 +30,13 @@ RgbaColor colorFromHexText(QStringView text)
     return colorFromHex(text.toUtf8().toStdString(), wrongLengthColor);
 }
 
-QString hexString(const RgbaColor& color)
+QString colorHexString(const RgbaColor& color)
 {
     return QString::asprintf("#%02X%02X%02X%02X", componentByte(color.red), componentByte(color.green),
                              componentByte(color.blue), componentByte(color.alpha));
 }
 
-// randomColor() is the core's own (CorvaneCore/imaging/ColorValues.cpp): the same declaration, one
-// definition.
+// randomColor() is the core's own (CorvaneCore/imaging/ColorValues.cpp).
 
 CorvaneColorList CorvaneColorList::makeDefault()
 {

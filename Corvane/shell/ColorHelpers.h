@@ -17,9 +17,10 @@ namespace corvane {
 // Colour from hex text, read as the core reads it (white space and one "#" dropped, six or eight
 // digits as far as they are hexadecimal); any other length gives (0.3, 0.0, 0.3, 1.0).
 RgbaColor colorFromHexText(QStringView text);
-// "#RRGGBBAA", upper case; each component clamped to 0...1, times 255, truncated.
-QString hexString(const RgbaColor& color);
-// An opaque colour of three random bytes.
+// "#RRGGBBAA", upper case; each component clamped to 0...1, times 255, truncated (the core's
+// hexString wraps instead, as the stored model has always written it).
+QString colorHexString(const RgbaColor& color);
+// An opaque colour of three random bytes (the core's, CorvaneCore/imaging/ColorValues.h).
 RgbaColor randomColor();
 
 // The application's named colours: "Clear" first, then the sixteen basic colours, "Aqua" last.

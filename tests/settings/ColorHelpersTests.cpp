@@ -54,9 +54,9 @@ TEST(ColorHelpersTest, HexStringClampsEachComponent)
              Case{{-3.0, 255.0, 0.0, 0.0}, "#00FF0000"},
              Case{{std::nan(""), INFINITY, -INFINITY, 1.0}, "#00FF00FF"},
          })
-        EXPECT_EQ(hexString(c.color), c.expected);
+        EXPECT_EQ(colorHexString(c.color), c.expected);
 
-    EXPECT_EQ(hexString(colorFromHexText(u"#C0C0C0")), "#C0C0C0FF");
+    EXPECT_EQ(colorHexString(colorFromHexText(u"#C0C0C0")), "#C0C0C0FF");
 }
 
 TEST(ColorHelpersTest, RandomColorsAreOpaqueWholeBytes)
@@ -70,7 +70,7 @@ TEST(ColorHelpersTest, RandomColorsAreOpaqueWholeBytes)
             EXPECT_LE(component, 1.0);
             EXPECT_DOUBLE_EQ(std::round(component * 255.0), component * 255.0);
         }
-        seen.insert(hexString(color));
+        seen.insert(colorHexString(color));
     }
     EXPECT_GT(seen.size(), 40u);
 }
@@ -83,7 +83,7 @@ TEST(ColorHelpersTest, TheColorListHoldsSeventeenNamedColorsInOrder)
     QStringList texts;
     for (const auto& [key, color] : list.entries()) {
         keys << key;
-        texts << hexString(color);
+        texts << colorHexString(color);
     }
     EXPECT_EQ(keys, (QStringList{"Clear", "Black", "Silver", "Gray", "White", "Maroon", "Red", "Purple", "Fuchsia",
                                  "Green", "Lime", "Olive", "Yellow", "Navy", "Blue", "Teal", "Aqua"}));
