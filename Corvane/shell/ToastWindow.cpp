@@ -38,6 +38,11 @@ ToastWindow::ToastWindow(const QRect& contentRect)
 void ToastWindow::resizeEvent(QResizeEvent*)
 {
     contentView_->setGeometry(rect());
+    // Without a compositing manager a translucent window shows black where it is transparent:
+    // the window's shape keeps the corners out.
+    QPainterPath panel;
+    panel.addRoundedRect(rect(), RoundedBackgroundView::cornerRadius, RoundedBackgroundView::cornerRadius);
+    setMask(QRegion(panel.toFillPolygon().toPolygon()));
 }
 
 } // namespace corvane
