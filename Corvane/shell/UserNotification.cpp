@@ -21,7 +21,7 @@ UserNotification& UserNotification::shared()
 }
 
 UserNotification::UserNotification(QDBusConnection connection, QObject* parent)
-    : QObject(parent), notifications_(std::move(connection))
+    : QObject(parent), notifications_(std::move(connection), this)
 {
     connect(&notifications_, &DesktopNotifications::actionInvoked, this, &UserNotification::handleResponse);
     connect(&notifications_, &DesktopNotifications::notificationClosed, this,

@@ -58,6 +58,7 @@ private:
     void forget(uint id);
     void revealFile(const QUrl& file);
 
+    // A child, so that it moves to the object's thread with it.
     DesktopNotifications notifications_;
     mutable std::mutex mutex_;
     std::map<QString, QStringList> categories_;

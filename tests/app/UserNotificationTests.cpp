@@ -3,6 +3,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateSessionBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -10,9 +11,11 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -194,6 +197,25 @@ TEST_F(UserNotificationTest, OnlyTheOpenActionOfItsOwnNotificationsRevealsAFile)
         EXPECT_EQ(shown.size(), before + 1);
         EXPECT_EQ(shown.back(), QStringList{"file:///tmp/control.mov"});
     }
+}
+
+// The application makes the shared instance at launch, possibly from another thread: from then
+// on it answers its notifications, in the main thread.
+TEST_F(UserNotificationTest, SharedInstanceAnswersFromTheMomentItIsMade)
+{
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8().constData(), 1);
+    UserNotification* shared = nullptr;
+    std::thread launch([&] { shared = &UserNotification::shared(); });
+    launch.join();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->thread(), QCoreApplication::instance()->thread());
+
+    shared->notifyUserForFileAvailability("Exportation", "Your exported file is available.",
+                                          QUrl::fromLocalFile("/tmp/shared.mov"));
+    ASSERT_EQ(server.calls().size(), 1u);
+    invoke(41, "fileOpenAction");
+    ASSERT_TRUE(testing::waitFor([&] { return !fileManager.shown().empty(); }, 5000));
+    EXPECT_EQ(fileManager.shown().front(), QStringList{"file:///tmp/shared.mov"});
 }
 
 TEST_F(UserNotificationTest, FailedPostsAreLogged)
