@@ -3,7 +3,6 @@
 #include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QUuid>
 
 namespace corvane {
