@@ -1,0 +1,1 @@
+#include "Corvane/settings/OverlayShapesObject.h"
