@@ -1,1 +1,0 @@
-// The application's suite; its tests join as the shell is built.
