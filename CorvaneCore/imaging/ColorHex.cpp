@@ -13,8 +13,6 @@
 namespace corvane {
 namespace {
 
-constexpr RgbaColor fallbackGrey{0.3, 0.3, 0.3, 1.0};
-
 // The low byte of the component times 255, truncated toward zero; 0 when that has no integer.
 unsigned componentByte(double value)
 {
@@ -26,11 +24,11 @@ unsigned componentByte(double value)
 
 } // namespace
 
-RgbaColor colorFromHex(std::string_view text)
+RgbaColor colorFromHex(std::string_view text, const RgbaColor& fallback)
 {
     const QString hex = bareHexText(text);
     const qsizetype length = static_cast<qsizetype>(perceivedCharacters(hex).size());
-    if (length != 6 && length != 8) return fallbackGrey;
+    if (length != 6 && length != 8) return fallback;
     return colorFromInteger(scanHex(hex), length == 8);
 }
 

@@ -9,6 +9,7 @@ namespace wren {
 struct NotificationCenter::Registration {
     std::uint64_t id;
     std::string name;
+    const void* object = nullptr;
     Observer observer;
     std::atomic<bool> active{true};
 };
@@ -19,10 +20,22 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return center;
 }
 
+NotificationCenter& NotificationCenter::distributedCenter()
+{
+    static NotificationCenter center;
+    return center;
+}
+
 NotificationObserverToken NotificationCenter::observe(std::string name, Observer observer)
+{
+    return observe(std::move(name), nullptr, std::move(observer));
+}
+
+NotificationObserverToken NotificationCenter::observe(std::string name, const void* object, Observer observer)
 {
     auto registration = std::make_shared<Registration>();
     registration->name = std::move(name);
+    registration->object = object;
     registration->observer = std::move(observer);
     std::lock_guard lock(mutex_);
     registration->id = nextId_++;
@@ -41,15 +54,21 @@ void NotificationCenter::removeObserver(NotificationObserverToken token)
 
 void NotificationCenter::post(std::string_view name, std::optional<QVariantMap> userInfo)
 {
+    post(name, nullptr, std::move(userInfo));
+}
+
+void NotificationCenter::post(std::string_view name, const void* object, std::optional<QVariantMap> userInfo)
+{
     // Observers run without the lock held, on a snapshot that keeps each closure alive while it
     // runs, so that they may change the registrations or post themselves.
     std::vector<std::shared_ptr<Registration>> receivers;
     {
         std::lock_guard lock(mutex_);
         for (const auto& registration : registrations_)
-            if (registration->name == name) receivers.push_back(registration);
+            if (registration->name == name && (!registration->object || registration->object == object))
+                receivers.push_back(registration);
     }
-    const Notification notification{std::string(name), std::move(userInfo)};
+    const Notification notification{std::string(name), std::move(userInfo), object};
     for (const auto& receiver : receivers)
         if (receiver->active) receiver->observer(notification);
 }

@@ -132,5 +132,41 @@ TEST(NotificationCenterTest, TheDefaultCentreIsOneForTheProcess)
     EXPECT_EQ(calls, (std::vector<std::string>{"defaultCentreTest", "defaultCentreTest"}));
 }
 
+TEST(NotificationCenterTest, ObserversMayAskForOneSender)
+{
+    NotificationCenter center;
+    static const int first = 0;
+    static const int second = 0;
+    std::vector<std::string> calls;
+    const auto record = [&](std::string who) {
+        return [&calls, who](const Notification& n) {
+            const std::string sender = n.object == &first ? "first" : n.object == &second ? "second" : "none";
+            calls.push_back(who + " got " + sender);
+        };
+    };
+    center.observe("changed", &first, record("first's"));
+    center.observe("changed", nullptr, record("anyone's"));
+    center.observe("changed", record("plain"));
+
+    center.post("changed", &first, QVariantMap{{"k", 1}});
+    center.post("changed", &second);
+    center.post("changed");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first's got first", "anyone's got first", "plain got first",
+                                               "anyone's got second", "plain got second", "anyone's got none",
+                                               "plain got none"}));
+}
+
+TEST(NotificationCenterTest, TheDistributedCentreIsAnotherCentre)
+{
+    EXPECT_NE(&NotificationCenter::distributedCenter(), &NotificationCenter::defaultCenter());
+    EXPECT_EQ(&NotificationCenter::distributedCenter(), &NotificationCenter::distributedCenter());
+    int calls = 0;
+    const auto token = NotificationCenter::distributedCenter().observe("distributedTest", [&](const Notification&) { ++calls; });
+    NotificationCenter::defaultCenter().post("distributedTest");
+    NotificationCenter::distributedCenter().post("distributedTest");
+    NotificationCenter::distributedCenter().removeObserver(token);
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace
 } // namespace wren

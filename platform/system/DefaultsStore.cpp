@@ -1,0 +1,323 @@
+#include "platform/system/DefaultsStore.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <QVariantHash>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <system_error>
+
+namespace corvane {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Data has no JSON form of its own: it is kept as {"$data": "<base64>"}. A map whose only key is
+// one of the tags is wrapped as {"$map": {...}}, so that no stored map is ever read as data.
+constexpr std::string_view dataTag = "$data";
+constexpr std::string_view mapTag = "$map";
+
+// What identifies one version of the file: every write replaces the file, so the inode changes
+// with each of ours; an edit in place changes the size or the modification time.
+struct FileSignature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long seconds = 0;
+    long nanoseconds = 0;
+
+    bool operator==(const FileSignature&) const = default;
+};
+
+FileSignature signatureOf(const std::filesystem::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, static_cast<long long>(info.st_mtim.tv_sec), info.st_mtim.tv_nsec};
+}
+
+std::expected<Json, DefaultsError> jsonFromVariant(const QVariant& value);
+
+std::expected<Json, DefaultsError> jsonFromList(const QVariantList& list)
+{
+    Json array = Json::array();
+    for (const QVariant& element : list) {
+        auto json = jsonFromVariant(element);
+        if (!json) return json;
+        array.push_back(std::move(*json));
+    }
+    return array;
+}
+
+template <typename Map>
+std::expected<Json, DefaultsError> jsonFromMap(const Map& map)
+{
+    Json object = Json::object();
+    for (auto entry = map.cbegin(); entry != map.cend(); ++entry) {
+        auto json = jsonFromVariant(entry.value());
+        if (!json) return json;
+        object[entry.key().toStdString()] = std::move(*json);
+    }
+    if (object.size() == 1 && (object.begin().key() == dataTag || object.begin().key() == mapTag))
+        return Json{{std::string(mapTag), std::move(object)}};
+    return object;
+}
+
+std::expected<Json, DefaultsError> jsonFromVariant(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return Json(value.toBool());
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong: return Json(static_cast<std::int64_t>(value.toLongLong()));
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        const qulonglong number = value.toULongLong();
+        if (number > static_cast<qulonglong>(std::numeric_limits<std::int64_t>::max()))
+            return std::unexpected(DefaultsError::unsupportedValue);
+        return Json(static_cast<std::int64_t>(number));
+    }
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        if (!std::isfinite(number)) return std::unexpected(DefaultsError::unsupportedValue);
+        return Json(number);
+    }
+    case QMetaType::QString: return Json(value.toString().toStdString());
+    case QMetaType::QByteArray:
+        return Json{{std::string(dataTag), value.toByteArray().toBase64().toStdString()}};
+    case QMetaType::QVariantList: return jsonFromList(value.toList());
+    case QMetaType::QStringList: {
+        Json array = Json::array();
+        for (const QString& text : value.toStringList()) array.push_back(text.toStdString());
+        return array;
+    }
+    case QMetaType::QVariantMap: return jsonFromMap(value.toMap());
+    case QMetaType::QVariantHash: return jsonFromMap(value.toHash());
+    default: return std::unexpected(DefaultsError::unsupportedValue);
+    }
+}
+
+QVariant variantFromJson(const Json& json);
+
+QVariantMap mapFromJson(const Json& object)
+{
+    QVariantMap map;
+    for (const auto& [key, value] : object.items()) map.insert(QString::fromStdString(key), variantFromJson(value));
+    return map;
+}
+
+QVariant variantFromObject(const Json& object)
+{
+    if (object.size() == 1) {
+        const std::string& key = object.begin().key();
+        const Json& value = object.begin().value();
+        if (key == dataTag && value.is_string()) {
+            const auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromStdString(value.get<std::string>()),
+                                                               QByteArray::AbortOnBase64DecodingErrors);
+            if (decoded) return *decoded;
+        }
+        if (key == mapTag && value.is_object()) return mapFromJson(value);
+    }
+    return mapFromJson(object);
+}
+
+QVariant variantFromJson(const Json& json)
+{
+    switch (json.type()) {
+    case Json::value_t::boolean: return json.get<bool>();
+    case Json::value_t::number_integer: return static_cast<qlonglong>(json.get<std::int64_t>());
+    case Json::value_t::number_unsigned: {
+        // Non-negative integers parse as unsigned; those beyond 64-bit signed can only come from
+        // an outside edit and are kept as their nearest real.
+        const auto number = json.get<std::uint64_t>();
+        if (number <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<qlonglong>(number);
+        return static_cast<double>(number);
+    }
+    case Json::value_t::number_float: return json.get<double>();
+    case Json::value_t::string: return QString::fromStdString(json.get<std::string>());
+    case Json::value_t::array: {
+        QVariantList list;
+        for (const Json& element : json) list.append(variantFromJson(element));
+        return list;
+    }
+    case Json::value_t::object: return variantFromObject(json);
+    default: return {};
+    }
+}
+
+bool isNumber(const QVariant& value)
+{
+    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+}
+
+} // namespace
+
+std::string errorDescription(DefaultsError error)
+{
+    switch (error) {
+    case DefaultsError::cannotWrite: return "The user defaults could not be saved.";
+    case DefaultsError::unsupportedValue: return "The value cannot be kept in the user defaults.";
+    }
+    return "The user defaults could not be changed.";
+}
+
+std::optional<std::string> errorFailureReason(DefaultsError error)
+{
+    switch (error) {
+    case DefaultsError::cannotWrite: return "The defaults folder or file cannot be written.";
+    case DefaultsError::unsupportedValue:
+        return "Only booleans, integers, finite reals, texts, data, and lists and maps of these are kept.";
+    }
+    return std::nullopt;
+}
+
+struct DefaultsStore::State {
+    Json root = Json::object();
+    FileSignature seen;
+    bool loaded = false;
+};
+
+DefaultsStore& DefaultsStore::standard()
+{
+    static DefaultsStore store([] {
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        std::filesystem::path base;
+        if (configHome && *configHome == '/') base = configHome;
+        else if (const char* home = std::getenv("HOME")) base = std::filesystem::path(home) / ".config";
+        return base / "com.wrenfold.Corvane" / "defaults.json";
+    }());
+    return store;
+}
+
+DefaultsStore::DefaultsStore(std::filesystem::path file) : file_(std::move(file)), state_(std::make_unique<State>()) {}
+
+DefaultsStore::~DefaultsStore() = default;
+
+namespace {
+
+// The file's content: an object of keys, or empty when the file is missing or damaged.
+Json readRoot(const std::filesystem::path& file)
+{
+    QFile input(QString::fromStdString(file.string()));
+    if (!input.open(QIODevice::ReadOnly)) return Json::object();
+    const QByteArray bytes = input.readAll();
+    Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return Json::object();
+    return root;
+}
+
+// Replaces the file in one step: a temporary file beside it, renamed over it when complete.
+bool writeRoot(const std::filesystem::path& file, const Json& root)
+{
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) return false;
+    QSaveFile output(QString::fromStdString(file.string()));
+    if (!output.open(QIODevice::WriteOnly)) return false;
+    const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (output.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        output.cancelWriting();
+        return false;
+    }
+    return output.commit();
+}
+
+// Called with the store's mutex held: reads the file again when it is not the version last seen.
+template <typename State>
+void refresh(const std::filesystem::path& file, State& state)
+{
+    const FileSignature now = signatureOf(file);
+    if (state.loaded && now == state.seen) return;
+    state.root = now.exists ? readRoot(file) : Json::object();
+    state.seen = now;
+    state.loaded = true;
+}
+
+} // namespace
+
+std::optional<QVariant> DefaultsStore::object(std::string_view key) const
+{
+    std::lock_guard lock(mutex_);
+    refresh(file_, *state_);
+    const auto found = state_->root.find(std::string(key));
+    if (found == state_->root.end() || found->is_null()) return std::nullopt;
+    return variantFromJson(*found);
+}
+
+bool DefaultsStore::boolValue(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value) return false;
+    if (value->typeId() == QMetaType::Bool) return value->toBool();
+    if (isNumber(*value)) return value->toDouble() != 0;
+    if (value->typeId() == QMetaType::QString) {
+        const QString text = value->toString();
+        return text.compare(u"yes", Qt::CaseInsensitive) == 0 || text.compare(u"true", Qt::CaseInsensitive) == 0 ||
+               text == u"1";
+    }
+    return false;
+}
+
+std::optional<QString> DefaultsStore::string(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value) return std::nullopt;
+    if (value->typeId() == QMetaType::QString) return value->toString();
+    if (value->typeId() == QMetaType::LongLong) return QString::number(value->toLongLong());
+    if (value->typeId() == QMetaType::Double) return QString::number(value->toDouble(), 'g', QLocale::FloatingPointShortest);
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> DefaultsStore::dictionary(std::string_view key) const
+{
+    const auto value = object(key);
+    if (!value || value->typeId() != QMetaType::QVariantMap) return std::nullopt;
+    return value->toMap();
+}
+
+std::expected<void, DefaultsError> DefaultsStore::setObject(std::string_view key, const QVariant& value)
+{
+    auto json = jsonFromVariant(value);
+    if (!json) return std::unexpected(json.error());
+    std::lock_guard lock(mutex_);
+    refresh(file_, *state_);
+    Json root = state_->root;
+    root[std::string(key)] = std::move(*json);
+    if (!writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
+    state_->root = std::move(root);
+    state_->seen = signatureOf(file_);
+    return {};
+}
+
+std::expected<void, DefaultsError> DefaultsStore::removeObject(std::string_view key)
+{
+    std::lock_guard lock(mutex_);
+    refresh(file_, *state_);
+    if (!state_->root.contains(std::string(key))) return {};
+    Json root = state_->root;
+    root.erase(std::string(key));
+    if (!writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
+    state_->root = std::move(root);
+    state_->seen = signatureOf(file_);
+    return {};
+}
+
+} // namespace corvane

@@ -1,0 +1,101 @@
+#include "Corvane/shell/AppActions.h"
+#include "tests/support/CapturedLog.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace corvane {
+namespace {
+
+// Stands in for the user's mail program and file viewer.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedUrls()
+    {
+        QDesktopServices::setUrlHandler("mailto", this, "open");
+        QDesktopServices::setUrlHandler("file", this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        QDesktopServices::unsetUrlHandler("mailto");
+        QDesktopServices::unsetUrlHandler("file");
+    }
+    std::vector<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST(AppActionsTest, SendMailOpensAMailtoAddressWithTheSubjectWhenThereIsOne)
+{
+    struct Case {
+        QString to;
+        std::optional<QString> subject;
+        QString url;
+    };
+    const Case cases[] = {
+        {"support@example.com", std::nullopt, "mailto:support@example.com"},
+        {"support@example.com", "", "mailto:support@example.com"},
+        {"support@example.com", "[Corvane] Feedbacks", "mailto:support@example.com?subject=%5BCorvane%5D%20Feedbacks"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.url.toStdString());
+        OpenedUrls opened;
+        AppActions::sendMail(testCase.to, testCase.subject);
+        ASSERT_EQ(opened.urls.size(), 1u);
+        EXPECT_EQ(opened.urls.front().toString(QUrl::FullyEncoded), testCase.url);
+    }
+}
+
+TEST(AppActionsTest, SubjectKeepsItsDelimiters)
+{
+    OpenedUrls opened;
+    AppActions::sendMail("support@example.com", "Q&A: 1+1=2 #3 50%");
+    ASSERT_EQ(opened.urls.size(), 1u);
+    const QUrlQuery query(opened.urls.front());
+    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 1);
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Q&A: 1+1=2 #3 50%");
+}
+
+TEST(AppActionsTest, MalformedAddressIsLoggedAndNothingOpens)
+{
+    OpenedUrls opened;
+    testing::CapturedLog log(wren::LogLevel::error);
+    AppActions::sendMail("support%zz@example.com", "Feedbacks");
+    EXPECT_TRUE(opened.urls.empty());
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.errors().front().starts_with("malformed url: "));
+}
+
+TEST(AppActionsTest, AcknowledgmentsOpenFromBesideTheProgramOrAreLoggedMissing)
+{
+    {
+        OpenedUrls opened;
+        AppActions::showAcknowledgments();
+        ASSERT_EQ(opened.urls.size(), 1u);
+        EXPECT_EQ(opened.urls.front(),
+                  QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + "/Acknowledgments.rtf"));
+    }
+    {
+        QTemporaryDir empty;
+        OpenedUrls opened;
+        testing::CapturedLog log(wren::LogLevel::error);
+        AppActions::showAcknowledgments(QDir(empty.path()));
+        EXPECT_TRUE(opened.urls.empty());
+        EXPECT_EQ(log.errors(), std::vector<std::string>{"Acknowledgments.rtf not found"});
+    }
+}
+
+} // namespace
+} // namespace corvane
+
+#include "AppActionsTests.moc"
