@@ -1,7 +1,7 @@
 // Start to first window: the time from spawning a program to its first top-level window being
 // mapped on a private X server, for the application and for a bare Qt Widgets program in the same
 // run. The application should take at most twice as long as the bare program.
-#include "tests/support/SessionBus.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11Windows.h"
 
@@ -19,13 +19,13 @@
 
 namespace {
 
-using corvane::testing::SessionBus;
+using corvane::testing::PrivateSessionBus;
 using corvane::testing::VirtualDisplay;
 using corvane::testing::X11Windows;
 
 struct Desktop {
     VirtualDisplay display{"1280x800x24"};
-    SessionBus bus;
+    PrivateSessionBus bus;
     QTemporaryDir home;
     X11Windows windows{display.name().toStdString()};
 

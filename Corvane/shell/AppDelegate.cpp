@@ -1,9 +1,12 @@
 #include "Corvane/shell/AppDelegate.h"
 
+#include "Corvane/shell/AppFolders.h"
 #include "Corvane/shell/AppUrlRequest.h"
 #include "Corvane/shell/CorvaneApp.h"
 #include "Corvane/shell/MainWindowController.h"
+#include "Corvane/shell/NotificationNames.h"
 #include "Corvane/shell/QuitSignals.h"
+#include "Corvane/shell/UserNotification.h"
 #include "CorvaneCore/imaging/CoreStartup.h"
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/notifications/NotificationCenter.h"
@@ -24,10 +27,10 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching()
 {
     // There is no main menu yet whose hidden item or update item would be set up here.
-    // PENDING(wip/shell-foundations): the kernels folder, AppFolders::kernelsDirectoryUrl().
-    initializeCore(std::nullopt);
+    initializeCore(AppFolders::kernelsDirectoryUrl());
     installQuitHandler();
-    // PENDING(wip/shell-alerts): UserNotification::shared(); no authorisation is asked here.
+    // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
+    UserNotification::shared();
     CorvaneApp::sharedApplication()->setupUpdater();
     showMainWindow();
 }
@@ -59,7 +62,7 @@ void AppDelegate::installQuitHandler()
 
 void AppDelegate::handleQuitEvent()
 {
-    wren::NotificationCenter::defaultCenter().post("ForceApplicationQuit");
+    wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
     QCoreApplication::quit();
 }
 

@@ -1,6 +1,7 @@
 #include "Corvane/shell/CorvaneApp.h"
 
 #include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
 #include "Corvane/shell/SingleInstance.h"
 #include "Corvane/shell/UrlSchemeRegistration.h"
@@ -75,12 +76,12 @@ void CorvaneApp::setupUpdater()
 
 void CorvaneApp::sendfeedbacks()
 {
-    // PENDING(wip/shell-alerts): AppActions::sendMail(to: the support address, subject: "[Corvane] Feedbacks").
+    AppActions::sendMail(supportMailAddress, QStringLiteral("[Corvane] Feedbacks"));
 }
 
 void CorvaneApp::showAcknowledgments()
 {
-    // PENDING(wip/shell-alerts): AppActions::showAcknowledgments().
+    AppActions::showAcknowledgments();
 }
 
 QPalette CorvaneApp::darkPalette()

@@ -21,6 +21,9 @@ class CorvaneApp : public QApplication, public SoftwareUpdaterDelegate {
                    updaterControllerChanged)
 
 public:
+    // Where feedback mail goes.
+    static constexpr const char* supportMailAddress = "support@wrenfold.com";
+
     CorvaneApp(int& argc, char** argv);
     ~CorvaneApp() override;
 
@@ -39,7 +42,7 @@ public:
     // stops the program. Called once at launch.
     void setupUpdater();
 
-    // Menu actions.
+    // Menu actions. The preferences window comes with its own change.
     void sendfeedbacks();
     void showAcknowledgments();
 

@@ -1,7 +1,7 @@
 // The built program as a desktop starts it: under an X server and a session bus of the test's
 // own, with a home of its own. The program is observed from outside: its windows, their titles
 // and its exit.
-#include "tests/support/SessionBus.h"
+#include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11Windows.h"
 
@@ -21,7 +21,7 @@
 namespace corvane {
 namespace {
 
-using testing::SessionBus;
+using testing::PrivateSessionBus;
 using testing::TopLevelWindow;
 using testing::VirtualDisplay;
 using testing::X11Windows;
@@ -110,7 +110,7 @@ protected:
     }
 
     VirtualDisplay display{"1280x800x24"};
-    SessionBus bus;
+    PrivateSessionBus bus;
     QString busAddress = bus.address();
     X11Windows windows{display.name().toStdString()};
     QTemporaryDir home;
@@ -122,6 +122,7 @@ TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly
     QProcess& first = start(program, {});
     ASSERT_TRUE(waitForTitle(first, "Corvane")) << errors(first);
 
+    EXPECT_TRUE(QFileInfo(home.filePath("data/com.wrenfold.Corvane/Kernels")).isDir()) << errors(first);
     EXPECT_TRUE(QFileInfo::exists(home.filePath("data/applications/com.wrenfold.Corvane.desktop")));
     EXPECT_TRUE(QFileInfo::exists(home.filePath("config/mimeapps.list")));
 
