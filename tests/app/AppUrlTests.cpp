@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace corvane {
@@ -31,6 +32,11 @@ struct UrlCase {
     QStringList expectedTexts;
     bool expectsClipboardImage = false;
 };
+
+void PrintTo(const UrlCase& urlCase, std::ostream* out)
+{
+    *out << urlCase.name;
+}
 
 // Encodes with "+", "/" and padding.
 const QString unicodeText = QStringLiteral("Grüße ✓ >>> ~~~ ?>");

@@ -99,6 +99,14 @@ protected:
         return waitForWindow(process, [&](const std::string& title) { return title == expected; });
     }
 
+    // Waits until the running process shows no window.
+    bool waitUntilHidden(const QProcess& process) const
+    {
+        for (QDeadlineTimer deadline(20000); windows.mappedWindowOf(std::uint32_t(process.processId())); QThread::msleep(50))
+            if (deadline.hasExpired()) return false;
+        return true;
+    }
+
     static bool finishes(QProcess& process)
     {
         return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
@@ -135,9 +143,16 @@ TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly
     EXPECT_TRUE(finishes(opener)) << errors(opener);
     EXPECT_TRUE(waitForTitle(first, "Corvane — Über xdg-open ✓")) << errors(first) << errors(opener);
 
+    // Closing the window keeps the program; a start without URLs is the way back to the window.
+    const auto window = windows.mappedWindowOf(std::uint32_t(first.processId()));
+    ASSERT_TRUE(window);
+    windows.requestClose(window->id);
+    EXPECT_TRUE(waitUntilHidden(first)) << "the window is still shown";
+    EXPECT_EQ(first.state(), QProcess::Running);
     QProcess& bare = start(program, {});
     ASSERT_TRUE(finishes(bare)) << errors(bare);
     EXPECT_EQ(bare.exitCode(), 0) << errors(bare);
+    EXPECT_TRUE(waitForTitle(first, "Corvane — Über xdg-open ✓")) << "the window came back";
 
     first.terminate();
     ASSERT_TRUE(finishes(first));
