@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace corvane {
 namespace {
 
@@ -12,6 +14,11 @@ struct MimeAppsCase {
     QString before;
     QString after;
 };
+
+void PrintTo(const MimeAppsCase& mimeAppsCase, std::ostream* out)
+{
+    *out << mimeAppsCase.name;
+}
 
 class MimeAppsTest : public ::testing::TestWithParam<MimeAppsCase> {};
 
