@@ -1,0 +1,79 @@
+#include "Corvane/shell/AppDelegate.h"
+
+#include "Corvane/shell/AppFolders.h"
+#include "Corvane/shell/AppUrlRequest.h"
+#include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/shell/MainWindowController.h"
+#include "Corvane/shell/NotificationNames.h"
+#include "Corvane/shell/QuitSignals.h"
+#include "Corvane/shell/UserNotification.h"
+#include "CorvaneCore/imaging/CoreStartup.h"
+#include "CorvaneCore/imaging/FatalError.h"
+#include "commons/notifications/NotificationCenter.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+
+#include <variant>
+
+namespace corvane {
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // There is no main menu yet whose hidden item or update item would be set up here.
+    initializeCore(AppFolders::kernelsDirectoryUrl());
+    installQuitHandler();
+    // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
+    UserNotification::shared();
+    CorvaneApp::sharedApplication()->setupUpdater();
+    showMainWindow();
+}
+
+void AppDelegate::showMainWindow()
+{
+    if (!mainWindowController_) mainWindowController_ = std::make_unique<MainWindowController>();
+    if (!mainWindowController_->window()) fatalError("The main window controller has no window.");
+    mainWindowController_->showWindow();
+}
+
+void AppDelegate::openUrls(const QList<QUrl>& urls)
+{
+    const auto request = appUrlRequest(urls);
+    if (!request || !mainWindowController_) return;
+    MainViewController* editor = mainWindowController_->mainViewController();
+    if (!editor) return;
+    if (const auto* text = std::get_if<TextRequest>(&*request)) {
+        editor->newDocumentWithContent(text->text);
+    } else if (std::holds_alternative<ClipboardRequest>(*request)) {
+        editor->loadContent(*QGuiApplication::clipboard());
+    }
+}
+
+void AppDelegate::installQuitHandler()
+{
+    quitSignals_ = std::make_unique<QuitSignals>([this] { handleQuitEvent(); });
+}
+
+void AppDelegate::handleQuitEvent()
+{
+    wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
+    QCoreApplication::quit();
+}
+
+void AppDelegate::showMainWindowAction()
+{
+    if (mainWindowController_) mainWindowController_->showWindow();
+}
+
+bool AppDelegate::validateMenuItem(const QAction*) const
+{
+    return true;
+}
+
+} // namespace corvane

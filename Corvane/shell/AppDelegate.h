@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+
+#include <memory>
+
+class QAction;
+
+namespace corvane {
+
+class MainWindowController;
+class QuitSignals;
+
+// The application's answers to the system: what happens once it has started, how it quits, which
+// URLs it opens, and the main window it keeps for the life of the process.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Runs once when the application has started: the core with the kernels folder, the quit
+    // handler, user notifications, the updater, then the main window.
+    virtual void applicationDidFinishLaunching();
+    // Makes the main window controller on first use, then shows its window.
+    virtual void showMainWindow();
+
+    // Quitting is never refused or delayed, and nothing is done on the way out: documents are
+    // saved as they change and the core is not finalised.
+    bool applicationShouldTerminate() const { return true; }
+    // The application keeps running without windows.
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
+
+    // Opens what the first URL asks for: a new text document, or the clipboard's content. URLs
+    // that ask for nothing, or that come before there is an editor, are dropped silently.
+    void openUrls(const QList<QUrl>& urls);
+
+    // SIGTERM and SIGINT: "ForceApplicationQuit" lets open windows close themselves, then the
+    // event loop ends.
+    void installQuitHandler();
+    void handleQuitEvent();
+
+    // The "Show Main Window" menu action: shows the window again once it exists; never disabled.
+    void showMainWindowAction();
+    bool validateMenuItem(const QAction* item) const;
+
+    MainWindowController* mainWindowController() const { return mainWindowController_.get(); }
+
+private:
+    std::unique_ptr<MainWindowController> mainWindowController_;
+    std::unique_ptr<QuitSignals> quitSignals_;
+};
+
+} // namespace corvane

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Corvane/shell/SoftwareUpdater.h"
+
+#include <QApplication>
+#include <QPalette>
+
+#include <memory>
+
+namespace corvane {
+
+class AppDelegate;
+
+// The application object: it makes the delegate, keeps the log to errors, dresses every window
+// in the dark Fusion look whatever the desktop prefers, and opens the scripting store before the
+// first script command can arrive. run() is the program: one instance per session, then the
+// event loop.
+class CorvaneApp : public QApplication, public SoftwareUpdaterDelegate {
+    Q_OBJECT
+    Q_PROPERTY(corvane::SoftwareUpdater* updaterController READ updaterController WRITE setUpdaterController NOTIFY
+                   updaterControllerChanged)
+
+public:
+    // Where feedback mail goes.
+    static constexpr const char* supportMailAddress = "support@wrenfold.com";
+
+    CorvaneApp(int& argc, char** argv);
+    ~CorvaneApp() override;
+
+    // The running application; a QApplication of another class is a fatal error.
+    static CorvaneApp* sharedApplication();
+
+    // Hands the start's URLs to the instance already running and returns 0, or launches and
+    // runs the event loop.
+    int run();
+
+    AppDelegate& appDelegate() const { return *appDelegate_; }
+
+    SoftwareUpdater* updaterController() const { return updaterController_; }
+    void setUpdaterController(SoftwareUpdater* updater);
+    // Starts the updater with the feed address the program was built with; an empty address
+    // stops the program. Called once at launch.
+    void setupUpdater();
+
+    // Menu actions. The preferences window comes with its own change.
+    void sendfeedbacks();
+    void showAcknowledgments();
+
+    QSet<QString> allowedChannels() const override { return {}; }
+    bool supportsGentleScheduledUpdateReminders() const override { return true; }
+
+    // The application's colours: dark window and base, light text, a blue highlight.
+    static QPalette darkPalette();
+
+signals:
+    void updaterControllerChanged();
+
+private:
+    std::unique_ptr<AppDelegate> appDelegate_;
+    SoftwareUpdater* updaterController_ = nullptr;
+};
+
+} // namespace corvane

@@ -1,0 +1,117 @@
+// Start to first window: the time from spawning a program to its first top-level window being
+// mapped on a private X server, for the application and for a bare Qt Widgets program in the same
+// run. The application should take at most twice as long as the bare program.
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11Windows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using corvane::testing::PrivateSessionBus;
+using corvane::testing::VirtualDisplay;
+using corvane::testing::X11Windows;
+
+struct Desktop {
+    VirtualDisplay display{"1280x800x24"};
+    PrivateSessionBus bus;
+    QTemporaryDir home;
+    X11Windows windows{display.name().toStdString()};
+
+    bool ready() const { return display.ready() && bus.ready() && home.isValid() && windows.ready(); }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment;
+        environment.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+        environment.insert("LANG", "C.UTF-8");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("DISPLAY", display.name());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+        return environment;
+    }
+
+    // Seconds from spawn to the first mapped window of the program; none when it never came.
+    std::optional<double> startToWindow(const QString& program)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, {});
+        std::optional<double> seconds;
+        if (process.waitForStarted(10000)) {
+            const auto pid = std::uint32_t(process.processId());
+            while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
+                if (windows.mappedWindowOf(pid)) {
+                    seconds = double(clock.nsecsElapsed()) / 1e9;
+                    break;
+                }
+                QThread::usleep(500);
+            }
+        }
+        process.terminate();
+        if (!process.waitForFinished(10000)) process.kill();
+        process.waitForFinished(2000);
+        return seconds;
+    }
+};
+
+void BM_StartToFirstWindow(benchmark::State& state)
+{
+    Desktop desktop;
+    if (!desktop.ready()) {
+        state.SkipWithError("Xvfb or dbus-daemon did not start");
+        return;
+    }
+    // Both once before measuring, so that neither pays for a cold file cache.
+    desktop.startToWindow(CORVANE_BARE_WIDGETS_PROGRAM);
+    desktop.startToWindow(CORVANE_APP_PROGRAM);
+
+    double bareTotal = 0;
+    double appTotal = 0;
+    for (auto _ : state) {
+        const auto bare = desktop.startToWindow(CORVANE_BARE_WIDGETS_PROGRAM);
+        const auto app = desktop.startToWindow(CORVANE_APP_PROGRAM);
+        if (!bare || !app) {
+            state.SkipWithError("a program showed no window");
+            return;
+        }
+        bareTotal += *bare;
+        appTotal += *app;
+        state.SetIterationTime(*app);
+    }
+    const auto runs = double(state.iterations());
+    state.counters["bare_ms"] = bareTotal / runs * 1000;
+    state.counters["corvane_ms"] = appTotal / runs * 1000;
+    state.counters["ratio"] = appTotal / bareTotal;
+}
+BENCHMARK(BM_StartToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,135 @@
+#include "Corvane/shell/AppDelegate.h"
+#include "Corvane/shell/MainWindowController.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace corvane {
+namespace {
+
+QString base64(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QUrl textUrl(const QString& text)
+{
+    return QUrl("corvane:?text=" + QString::fromLatin1(QUrl::toPercentEncoding(base64(text.toUtf8()))));
+}
+
+struct UrlCase {
+    const char* name;
+    QList<QUrl> urls;
+    QStringList expectedTexts;
+    bool expectsClipboardImage = false;
+};
+
+void PrintTo(const UrlCase& urlCase, std::ostream* out)
+{
+    *out << urlCase.name;
+}
+
+// Encodes with "+", "/" and padding.
+const QString unicodeText = QStringLiteral("Grüße ✓ >>> ~~~ ?>");
+
+std::vector<UrlCase> urlCases()
+{
+    return {
+        {"valid text", {textUrl("Hello, Corvane")}, {"Hello, Corvane"}},
+        {"text with plus, slash and padding", {textUrl(unicodeText)}, {unicodeText}},
+        {"plus and padding left unescaped",
+         {QUrl("corvane:?text=" + base64(unicodeText.toUtf8()))},
+         {unicodeText}},
+        {"text with line breaks", {textUrl("one\ntwo\n")}, {"one\ntwo\n"}},
+        {"empty text", {QUrl("corvane:?text=")}, {""}},
+        {"second item ignored", {QUrl(textUrl("first").toString() + "&pasteboard=general")}, {"first"}},
+        {"pasteboard second is not read", {QUrl("corvane:?text=!!!!&pasteboard=general")}, {}},
+        {"invalid base64", {QUrl("corvane:?text=SGVsbG8*")}, {}},
+        {"base64 without padding", {QUrl("corvane:?text=SGVsbG8")}, {}},
+        {"base64 with a line break", {QUrl("corvane:?text=SGVs%0AbG8h")}, {}},
+        {"base64 with a space", {QUrl("corvane:?text=SGVs%20bG8h")}, {}},
+        {"not UTF-8", {QUrl("corvane:?text=" + base64(QByteArray("\xff\xfe\x41\x00", 4)))}, {}},
+        {"truncated UTF-8", {QUrl("corvane:?text=" + base64(QByteArray("caf\xc3", 4)))}, {}},
+        {"several URLs: the first counts", {textUrl("first"), textUrl("second")}, {"first"}},
+        {"several URLs: a first without request", {QUrl("corvane:"), textUrl("second")}, {}},
+        {"no query", {QUrl("corvane:")}, {}},
+        {"empty query", {QUrl("corvane:?")}, {}},
+        {"other name", {QUrl("corvane:?title=" + base64("x"))}, {}},
+        {"name in other capitals", {QUrl("corvane:?Text=" + base64("x"))}, {}},
+        {"text without value", {QUrl("corvane:?text")}, {}},
+        {"pasteboard without value", {QUrl("corvane:?pasteboard")}, {}},
+        {"pasteboard", {QUrl("corvane:?pasteboard=general")}, {"from the clipboard"}},
+        {"pasteboard of any name", {QUrl("corvane:?pasteboard=com.example.private")}, {"from the clipboard"}},
+        {"no URL", {}, {}},
+    };
+}
+
+class AppUrlTest : public ::testing::TestWithParam<UrlCase> {
+protected:
+    void SetUp() override
+    {
+        QGuiApplication::clipboard()->setText("from the clipboard");
+        delegate.showMainWindow();
+    }
+    void TearDown() override { QGuiApplication::clipboard()->clear(); }
+
+    const MainViewController& editor() const { return *delegate.mainWindowController()->mainViewController(); }
+
+    AppDelegate delegate;
+};
+
+TEST_P(AppUrlTest, OpensWhatTheFirstUrlAsksFor)
+{
+    delegate.openUrls(GetParam().urls);
+
+    EXPECT_EQ(editor().receivedTexts(), GetParam().expectedTexts);
+    EXPECT_TRUE(editor().receivedImages().isEmpty());
+}
+
+std::string caseName(const ::testing::TestParamInfo<UrlCase>& info)
+{
+    std::string name;
+    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, AppUrlTest, ::testing::ValuesIn(urlCases()), caseName);
+
+TEST(AppUrlTests, PasteboardTakesAnImageFromTheClipboard)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    AppDelegate delegate;
+    delegate.showMainWindow();
+
+    delegate.openUrls({QUrl("corvane:?pasteboard=general")});
+
+    const auto& editor = *delegate.mainWindowController()->mainViewController();
+    ASSERT_EQ(editor.receivedImages().size(), 1);
+    EXPECT_EQ(editor.receivedImages().first().size(), QSize(4, 3));
+    EXPECT_TRUE(editor.receivedTexts().isEmpty());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST(AppUrlTests, UrlsBeforeTheMainWindowAreDropped)
+{
+    AppDelegate delegate;
+
+    delegate.openUrls({textUrl("too early")});
+    delegate.showMainWindow();
+
+    EXPECT_TRUE(delegate.mainWindowController()->mainViewController()->receivedTexts().isEmpty());
+}
+
+} // namespace
+} // namespace corvane

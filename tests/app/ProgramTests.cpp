@@ -1,0 +1,176 @@
+// The built program as a desktop starts it: under an X server and a session bus of the test's
+// own, with a home of its own. The program is observed from outside: its windows, their titles
+// and its exit.
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11Windows.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace corvane {
+namespace {
+
+using testing::PrivateSessionBus;
+using testing::TopLevelWindow;
+using testing::VirtualDisplay;
+using testing::X11Windows;
+
+const QString program = QStringLiteral(CORVANE_APP_PROGRAM);
+
+QString textUrl(const QString& text)
+{
+    return "corvane:?text=" + QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(text.toUtf8().toBase64())));
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(display.ready()) << "Xvfb did not start";
+        ASSERT_TRUE(bus.ready()) << "dbus-daemon did not start";
+        ASSERT_TRUE(windows.ready());
+        QDir(home.path()).mkpath(".run");
+        QFile::setPermissions(home.filePath(".run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    void TearDown() override
+    {
+        for (auto& process : processes) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment environment;
+        environment.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
+        environment.insert("LANG", "C.UTF-8");
+        environment.insert("HOME", home.path());
+        environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
+        environment.insert("XDG_DATA_HOME", home.filePath("data"));
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("DISPLAY", display.name());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
+        environment.insert("CORVANE_LOG", "stderr");
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const QByteArray value = qgetenv(name); !value.isNull()) environment.insert(name, QString::fromLocal8Bit(value));
+        return environment;
+    }
+
+    QProcess& start(const QString& executable, const QStringList& arguments)
+    {
+        auto& process = *processes.emplace_back(std::make_unique<QProcess>());
+        process.setProcessEnvironment(environment());
+        // Into a file: the test polls the X server rather than running an event loop for pipes.
+        const QString errorFile = home.filePath(QStringLiteral("stderr-%1").arg(processes.size()));
+        process.setStandardErrorFile(errorFile);
+        process.setProperty("errorFile", errorFile);
+        process.start(executable, arguments);
+        process.waitForStarted(10000);
+        return process;
+    }
+
+    // Waits for a mapped window of the process whose title passes the test.
+    std::optional<TopLevelWindow> waitForWindow(const QProcess& process, const std::function<bool(const std::string&)>& title)
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+            if (auto window = windows.mappedWindowOf(std::uint32_t(process.processId())); window && title(window->title))
+                return window;
+            QThread::msleep(50);
+        }
+        return std::nullopt;
+    }
+    std::optional<TopLevelWindow> waitForTitle(const QProcess& process, const std::string& expected)
+    {
+        return waitForWindow(process, [&](const std::string& title) { return title == expected; });
+    }
+
+    // Waits until the running process shows no window.
+    bool waitUntilHidden(const QProcess& process) const
+    {
+        for (QDeadlineTimer deadline(20000); windows.mappedWindowOf(std::uint32_t(process.processId())); QThread::msleep(50))
+            if (deadline.hasExpired()) return false;
+        return true;
+    }
+
+    static bool finishes(QProcess& process)
+    {
+        return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
+    }
+    static std::string errors(const QProcess& process)
+    {
+        QFile file(process.property("errorFile").toString());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
+    VirtualDisplay display{"1280x800x24"};
+    PrivateSessionBus bus;
+    QString busAddress = bus.address();
+    X11Windows windows{display.name().toStdString()};
+    QTemporaryDir home;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly)
+{
+    QProcess& first = start(program, {});
+    ASSERT_TRUE(waitForTitle(first, "Corvane")) << errors(first);
+
+    EXPECT_TRUE(QFileInfo(home.filePath("data/com.wrenfold.Corvane/Kernels")).isDir()) << errors(first);
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("data/applications/com.wrenfold.Corvane.desktop")));
+    EXPECT_TRUE(QFileInfo::exists(home.filePath("config/mimeapps.list")));
+
+    QProcess& second = start(program, {textUrl("Hello from a second start")});
+    ASSERT_TRUE(finishes(second)) << errors(second);
+    EXPECT_EQ(second.exitCode(), 0) << errors(second);
+    EXPECT_TRUE(waitForTitle(first, "Corvane — Hello from a second start")) << errors(first);
+
+    QProcess& opener = start("xdg-open", {textUrl("Über xdg-open ✓")});
+    EXPECT_TRUE(finishes(opener)) << errors(opener);
+    EXPECT_TRUE(waitForTitle(first, "Corvane — Über xdg-open ✓")) << errors(first) << errors(opener);
+
+    // Closing the window keeps the program; a start without URLs is the way back to the window.
+    const auto window = windows.mappedWindowOf(std::uint32_t(first.processId()));
+    ASSERT_TRUE(window);
+    windows.requestClose(window->id);
+    EXPECT_TRUE(waitUntilHidden(first)) << "the window is still shown";
+    EXPECT_EQ(first.state(), QProcess::Running);
+    QProcess& bare = start(program, {});
+    ASSERT_TRUE(finishes(bare)) << errors(bare);
+    EXPECT_EQ(bare.exitCode(), 0) << errors(bare);
+    EXPECT_TRUE(waitForTitle(first, "Corvane — Über xdg-open ✓")) << "the window came back";
+
+    first.terminate();
+    ASSERT_TRUE(finishes(first));
+    EXPECT_EQ(first.exitCode(), 0) << errors(first);
+}
+
+TEST_F(ProgramTest, WithoutASessionBusEachStartRunsAlone)
+{
+    busAddress = "unix:path=" + home.filePath("no-bus");
+
+    QProcess& first = start(program, {textUrl("alone")});
+    ASSERT_TRUE(waitForTitle(first, "Corvane — alone")) << errors(first);
+    EXPECT_NE(errors(first).find("without the single-instance check"), std::string::npos);
+
+    first.terminate();
+    ASSERT_TRUE(finishes(first));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+} // namespace
+} // namespace corvane
