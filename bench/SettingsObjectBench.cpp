@@ -88,6 +88,27 @@ void BM_SliderMove(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(editor.stored.size());
 }
 
+// The stages of a slider move: the record, and its bytes.
+void BM_SliderMove_Record(benchmark::State& state)
+{
+    Editor editor;
+    for (auto _ : state) benchmark::DoNotOptimize(editor.settings.snapshotSettings());
+}
+
+void BM_SliderMove_LanguageTranslation(benchmark::State& state)
+{
+    Editor editor;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SyntaxHighlighting::shared().identifier(editor.settings.textLanguageName()));
+}
+
+void BM_SliderMove_PropertyList(benchmark::State& state)
+{
+    Editor editor;
+    const SnapshotSettings record = editor.settings.snapshotSettings();
+    for (auto _ : state) benchmark::DoNotOptimize(record.propertyList());
+}
+
 void BM_UpdateFromRecord(benchmark::State& state)
 {
     Editor editor;
@@ -100,6 +121,9 @@ void BM_UpdateFromRecord(benchmark::State& state)
 }
 
 BENCHMARK(BM_SliderMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SliderMove_Record)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SliderMove_LanguageTranslation)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SliderMove_PropertyList)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_UpdateFromRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
