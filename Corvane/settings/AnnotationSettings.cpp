@@ -1,12 +1,23 @@
 #include "Corvane/settings/AnnotationSettings.h"
 
 #include "Corvane/settings/SettingsTime.h"
+#include "Corvane/shell/ColorHelpers.h"
+#include "Corvane/shell/Preference.h"
 #include "CorvaneCore/imaging/AnnotationsEngine.h"
 #include "CorvaneCore/model/coding/EnumText.h"
 
 #include <QFontDatabase>
 
 namespace corvane {
+
+namespace {
+
+// The system's own colours, for a remembered name that the colour list does not have.
+constexpr RgbaColor systemClear{0, 0, 0, 0};
+constexpr RgbaColor systemBlue{0, 0, 1, 1};
+constexpr RgbaColor systemBlack{0, 0, 0, 1};
+
+} // namespace
 
 AnnotationSettings::AnnotationSettings(QString typeName, std::vector<double> coordinates, QMap<QString, QString> texts)
     : type(std::move(typeName)), values(std::move(coordinates)), properties(std::move(texts))
@@ -66,7 +77,10 @@ void AnnotationSettings::fontDidChange()
 
 void AnnotationSettings::applyLastUsedColors()
 {
-    // TODO: read the remembered colour names once the colour list lands.
+    const CorvaneColorList list = CorvaneColorList::makeDefault();
+    strokeColor = list.color(Preferences::lastStrokeColorName().value()).value_or(systemClear);
+    fillColor = list.color(Preferences::lastFillColorName().value()).value_or(systemBlue);
+    setFontColor(list.color(Preferences::lastTextColorName().value()).value_or(systemBlack));
 }
 
 AnnotationAttributes AnnotationSettings::annotationAttributes() const

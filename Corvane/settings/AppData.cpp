@@ -2,7 +2,6 @@
 
 #include "Corvane/settings/SyntaxHighlighting.h"
 #include "CorvaneCore/model/builtin/BuiltInThemes.h"
-
 #include "commons/logging/AppLogger.h"
 
 #include <QFile>

@@ -1,0 +1,54 @@
+#include "Corvane/settings/SettingsTime.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace corvane {
+namespace {
+
+TEST(SettingsTimeTests, ModelTimesTruncateTowardZero)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        MediaTime time;
+        RationalTime expected;
+    };
+    const Case cases[] = {
+        {{1001, 30000}, {1001, 30000}},
+        {{2.7, 10}, {2, 10}},
+        {{900.7, 600}, {900, 600}},
+        {{-2.7, 10}, {-2, 10}},
+        {{-0.5, 600}, {0, 600}},
+        // Beyond a 64-bit value: stored documents may hold such times; they load as 0.
+        {{std::nan(""), 600}, {0, 600}},
+        {{infinity, 600}, {0, 600}},
+        {{-infinity, 600}, {0, 600}},
+        {{9223372036854775808.0, 600}, {0, 600}},     // 2^63
+        {{-9223372036854775808.0, 600}, {std::numeric_limits<std::int64_t>::min(), 600}},
+        {{1e300, 600}, {0, 600}},
+        {{9223372036854774784.0, 600}, {9223372036854774784LL, 600}}, // the largest double below 2^63
+        // Without a positive time scale there is no media time: the unit scale.
+        {{5, 0}, {5, 1}},
+        {{5, -600}, {5, 1}},
+    };
+    for (const Case& item : cases) {
+        const RationalTime time = settingsTime(item.time);
+        EXPECT_TRUE(time.isNumeric()) << item.time.value;
+        EXPECT_EQ(time.value, item.expected.value) << item.time.value;
+        EXPECT_EQ(time.timeScale, item.expected.timeScale) << item.time.value;
+    }
+}
+
+TEST(SettingsTimeTests, MediaTimesKeepValueAndScale)
+{
+    EXPECT_EQ(modelTime({1001, 30000}), (MediaTime{1001.0, 30000}));
+    EXPECT_EQ(modelTime(RationalTime::zero()), (MediaTime{0, 1}));
+    // The model stores only numbers over a positive scale; a time without a number is zero.
+    EXPECT_EQ(modelTime(RationalTime::invalid()), MediaTime::zero());
+    EXPECT_EQ(modelTime(RationalTime::indefinite()), MediaTime::zero());
+}
+
+} // namespace
+} // namespace corvane
