@@ -581,6 +581,29 @@ TEST_F(SettingsConversionTest, ALoadedMovieKeepsWhatThePropertiesDoNotHold)
     EXPECT_EQ(object.movieAttributes().frameRate, MovieAttributes().frameRate);
 }
 
+// Scripting can store empty objects and entries by name; the conversions read them as nothing.
+TEST_F(SettingsConversionTest, EmptyObjectsAndEntriesConvertAsNothing)
+{
+    SettingsObject object;
+    object.setBackgroundGradientSettings(nullptr);
+    object.setOverlayShapes(nullptr);
+    object.setSubtitles(nullptr);
+    object.setMovieEffects({nullptr, std::make_shared<EffectSettings>()});
+    object.setAnnotations({nullptr});
+
+    const SnapshotAttributes attributes = object.snapshotAttributes();
+    EXPECT_TRUE(attributes.backgroundAttributes.gradientAttributes.colors.empty());
+    EXPECT_TRUE(attributes.overlayAttributes.innerShapes.empty());
+    EXPECT_TRUE(attributes.annotationsAttributes.annotations.empty());
+    const MovieAttributes movie = object.movieAttributes();
+    EXPECT_EQ(movie.effects.size(), 1u);
+    EXPECT_TRUE(movie.subtitlesAttributes.subtitles.empty());
+
+    object.apply(attributes);
+    ASSERT_TRUE(object.overlayShapes());
+    ASSERT_TRUE(object.backgroundGradientSettings());
+}
+
 TEST_F(SettingsConversionTest, AnnotationsAttributesLeaveTheRedactionAtItsDefault)
 {
     SettingsObject object;
