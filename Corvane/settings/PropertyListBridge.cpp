@@ -1,17 +1,18 @@
 #include "Corvane/settings/PropertyListBridge.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
 
-// XML property lists are read and written with Qt's XML stream classes: the reader checks every
-// element and gives up on the first one it does not expect, whatever the bytes hold.
+// XML property lists are read with Qt's XML stream reader, which checks every element and gives
+// up on the first one it does not expect, whatever the bytes hold.
 
 namespace corvane {
 namespace {
@@ -122,41 +123,113 @@ private:
     QXmlStreamReader xml_;
 };
 
-std::expected<void, PropertyListError> writeValue(QXmlStreamWriter& xml, const Json& json)
-{
-    switch (json.type()) {
-    case Json::value_t::object:
-        xml.writeStartElement("dict");
-        for (const auto& [key, member] : json.items()) {
-            xml.writeTextElement("key", QString::fromStdString(key));
-            if (auto written = writeValue(xml, member); !written) return written;
+// Writes the bytes that Qt's XML stream writer writes with automatic formatting and one tab per
+// level, straight into one string: the settings are written after every change, and the stream
+// writer's per-call device writes cost several times the rest of the encoding.
+class Writer {
+public:
+    std::expected<std::string, PropertyListError> write(const Json& json)
+    {
+        out_ = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+)";
+        if (auto written = value(json, 1); !written) return std::unexpected(std::move(written.error()));
+        out_ += "</plist>\n";
+        return std::move(out_);
+    }
+
+private:
+    std::expected<void, PropertyListError> value(const Json& json, std::size_t depth)
+    {
+        out_.append(depth, '\t');
+        switch (json.type()) {
+        case Json::value_t::object:
+            if (json.empty()) {
+                out_ += "<dict/>\n";
+                return {};
+            }
+            out_ += "<dict>\n";
+            for (const auto& [key, member] : json.items()) {
+                out_.append(depth + 1, '\t');
+                if (auto written = element("key", key); !written) return written;
+                if (auto written = value(member, depth + 1); !written) return written;
+            }
+            out_.append(depth, '\t');
+            out_ += "</dict>\n";
+            return {};
+        case Json::value_t::array:
+            if (json.empty()) {
+                out_ += "<array/>\n";
+                return {};
+            }
+            out_ += "<array>\n";
+            for (const auto& member : json)
+                if (auto written = value(member, depth + 1); !written) return written;
+            out_.append(depth, '\t');
+            out_ += "</array>\n";
+            return {};
+        case Json::value_t::string: return element("string", json.get_ref<const std::string&>());
+        case Json::value_t::boolean: out_ += json.get<bool>() ? "<true/>\n" : "<false/>\n"; return {};
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return element("integer", json.dump());
+        case Json::value_t::number_float: {
+            const double number = json.get<double>();
+            if (!std::isfinite(number))
+                return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "A real that is not finite"});
+            return element("real", QString::number(number, 'g', std::numeric_limits<double>::max_digits10).toStdString());
         }
-        xml.writeEndElement();
-        return {};
-    case Json::value_t::array:
-        xml.writeStartElement("array");
-        for (const auto& member : json)
-            if (auto written = writeValue(xml, member); !written) return written;
-        xml.writeEndElement();
-        return {};
-    case Json::value_t::string:
-        xml.writeTextElement("string", QString::fromStdString(json.get_ref<const std::string&>()));
-        return {};
-    case Json::value_t::boolean: xml.writeEmptyElement(json.get<bool>() ? "true" : "false"); return {};
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: xml.writeTextElement("integer", QString::fromStdString(json.dump())); return {};
-    case Json::value_t::number_float: {
-        const double number = json.get<double>();
-        if (!std::isfinite(number))
-            return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "A real that is not finite"});
-        xml.writeTextElement("real", QString::number(number, 'g', std::numeric_limits<double>::max_digits10));
+        default:
+            return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode,
+                                                     std::string("A property list cannot hold ") + json.type_name()});
+        }
+    }
+
+    std::expected<void, PropertyListError> element(std::string_view name, std::string_view text)
+    {
+        out_ += '<';
+        out_ += name;
+        out_ += '>';
+        if (!escaped(text))
+            return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "The text could not be written."});
+        out_ += "</";
+        out_ += name;
+        out_ += ">\n";
         return {};
     }
-    default:
-        return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode,
-                                                 std::string("A property list cannot hold ") + json.type_name()});
+
+    // Markup characters as entities; a control character other than tab, line feed and carriage
+    // return cannot be written. Text that is not valid UTF-8 is first repaired as Qt reads it.
+    bool escaped(std::string_view text)
+    {
+        if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+            const std::string repaired = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+            return escapedAscii(repaired);
+        }
+        return escapedAscii(text);
     }
-}
+
+    bool escapedAscii(std::string_view text)
+    {
+        for (const char c : text) {
+            switch (c) {
+            case '<': out_ += "&lt;"; break;
+            case '>': out_ += "&gt;"; break;
+            case '&': out_ += "&amp;"; break;
+            case '"': out_ += "&quot;"; break;
+            case '\t':
+            case '\n':
+            case '\r': out_ += c; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) return false;
+                out_ += c;
+            }
+        }
+        return true;
+    }
+
+    std::string out_;
+};
 
 } // namespace
 
@@ -167,19 +240,7 @@ std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view xml
 
 std::expected<std::string, PropertyListError> propertyListFromJson(const Json& json)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(-1); // one tab per level
-    xml.writeStartDocument();
-    xml.writeDTD(QStringLiteral(R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"));
-    xml.writeStartElement("plist");
-    xml.writeAttribute("version", "1.0");
-    if (auto written = writeValue(xml, json); !written) return std::unexpected(std::move(written.error()));
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError()) return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "The text could not be written."});
-    return bytes.toStdString();
+    return Writer().write(json);
 }
 
 } // namespace corvane

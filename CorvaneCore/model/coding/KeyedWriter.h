@@ -3,7 +3,10 @@
 #include "CorvaneCore/model/coding/ValueCoding.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -21,7 +24,7 @@ public:
             error_ = std::move(encoded.error().within(std::string(key)));
             return *this;
         }
-        object_[std::string(key)] = std::move(*encoded);
+        members_.emplace_back(std::string(key), std::move(*encoded));
         return *this;
     }
 
@@ -36,7 +39,9 @@ public:
     Encoded finish() &&;
 
 private:
-    Json object_ = Json::object();
+    // Collected first and moved into the object once: growing the object member by member would
+    // copy every member written so far, whole subtrees included, at each reallocation.
+    std::vector<std::pair<std::string, Json>> members_;
     std::optional<EncodingError> error_;
 };
 

@@ -1,0 +1,154 @@
+// The movie side of the settings object (main video, effects, cursor, camera bubble, times,
+// subtitles, keys pressed), the animation of a snapshot and the annotations.
+#include "Corvane/settings/OptionLists.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SettingsTime.h"
+#include "Corvane/settings/SettingsValueConversion.h"
+
+namespace corvane {
+namespace {
+
+constexpr std::int32_t movieTimeScale = 600;
+
+// A stored time as a whole count of 1/600 s, halves away from zero. A time without such a count
+// (not finite, beyond 64 bits) is 0.
+qint64 movieUnits(const MediaTime& time)
+{
+    const RationalTime converted = settingsTime(time).convertScale(movieTimeScale);
+    return converted.isNumeric() ? converted.value : 0;
+}
+
+MediaTime movieTime(qint64 units)
+{
+    return {static_cast<double>(units), movieTimeScale};
+}
+
+template <TextEnum E>
+E caseOf(const QString& text, E fallback)
+{
+    return fromText<E>(text.toStdString()).value_or(fallback);
+}
+
+template <TextEnum E>
+QString textOf(E value)
+{
+    return QString::fromUtf8(toText(value));
+}
+
+} // namespace
+
+MovieAttributes SettingsObject::movieAttributes() const
+{
+    MovieAttributes movie = appliedMovieAttributes_;
+    movie.keepMainAudioTrack = movieKeepOriginalAudio_;
+    movie.showVideoComment = showVideoComment_;
+    movie.cropAnimation = movieCropAnimation_;
+
+    VideoCommentAttributes& bubble = movie.videoCommentAttributes;
+    const auto& borderTypes = videoCommentBorderTypes();
+    bubble.borderType = keptVideoCommentBorderType_.value_or(borderTypes[validIndex(videoCommentBorderType_, borderTypes.size())]);
+    bubble.borderAttributes.color = Color(videoCommentBorderColor_);
+    bubble.borderAttributes.width = videoCommentBorderWidth_;
+    bubble.size = {videoCommentSize_, videoCommentSize_};
+    bubble.zoom = videoCommentZoom_;
+    bubble.padding = Padding(videoCommentPadding_);
+    bubble.position = allPositions()[validIndex(videoCommentPosition_, allPositions().size())];
+    bubble.effects = effectAttributesList(videoCommentEffetcs_);
+
+    movie.effects = effectAttributesList(movieEffects_);
+    movie.cursorAttributes.size = {movieCursorSize_, movieCursorSize_};
+    movie.startTime = movieTime(startTime_);
+    movie.endTime = movieTime(endTime_);
+
+    movie.hasSubstitles = hasSubstitles_;
+    SubtitlesAttributes& subtitles = movie.subtitlesAttributes;
+    subtitles = subtitles_ ? subtitles_->subtitlesAttributes() : SubtitlesAttributes();
+    subtitles.defaultFont.name = subtitlesFontName_.toStdString();
+    subtitles.defaultFont.size = subtitlesAbsoluteFontSize_;
+    subtitles.defaultFont.color = Color(subtitlesColor_);
+    subtitles.padding = Padding(subtitlesPadding_);
+    subtitles.margin = Padding(subtitlesMargin_);
+    subtitles.position = caseOf(subtitlesPosition_, Position::bottomCenter);
+    subtitles.backgroundType = caseOf(subtitlesBackgroundType_, SubtitlesAttributes::BackgroundType::none);
+    subtitles.backgroundColor = Color(subtitlesBackgroundColor_);
+    subtitles.backgroundBlurValue = subtitlesBackgroundBlur_;
+
+    HotKeyAttributes& hotKeys = movie.hotKeyAttributes;
+    hotKeys.showHotKey = showHotKeys_;
+    hotKeys.padding = Padding(hotKeysPadding_);
+    hotKeys.position = caseOf(hotKeysPosition_, Position::bottomCenter);
+    hotKeys.scale = hotKeysScale_;
+    hotKeys.keyTheme = caseOf(hotKeysTheme_, HotKeyAttributes::KeyTheme::gray);
+    return movie;
+}
+
+void SettingsObject::apply(const MovieAttributes& attributes)
+{
+    enterObserverBracket();
+    appliedMovieAttributes_ = attributes;
+    setMovieKeepOriginalAudio(attributes.keepMainAudioTrack);
+    setMovieEffects(effectSettingsList(attributes.effects));
+    setMovieCursorSize(attributes.cursorAttributes.size.width);
+    setMovieCropAnimation(attributes.cropAnimation);
+    setShowVideoComment(attributes.showVideoComment);
+
+    const VideoCommentAttributes& bubble = attributes.videoCommentAttributes;
+    setVideoCommentPadding(bubble.padding.leading);
+    setVideoCommentSize(bubble.size.width);
+    setVideoCommentZoom(bubble.zoom);
+    setVideoCommentPosition(indexIn(allPositions(), bubble.position));
+    setVideoCommentBorderType(indexIn(videoCommentBorderTypes(), bubble.borderType));
+    // A border the pop-up does not offer stays the movie's until the user picks one.
+    if (std::ranges::find(videoCommentBorderTypes(), bubble.borderType) == videoCommentBorderTypes().end())
+        keptVideoCommentBorderType_ = bubble.borderType;
+    setVideoCommentBorderColor(bubble.borderAttributes.color.rgba);
+    setVideoCommentBorderWidth(bubble.borderAttributes.width);
+    setVideoCommentEffetcs(effectSettingsList(bubble.effects));
+
+    const qint64 start = movieUnits(attributes.startTime);
+    const qint64 end = movieUnits(attributes.endTime);
+    setStartTime(start);
+    setEndTime(end);
+
+    setHasSubstitles(attributes.hasSubstitles);
+    const SubtitlesAttributes& subtitles = attributes.subtitlesAttributes;
+    auto subtitlesObject = std::make_shared<SubtitlesObject>();
+    subtitlesObject->update(subtitles);
+    setSubtitles(std::move(subtitlesObject));
+    setSubtitlesFontName(QString::fromStdString(subtitles.defaultFont.name));
+    setSubtitlesAbsoluteFontSize(subtitles.defaultFont.size);
+    setSubtitlesColor(subtitles.defaultFont.color.rgba);
+    setSubtitlesPadding(subtitles.padding.top);
+    setSubtitlesMargin(subtitles.margin.top);
+    setSubtitlesPosition(textOf(subtitles.position));
+    setSubtitlesBackgroundType(textOf(subtitles.backgroundType));
+    setSubtitlesBackgroundColor(subtitles.backgroundColor.rgba);
+    setSubtitlesBackgroundBlur(subtitles.backgroundBlurValue);
+
+    const HotKeyAttributes& hotKeys = attributes.hotKeyAttributes;
+    setShowHotKeys(hotKeys.showHotKey);
+    setHotKeysPosition(textOf(hotKeys.position));
+    setHotKeysPadding(hotKeys.padding.top);
+    setHotKeysScale(hotKeys.scale);
+    setHotKeysTheme(textOf(hotKeys.keyTheme));
+    exitObserverBracket();
+}
+
+void SettingsObject::apply(const AnimationAttributes& attributes)
+{
+    enterObserverBracket();
+    setAnimationDuration(attributes.duration);
+    setAnimationFramerate(attributes.frameRate);
+    exitObserverBracket();
+    reportSettingsViewsChange();
+}
+
+AnnotationsAttributes SettingsObject::annotationsAttributes() const
+{
+    AnnotationsAttributes attributes;
+    attributes.hasAnnotations = hasAnnotations_;
+    attributes.annotations = annotationAttributesList(annotations_);
+    return attributes;
+}
+
+} // namespace corvane

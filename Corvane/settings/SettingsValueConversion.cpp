@@ -1,0 +1,68 @@
+#include "Corvane/settings/SettingsValueConversion.h"
+
+#include <cmath>
+
+namespace corvane {
+
+bool fitsInt64(double wholeNumber)
+{
+    // 2^63 is exactly representable; every double below it in magnitude fits.
+    constexpr double limit = 9223372036854775808.0;
+    return std::isfinite(wholeNumber) && wholeNumber >= -limit && wholeNumber < limit;
+}
+
+std::size_t validIndex(qint64 index, std::size_t size)
+{
+    return index >= 0 && static_cast<std::size_t>(index) < size ? static_cast<std::size_t>(index) : 0;
+}
+
+std::optional<Image> modelImage(const QImage& picture)
+{
+    if (picture.isNull()) return std::nullopt;
+    return Image(picture);
+}
+
+QImage settingsImage(const std::optional<Image>& image)
+{
+    return image && image->hasPicture() ? *image->picture : QImage();
+}
+
+EffectSettingsList effectSettingsList(const std::vector<EffectAttributes>& effects)
+{
+    EffectSettingsList list;
+    list.reserve(static_cast<qsizetype>(effects.size()));
+    for (const EffectAttributes& attributes : effects) {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->update(attributes);
+        list.append(std::move(effect));
+    }
+    return list;
+}
+
+std::vector<EffectAttributes> effectAttributesList(const EffectSettingsList& effects)
+{
+    std::vector<EffectAttributes> list;
+    list.reserve(static_cast<std::size_t>(effects.size()));
+    for (const auto& effect : effects)
+        if (effect) list.push_back(effect->effectAttributes());
+    return list;
+}
+
+AnnotationSettingsList annotationSettingsList(const std::vector<AnnotationAttributes>& annotations)
+{
+    AnnotationSettingsList list;
+    list.reserve(static_cast<qsizetype>(annotations.size()));
+    for (const AnnotationAttributes& attributes : annotations) list.append(std::make_shared<AnnotationSettings>(attributes));
+    return list;
+}
+
+std::vector<AnnotationAttributes> annotationAttributesList(const AnnotationSettingsList& annotations)
+{
+    std::vector<AnnotationAttributes> list;
+    list.reserve(static_cast<std::size_t>(annotations.size()));
+    for (const auto& annotation : annotations)
+        if (annotation) list.push_back(annotation->annotationAttributes());
+    return list;
+}
+
+} // namespace corvane

@@ -1,0 +1,97 @@
+#include "Corvane/settings/PropertyListBridge.h"
+#include "Corvane/settings/SnapshotSettings.h"
+
+#include <QByteArray>
+#include <QXmlStreamWriter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+// Qt's XML stream writer with the formatting of the stored files: what the settings files looked
+// like before the writer wrote its bytes itself, and must go on looking like.
+void writeWithQt(QXmlStreamWriter& xml, const Json& json)
+{
+    switch (json.type()) {
+    case Json::value_t::object:
+        xml.writeStartElement("dict");
+        for (const auto& [key, member] : json.items()) {
+            xml.writeTextElement("key", QString::fromStdString(key));
+            writeWithQt(xml, member);
+        }
+        xml.writeEndElement();
+        return;
+    case Json::value_t::array:
+        xml.writeStartElement("array");
+        for (const auto& member : json) writeWithQt(xml, member);
+        xml.writeEndElement();
+        return;
+    case Json::value_t::string: xml.writeTextElement("string", QString::fromStdString(json.get<std::string>())); return;
+    case Json::value_t::boolean: xml.writeEmptyElement(json.get<bool>() ? "true" : "false"); return;
+    case Json::value_t::number_float:
+        xml.writeTextElement("real", QString::number(json.get<double>(), 'g', std::numeric_limits<double>::max_digits10));
+        return;
+    default: xml.writeTextElement("integer", QString::fromStdString(json.dump())); return;
+    }
+}
+
+std::optional<std::string> qtPropertyList(const Json& json)
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(-1);
+    xml.writeStartDocument();
+    xml.writeDTD(QStringLiteral(R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"));
+    xml.writeStartElement("plist");
+    xml.writeAttribute("version", "1.0");
+    writeWithQt(xml, json);
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    if (xml.hasError()) return std::nullopt;
+    return bytes.toStdString();
+}
+
+TEST(PropertyListWriterTest, WritesTheBytesOfQtsWriter)
+{
+    SnapshotSettings record = SnapshotSettings::makeBuiltInDefault();
+    record.name = "Café <b> & \"quotes\"\twith\r\nbreaks";
+    record.presetBuiltInName = std::string("\xF0\x9F\x98\x80 and broken \xC3 bytes \xFF");
+    AnnotationAttributes annotation;
+    annotation.text = "x < y > z";
+    annotation.values = {0.1, 1e-7, -0.0, 123456789.125, 1e300};
+    record.snapshotAttributes->annotationsAttributes.annotations = {annotation};
+    record.movieAttributes = MovieAttributes();
+
+    const std::vector<Json> values{
+        encodeValue(record).value(),
+        Json::object(),
+        Json{{"empty", Json::object()}, {"list", Json::array()}, {"nested", Json::array({Json::array(), true, false, -3})}},
+        Json{{"big", std::numeric_limits<std::uint64_t>::max()}, {"small", std::numeric_limits<std::int64_t>::min()}},
+    };
+    for (const Json& json : values) {
+        const auto written = propertyListFromJson(json);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(*written, qtPropertyList(json).value());
+    }
+}
+
+TEST(PropertyListWriterTest, RefusesWhatAPropertyListCannotHold)
+{
+    for (const Json& json : {Json{{"text", std::string("a\x01z")}}, Json{{std::string("key\x0B"), 1}},
+                             Json{{"text", std::string("nul\0inside", 10)}}, Json{{"real", std::nan("")}},
+                             Json{{"real", std::numeric_limits<double>::infinity()}}, Json::binary({1, 2})}) {
+        const auto written = propertyListFromJson(json);
+        ASSERT_FALSE(written) << json.dump();
+        EXPECT_EQ(written.error().code, PropertyListError::Code::cannotEncode);
+    }
+}
+
+} // namespace
+} // namespace corvane
