@@ -232,8 +232,16 @@ Json readRoot(const std::filesystem::path& file)
     QFile input(QString::fromStdString(file.string()));
     if (!input.open(QIODevice::ReadOnly)) return Json::object();
     const QByteArray bytes = input.readAll();
-    Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return Json::object();
+    // Values nest a few levels at most; a file nested far deeper is damaged, and reading it into
+    // values would recurse as deep as it goes.
+    constexpr int maximumNesting = 64;
+    bool tooDeep = false;
+    const auto watchDepth = [&tooDeep](int depth, Json::parse_event_t, Json&) {
+        tooDeep = tooDeep || depth > maximumNesting;
+        return true;
+    };
+    Json root = Json::parse(bytes.begin(), bytes.end(), watchDepth, false);
+    if (tooDeep || root.is_discarded() || !root.is_object()) return Json::object();
     return root;
 }
 

@@ -160,7 +160,9 @@ TEST_F(DefaultsStoreTest, SeesOutsideEditsAndKeepsThemOnItsNextWrite)
 TEST_F(DefaultsStoreTest, ADamagedFileReadsEmptyUntilTheNextWrite)
 {
     for (const std::string& damaged : {std::string("{\"a\": 1"), std::string("[1, 2]"), std::string("\"text\""),
-                                       std::string("\0\xFF", 2), std::string()}) {
+                                       std::string("\0\xFF", 2), std::string(),
+                                       // nested far deeper than anything stored: no stack is that deep
+                                       "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
         writeFile(damaged);
         DefaultsStore store(file());
         EXPECT_FALSE(store.object("a"));
