@@ -71,6 +71,14 @@ TEST_F(AppFoldersTest, ACustomFolderStartingWithATildeIsInTheHomeFolder)
     EXPECT_FALSE(std::filesystem::exists(applicationFolder()));
 }
 
+// An empty custom folder would put the application folder in whatever folder the program was
+// started from; it counts as no custom folder.
+TEST_F(AppFoldersTest, AnEmptyCustomFolderIsTheDataFolder)
+{
+    ASSERT_TRUE(DefaultsStore::standard().setObject(AppConfig::customApplicationSupportDirectoryKey, QString()));
+    EXPECT_EQ(AppConfig::applicationSupportDirectoryURL(), applicationFolder());
+}
+
 TEST_F(AppFoldersTest, AFileInPlaceOfTheApplicationFolder)
 {
     std::filesystem::create_directories(dataHome());
