@@ -1,6 +1,7 @@
 // Start to first window: the time from spawning a program to its first top-level window being
 // mapped on a private X server, for the application and for a bare Qt Widgets program in the same
 // run. The application should take at most twice as long as the bare program.
+#include "tests/support/PrivateDesktopEnvironment.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11Windows.h"
@@ -33,16 +34,7 @@ struct Desktop {
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment environment;
-        environment.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
-        environment.insert("LANG", "C.UTF-8");
-        environment.insert("HOME", home.path());
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("DISPLAY", display.name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-        return environment;
+        return corvane::testing::privateDesktopEnvironment(display, bus.address(), home);
     }
 
     // Seconds from spawn to the first mapped window of the program; none when it never came.

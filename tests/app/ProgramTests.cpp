@@ -1,6 +1,7 @@
 // The built program as a desktop starts it: under an X server and a session bus of the test's
 // own, with a home of its own. The program is observed from outside: its windows, their titles
 // and its exit.
+#include "tests/support/PrivateDesktopEnvironment.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11Windows.h"
@@ -54,16 +55,8 @@ protected:
 
     QProcessEnvironment environment() const
     {
-        QProcessEnvironment environment;
-        environment.insert("PATH", "/usr/local/bin:/usr/bin:/bin");
-        environment.insert("LANG", "C.UTF-8");
-        environment.insert("HOME", home.path());
+        auto environment = testing::privateDesktopEnvironment(display, busAddress, home);
         environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
-        environment.insert("XDG_DATA_HOME", home.filePath("data"));
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("DISPLAY", display.name());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
         environment.insert("CORVANE_LOG", "stderr");
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const QByteArray value = qgetenv(name); !value.isNull()) environment.insert(name, QString::fromLocal8Bit(value));
