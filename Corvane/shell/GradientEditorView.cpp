@@ -34,7 +34,7 @@ GradientEditorView::GradientEditorView(QWidget* parent)
       gradientTypePopUp_(new QComboBox(this)),
       angleStackView_(new QWidget(this)),
       angleLabel_(new QLabel(angleStackView_)),
-      angleSlider_(new QDial(angleStackView_)),
+      angleSlider_(new AngleDial(angleStackView_)),
       anglevalue_(new QLabel(angleStackView_)),
       gradientOptionsButton_(new QToolButton(this))
 {
@@ -86,9 +86,7 @@ void GradientEditorView::setupAngleControls()
     auto* row = new QHBoxLayout(angleStackView_);
     row->setContentsMargins(0, 0, 0, 0);
     angleLabel_->setText("Angle");
-    angleSlider_->setWrapping(true);
     angleSlider_->setTracking(true);
-    angleSlider_->setRange(0, 360);
     angleSlider_->setValue(90);
     angleSlider_->setFixedSize(regularDialSize, regularDialSize);
     row->addWidget(angleLabel_);

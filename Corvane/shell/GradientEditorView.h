@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/shell/AngleDial.h"
 #include "Corvane/shell/GradientSettings.h"
 #include "Corvane/shell/GradientView.h"
 #include "Corvane/shell/KnobsView.h"

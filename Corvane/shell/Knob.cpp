@@ -66,9 +66,7 @@ void Knob::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The knob fills no background: the row shows around its outline.
     drawShape(painter, QRectF(rect()));
 }
 
@@ -79,7 +77,10 @@ void Knob::drawShape(QPainter& painter, const QRectF& rect) const
     painter.translate(0, rect.height());
     painter.scale(1, -1);
     const QPalette& palette = QApplication::palette();
-    painter.fillPath(shapeOutline(rect), isSelected_ ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button));
+    const QPainterPath outline = shapeOutline(rect.adjusted(0, 0, -1, -1));
+    painter.fillPath(outline, isSelected_ ? palette.color(QPalette::Highlight) : palette.color(QPalette::Button));
+    // Qt's button colour is close to the window's, so the outline keeps an unselected knob visible.
+    painter.strokePath(outline, QPen(palette.color(QPalette::Mid), 1));
     painter.fillRect(swatchRect(rect), toQColor(color_));
     painter.restore();
 }

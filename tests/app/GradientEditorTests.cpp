@@ -237,6 +237,17 @@ TEST_F(GradientEditorTest, TheDialAndTheAngleMapOntoEachOther)
         EXPECT_EQ(target.value()->settings.angle, angle);
     }
 
+    // The dial points where the angle does: a press at its right sets angle 0, at its top 90.
+    QDial& dial = *editor.angleSlider();
+    dial.setFixedSize(40, 40);
+    for (const auto& [point, angle] : {std::pair{QPointF(39, 20), 0}, std::pair{QPointF(20, 1), 90},
+                                       std::pair{QPointF(1, 20), 180}, std::pair{QPointF(20, 39), 270}}) {
+        SCOPED_TRACE(angle);
+        sendMouse(dial, QEvent::MouseButtonPress, point);
+        sendMouse(dial, QEvent::MouseButtonRelease, point);
+        EXPECT_NEAR(double(editor.gradientSettings().angle), angle, 2);
+    }
+
     // A bound angle past a full turn is shown and kept reduced; showing it is no change.
     target.written.clear();
     editor.setGradientValues(object(GradientSettings({}, 450, {red, blue}, {0, 1})));
