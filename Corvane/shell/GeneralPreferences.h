@@ -3,11 +3,10 @@
 #include "Corvane/shell/NotificationsObserver.h"
 #include "Corvane/shell/PreferencesPaneViewController.h"
 
+#include <QCheckBox>
 #include <QPointer>
 
 #include <memory>
-
-#include <QCheckBox>
 
 namespace corvane {
 

@@ -2,9 +2,8 @@
 
 #include "Corvane/shell/PreferencesPaneViewController.h"
 
-#include <QPointer>
-
 #include <QLineEdit>
+#include <QPointer>
 
 namespace corvane {
 

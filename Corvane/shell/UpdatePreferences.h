@@ -2,10 +2,9 @@
 
 #include "Corvane/shell/PreferencesPaneViewController.h"
 
-#include <QPointer>
-
 #include <QCheckBox>
 #include <QLabel>
+#include <QPointer>
 
 namespace corvane {
 

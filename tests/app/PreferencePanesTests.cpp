@@ -116,7 +116,7 @@ TEST_F(GeneralPreferencesTest, TheStoredValueFollowsTheEntryFromHereAndFromOutsi
     setAutoLaunch(true);
     GeneralPreferences pane;
     EXPECT_FALSE(stored());
-    QCheckBox* box = static_cast<QCheckBox*>(pane.view()->findChild<QCheckBox*>());
+    QCheckBox* box = pane.view()->findChild<QCheckBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(stored()) << "loading reads the entry";
     EXPECT_TRUE(box->isChecked());
