@@ -11,7 +11,9 @@
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ TEST(LaunchAtLoginTest, EnablingTwiceWritesOneEntryAndDisablingTwiceRemovesIt)
     EXPECT_TRUE(first.contains("\nExec=")) << first.toStdString();
     setAutoLaunch(true);
     EXPECT_EQ(contents(home.entryPath()), first);
-    EXPECT_EQ(QDir(home.entryPath() + "/..").entryList(QDir::Files), QStringList{"com.wrenfold.Corvane.desktop"});
+    EXPECT_EQ(QFileInfo(home.entryPath()).dir().entryList(QDir::Files), QStringList{"com.wrenfold.Corvane.desktop"});
 
     setAutoLaunch(false);
     EXPECT_FALSE(QFile::exists(home.entryPath()));
