@@ -3,7 +3,9 @@
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/shell/PreferencesWindowController.h"
 #include "Corvane/shell/SingleInstance.h"
+#include "Corvane/shell/StandardPreferencePanes.h"
 #include "Corvane/shell/UrlSchemeRegistration.h"
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/logging/AppLogger.h"
@@ -82,6 +84,16 @@ void CorvaneApp::sendfeedbacks()
 void CorvaneApp::showAcknowledgments()
 {
     AppActions::showAcknowledgments();
+}
+
+void CorvaneApp::showPreferencesWindow()
+{
+    if (!preferecesWindowController_)
+        preferecesWindowController_ = std::make_unique<PreferencesWindowController>(standardPreferencePanes());
+    QWidget* window = preferecesWindowController_->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 QPalette CorvaneApp::darkPalette()

@@ -10,6 +10,7 @@
 namespace corvane {
 
 class AppDelegate;
+class PreferencesWindowController;
 
 // The application object: it makes the delegate, keeps the log to errors, dresses every window
 // in the dark Fusion look whatever the desktop prefers, and opens the scripting store before the
@@ -42,9 +43,12 @@ public:
     // stops the program. Called once at launch.
     void setupUpdater();
 
-    // Menu actions. The preferences window comes with its own change.
+    // Menu actions.
     void sendfeedbacks();
     void showAcknowledgments();
+    // Builds the preferences window on first use, then brings it to the front.
+    void showPreferencesWindow();
+    PreferencesWindowController* preferecesWindowController() const { return preferecesWindowController_.get(); }
 
     QSet<QString> allowedChannels() const override { return {}; }
     bool supportsGentleScheduledUpdateReminders() const override { return true; }
@@ -58,6 +62,7 @@ signals:
 private:
     std::unique_ptr<AppDelegate> appDelegate_;
     SoftwareUpdater* updaterController_ = nullptr;
+    std::unique_ptr<PreferencesWindowController> preferecesWindowController_;
 };
 
 } // namespace corvane
