@@ -71,22 +71,21 @@ bool KeymapSource::loadKeymap()
 
 void KeymapSource::readEvents()
 {
-    bool changed = false;
-    while (XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
-        if (eventType(*event) != xkbEventBase_) continue;
-        const auto xkbType = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event.get())->xkbType;
-        if (xkbType == XCB_XKB_STATE_NOTIFY) {
+    // Reading the new keymap can pull further events into xcb's queue, where the socket notifier
+    // no longer sees them: drain again after each reload.
+    for (;;) {
+        bool changed = false;
+        while (XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+            if (eventType(*event) != xkbEventBase_) continue;
             const auto* state = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event.get());
-            changed = changed || std::uint32_t(state->group) != group_;
-            group_ = std::uint32_t(state->group);
-        } else if (xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || xkbType == XCB_XKB_MAP_NOTIFY) {
-            // setxkbmap sends several; the keymap is read once they are all in.
-            changed = true;
+            if (state->xkbType == XCB_XKB_STATE_NOTIFY)
+                changed = changed || std::uint32_t(state->group) != group_;
+            else if (state->xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY || state->xkbType == XCB_XKB_MAP_NOTIFY)
+                changed = true; // setxkbmap sends several; the keymap is read once they are all in
         }
+        if (!changed || !loadKeymap()) return;
+        emit inputSourceChanged();
     }
-    if (!changed) return;
-    if (!loadKeymap()) return;
-    emit inputSourceChanged();
 }
 
 } // namespace corvane::x11
