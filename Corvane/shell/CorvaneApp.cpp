@@ -3,6 +3,7 @@
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/shell/MainWindow.h"
 #include "Corvane/shell/SingleInstance.h"
 #include "Corvane/shell/UrlSchemeRegistration.h"
 #include "CorvaneCore/imaging/FatalError.h"
@@ -82,6 +83,13 @@ void CorvaneApp::sendfeedbacks()
 void CorvaneApp::showAcknowledgments()
 {
     AppActions::showAcknowledgments();
+}
+
+bool CorvaneApp::notify(QObject* receiver, QEvent* event)
+{
+    if (MainWindow* window = MainWindow::owning(receiver))
+        return window->sendEvent(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    return QApplication::notify(receiver, event);
 }
 
 QPalette CorvaneApp::darkPalette()
