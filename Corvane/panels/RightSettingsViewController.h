@@ -17,6 +17,8 @@ public:
     {
         setObjectName(QStringLiteral("RightSettingsViewController"));
         setMinimumWidth(260);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::AlternateBase);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(snapshotSettingsViewController_);

@@ -48,12 +48,13 @@ QSizeF imageSize(const QString& name)
 
 QImage image(const QString& name, std::optional<QSizeF> size, bool isTemplate)
 {
-    const bool exists = QFile::exists(resourcePath(name));
-    QSvgRenderer renderer(exists ? resourcePath(name) : QString());
-    if (!exists || !renderer.isValid()) {
+    const auto missing = [&] {
         wren::AppLogger::error("cannot find image named '" + name.toStdString());
-        return {};
-    }
+        return QImage();
+    };
+    if (!QFile::exists(resourcePath(name))) return missing();
+    QSvgRenderer renderer(resourcePath(name));
+    if (!renderer.isValid()) return missing();
     QSizeF natural = renderer.defaultSize();
     if (size && natural.width() > 0 && natural.height() > 0) {
         const double k = std::min(size->width() / natural.width(), size->height() / natural.height());

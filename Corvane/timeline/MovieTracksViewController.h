@@ -15,6 +15,9 @@ public:
     {
         setObjectName(QStringLiteral("MovieTracksViewController"));
         setMinimumHeight(120);
+        setFrameShape(QFrame::StyledPanel);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
     }
 
     AppState* appState() const { return appState_; }

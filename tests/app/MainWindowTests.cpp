@@ -14,6 +14,7 @@
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUndoStack>
@@ -75,9 +76,10 @@ std::ostream& operator<<(std::ostream& out, const MenuState& state)
     return out << '"' << state.title.toStdString() << "\" " << (state.enabled ? "enabled" : "disabled");
 }
 
+// As the user sees it: the View menu sets its titles when it opens.
 MenuState menuState(const MainWindowController& controller, QAction* item)
 {
-    controller.validateMenuItem(item);
+    emit controller.viewMenu()->aboutToShow();
     return {item->text(), item->isEnabled()};
 }
 
@@ -212,6 +214,9 @@ TEST(MainWindowTest, TheControllerWiresTheEditorTheBrowserAndTheTimeline)
     EXPECT_EQ(controller.movieTracksViewController()->headerRefreshes(), 1);
     EXPECT_EQ(controller.documentsViewController()->width(), 250);
     EXPECT_EQ(controller.window()->windowEventsDelegate(), &controller);
+    controller.showWindow();
+    EXPECT_EQ(controller.window()->focusWidget(), &editor) << "the editor takes the keys first";
+    controller.window()->hide();
 }
 
 class Increment : public QUndoCommand {
