@@ -11,6 +11,10 @@ class PresetsToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> 
 class SnapshotToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> {};
 
 // The stroke or fill colour of annotations; its button shows the last chosen colour.
-class ColorToolbarMenuProvider : public CountingProvider<ItemShowingToolbarMenuProvider> {};
+class ColorToolbarMenuProvider : public CountingProvider<ItemShowingToolbarMenuProvider> {
+public:
+    QPointer<QAction> lastSelectedMenuItem;
+    QAction* shownMenuItem() const override { return lastSelectedMenuItem; }
+};
 
 } // namespace corvane

@@ -30,7 +30,8 @@ public:
     using ToolbarMenuProvider::ToolbarMenuProvider;
 
     QPointer<QToolButton> toolbarItem;
-    QPointer<QAction> selectedMenuItem;
+    // The entry whose image the button shows; none before a choice.
+    virtual QAction* shownMenuItem() const = 0;
 };
 
 // Stand-in bookkeeping: how often the primary action ran.

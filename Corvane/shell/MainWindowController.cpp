@@ -30,7 +30,11 @@ MainWindowController::MainWindowController(QObject* parent) : QObject(parent), w
     windowDidLoad();
 }
 
-MainWindowController::~MainWindowController() = default;
+MainWindowController::~MainWindowController()
+{
+    // The window outlives this object's other members: its last events must not reach them.
+    window_->setWindowEventsDelegate(nullptr);
+}
 
 void MainWindowController::showWindow()
 {

@@ -64,7 +64,8 @@ Provider* providerOf(MainWindowController& controller, std::unique_ptr<Provider>
 // The shape and colour entries show the image of their provider's chosen menu entry.
 QAction* itemShowingProvider(QToolBar& toolbar, ItemShowingToolbarMenuProvider* provider, const QIcon& fallback)
 {
-    const QIcon shown = provider && !iconOf(provider->selectedMenuItem).isNull() ? iconOf(provider->selectedMenuItem) : fallback;
+    const QIcon chosen = provider ? iconOf(provider->shownMenuItem()) : QIcon();
+    const QIcon shown = chosen.isNull() ? fallback : chosen;
     QAction* item = menuItem(toolbar, shown, provider, primaryActionOf(provider));
     if (provider) provider->toolbarItem = qobject_cast<QToolButton*>(toolbar.widgetForAction(item));
     return item;

@@ -163,8 +163,8 @@ TEST(MainWindowToolbarTest, ChosenEntriesShowTheirImage)
     QPixmap red(8, 8);
     red.fill(Qt::red);
     QAction chosen(QIcon(red), "Red");
-    editor.fillColorToolbarMenuProvider->selectedMenuItem = &chosen;
-    editor.annotationsFormsToolbarMenuProvider->selectedMenuItem = &chosen;
+    editor.fillColorToolbarMenuProvider->lastSelectedMenuItem = &chosen;
+    editor.annotationsFormsToolbarMenuProvider->currentSelectedItem = &chosen;
     QToolBar toolbar;
     addToolbarItem(toolbar, "annotation.fillColor", controller);
     addToolbarItem(toolbar, "annotation.forms", controller);
