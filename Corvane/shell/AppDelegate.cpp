@@ -3,6 +3,7 @@
 #include "Corvane/shell/AppFolders.h"
 #include "Corvane/shell/AppUrlRequest.h"
 #include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/MainWindowController.h"
 #include "Corvane/shell/NotificationNames.h"
 #include "Corvane/shell/QuitSignals.h"

@@ -3,6 +3,7 @@
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/shell/MainWindow.h"
 #include "Corvane/shell/PreferencesWindowController.h"
 #include "Corvane/shell/SingleInstance.h"
 #include "Corvane/shell/StandardPreferencePanes.h"
@@ -94,6 +95,13 @@ void CorvaneApp::showPreferencesWindow()
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+bool CorvaneApp::notify(QObject* receiver, QEvent* event)
+{
+    if (MainWindow* window = MainWindow::owning(receiver))
+        return window->sendEvent(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    return QApplication::notify(receiver, event);
 }
 
 QPalette CorvaneApp::darkPalette()

@@ -56,6 +56,9 @@ public:
     // The application's colours: dark window and base, light text, a blue highlight.
     static QPalette darkPalette();
 
+    // Events bound for the main window's widgets pass through the window's events hook.
+    bool notify(QObject* receiver, QEvent* event) override;
+
 signals:
     void updaterControllerChanged();
 
