@@ -7,7 +7,7 @@ namespace corvane {
 void applyControlSizeFont(QWidget& control, ControlSize size)
 {
     QFont font = control.testAttribute(Qt::WA_SetFont) ? control.font() : QApplication::font();
-    font.setPointSizeF(systemFontSize(size));
+    font.setPixelSize(qRound(systemFontSize(size)));
     control.setFont(font);
 }
 

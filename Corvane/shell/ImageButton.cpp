@@ -16,9 +16,8 @@ void ImageButton::configure()
 {
     setFlat(false);
     setFixedSize(sideLength, sideLength);
-    // The icon fits inside the round bezel; smaller images keep their size.
+    // Larger images are scaled down to fit inside the bezel; smaller ones keep their size.
     setIconSize(QSize(sideLength - 6, sideLength - 6));
-    setStyleSheet(QStringLiteral("corvane--ImageButton { border-radius: %1px; }").arg(sideLength / 2));
     connect(this, &QPushButton::clicked, this, [this] { buttonClicked(this); });
 }
 

@@ -6,7 +6,7 @@
 
 namespace corvane {
 
-// A small round button showing only its image, 20 by 20 whatever the image; a click calls the
+// A small button showing only its image, 20 by 20 whatever the image; a click calls the
 // handler with the button as sender.
 class ImageButton : public QPushButton {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "Corvane/shell/WFInfosView.h"
 
-#include "Corvane/shell/ControlSize.h"
+#include "Corvane/shell/ControlFont.h"
 
 #include <QHBoxLayout>
 #include <QMetaMethod>
@@ -148,9 +148,7 @@ void WFInfosView::setupTextField()
     setStyleSheet(QStringLiteral("corvane--WFInfosView { background-color: #AAAAAA; border-radius: %1px; }").arg(cornerRadius));
     textField_->setAutoFillBackground(false);
     textField_->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont font = textField_->font();
-    font.setPointSizeF(systemFontSize(ControlSize::small));
-    textField_->setFont(font);
+    applyControlSizeFont(*textField_, ControlSize::small);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
     layout->addWidget(textField_, 1, Qt::AlignVCenter);

@@ -14,7 +14,10 @@ WFPopoverButton::~WFPopoverButton()
 {
     // The content belongs to the button, not to a popover that outlives it.
     if (viewController_) viewController_->setParent(nullptr);
-    delete popover_.data();
+    if (WFPopover* popover = popover_) {
+        popover_ = nullptr;
+        delete popover;
+    }
 }
 
 QSize WFPopoverButton::sizeHint() const
@@ -38,8 +41,12 @@ void WFPopoverButton::showPopover()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(viewController_.get());
     viewController_->show();
-    popover->onWillClose = [this](WFPopover&) { report(PopoverAction::willClose); };
-    popover->onDidClose = [this](WFPopover&) {
+    // A popover released already may still hide on its way out: it reports nothing then.
+    popover->onWillClose = [this](WFPopover& closing) {
+        if (&closing == popover_) report(PopoverAction::willClose);
+    };
+    popover->onDidClose = [this](WFPopover& closed) {
+        if (&closed != popover_) return;
         report(PopoverAction::didClose);
         releasePopover();
     };
@@ -80,8 +87,6 @@ void WFPopoverButton::releasePopover()
         viewController_->hide();
         viewController_->setParent(nullptr);
     }
-    popover->onWillClose = nullptr;
-    popover->onDidClose = nullptr;
     popover->deleteLater();
 }
 

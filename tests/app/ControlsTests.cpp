@@ -96,13 +96,13 @@ TEST(ControlSizeTest, FontFollowsTheSizeAndKeepsItsFace)
     EXPECT_EQ(bold.controlSize(), ControlSize::small);
     EXPECT_TRUE(bold.font().bold());
     EXPECT_EQ(bold.font().family(), "DejaVu Serif");
-    EXPECT_EQ(bold.font().pointSizeF(), systemFontSize(ControlSize::small));
+    EXPECT_EQ(bold.font().pixelSize(), 11);
 
     // Without a font of its own the control takes the system font at that size.
     QFont applicationFont = QApplication::font();
     PopUpButton popUp;
     popUp.setControlSize(ControlSize::mini);
-    applicationFont.setPointSizeF(systemFontSize(ControlSize::mini));
+    applicationFont.setPixelSize(9);
     EXPECT_EQ(popUp.font(), applicationFont);
 
     EXPECT_LT(systemFontSize(ControlSize::mini), systemFontSize(ControlSize::small));

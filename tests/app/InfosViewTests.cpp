@@ -91,6 +91,8 @@ TEST(InfosViewTest, HoldsAtMostOneOfImageAndContext)
 {
     WFInfosView view;
     EXPECT_EQ(view.textField()->text(), "");
+    EXPECT_EQ(view.textField()->font().pixelSize(), 11); // the small control size
+    EXPECT_EQ(view.textField()->textInteractionFlags(), Qt::NoTextInteraction);
     view.setImageObject(QImage());
     EXPECT_EQ(view.textField()->text(), "");
 
@@ -173,6 +175,12 @@ TEST(MTKViewTest, DrawsTheImageUnscaledAtTheLowerLeftOnceSetUp)
     EXPECT_EQ(shot.pixel(40, 79), clear); // not stretched to the view
     EXPECT_EQ(shot.pixel(0, 49), clear);
     EXPECT_EQ(shot.pixel(99, 0), clear);
+
+    // Without an image nothing is drawn, not even the clear colour.
+    WFMTKView empty;
+    empty.resize(20, 20);
+    empty.setup();
+    EXPECT_NE(empty.grab().toImage().pixel(10, 10), clear);
 }
 
 } // namespace
