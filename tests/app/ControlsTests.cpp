@@ -38,6 +38,7 @@ void clickMouse(QWidget* widget)
 struct WheelCase {
     bool exchange;
     QPoint angle; // (horizontal, vertical), as the wheel reports it
+    QPoint pixels; // a touchpad's deltas, read before the angle
     bool scrollsHorizontally;
     bool scrollsVertically;
 };
@@ -45,11 +46,13 @@ struct WheelCase {
 TEST(ScrollViewTest, OnlyAPurelyVerticalWheelIsExchanged)
 {
     for (const WheelCase& c : {
-             WheelCase{true, {0, -120}, true, false},
-             WheelCase{false, {0, -120}, false, true},
-             WheelCase{true, {-120, 0}, true, false},
-             WheelCase{true, {-60, -120}, false, true}, // both axes: unchanged, the larger wins
-             WheelCase{false, {-120, 0}, true, false},
+             WheelCase{true, {0, -120}, {}, true, false},
+             WheelCase{false, {0, -120}, {}, false, true},
+             WheelCase{true, {-120, 0}, {}, true, false},
+             WheelCase{true, {-60, -120}, {}, false, true}, // both axes: unchanged, the larger wins
+             WheelCase{false, {-120, 0}, {}, true, false},
+             WheelCase{true, {0, -120}, {0, -40}, true, false},
+             WheelCase{false, {0, -120}, {0, -40}, false, true},
          }) {
         WFScrollView view;
         view.exchangeScrollWheel = c.exchange;
@@ -59,7 +62,7 @@ TEST(ScrollViewTest, OnlyAPurelyVerticalWheelIsExchanged)
         view.resize(200, 200);
         view.show();
         const QPointF inside(50, 50);
-        QWheelEvent wheel(inside, view.viewport()->mapToGlobal(inside), QPoint(), c.angle, Qt::NoButton, Qt::NoModifier,
+        QWheelEvent wheel(inside, view.viewport()->mapToGlobal(inside), c.pixels, c.angle, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(view.viewport(), &wheel);
         const std::string label = "angle " + std::to_string(c.angle.x()) + "," + std::to_string(c.angle.y()) +
@@ -111,7 +114,12 @@ TEST(ControlSizeTest, FontFollowsTheSizeAndKeepsItsFace)
 
 TEST(LabelTest, LooksLikeTextAndMayClaimNoWidth)
 {
-    Label label("Some label text");
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* labelInRow = new Label("Some label text");
+    layout->addWidget(labelInRow);
+    Label& label = *labelInRow;
     EXPECT_FALSE(label.autoFillBackground());
     EXPECT_EQ(label.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(label.textInteractionFlags(), Qt::NoTextInteraction);
@@ -122,15 +130,10 @@ TEST(LabelTest, LooksLikeTextAndMayClaimNoWidth)
     EXPECT_EQ(label.sizeHint(), QSize(Label::noIntrinsicMetric, natural.height()));
 
     // In a layout it can then be squeezed below its text's width.
-    QWidget row;
-    auto* layout = new QHBoxLayout(&row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(&label);
     row.resize(20, 40);
     row.show();
     layout->activate();
     EXPECT_LE(label.width(), 20);
-    label.setParent(nullptr);
 }
 
 TEST(ColoredViewTest, OpaqueUnlessClear)

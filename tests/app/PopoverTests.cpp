@@ -83,6 +83,23 @@ TEST_F(PopoverButtonFixture, ShowAndCloseReportsEachStepInOrder)
     EXPECT_EQ(button->viewController()->parentWidget(), nullptr);
 }
 
+TEST_F(PopoverButtonFixture, AClickOutsideClosesThePopover)
+{
+    giveContent();
+    button->performClick();
+    WFPopover* popover = button->popover();
+    ASSERT_NE(popover, nullptr);
+    // A popup is handed every press while it is open; this one lands beside it.
+    const QPointF outside(-10, -10);
+    QMouseEvent press(QEvent::MouseButtonPress, outside, popover->mapToGlobal(outside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(popover, &press);
+    EXPECT_EQ(button->popover(), nullptr);
+    ASSERT_EQ(reports.size(), 4u);
+    EXPECT_EQ(reports[2].action, PopoverAction::willClose);
+    EXPECT_EQ(reports[3].action, PopoverAction::didClose);
+}
+
 TEST_F(PopoverButtonFixture, ShowingAgainClosesTheShownPopoverFirst)
 {
     giveContent();
