@@ -8,6 +8,7 @@
 #include "Corvane/shell/WFPopUpButton.h"
 #include "Corvane/shell/WFScrollView.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/WidgetMouse.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -20,20 +21,9 @@
 namespace corvane {
 namespace {
 
-// A left-button press, or press and release, at the middle of the widget.
-void sendMouse(QWidget* widget, QEvent::Type type)
-{
-    const QPointF middle = QRectF(widget->rect()).center();
-    QMouseEvent event(type, middle, widget->mapToGlobal(middle), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void clickMouse(QWidget* widget)
-{
-    sendMouse(widget, QEvent::MouseButtonPress);
-    sendMouse(widget, QEvent::MouseButtonRelease);
-}
+using testing::clickMouse;
+using testing::pressMouse;
+using testing::sendMouse;
 
 struct WheelCase {
     bool exchange;

@@ -1,12 +1,12 @@
 #include "Corvane/shell/GradientEditorView.h"
 #include "Corvane/shell/ValueBinding.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -80,17 +80,9 @@ TEST(GradientEditorDragTest, DragsAKnobOutUnderX11)
 {
     testing::VirtualDisplay display{"800x600x24"};
     ASSERT_TRUE(display.ready());
-    QProcess child;
-    auto environment = display.environment();
-    environment.insert(childVariable, "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=GradientEditorDragTest.ChildDragsAKnobOutOfTheRow"});
-    ASSERT_TRUE(child.waitForFinished(30000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const auto run = testing::runChildTestOnDisplay(
+        display, childVariable, "GradientEditorDragTest.ChildDragsAKnobOutOfTheRow", 30000);
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
 } // namespace

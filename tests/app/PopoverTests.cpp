@@ -2,6 +2,7 @@
 #include "Corvane/shell/WFPopover.h"
 #include "Corvane/shell/WFPopoverButton.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/WidgetMouse.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -15,25 +16,9 @@
 namespace corvane {
 namespace {
 
-// A left-button press, or press and release, at the middle of the widget.
-void sendMouse(QWidget* widget, QEvent::Type type)
-{
-    const QPointF middle = QRectF(widget->rect()).center();
-    QMouseEvent event(type, middle, widget->mapToGlobal(middle), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-void pressMouse(QWidget* widget)
-{
-    sendMouse(widget, QEvent::MouseButtonPress);
-}
-
-void clickMouse(QWidget* widget)
-{
-    sendMouse(widget, QEvent::MouseButtonPress);
-    sendMouse(widget, QEvent::MouseButtonRelease);
-}
+using testing::clickMouse;
+using testing::pressMouse;
+using testing::sendMouse;
 
 struct Report {
     WFPopoverButton* button;

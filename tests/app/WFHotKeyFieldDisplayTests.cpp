@@ -1,6 +1,7 @@
 #include "Corvane/shell/KeyboardLayout.h"
 #include "Corvane/shell/WFHotKeyField.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 #include "tests/support/X11Windows.h"
@@ -106,17 +107,9 @@ TEST(WFHotKeyFieldOnDisplay, HotKeyFieldOnXvfb)
     if (!qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP();
     testing::VirtualDisplay display;
     ASSERT_TRUE(display.ready());
-    QProcess child;
-    auto environment = display.environment();
-    environment.insert(childVariable, "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=WFHotKeyFieldOnDisplay.RecordsThroughTheGrabbedKeyboardAndTheLiveLayout"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QByteArray output = child.readAll();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const auto run = testing::runChildTestOnDisplay(
+        display, childVariable, "WFHotKeyFieldOnDisplay.RecordsThroughTheGrabbedKeyboardAndTheLiveLayout", 60000);
+    EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 
 } // namespace
