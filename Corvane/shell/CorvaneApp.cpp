@@ -3,6 +3,8 @@
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/shell/MainMenu.h"
 #include "Corvane/shell/MainWindow.h"
 #include "Corvane/shell/PreferencesWindowController.h"
 #include "Corvane/shell/SingleInstance.h"
@@ -12,6 +14,7 @@
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 
+#include <QMenu>
 #include <QStyleFactory>
 
 namespace corvane {
@@ -58,9 +61,22 @@ int CorvaneApp::run()
 
     if (const auto registered = registerUrlScheme(applicationFilePath(), UrlSchemeFolders::standard()); !registered)
         wren::AppLogger::error(registered.error(), "run()", __LINE__);
+    loadMainMenu();
     appDelegate_->applicationDidFinishLaunching();
     appDelegate_->openUrls(urls);
     return exec();
+}
+
+void CorvaneApp::loadMainMenu()
+{
+    if (!mainMenu_) mainMenu_ = MainMenu::make(*this);
+}
+
+QAction* CorvaneApp::checkForUpdatesMenuItem() const
+{
+    if (!mainMenu_ || mainMenu_->actions().isEmpty()) return nullptr;
+    const QMenu* first = mainMenu_->actions().first()->menu();
+    return first ? MainMenu::itemWithTag(*first, MainMenu::checkForUpdatesItemTag) : nullptr;
 }
 
 void CorvaneApp::setUpdaterController(SoftwareUpdater* updater)
@@ -75,6 +91,13 @@ void CorvaneApp::setupUpdater()
     const auto address = requireUpdateFeedAddress(compiledUpdateFeedAddress());
     setUpdaterController(new StandardSoftwareUpdater(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())),
                                                      DefaultsStore::standard(), this, this));
+    if (QAction* item = checkForUpdatesMenuItem()) {
+        SoftwareUpdater* updater = updaterController_;
+        QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, updater, [updater] {
+            if (const auto checked = updater->checkForUpdates(); !checked) presentError(checked.error());
+        });
+    }
 }
 
 void CorvaneApp::sendfeedbacks()

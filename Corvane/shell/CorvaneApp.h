@@ -7,6 +7,9 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
+
 namespace corvane {
 
 class AppDelegate;
@@ -37,10 +40,18 @@ public:
 
     AppDelegate& appDelegate() const { return *appDelegate_; }
 
+    // Builds the main menu; run() does it before launching. None before.
+    void loadMainMenu();
+    QMenu* mainMenu() const { return mainMenu_.get(); }
+    // The "Check for Updates…" item: tag 1001 in the submenu of the main menu's first item; none
+    // without a main menu, a first item or its submenu.
+    QAction* checkForUpdatesMenuItem() const;
+
     SoftwareUpdater* updaterController() const { return updaterController_; }
     void setUpdaterController(SoftwareUpdater* updater);
     // Starts the updater with the feed address the program was built with; an empty address
-    // stops the program. Called once at launch.
+    // stops the program. Called once at launch. The "Check for Updates…" item then runs the
+    // updater's check, whose failure the user is shown.
     void setupUpdater();
 
     // Menu actions.
@@ -64,6 +75,7 @@ signals:
 
 private:
     std::unique_ptr<AppDelegate> appDelegate_;
+    std::unique_ptr<QMenu> mainMenu_;
     SoftwareUpdater* updaterController_ = nullptr;
     std::unique_ptr<PreferencesWindowController> preferecesWindowController_;
 };
