@@ -18,7 +18,7 @@ GeneralPreferences::~GeneralPreferences() = default;
 
 QIcon GeneralPreferences::paneImage() const
 {
-    return QIcon::fromTheme(QStringLiteral("preferences-system"), PreferencesPaneViewController::paneImage());
+    return paneIcon(QStringLiteral("prefs.general"));
 }
 
 void GeneralPreferences::launchAtStartup()

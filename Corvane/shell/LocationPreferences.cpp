@@ -9,7 +9,7 @@ namespace corvane {
 
 QIcon LocationPreferences::paneImage() const
 {
-    return QIcon::fromTheme(QStringLiteral("folder"), PreferencesPaneViewController::paneImage());
+    return paneIcon(QStringLiteral("prefs.location"));
 }
 
 QWidget* LocationPreferences::loadView()

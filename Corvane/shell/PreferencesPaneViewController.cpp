@@ -1,6 +1,9 @@
 #include "Corvane/shell/PreferencesPaneViewController.h"
 
+#include "Corvane/shell/ImageLookup.h"
+
 #include <QApplication>
+#include <QPixmap>
 #include <QStyle>
 
 namespace corvane {
@@ -13,6 +16,12 @@ PreferencesPaneViewController::~PreferencesPaneViewController()
 QIcon PreferencesPaneViewController::paneImage() const
 {
     return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+}
+
+QIcon PreferencesPaneViewController::paneIcon(const QString& name) const
+{
+    const QImage found = image(name, QSizeF(32, 32), true);
+    return found.isNull() ? PreferencesPaneViewController::paneImage() : QIcon(QPixmap::fromImage(found));
 }
 
 QWidget* PreferencesPaneViewController::view()

@@ -25,6 +25,8 @@ public:
     bool isViewLoaded() const { return !view_.isNull(); }
 
 protected:
+    // The named image of the application, tinted for the window; the default image when missing.
+    QIcon paneIcon(const QString& name) const;
     // The pane's controls; called once.
     virtual QWidget* loadView();
     // Runs once the view exists.

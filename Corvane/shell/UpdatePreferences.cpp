@@ -24,7 +24,7 @@ UpdatePreferences::UpdatePreferences(QObject* application)
 
 QIcon UpdatePreferences::paneImage() const
 {
-    return QIcon::fromTheme(QStringLiteral("system-software-update"), PreferencesPaneViewController::paneImage());
+    return paneIcon(QStringLiteral("prefs.update"));
 }
 
 SoftwareUpdater* UpdatePreferences::updater() const
