@@ -3,6 +3,8 @@
 #include "Corvane/shell/AppFolders.h"
 #include "Corvane/shell/AppUrlRequest.h"
 #include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/shell/MainMenu.h"
+#include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/MainWindowController.h"
 #include "Corvane/shell/NotificationNames.h"
 #include "Corvane/shell/QuitSignals.h"
@@ -15,10 +17,23 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <variant>
 
 namespace corvane {
+
+namespace {
+
+// The running application's main menu; none before it is loaded or under another application class.
+QMenu* applicationMainMenu()
+{
+    const auto* application = qobject_cast<CorvaneApp*>(QCoreApplication::instance());
+    return application ? application->mainMenu() : nullptr;
+}
+
+} // namespace
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
 
@@ -26,7 +41,8 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // There is no main menu yet whose hidden item or update item would be set up here.
+    if (QMenu* mainMenu = applicationMainMenu())
+        if (QAction* item = MainMenu::itemWithTag(*mainMenu, MainMenu::hiddenItemTag)) item->setVisible(false);
     initializeCore(AppFolders::kernelsDirectoryUrl());
     installQuitHandler();
     // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
@@ -37,8 +53,12 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::showMainWindow()
 {
-    if (!mainWindowController_) mainWindowController_ = std::make_unique<MainWindowController>();
-    if (!mainWindowController_->window()) fatalError("The main window controller has no window.");
+    if (!mainWindowController_) {
+        mainWindowController_ = std::make_unique<MainWindowController>();
+        if (!mainWindowController_->window()) fatalError("The main window controller has no window.");
+        if (const QMenu* mainMenu = applicationMainMenu())
+            MainMenu::install(*mainMenu, *mainWindowController_->window()->menuBar());
+    }
     mainWindowController_->showWindow();
 }
 

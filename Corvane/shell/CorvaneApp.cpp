@@ -3,12 +3,18 @@
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/shell/MainMenu.h"
+#include "Corvane/shell/MainWindow.h"
+#include "Corvane/shell/PreferencesWindowController.h"
 #include "Corvane/shell/SingleInstance.h"
+#include "Corvane/shell/StandardPreferencePanes.h"
 #include "Corvane/shell/UrlSchemeRegistration.h"
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 
+#include <QMenu>
 #include <QStyleFactory>
 
 namespace corvane {
@@ -55,9 +61,22 @@ int CorvaneApp::run()
 
     if (const auto registered = registerUrlScheme(applicationFilePath(), UrlSchemeFolders::standard()); !registered)
         wren::AppLogger::error(registered.error(), "run()", __LINE__);
+    loadMainMenu();
     appDelegate_->applicationDidFinishLaunching();
     appDelegate_->openUrls(urls);
     return exec();
+}
+
+void CorvaneApp::loadMainMenu()
+{
+    if (!mainMenu_) mainMenu_ = MainMenu::make(*this);
+}
+
+QAction* CorvaneApp::checkForUpdatesMenuItem() const
+{
+    if (!mainMenu_ || mainMenu_->actions().isEmpty()) return nullptr;
+    const QMenu* first = mainMenu_->actions().first()->menu();
+    return first ? MainMenu::itemWithTag(*first, MainMenu::checkForUpdatesItemTag) : nullptr;
 }
 
 void CorvaneApp::setUpdaterController(SoftwareUpdater* updater)
@@ -72,6 +91,13 @@ void CorvaneApp::setupUpdater()
     const auto address = requireUpdateFeedAddress(compiledUpdateFeedAddress());
     setUpdaterController(new StandardSoftwareUpdater(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())),
                                                      DefaultsStore::standard(), this, this));
+    if (QAction* item = checkForUpdatesMenuItem()) {
+        SoftwareUpdater* updater = updaterController_;
+        QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, updater, [updater] {
+            if (const auto checked = updater->checkForUpdates(); !checked) presentError(checked.error());
+        });
+    }
 }
 
 void CorvaneApp::sendfeedbacks()
@@ -82,6 +108,23 @@ void CorvaneApp::sendfeedbacks()
 void CorvaneApp::showAcknowledgments()
 {
     AppActions::showAcknowledgments();
+}
+
+void CorvaneApp::showPreferencesWindow()
+{
+    if (!preferecesWindowController_)
+        preferecesWindowController_ = std::make_unique<PreferencesWindowController>(standardPreferencePanes());
+    QWidget* window = preferecesWindowController_->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool CorvaneApp::notify(QObject* receiver, QEvent* event)
+{
+    if (MainWindow* window = MainWindow::owning(receiver))
+        return window->sendEvent(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    return QApplication::notify(receiver, event);
 }
 
 QPalette CorvaneApp::darkPalette()

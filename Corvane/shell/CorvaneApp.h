@@ -7,9 +7,13 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
+
 namespace corvane {
 
 class AppDelegate;
+class PreferencesWindowController;
 
 // The application object: it makes the delegate, keeps the log to errors, dresses every window
 // in the dark Fusion look whatever the desktop prefers, and opens the scripting store before the
@@ -36,15 +40,26 @@ public:
 
     AppDelegate& appDelegate() const { return *appDelegate_; }
 
+    // Builds the main menu; run() does it before launching. None before.
+    void loadMainMenu();
+    QMenu* mainMenu() const { return mainMenu_.get(); }
+    // The "Check for Updates…" item: tag 1001 in the submenu of the main menu's first item; none
+    // without a main menu, a first item or its submenu.
+    QAction* checkForUpdatesMenuItem() const;
+
     SoftwareUpdater* updaterController() const { return updaterController_; }
     void setUpdaterController(SoftwareUpdater* updater);
     // Starts the updater with the feed address the program was built with; an empty address
-    // stops the program. Called once at launch.
+    // stops the program. Called once at launch. The "Check for Updates…" item then runs the
+    // updater's check, whose failure the user is shown.
     void setupUpdater();
 
-    // Menu actions. The preferences window comes with its own change.
+    // Menu actions.
     void sendfeedbacks();
     void showAcknowledgments();
+    // Builds the preferences window on first use, then brings it to the front.
+    void showPreferencesWindow();
+    PreferencesWindowController* preferecesWindowController() const { return preferecesWindowController_.get(); }
 
     QSet<QString> allowedChannels() const override { return {}; }
     bool supportsGentleScheduledUpdateReminders() const override { return true; }
@@ -52,12 +67,17 @@ public:
     // The application's colours: dark window and base, light text, a blue highlight.
     static QPalette darkPalette();
 
+    // Events bound for the main window's widgets pass through the window's events hook.
+    bool notify(QObject* receiver, QEvent* event) override;
+
 signals:
     void updaterControllerChanged();
 
 private:
     std::unique_ptr<AppDelegate> appDelegate_;
+    std::unique_ptr<QMenu> mainMenu_;
     SoftwareUpdater* updaterController_ = nullptr;
+    std::unique_ptr<PreferencesWindowController> preferecesWindowController_;
 };
 
 } // namespace corvane

@@ -1,75 +1,223 @@
 #include "Corvane/shell/MainWindowController.h"
 
-#include <QClipboard>
-#include <QFontMetrics>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMimeData>
-#include <QVBoxLayout>
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsViewController.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/panels/RightSettingsViewController.h"
+#include "Corvane/shell/ContainerViewController.h"
+#include "Corvane/shell/MainWindowToolbar.h"
+#include "Corvane/shell/Preference.h"
+#include "Corvane/shell/SplitViewItem.h"
+#include "Corvane/shell/WFSplitView.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
+
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUndoStack>
 
 namespace corvane {
 namespace {
 
 const QString applicationTitle = QStringLiteral("Corvane");
+constexpr int documentsWidth = 250;
 
 } // namespace
 
-MainViewController::MainViewController(QWidget* parent) : QWidget(parent), label_(new QLabel(this))
-{
-    label_->setAlignment(Qt::AlignCenter);
-    label_->setWordWrap(true);
-    label_->setTextFormat(Qt::PlainText);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_);
-}
-
-void MainViewController::newDocumentWithContent(const QString& text)
-{
-    receivedTexts_.append(text);
-    show(text);
-}
-
-bool MainViewController::loadContent(const QClipboard& clipboard)
-{
-    const QMimeData* content = clipboard.mimeData();
-    if (!content) return false;
-    if (content->hasText()) {
-        newDocumentWithContent(content->text());
-        return true;
-    }
-    if (content->hasImage()) {
-        receivedImages_.append(qvariant_cast<QImage>(content->imageData()));
-        show(tr("An image from the clipboard"));
-        return true;
-    }
-    return false;
-}
-
-void MainViewController::show(const QString& text)
-{
-    label_->setText(text);
-    // The title names the shown document, as a document window's title does.
-    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
-    const QString name = QFontMetrics(font()).elidedText(firstLine, Qt::ElideRight, 400);
-    window()->setWindowTitle(name.isEmpty() ? applicationTitle : applicationTitle + QStringLiteral(" — ") + name);
-    emit contentReceived();
-}
-
-MainWindowController::MainWindowController(QObject* parent)
-    : QObject(parent), window_(std::make_unique<QMainWindow>()), mainViewController_(new MainViewController)
+MainWindowController::MainWindowController(QObject* parent) : QObject(parent), window_(std::make_unique<MainWindow>())
 {
     window_->setWindowTitle(applicationTitle);
-    window_->setCentralWidget(mainViewController_);
-    window_->resize(960, 600);
+    window_->resize(1280, 800);
+    windowDidLoad();
 }
 
-MainWindowController::~MainWindowController() = default;
+MainWindowController::~MainWindowController()
+{
+    // The window outlives this object's other members: its last events must not reach them.
+    window_->setWindowEventsDelegate(nullptr);
+}
 
 void MainWindowController::showWindow()
 {
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+void MainWindowController::windowDidLoad()
+{
+    window_->setWindowEventsDelegate(this);
+    buildSplitViews();
+    buildMenus();
+    setupToolbar();
+    // The content starts below the toolbar already: there is no title bar to make room for.
+    installDocumentsViewController();
+    installMovieTracksViewController();
+    connectControllers();
+    restorePanesState();
+    setMovieTracksCollapsed(false);
+    shareAppState();
+    if (mainViewController_) mainViewController_->setFocus();
+}
+
+// The window's content: browser | (editor over timeline) | settings sidebar.
+void MainWindowController::buildSplitViews()
+{
+    outerSplitView_ = new WFSplitView(Qt::Horizontal);
+    window_->setCentralWidget(outerSplitView_);
+    documentsSplitViewItem_ = new SplitViewItem(*outerSplitView_, new ContainerViewController, documentsWidth, this);
+    auto* mainArea = new ContainerViewController;
+    mainSplitViewItem_ = new SplitViewItem(*outerSplitView_, mainArea, 780, this);
+    rightSettingsViewController_ = new RightSettingsViewController;
+    settingsSplitViewItem_ = new SplitViewItem(*outerSplitView_, rightSettingsViewController_, 300, this);
+    outerSplitView_->setStretchFactor(1, 1);
+    outerSplitView_->setCollapsible(1, false);
+
+    mainSplitViewController_ = new WFSplitView(Qt::Vertical);
+    mainArea->setContentView(mainSplitViewController_);
+    mainViewController_ = new MainViewController;
+    mainSplitViewController_->addWidget(mainViewController_);
+    movieTracksSplitViewItem_ = new SplitViewItem(*mainSplitViewController_, new ContainerViewController, 220, this);
+    mainSplitViewController_->setStretchFactor(0, 1);
+    mainSplitViewController_->setCollapsible(0, false);
+}
+
+void MainWindowController::buildMenus()
+{
+    QMenu* edit = window_->menuBar()->addMenu(tr("Edit"));
+    undoAction_ = edit->addAction(tr("Undo"), [this] {
+        if (QUndoStack* stack = undoManager()) stack->undo();
+    });
+    undoAction_->setShortcut(QKeySequence::Undo);
+    redoAction_ = edit->addAction(tr("Redo"), [this] {
+        if (QUndoStack* stack = undoManager()) stack->redo();
+    });
+    redoAction_->setShortcut(QKeySequence::Redo);
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+        undoAction_->setEnabled(undoManager() && undoManager()->canUndo());
+        redoAction_->setEnabled(undoManager() && undoManager()->canRedo());
+    });
+
+    viewMenu_ = window_->menuBar()->addMenu(tr("View"));
+    toggleDocumentsListAction_ = viewMenu_->addAction(tr("Show Documents List"), this, &MainWindowController::toggleDocumentsList);
+    toggleSettingsAction_ = viewMenu_->addAction(tr("Show Settings"), this, &MainWindowController::toggleSettings);
+    toggleMovieTracksAction_ = viewMenu_->addAction(tr("Show MovieTracks"), this, &MainWindowController::toggleMovieTracks);
+    connect(viewMenu_, &QMenu::aboutToShow, this, [this] {
+        for (QAction* item : viewMenu_->actions()) validateMenuItem(item);
+    });
+    window_->addActions({undoAction_, redoAction_});
+}
+
+void MainWindowController::setupToolbar()
+{
+    toolbar_ = makeMainWindowToolbar(*this);
+    window_->addToolBar(Qt::TopToolBarArea, toolbar_);
+}
+
+void MainWindowController::installDocumentsViewController()
+{
+    auto* pane = static_cast<ContainerViewController*>(documentsSplitViewItem_->viewController());
+    documentsViewController_ = new DocumentsViewController;
+    documentsViewController_->setFixedWidth(documentsWidth);
+    pane->setContentView(documentsViewController_);
+}
+
+void MainWindowController::installMovieTracksViewController()
+{
+    auto* pane = static_cast<ContainerViewController*>(movieTracksSplitViewItem_->viewController());
+    movieTracksViewController_ = new MovieTracksViewController;
+    pane->setContentView(movieTracksViewController_);
+}
+
+void MainWindowController::connectControllers()
+{
+    if (!mainViewController_) return;
+    mainViewController_->onDidSetDocument = [self = QPointer(this)] {
+        if (self) self->setMovieTracksCollapsed(true);
+    };
+    mainViewController_->documentsViewController = documentsViewController_;
+    mainViewController_->snapshotSettingsViewController =
+        rightSettingsViewController_ ? rightSettingsViewController_->snapshotSettingsViewController() : nullptr;
+    mainViewController_->connectSnapshotSettingsViewController();
+    mainViewController_->movieTracksViewController = movieTracksViewController_;
+    mainViewController_->connectMovieTracksViewController();
+}
+
+void MainWindowController::restorePanesState()
+{
+    documentsSplitViewItem_->setCollapsed(!Preferences::documentsListPaneIsOpen().value());
+    settingsSplitViewItem_->setCollapsed(!Preferences::settingsPaneIsOpen().value());
+    movieTracksSplitViewItem_->setCollapsed(!Preferences::movieTracksPaneIsOpen().value());
+}
+
+// The timeline follows the document: open for a video, closed otherwise. The stored state is
+// left alone.
+void MainWindowController::setMovieTracksCollapsed(bool animated)
+{
+    if (!mainViewController_ || !mainViewController_->document()) {
+        movieTracksSplitViewItem_->setCollapsed(true);
+        settingsSplitViewItem_->setCollapsed(true);
+        return;
+    }
+    movieTracksSplitViewItem_->setCollapsed(!showsVideo(), animated ? SplitViewItem::defaultDuration : 0);
+}
+
+void MainWindowController::shareAppState()
+{
+    if (mainViewController_) {
+        mainViewController_->appState = &appState_;
+        mainViewController_->observeAppState();
+    }
+    if (movieTracksViewController_) movieTracksViewController_->setAppState(&appState_);
+}
+
+bool MainWindowController::showsVideo() const
+{
+    return mainViewController_ && mainViewController_->document() &&
+           mainViewController_->document()->contentData().contentType == ContentType::video;
+}
+
+QUndoStack* MainWindowController::undoManager() const
+{
+    return mainViewController_ ? mainViewController_->undoManager() : nullptr;
+}
+
+void MainWindowController::toggleDocumentsList()
+{
+    documentsSplitViewItem_->setCollapsed(!documentsSplitViewItem_->isCollapsed(), SplitViewItem::defaultDuration);
+    Preferences::documentsListPaneIsOpen().setValue(!documentsSplitViewItem_->isCollapsed());
+}
+
+void MainWindowController::toggleSettings()
+{
+    settingsSplitViewItem_->setCollapsed(!settingsSplitViewItem_->isCollapsed(), SplitViewItem::defaultDuration);
+    Preferences::settingsPaneIsOpen().setValue(!settingsSplitViewItem_->isCollapsed());
+}
+
+// Opens only a collapsed timeline of a video document; closes it in every other case.
+void MainWindowController::toggleMovieTracks()
+{
+    const bool open = movieTracksSplitViewItem_->isCollapsed() && showsVideo();
+    movieTracksSplitViewItem_->setCollapsed(!open, SplitViewItem::defaultDuration);
+    Preferences::movieTracksPaneIsOpen().setValue(!movieTracksSplitViewItem_->isCollapsed());
+}
+
+void MainWindowController::validateMenuItem(QAction* item) const
+{
+    if (item == toggleDocumentsListAction_) {
+        item->setText(documentsSplitViewItem_->isCollapsed() ? tr("Show Documents List") : tr("Hide Documents List"));
+        item->setEnabled(true);
+    } else if (item == toggleSettingsAction_) {
+        item->setText(settingsSplitViewItem_->isCollapsed() ? tr("Show Settings") : tr("Hide Settings"));
+        item->setEnabled(true);
+    } else if (item == toggleMovieTracksAction_) {
+        item->setText(movieTracksSplitViewItem_->isCollapsed() ? tr("Show MovieTracks") : tr("Hide Movie Tracks"));
+        item->setEnabled(showsVideo());
+    }
+}
+
+void MainWindowController::windowWillSendEvent(const WindowEvent& event)
+{
+    if (mainViewController_) mainViewController_->closeSettingsUndoGroup(event);
 }
 
 } // namespace corvane

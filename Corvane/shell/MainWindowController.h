@@ -1,66 +1,109 @@
 #pragma once
 
-// A stand-in for the main window and its editor: the shell can launch, show a window and hand
-// content to the editor before the real main window is built. It records what reaches the editor
-// and shows the last received text.
+#include "Corvane/shell/AppState.h"
+#include "Corvane/shell/MainWindow.h"
+#include "Corvane/shell/WindowEventsDelegate.h"
 
-#include <QImage>
-#include <QList>
 #include <QObject>
-#include <QStringList>
-#include <QWidget>
+#include <QPointer>
 
 #include <memory>
 
-class QClipboard;
-class QLabel;
-class QMainWindow;
+class QAction;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QUndoStack;
 
 namespace corvane {
 
-// The editor, as far as the shell reaches it.
-class MainViewController : public QWidget {
-    Q_OBJECT
+class DocumentsViewController;
+class MainViewController;
+class MovieTracksViewController;
+class RightSettingsViewController;
+class SplitViewItem;
 
-public:
-    explicit MainViewController(QWidget* parent = nullptr);
-
-    // A new text document with this content, shown at once.
-    void newDocumentWithContent(const QString& text);
-    // A new document from the clipboard's text or, failing that, its image; whether one was taken.
-    bool loadContent(const QClipboard& clipboard);
-
-    const QStringList& receivedTexts() const { return receivedTexts_; }
-    const QList<QImage>& receivedImages() const { return receivedImages_; }
-
-signals:
-    void contentReceived();
-
-private:
-    void show(const QString& text);
-
-    QLabel* label_;
-    QStringList receivedTexts_;
-    QList<QImage> receivedImages_;
-};
-
-// Owns the main window, which lives until the process ends; closing it only hides it.
-class MainWindowController : public QObject {
+// Owns the main window, which lives until the process ends (closing it only hides it). The window
+// holds the documents browser, the main area (the editor over the movie timeline) and the settings
+// sidebar side by side; the controller restores which panes are open, keeps the toggles and their
+// menu titles, gives the window the current document's undo stack and hands the window's events
+// to the editor.
+class MainWindowController : public QObject, public WindowEventsDelegate {
     Q_OBJECT
 
 public:
     explicit MainWindowController(QObject* parent = nullptr);
     ~MainWindowController() override;
 
-    QMainWindow* window() const { return window_.get(); }
-    MainViewController* mainViewController() const { return mainViewController_; }
-
-    // Shows the window, raised and active.
+    MainWindow* window() const { return window_.get(); }
     void showWindow();
 
+    QSplitter* mainSplitViewController() const { return mainSplitViewController_; }
+    MainViewController* mainViewController() const { return mainViewController_; }
+    RightSettingsViewController* rightSettingsViewController() const { return rightSettingsViewController_; }
+    SplitViewItem* documentsSplitViewItem() const { return documentsSplitViewItem_; }
+    SplitViewItem* mainSplitViewItem() const { return mainSplitViewItem_; }
+    SplitViewItem* settingsSplitViewItem() const { return settingsSplitViewItem_; }
+    SplitViewItem* movieTracksSplitViewItem() const { return movieTracksSplitViewItem_; }
+    DocumentsViewController* documentsViewController() const { return documentsViewController_; }
+    MovieTracksViewController* movieTracksViewController() const { return movieTracksViewController_; }
+    AppState& appState() { return appState_; }
+
+    // The current document's undo stack; none without a document.
+    QUndoStack* undoManager() const;
+
+    // Pane toggles; each stores whether its pane is open.
+    void toggleDocumentsList();
+    void toggleSettings();
+    void toggleMovieTracks();
+
+    // The View menu's toggles and the Edit menu's undo and redo.
+    QMenu* viewMenu() const { return viewMenu_; }
+    QAction* toggleDocumentsListAction() const { return toggleDocumentsListAction_; }
+    QAction* toggleSettingsAction() const { return toggleSettingsAction_; }
+    QAction* toggleMovieTracksAction() const { return toggleMovieTracksAction_; }
+    QAction* undoAction() const { return undoAction_; }
+    QAction* redoAction() const { return redoAction_; }
+    // Sets the title and enabled state of one of the toggles; other actions are left as they are.
+    void validateMenuItem(QAction* item) const;
+
+    QToolBar* toolbar() const { return toolbar_; }
+
+    void windowWillSendEvent(const WindowEvent& event) override;
+    void windowDidSendEvent(const WindowEvent&) override {}
+
 private:
-    std::unique_ptr<QMainWindow> window_;
-    MainViewController* mainViewController_;
+    void windowDidLoad();
+    void buildSplitViews();
+    void buildMenus();
+    void setupToolbar();
+    void installDocumentsViewController();
+    void installMovieTracksViewController();
+    void connectControllers();
+    void restorePanesState();
+    void setMovieTracksCollapsed(bool animated);
+    void shareAppState();
+    bool showsVideo() const;
+
+    std::unique_ptr<MainWindow> window_;
+    AppState appState_;
+    QSplitter* outerSplitView_ = nullptr;
+    QSplitter* mainSplitViewController_ = nullptr;
+    QPointer<MainViewController> mainViewController_;
+    RightSettingsViewController* rightSettingsViewController_ = nullptr;
+    SplitViewItem* documentsSplitViewItem_ = nullptr;
+    SplitViewItem* mainSplitViewItem_ = nullptr;
+    SplitViewItem* settingsSplitViewItem_ = nullptr;
+    SplitViewItem* movieTracksSplitViewItem_ = nullptr;
+    DocumentsViewController* documentsViewController_ = nullptr;
+    MovieTracksViewController* movieTracksViewController_ = nullptr;
+    QMenu* viewMenu_ = nullptr;
+    QAction* toggleDocumentsListAction_ = nullptr;
+    QAction* toggleSettingsAction_ = nullptr;
+    QAction* toggleMovieTracksAction_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QToolBar* toolbar_ = nullptr;
 };
 
 } // namespace corvane

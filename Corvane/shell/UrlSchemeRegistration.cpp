@@ -86,6 +86,11 @@ UrlSchemeFolders UrlSchemeFolders::standard()
     return {folder("XDG_DATA_HOME", QStringLiteral("/.local/share")), folder("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
 }
 
+QString desktopExecArgument(const QString& argument)
+{
+    return execArgument(argument);
+}
+
 QString desktopEntry(const QString& programPath)
 {
     return QStringLiteral("[Desktop Entry]\n"

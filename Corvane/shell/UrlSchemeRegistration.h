@@ -33,6 +33,9 @@ struct UrlSchemeFolders {
 std::expected<void, UrlSchemeRegistrationError> registerUrlScheme(const QString& programPath,
                                                                   const UrlSchemeFolders& folders);
 
+// One argument of a desktop entry's Exec line, quoted and escaped as the entry format asks.
+QString desktopExecArgument(const QString& argument);
+
 // The desktop entry for the program.
 QString desktopEntry(const QString& programPath);
 // mimeapps.list's text with the default handler of the corvane scheme set to our entry.

@@ -1,4 +1,5 @@
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/MainWindowController.h"
 
 #include <QClipboard>

@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QSet>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -163,6 +165,25 @@ TEST_F(ProgramTest, WithoutASessionBusEachStartRunsAlone)
     first.terminate();
     ASSERT_TRUE(finishes(first));
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The main window on a real display, with its toolbar drawn from the icon set. The picture is
+// kept in $CORVANE_SCREENSHOT_DIR when that is set, for a look at it.
+TEST_F(ProgramTest, TheMainWindowShowsItsToolbarAndEditor)
+{
+    QProcess& first = start(program, {textUrl("A first document")});
+    ASSERT_TRUE(waitForTitle(first, "Corvane — A first document")) << errors(first);
+    QThread::msleep(500);
+    const QImage screen = windows.screenshot();
+    ASSERT_FALSE(screen.isNull());
+    if (const QByteArray folder = qgetenv("CORVANE_SCREENSHOT_DIR"); !folder.isEmpty())
+        screen.save(QDir(QString::fromLocal8Bit(folder)).filePath("main-window.png"));
+    // The toolbar's icons are light strokes on the dark window: the top band is not one colour.
+    QSet<QRgb> toolbarColours;
+    for (int x = 0; x < 400; ++x)
+        for (int y = 20; y < 70; ++y) toolbarColours.insert(screen.pixel(x, y));
+    EXPECT_GT(toolbarColours.size(), 8) << errors(first);
+    EXPECT_TRUE(errors(first).find("cannot find image named") == std::string::npos) << errors(first);
 }
 
 } // namespace

@@ -130,6 +130,23 @@ TEST_F(ADBWrapperTest, DeviceIdsAreNeverExecuted)
     }
 }
 
+// The SDK folder is the user's text, stored unchecked: its blanks and separators stay part of the path.
+TEST_F(ADBWrapperTest, SdkFoldersAreNeverExecuted)
+{
+    const fs::path marker = folder / "marker";
+    const fs::path odd = folder / ("sdk; touch " + marker.string() + " ;x");
+    fs::create_directories(odd);
+    fs::rename(sdk / "platform-tools", odd / "platform-tools");
+    const ADBWrapper wrapper(Command::Environment{{std::string(ADBWrapper::sdkPathKey), odd.string()}});
+    EXPECT_EQ(wrapper.adbPath(), (odd / "platform-tools" / "adb").string());
+
+    const std::vector<AndroidDevice> expected{{"emulator-5554", "Pixel_7"}, {"R58M31", ""}};
+    EXPECT_EQ(wrapper.devices(), expected);
+    EXPECT_NE(wrapper.screenshot("emulator-5554"), std::nullopt);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_EQ(test::readFile(calls()), "devices -l\n-s emulator-5554 exec-out screencap -p\n");
+}
+
 TEST_F(ADBWrapperTest, NoTemporaryFileMeansNoCommand)
 {
     const test::ScopedEnvironmentVariable missing("TMPDIR", (folder / "missing").string());

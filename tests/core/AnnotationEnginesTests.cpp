@@ -3,7 +3,7 @@
 #include "CorvaneCore/imaging/AnnotationsEngine.h"
 #include "CorvaneCore/imaging/AnnotationsImagesCache.h"
 #include "CorvaneCore/imaging/AnnotationsStubEngines.h"
-#include "tests/core/GoldenImage.h"
+#include "tests/support/GoldenImage.h"
 
 #include <QFontInfo>
 #include <gtest/gtest.h>

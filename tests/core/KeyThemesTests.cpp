@@ -1,5 +1,5 @@
 #include "CorvaneCore/imaging/KeyThemes.h"
-#include "tests/core/GoldenImage.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

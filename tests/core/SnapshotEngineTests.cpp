@@ -1,9 +1,9 @@
 #include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
-#include "tests/core/GoldenImage.h"
-#include "tests/platform/GraphicsTestSupport.h"
 #include "tests/core/WindowOverlayLook.h"
+#include "tests/platform/GraphicsTestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "CorvaneCore/snapshot/CodeTextFrame.h"
 #include "CorvaneCore/snapshot/Layout.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
-#include "tests/core/GoldenImage.h"
 #include "tests/core/SnapshotTestImages.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

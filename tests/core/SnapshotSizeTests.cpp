@@ -3,8 +3,8 @@
 #include "CorvaneCore/snapshot/Layout.h"
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
-#include "tests/core/GoldenImage.h"
 #include "tests/core/SnapshotTestImages.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 

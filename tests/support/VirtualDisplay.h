@@ -15,7 +15,9 @@ public:
     explicit VirtualDisplay(const QString& screen = "640x480x24")
     {
         server_.setProcessChannelMode(QProcess::SeparateChannels);
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
+        // -noreset: by default the server resets when its last client leaves, and a test that
+        // connects just after a helper program (setxkbmap, xclip) has left is refused meanwhile.
+        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
         if (!server_.waitForStarted(10000)) return;
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();

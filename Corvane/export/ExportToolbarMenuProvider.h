@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Corvane/presets/ToolbarMenuProvider.h"
+
+namespace corvane {
+
+// The export choices; its primary action exports the current document.
+class ExportToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> {};
+
+} // namespace corvane

@@ -1,0 +1,10 @@
+#include "Corvane/shell/ColoredView.h"
+
+namespace corvane {
+
+bool ColoredView::isOpaque() const
+{
+    return backgroundColor != clearColor;
+}
+
+} // namespace corvane

@@ -1,0 +1,15 @@
+// Test entry of the application object's own paths: the program's CorvaneApp, on the offscreen
+// platform, instead of the plain QApplication of the other test programs.
+#include "Corvane/shell/CorvaneApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    corvane::CorvaneApp application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

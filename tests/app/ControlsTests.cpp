@@ -1,0 +1,238 @@
+#include "Corvane/shell/ColoredView.h"
+#include "Corvane/shell/ImageButton.h"
+#include "Corvane/shell/Label.h"
+#include "Corvane/shell/PopUpButton.h"
+#include "Corvane/shell/WFButton.h"
+#include "Corvane/shell/WFCollectionView.h"
+#include "Corvane/shell/WFDisclosureButton.h"
+#include "Corvane/shell/WFPopUpButton.h"
+#include "Corvane/shell/WFScrollView.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/WidgetMouse.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using testing::clickMouse;
+using testing::pressMouse;
+using testing::sendMouse;
+
+struct WheelCase {
+    bool exchange;
+    QPoint angle; // (horizontal, vertical), as the wheel reports it
+    QPoint pixels; // a touchpad's deltas, read before the angle
+    bool scrollsHorizontally;
+    bool scrollsVertically;
+};
+
+TEST(ScrollViewTest, OnlyAPurelyVerticalWheelIsExchanged)
+{
+    for (const WheelCase& c : {
+             WheelCase{true, {0, -120}, {}, true, false},
+             WheelCase{false, {0, -120}, {}, false, true},
+             WheelCase{true, {-120, 0}, {}, true, false},
+             WheelCase{true, {-60, -120}, {}, false, true}, // both axes: unchanged, the larger wins
+             WheelCase{false, {-120, 0}, {}, true, false},
+             WheelCase{true, {0, -120}, {0, -40}, true, false},
+             WheelCase{false, {0, -120}, {0, -40}, false, true},
+         }) {
+        WFScrollView view;
+        view.exchangeScrollWheel = c.exchange;
+        auto* content = new QWidget;
+        content->setFixedSize(2000, 2000);
+        view.setWidget(content);
+        view.resize(200, 200);
+        view.show();
+        const QPointF inside(50, 50);
+        QWheelEvent wheel(inside, view.viewport()->mapToGlobal(inside), c.pixels, c.angle, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        const std::string label = "angle " + std::to_string(c.angle.x()) + "," + std::to_string(c.angle.y()) +
+                                  (c.exchange ? " exchanged" : " plain");
+        EXPECT_EQ(view.horizontalScrollBar()->value() > 0, c.scrollsHorizontally) << label;
+        EXPECT_EQ(view.verticalScrollBar()->value() > 0, c.scrollsVertically) << label;
+    }
+}
+
+TEST(PopUpButtonTest, HeightIsFixedWidthIsTheContents)
+{
+    for (const double pointSize : {6.0, 13.0, 40.0}) {
+        WFPopUpButton fixed;
+        QComboBox plain;
+        for (QComboBox* box : {static_cast<QComboBox*>(&fixed), &plain}) {
+            QFont font = box->font();
+            font.setPointSizeF(pointSize);
+            box->setFont(font);
+            box->addItem("A rather long entry of the menu");
+        }
+        EXPECT_EQ(fixed.sizeHint().height(), popUpButtonHeight) << pointSize;
+        EXPECT_EQ(fixed.sizeHint().width(), plain.sizeHint().width()) << pointSize;
+    }
+}
+
+TEST(ControlSizeTest, FontFollowsTheSizeAndKeepsItsFace)
+{
+    Label bold("Title");
+    QFont boldFont = bold.font();
+    boldFont.setBold(true);
+    boldFont.setFamily("DejaVu Serif");
+    bold.setFont(boldFont);
+    bold.setControlSize(ControlSize::small);
+    EXPECT_EQ(bold.controlSize(), ControlSize::small);
+    EXPECT_TRUE(bold.font().bold());
+    EXPECT_EQ(bold.font().family(), "DejaVu Serif");
+    EXPECT_EQ(bold.font().pixelSize(), 11);
+
+    // Without a font of its own the control takes the system font at that size.
+    QFont applicationFont = QApplication::font();
+    PopUpButton popUp;
+    popUp.setControlSize(ControlSize::mini);
+    applicationFont.setPixelSize(9);
+    EXPECT_EQ(popUp.font(), applicationFont);
+
+    EXPECT_LT(systemFontSize(ControlSize::mini), systemFontSize(ControlSize::small));
+    EXPECT_LT(systemFontSize(ControlSize::small), systemFontSize(ControlSize::regular));
+}
+
+TEST(LabelTest, LooksLikeTextAndMayClaimNoWidth)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* labelInRow = new Label("Some label text");
+    layout->addWidget(labelInRow);
+    Label& label = *labelInRow;
+    EXPECT_FALSE(label.autoFillBackground());
+    EXPECT_EQ(label.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(label.textInteractionFlags(), Qt::NoTextInteraction);
+
+    const QSize natural = label.sizeHint();
+    EXPECT_GT(natural.width(), 0);
+    label.noIntrinsicContentSize = true;
+    EXPECT_EQ(label.sizeHint(), QSize(Label::noIntrinsicMetric, natural.height()));
+
+    // In a layout it can then be squeezed below its text's width.
+    row.resize(20, 40);
+    row.show();
+    layout->activate();
+    EXPECT_LE(label.width(), 20);
+}
+
+TEST(ColoredViewTest, OpaqueUnlessClear)
+{
+    struct Case {
+        RgbaColor color;
+        bool opaque;
+    };
+    for (const Case& c : {
+             Case{ColoredView::clearColor, false},
+             Case{{1, 0, 0, 0.5}, true},
+             Case{{1, 1, 1, 0}, true}, // transparent, but not the clear colour
+             Case{{0, 0, 0, 1}, true},
+         }) {
+        ColoredView view;
+        EXPECT_FALSE(view.isOpaque());
+        view.backgroundColor = c.color;
+        EXPECT_EQ(view.isOpaque(), c.opaque) << c.color.red << " " << c.color.alpha;
+    }
+}
+
+TEST(ButtonTest, ClosuresAreOptional)
+{
+    WFButton button;
+    button.onClick();
+    button.showMenu();
+    button.clickShouldShowMenu = [](WFButton&) -> QMenu* { return nullptr; };
+    button.showMenu();
+
+    int clicks = 0;
+    WFButton* clicked = nullptr;
+    button.onClickAction = [&](WFButton& b) {
+        ++clicks;
+        clicked = &b;
+    };
+    QObject::connect(&button, &QPushButton::clicked, &button, &WFButton::onClick);
+    button.click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicked, &button);
+}
+
+TEST(ButtonTest, MenuOpensBelowTheButton)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* button = new WFButton(&window);
+    button->setGeometry(40, 30, 80, 24);
+    window.show();
+    QMenu menu;
+    menu.addAction("First");
+    button->clickShouldShowMenu = [&](WFButton&) { return &menu; };
+    button->showMenu();
+    ASSERT_TRUE(testing::waitFor([&] { return menu.isVisible(); }));
+    EXPECT_EQ(menu.pos(), button->mapToGlobal(QPoint(0, button->height())));
+    menu.close();
+}
+
+TEST(ImageButtonTest, TwentyByTwentyWhateverTheImageAndClickNamesTheButton)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* button = new ImageButton;
+    QPixmap big(200, 120);
+    big.fill(Qt::blue);
+    button->setIcon(QIcon(big));
+    layout->addWidget(button);
+    row.resize(400, 300);
+    row.show();
+    layout->activate();
+    EXPECT_EQ(button->size(), QSize(ImageButton::sideLength, ImageButton::sideLength));
+
+    QObject* sender = nullptr;
+    int clicks = 0;
+    button->buttonClickedHandler = [&](QObject* s) {
+        sender = s;
+        ++clicks;
+    };
+    clickMouse(button);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(sender, button);
+
+    ImageButton silent;
+    silent.click(); // no handler: nothing happens
+}
+
+TEST(DisclosureButtonTest, UntitledAndTogglesOnEachClick)
+{
+    WFDisclosureButton button;
+    EXPECT_TRUE(button.text().isEmpty());
+    EXPECT_TRUE(button.icon().isNull());
+    EXPECT_FALSE(button.isChecked());
+    EXPECT_EQ(button.arrowType(), Qt::RightArrow);
+    button.click();
+    EXPECT_TRUE(button.isChecked());
+    EXPECT_EQ(button.arrowType(), Qt::DownArrow);
+    button.click();
+    EXPECT_FALSE(button.isChecked());
+    EXPECT_EQ(button.arrowType(), Qt::RightArrow);
+}
+
+TEST(CollectionViewTest, NeverTakesTheFocus)
+{
+    QWidget window;
+    auto* collection = new WFCollectionView(&window);
+    window.show();
+    clickMouse(collection->viewport());
+    collection->setFocus();
+    EXPECT_FALSE(collection->hasFocus());
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,372 @@
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsViewController.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/panels/RightSettingsViewController.h"
+#include "Corvane/shell/MainWindow.h"
+#include "Corvane/shell/MainWindowController.h"
+#include "Corvane/shell/Preference.h"
+#include "Corvane/shell/PreviewContainerView.h"
+#include "Corvane/shell/SplitViewItem.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
+#include "platform/system/DefaultsStore.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/TemporaryXdgHomes.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+struct Panes {
+    bool documents;
+    bool settings;
+    bool movieTracks;
+    bool operator==(const Panes&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Panes& panes)
+{
+    return out << "{documents " << panes.documents << ", settings " << panes.settings << ", tracks " << panes.movieTracks
+               << "}";
+}
+
+Panes openPanes(const MainWindowController& controller)
+{
+    return {!controller.documentsSplitViewItem()->isCollapsed(), !controller.settingsSplitViewItem()->isCollapsed(),
+            !controller.movieTracksSplitViewItem()->isCollapsed()};
+}
+
+Panes storedPanes()
+{
+    return {Preferences::documentsListPaneIsOpen().value(), Preferences::settingsPaneIsOpen().value(),
+            Preferences::movieTracksPaneIsOpen().value()};
+}
+
+void storePanes(const Panes& panes)
+{
+    Preferences::documentsListPaneIsOpen().setValue(panes.documents);
+    Preferences::settingsPaneIsOpen().setValue(panes.settings);
+    Preferences::movieTracksPaneIsOpen().setValue(panes.movieTracks);
+}
+
+void showDocument(MainWindowController& controller, ContentType type)
+{
+    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(type));
+}
+
+struct MenuState {
+    QString title;
+    bool enabled;
+    bool operator==(const MenuState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const MenuState& state)
+{
+    return out << '"' << state.title.toStdString() << "\" " << (state.enabled ? "enabled" : "disabled");
+}
+
+// As the user sees it: the View menu sets its titles when it opens.
+MenuState menuState(const MainWindowController& controller, QAction* item)
+{
+    emit controller.viewMenu()->aboutToShow();
+    return {item->text(), item->isEnabled()};
+}
+
+struct PaneCase {
+    const char* name;
+    Panes stored;
+    std::optional<ContentType> document; // shown after the window loaded
+    Panes afterDocument;
+};
+
+class MainWindowPanesTest : public ::testing::TestWithParam<PaneCase> {};
+
+// The documents pane keeps its stored state; without a document at load the timeline and the
+// settings are closed whatever was stored; the shown document then opens the timeline for a video.
+TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
+{
+    const PaneCase& c = GetParam();
+    storePanes(c.stored);
+    MainWindowController controller;
+    EXPECT_EQ(openPanes(controller), (Panes{c.stored.documents, false, false})) << "after load";
+    if (c.document) showDocument(controller, *c.document);
+    EXPECT_EQ(openPanes(controller), c.afterDocument) << "after the document";
+    EXPECT_EQ(storedPanes(), c.stored) << "the document changes no stored state";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MainWindowPanesTest,
+    ::testing::Values(PaneCase{"firstLaunchVideo", {false, false, false}, ContentType::video, {false, false, true}},
+                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, false, true}},
+                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, false, false}},
+                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, false, false}},
+                      PaneCase{"tracksStoredNoDocument", {false, true, true}, std::nullopt, {false, false, false}},
+                      PaneCase{"documentsOnlyNone", {true, false, false}, ContentType::none, {true, false, false}}),
+    [](const ::testing::TestParamInfo<PaneCase>& paneCase) { return std::string(paneCase.param.name); });
+
+// One table of toggles: the content shown, the toggle, then the panes, the stored states and the
+// View menu as a user sees it.
+struct ToggleStep {
+    const char* what;
+    void (MainWindowController::*toggle)();
+    Panes panes;
+    Panes stored;
+    MenuState documentsItem;
+    MenuState settingsItem;
+    MenuState tracksItem;
+};
+
+void runToggles(ContentType type, const std::vector<ToggleStep>& steps)
+{
+    storePanes({false, false, false});
+    MainWindowController controller;
+    showDocument(controller, type);
+    for (const ToggleStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        (controller.*step.toggle)();
+        EXPECT_EQ(openPanes(controller), step.panes);
+        EXPECT_EQ(storedPanes(), step.stored);
+        EXPECT_EQ(menuState(controller, controller.toggleDocumentsListAction()), step.documentsItem);
+        EXPECT_EQ(menuState(controller, controller.toggleSettingsAction()), step.settingsItem);
+        EXPECT_EQ(menuState(controller, controller.toggleMovieTracksAction()), step.tracksItem);
+    }
+}
+
+const MenuState showDocuments{"Show Documents List", true};
+const MenuState hideDocuments{"Hide Documents List", true};
+const MenuState showSettings{"Show Settings", true};
+const MenuState hideSettings{"Hide Settings", true};
+
+TEST(MainWindowToggleTest, VideoDocument)
+{
+    using C = MainWindowController;
+    const MenuState hideTracks{"Hide Movie Tracks", true};
+    const MenuState showTracks{"Show MovieTracks", true};
+    runToggles(ContentType::video,
+               {{"documents open", &C::toggleDocumentsList, {true, false, true}, {true, false, false}, hideDocuments, showSettings, hideTracks},
+                {"settings open", &C::toggleSettings, {true, true, true}, {true, true, false}, hideDocuments, hideSettings, hideTracks},
+                {"tracks closed", &C::toggleMovieTracks, {true, true, false}, {true, true, false}, hideDocuments, hideSettings, showTracks},
+                {"tracks open", &C::toggleMovieTracks, {true, true, true}, {true, true, true}, hideDocuments, hideSettings, hideTracks},
+                {"documents closed", &C::toggleDocumentsList, {false, true, true}, {false, true, true}, showDocuments, hideSettings, hideTracks},
+                {"settings closed", &C::toggleSettings, {false, false, true}, {false, false, true}, showDocuments, showSettings, hideTracks}});
+}
+
+TEST(MainWindowToggleTest, TextDocumentKeepsTheTimelineClosed)
+{
+    using C = MainWindowController;
+    const MenuState showTracksDisabled{"Show MovieTracks", false};
+    runToggles(ContentType::text,
+               {{"tracks stay closed", &C::toggleMovieTracks, {false, false, false}, {false, false, false}, showDocuments, showSettings, showTracksDisabled},
+                {"settings open", &C::toggleSettings, {false, true, false}, {false, true, false}, showDocuments, hideSettings, showTracksDisabled}});
+}
+
+TEST(MainWindowToggleTest, AReadOnlyPaneEntryLogsAndStoresNothing)
+{
+    const Preference<bool> readOnly{"DocumentsListPaneIsOpen", false, true};
+    const testing::CapturedLog log(wren::LogLevel::info);
+    readOnly.setValue(true);
+    EXPECT_TRUE(log.contains("DocumentsListPaneIsOpen is marked readOnly"));
+}
+
+TEST(MainWindowToggleTest, AnimatedToggleEndsWithThePaneHiddenOrShown)
+{
+    storePanes({false, false, false});
+    MainWindowController controller;
+    controller.showWindow();
+    showDocument(controller, ContentType::image);
+    QWidget* settings = controller.settingsSplitViewItem()->viewController();
+    EXPECT_FALSE(settings->isVisible());
+
+    controller.toggleSettings();
+    EXPECT_TRUE(controller.settingsSplitViewItem()->isAnimating());
+    EXPECT_TRUE(Preferences::settingsPaneIsOpen().value()) << "written when asked, not when the animation ends";
+    ASSERT_TRUE(testing::waitFor([&] { return !controller.settingsSplitViewItem()->isAnimating(); }));
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_GT(settings->width(), 100);
+
+    controller.toggleSettings();
+    ASSERT_TRUE(testing::waitFor([&] { return !controller.settingsSplitViewItem()->isAnimating(); }));
+    EXPECT_FALSE(settings->isVisible());
+    controller.window()->hide();
+}
+
+TEST(MainWindowTest, TheControllerWiresTheEditorTheBrowserAndTheTimeline)
+{
+    MainWindowController controller;
+    MainViewController& editor = *controller.mainViewController();
+    EXPECT_EQ(editor.documentsViewController, controller.documentsViewController());
+    EXPECT_EQ(editor.snapshotSettingsViewController, controller.rightSettingsViewController()->snapshotSettingsViewController());
+    EXPECT_EQ(editor.movieTracksViewController, controller.movieTracksViewController());
+    EXPECT_EQ(editor.connections(), (QStringList{"snapshotSettings", "movieTracks", "appState"}));
+    EXPECT_EQ(editor.appState, &controller.appState());
+    EXPECT_EQ(controller.movieTracksViewController()->appState(), &controller.appState());
+    EXPECT_EQ(controller.movieTracksViewController()->headerRefreshes(), 1);
+    EXPECT_EQ(controller.documentsViewController()->width(), 250);
+    EXPECT_EQ(controller.window()->windowEventsDelegate(), &controller);
+    controller.showWindow();
+    EXPECT_EQ(controller.window()->focusWidget(), &editor) << "the editor takes the keys first";
+    controller.window()->hide();
+}
+
+class Increment : public QUndoCommand {
+public:
+    explicit Increment(int& value) : value_(value) {}
+    void redo() override { ++value_; }
+    void undo() override { --value_; }
+
+private:
+    int& value_;
+};
+
+TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
+{
+    MainWindowController controller;
+    EXPECT_EQ(controller.undoManager(), nullptr) << "no document, no undo stack";
+    controller.undoAction()->trigger(); // harmless
+
+    int value = 0;
+    const auto first = std::make_shared<CorvaneDocument>(ContentType::image);
+    controller.mainViewController()->setDocument(first);
+    ASSERT_EQ(controller.undoManager(), &first->undoManager());
+    first->undoManager().push(new Increment(value));
+    showDocument(controller, ContentType::text);
+    controller.mainViewController()->undoManager()->push(new Increment(value));
+    EXPECT_EQ(value, 2);
+
+    controller.undoAction()->trigger();
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(first->undoManager().index(), 1) << "the earlier document's step stays";
+    controller.undoAction()->trigger();
+    EXPECT_EQ(value, 1) << "nothing more to undo in the current document";
+    controller.redoAction()->trigger();
+    EXPECT_EQ(value, 2);
+}
+
+// Records the hook's calls and, between them, what the receiver saw.
+class RecordingDelegate : public QObject, public WindowEventsDelegate {
+public:
+    void windowWillSendEvent(const WindowEvent& event) override { record("will", event); }
+    void windowDidSendEvent(const WindowEvent& event) override { record("did", event); }
+
+    struct Call {
+        std::string what;
+        QEvent::Type type;
+        std::uint64_t pressNumber;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+
+    void record(const char* what, const WindowEvent& event) { calls.push_back({what, event.event->type(), event.pressNumber}); }
+};
+
+// Swallows every event it sees.
+class Swallower : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent*) override { return true; }
+};
+
+bool sendThroughHook(MainWindow& window, QWidget& receiver, QEvent& event)
+{
+    return window.sendEvent(&receiver, &event, [&] { return QCoreApplication::instance()->notify(&receiver, &event); });
+}
+
+TEST(MainWindowEventsTest, TheDelegateSeesEveryEventBeforeAndAfterDispatchSwallowedOnesToo)
+{
+    MainWindow window;
+    auto* button = new QPushButton(&window);
+    window.setCentralWidget(button);
+    EXPECT_EQ(MainWindow::owning(button), &window);
+    EXPECT_EQ(MainWindow::owning(&window), &window);
+    EXPECT_EQ(MainWindow::owning(nullptr), nullptr);
+
+    RecordingDelegate delegate;
+    window.setWindowEventsDelegate(&delegate);
+    const auto mouse = [&](QEvent::Type type) {
+        QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        return sendThroughHook(window, *button, event);
+    };
+    mouse(QEvent::MouseButtonPress);
+    mouse(QEvent::MouseMove);
+    mouse(QEvent::MouseButtonRelease);
+    Swallower swallower;
+    button->installEventFilter(&swallower);
+    EXPECT_TRUE(mouse(QEvent::MouseButtonPress)) << "the filter's answer comes back";
+    mouse(QEvent::MouseMove);
+
+    using Call = RecordingDelegate::Call;
+    EXPECT_EQ(delegate.calls, (std::vector<Call>{{"will", QEvent::MouseButtonPress, 1}, {"did", QEvent::MouseButtonPress, 1},
+                                                 {"will", QEvent::MouseMove, 1}, {"did", QEvent::MouseMove, 1},
+                                                 {"will", QEvent::MouseButtonRelease, 1}, {"did", QEvent::MouseButtonRelease, 1},
+                                                 {"will", QEvent::MouseButtonPress, 2}, {"did", QEvent::MouseButtonPress, 2},
+                                                 {"will", QEvent::MouseMove, 2}, {"did", QEvent::MouseMove, 2}}));
+}
+
+TEST(MainWindowEventsTest, WithoutADelegateEventsAreDispatchedAsUsual)
+{
+    MainWindow window;
+    auto* button = new QPushButton(&window);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    {
+        RecordingDelegate gone;
+        window.setWindowEventsDelegate(&gone);
+    }
+    EXPECT_EQ(window.windowEventsDelegate(), nullptr);
+    QObject notADelegate;
+    window.setWindowEventsDelegate(&notADelegate);
+    EXPECT_EQ(window.windowEventsDelegate(), nullptr);
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        sendThroughHook(window, *button, event);
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(MainWindowEventsTest, TheControllerPassesTheWindowsEventsToTheEditor)
+{
+    MainWindowController controller;
+    QEvent event(QEvent::User);
+    sendThroughHook(*controller.window(), *controller.mainViewController(), event);
+    EXPECT_EQ(controller.mainViewController()->undoGroupChecks(), 1);
+}
+
+TEST(PreviewContainerViewTest, ClicksOnTheOverlayReachTheParameterView)
+{
+    PreviewContainerView container;
+    container.resize(200, 200);
+    auto* parameters = new QWidget(&container);
+    parameters->setGeometry(0, 0, 200, 200);
+    auto* overlay = new QWidget(&container);
+    overlay->setGeometry(0, 150, 120, 50);
+    auto* overlayButton = new QPushButton(overlay);
+    overlayButton->setGeometry(0, 0, 40, 20);
+    container.parametizableView = parameters;
+    container.infosStackView = overlay;
+
+    struct Case {
+        const char* where;
+        QPoint point;
+        QWidget* expected;
+    };
+    for (const Case& c : {Case{"overlay's own area", {100, 190}, parameters}, Case{"overlay's control", {5, 155}, overlayButton},
+                          Case{"elsewhere", {100, 20}, parameters}, Case{"outside", {250, 20}, nullptr}}) {
+        EXPECT_EQ(container.hitTest(c.point), c.expected) << c.where;
+    }
+    container.parametizableView = nullptr;
+    EXPECT_EQ(container.hitTest({100, 190}), nullptr) << "no parameter view: no target";
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,205 @@
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/shell/ImageLookup.h"
+#include "Corvane/shell/MainWindowController.h"
+#include "Corvane/shell/MainWindowToolbar.h"
+#include "Corvane/shell/SplitViewItem.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TemporaryXdgHomes.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace corvane {
+namespace {
+
+QStringList shownIdentifiers(const QToolBar& toolbar)
+{
+    QStringList identifiers;
+    for (const QAction* item : toolbar.actions()) identifiers.append(item->objectName());
+    return identifiers;
+}
+
+QAction* item(const QToolBar& toolbar, const QString& identifier)
+{
+    for (QAction* action : toolbar.actions())
+        if (action->objectName() == identifier) return action;
+    return nullptr;
+}
+
+QToolButton* button(const QToolBar& toolbar, const QString& identifier)
+{
+    return qobject_cast<QToolButton*>(toolbar.widgetForAction(item(toolbar, identifier)));
+}
+
+TEST(MainWindowToolbarTest, TheToolbarShowsTheDefaultEntriesInOrderIconsOnlyAndFixed)
+{
+    const testing::CapturedLog log;
+    MainWindowController controller;
+    const QToolBar& toolbar = *controller.toolbar();
+    EXPECT_EQ(toolbar.objectName(), "main");
+    EXPECT_EQ(toolbar.toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_FALSE(toolbar.isMovable());
+    EXPECT_FALSE(toolbar.isFloatable());
+    EXPECT_EQ(shownIdentifiers(toolbar), toolbarDefaultItemIdentifiers());
+    EXPECT_EQ(toolbarDefaultItemIdentifiers(),
+              (QStringList{"sidebar", "space", "delete", "actionMenu", "exportMenu", "space", "annotation.forms",
+                           "annotation.lineProperties", "annotation.strokeColor", "annotation.fillColor",
+                           "annotation.textProperties", "annotation.delete", "space", "flexibleSpace", "movieTracks",
+                           "settingsSidebar", "feedback"}));
+    EXPECT_EQ(toolbarAllowedItemIdentifiers(),
+              (QStringList{"sidebar", "flexibleSpace", "feedback", "space", "movieTracks", "settingsSidebar", "actionMenu",
+                           "exportMenu", "delete", "annotation.delete", "annotation.draw", "annotation.forms",
+                           "annotation.lineProperties", "annotation.strokeColor", "annotation.fillColor",
+                           "annotation.textProperties"}));
+    EXPECT_TRUE(log.errors().empty()) << "every icon of the toolbar exists: " << log.errors().front();
+
+    auto* feedback = qobject_cast<QPushButton*>(toolbar.widgetForAction(item(toolbar, "feedback")));
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_EQ(feedback->text(), "Send feedback");
+    EXPECT_LT(feedback->font().pointSizeF(), QFont().pointSizeF()) << "a small button";
+}
+
+TEST(MainWindowToolbarTest, MenuEntriesOpenTheirProvidersMenus)
+{
+    MainWindowController controller;
+    const QToolBar& toolbar = *controller.toolbar();
+    MainViewController& editor = *controller.mainViewController();
+    struct Case {
+        const char* identifier;
+        QToolButton::ToolButtonPopupMode mode;
+        QMenu* menu;
+    };
+    for (const Case& c : {Case{"settingsSidebar", QToolButton::MenuButtonPopup, editor.presetsToolbarMenuProvider->toolbarMenu()},
+                          Case{"actionMenu", QToolButton::MenuButtonPopup, editor.snapshotToolbarMenuProvider->toolbarMenu()},
+                          Case{"exportMenu", QToolButton::MenuButtonPopup, editor.exportToolbarMenuProvider->toolbarMenu()},
+                          Case{"annotation.forms", QToolButton::MenuButtonPopup, editor.annotationsFormsToolbarMenuProvider->toolbarMenu()},
+                          Case{"annotation.lineProperties", QToolButton::InstantPopup,
+                               editor.annotationsLinePropertiesToolbarMenuProvider->toolbarMenu()},
+                          Case{"annotation.strokeColor", QToolButton::MenuButtonPopup, editor.strokeColorToolbarMenuProvider->toolbarMenu()},
+                          Case{"annotation.fillColor", QToolButton::MenuButtonPopup, editor.fillColorToolbarMenuProvider->toolbarMenu()}}) {
+        QToolButton* shown = button(toolbar, c.identifier);
+        ASSERT_NE(shown, nullptr) << c.identifier;
+        EXPECT_EQ(shown->popupMode(), c.mode) << c.identifier;
+        EXPECT_EQ(shown->menu(), c.menu) << c.identifier;
+    }
+    EXPECT_EQ(editor.annotationsFormsToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.forms"));
+    EXPECT_EQ(editor.strokeColorToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.strokeColor"));
+    EXPECT_EQ(editor.fillColorToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.fillColor"));
+    EXPECT_TRUE(button(toolbar, "annotation.strokeColor")->icon().isNull()) << "no colour chosen yet";
+    EXPECT_FALSE(button(toolbar, "annotation.forms")->icon().isNull()) << "the rectangle before any shape is chosen";
+}
+
+// Clicks each entry and looks where it arrived.
+TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
+{
+    MainWindowController controller;
+    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(ContentType::video));
+    const QToolBar& toolbar = *controller.toolbar();
+    MainViewController& editor = *controller.mainViewController();
+    const auto click = [&](const QString& identifier) {
+        if (QToolButton* shown = button(toolbar, identifier)) shown->click();
+        else item(toolbar, identifier)->trigger();
+    };
+    struct Case {
+        const char* identifier;
+        std::function<bool()> arrived;
+    };
+    const std::vector<Case> cases{
+        {"sidebar", [&] { return !controller.documentsSplitViewItem()->isCollapsed(); }},
+        {"settingsSidebar", [&] { return !controller.settingsSplitViewItem()->isCollapsed(); }},
+        {"movieTracks", [&] { return controller.movieTracksSplitViewItem()->isCollapsed(); }},
+        {"delete", [&] { return editor.receivedActions().contains("delete"); }},
+        {"annotation.delete", [&] { return editor.receivedActions().contains("annotationDelete"); }},
+        {"annotation.textProperties", [&] { return editor.receivedActions().contains("showAnnotationTextProperties"); }},
+        {"actionMenu", [&] { return editor.snapshotToolbarMenuProvider->primaryActions == 1; }},
+        {"exportMenu", [&] { return editor.exportToolbarMenuProvider->primaryActions == 1; }},
+        {"annotation.forms", [&] { return editor.annotationsFormsToolbarMenuProvider->primaryActions == 1; }},
+        {"annotation.strokeColor", [&] { return editor.strokeColorToolbarMenuProvider->primaryActions == 1; }},
+        {"annotation.fillColor", [&] { return editor.fillColorToolbarMenuProvider->primaryActions == 1; }},
+    };
+    for (const Case& c : cases) {
+        click(c.identifier);
+        EXPECT_TRUE(c.arrived()) << c.identifier;
+    }
+    // A click on the line properties only opens the menu (a modal popup here, so not clicked).
+    EXPECT_EQ(button(toolbar, "annotation.lineProperties")->defaultAction(), nullptr);
+    EXPECT_EQ(editor.presetsToolbarMenuProvider->primaryActions, 0) << "the settings toggle is not the presets' action";
+
+    QToolBar extra;
+    ASSERT_NE(addToolbarItem(extra, "annotation.draw", controller), nullptr);
+    item(extra, "annotation.draw")->trigger();
+    EXPECT_TRUE(editor.receivedActions().contains("annotationDraw"));
+    EXPECT_EQ(addToolbarItem(extra, "unknown", controller), nullptr);
+}
+
+TEST(MainWindowToolbarTest, AnEntryWithoutItsProviderKeepsItsButtonWithoutMenu)
+{
+    MainWindowController controller;
+    MainViewController& editor = *controller.mainViewController();
+    editor.exportToolbarMenuProvider.reset();
+    editor.strokeColorToolbarMenuProvider.reset();
+    QToolBar toolbar;
+    addToolbarItem(toolbar, "exportMenu", controller);
+    addToolbarItem(toolbar, "annotation.strokeColor", controller);
+    for (const char* identifier : {"exportMenu", "annotation.strokeColor"}) {
+        QToolButton* shown = button(toolbar, identifier);
+        ASSERT_NE(shown, nullptr) << identifier;
+        EXPECT_EQ(shown->menu(), nullptr) << identifier;
+        shown->click(); // nothing to reach, nothing happens
+    }
+}
+
+TEST(MainWindowToolbarTest, ChosenEntriesShowTheirImage)
+{
+    MainWindowController controller;
+    MainViewController& editor = *controller.mainViewController();
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    QAction chosen(QIcon(red), "Red");
+    editor.fillColorToolbarMenuProvider->lastSelectedMenuItem = &chosen;
+    editor.annotationsFormsToolbarMenuProvider->currentSelectedItem = &chosen;
+    QToolBar toolbar;
+    addToolbarItem(toolbar, "annotation.fillColor", controller);
+    addToolbarItem(toolbar, "annotation.forms", controller);
+    for (const char* identifier : {"annotation.fillColor", "annotation.forms"})
+        EXPECT_EQ(button(toolbar, identifier)->icon().pixmap(8, 8).toImage().pixelColor(4, 4), QColor(Qt::red)) << identifier;
+}
+
+TEST(ImageLookupTest, ImagesComeFromTheIconSetAndAMissingOneIsLogged)
+{
+    {
+        const testing::CapturedLog log;
+        EXPECT_TRUE(image("no.such.image").isNull());
+        EXPECT_EQ(log.errors(), (std::vector<std::string>{"cannot find image named 'no.such.image"}));
+    }
+    const testing::CapturedLog log;
+    struct Case {
+        std::optional<QSizeF> size;
+        QSize expected;
+    };
+    for (const Case& c : {Case{std::nullopt, {18, 18}}, Case{QSizeF(40, 20), {20, 20}}, Case{QSizeF(400, 400), {400, 400}}})
+        EXPECT_EQ(image("trash", c.size).size(), c.expected);
+    EXPECT_EQ(imageSize("trash"), QSizeF(18, 18));
+
+    const QImage plain = image("rectangle");
+    const QImage templated = image("rectangle", std::nullopt, true);
+    // The rectangle's left edge is drawn in black, or in the palette's text colour as a template.
+    const auto edge = [](const QImage& drawn) {
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixelColor(x, 9).alpha() > 200) return drawn.pixelColor(x, 9);
+        return QColor();
+    };
+    EXPECT_EQ(edge(plain).rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(edge(templated).rgb(), QGuiApplication::palette().color(QPalette::ButtonText).rgb());
+    EXPECT_TRUE(log.errors().empty());
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,185 @@
+// The windows as a user sees them: shown on an X server of the test's own, grabbed from its screen
+// and compared with reviewed pictures. Each state is shown by a run of this program of its own
+// (fresh defaults, nothing left over from another state) with the look pinned: the dark Fusion
+// look of the application, the pinned user-interface font at a fixed resolution, a steady text
+// cursor, no icon theme of the machine and the pointer out of the way.
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/shell/GradientEditorView.h"
+#include "Corvane/shell/MainWindowController.h"
+#include "Corvane/shell/Preference.h"
+#include "Corvane/shell/PreferencesWindowController.h"
+#include "Corvane/shell/SplitViewItem.h"
+#include "Corvane/shell/StandardPreferencePanes.h"
+#include "Corvane/shell/Toast.h"
+#include "Corvane/shell/ValueBinding.h"
+#include "CorvaneCore/imaging/UserInterfaceFont.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11TestInput.h"
+#include "tests/support/X11Windows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QProcess>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvane {
+namespace {
+
+// Set in the environment of the runs that show the windows on the private X server.
+constexpr const char* childVariable = "CORVANE_WINDOW_GOLDEN_CHILD";
+const QString screenSize = QStringLiteral("1280x800x24");
+const QSize mainWindowSize(1024, 640);
+
+class GradientTarget : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::shared_ptr<corvane::GradientSettingsObject> gradient READ gradient WRITE setGradient)
+public:
+    std::shared_ptr<GradientSettingsObject> gradient() const { return gradient_; }
+    void setGradient(std::shared_ptr<GradientSettingsObject> value) { gradient_ = std::move(value); }
+
+private:
+    std::shared_ptr<GradientSettingsObject> gradient_;
+};
+
+// One state per run, on the X server the parent started.
+class WindowGoldenChild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP() << "run by WindowGoldenTest.StatesMatchTheirGoldens";
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        ASSERT_TRUE(screen.ready());
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(CorvaneApp::darkPalette());
+        QApplication::setFont(userInterfaceFont(13));
+        QApplication::setCursorFlashTime(0);
+        QIcon::setThemeSearchPaths({});
+        QIcon::setThemeName(QString());
+        // Nothing under the pointer is hovered.
+        testing::X11TestInput input(display);
+        ASSERT_TRUE(input.ready());
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        input.movePointer(size.width() - 1, size.height() - 1);
+    }
+
+    // Waits until the window is on the screen, active and painted, then takes its pixels from
+    // the screen.
+    QImage grab(QWidget& window)
+    {
+        EXPECT_TRUE(testing::waitFor([&] { return window.isVisible() && window.windowHandle()->isExposed(); }));
+        window.activateWindow();
+        testing::waitFor([&] { return window.isActiveWindow(); }, 2000);
+        testing::runEvents(600);
+        const QImage whole = screen.screenshot();
+        EXPECT_FALSE(whole.isNull());
+        return whole.copy(window.frameGeometry());
+    }
+
+    const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
+    testing::X11Windows screen{display};
+};
+
+void showMainWindow(MainWindowController& controller)
+{
+    QMainWindow& window = *controller.window();
+    window.setGeometry(QRect(QPoint(0, 0), mainWindowSize));
+    window.show();
+}
+
+TEST_F(WindowGoldenChild, FirstLaunch)
+{
+    MainWindowController controller;
+    showMainWindow(controller);
+    EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-first-launch"));
+}
+
+TEST_F(WindowGoldenChild, AllPanesOnAVideo)
+{
+    Preferences::documentsListPaneIsOpen().setValue(true);
+    Preferences::settingsPaneIsOpen().setValue(true);
+    Preferences::movieTracksPaneIsOpen().setValue(true);
+    MainWindowController controller;
+    showMainWindow(controller);
+    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(ContentType::video));
+    // Without a document at load the sidebar stays closed; the user opens it again.
+    if (controller.settingsSplitViewItem()->isCollapsed()) controller.toggleSettings();
+    ASSERT_TRUE(testing::waitFor([&] {
+        return !controller.documentsSplitViewItem()->isCollapsed() && !controller.settingsSplitViewItem()->isCollapsed() &&
+               !controller.movieTracksSplitViewItem()->isCollapsed();
+    }));
+    testing::runEvents(800); // the panes' animations end
+    EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-all-panes-video"));
+}
+
+TEST_F(WindowGoldenChild, GradientEditor)
+{
+    GradientTarget target;
+    GradientEditorView editor;
+    bindValue(editor, GradientEditorView::gradientValuesBinding, target, "gradient");
+    editor.setWindowFlags(Qt::FramelessWindowHint);
+    editor.setGeometry(100, 100, 300, 120);
+    editor.show();
+    EXPECT_TRUE(matchesGolden(grab(editor), "window-gradient-editor"));
+}
+
+TEST_F(WindowGoldenChild, PreferencePanes)
+{
+    PreferencesWindowController controller(standardPreferencePanes());
+    controller.window()->show();
+    for (const char* pane : {"GeneralPreference", "LocationPreference", "UpdatePreference"}) {
+        SCOPED_TRACE(pane);
+        controller.select(QString::fromLatin1(pane));
+        testing::runEvents(200);
+        EXPECT_TRUE(matchesGolden(grab(*controller.window()), std::string("window-preferences-") + pane));
+    }
+}
+
+TEST_F(WindowGoldenChild, Toast)
+{
+    Toast toast;
+    toast.show(QStringLiteral("Copied"), 0); // stays until dismissed, no fade under way
+    EXPECT_TRUE(matchesGolden(grab(*toast.window()), "window-toast"));
+}
+
+// Shows each state in a run of its own on one private X server and passes on its verdict.
+TEST(WindowGoldenTest, StatesMatchTheirGoldens)
+{
+    if (!qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP();
+    testing::VirtualDisplay display{screenSize};
+    ASSERT_TRUE(display.ready());
+    for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast"}) {
+        SCOPED_TRACE(state);
+        QProcess child;
+        auto environment = display.environment();
+        environment.insert(childVariable, "1");
+        environment.insert("LANG", "C.UTF-8");
+        environment.insert("QT_FONT_DPI", "96");
+        environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+        environment.remove("QT_SCALE_FACTOR");
+        environment.remove("QT_SCREEN_SCALE_FACTORS");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WindowGoldenChild.") + QString::fromLatin1(state)});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+}
+
+} // namespace
+} // namespace corvane
+
+#include "WindowGoldenTests.moc"
