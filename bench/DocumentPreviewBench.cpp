@@ -3,9 +3,12 @@
 // - the preview: the still that the main view shows, from a snapshot builder in the png format
 //   (target: at most 50 ms);
 // - the thumbnail: the same still fitted into 200x200 and encoded as PNG, as the document's
-//   thumbnail update makes it (target: at most 1.25 times the preview, in the same run).
-// Run pinned, with --benchmark_repetitions=5.
+//   thumbnail update makes it (target: at most 1.25 times the preview, in the same run);
+// - for comparison, the same thumbnail fitted by the renderer itself (a final size in the
+//   attributes), which averages the full still down on one thread.
+// Run pinned, with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true.
 #include "Corvane/documents/DocumentRendering.h"
+#include "CorvaneCore/imaging/PngData.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "bench/BenchImages.h"
 #include "bench/QtBenchmarks.h"
@@ -57,8 +60,24 @@ void BM_Thumbnail(benchmark::State& state)
     }
 }
 
+void BM_ThumbnailFittedByRenderer(benchmark::State& state)
+{
+    std::int64_t iteration = 0;
+    for (auto _ : state) {
+        auto attributes = changedSettings(iteration++).effectiveSnapshotAttributes();
+        attributes.finalSize = {200, 200};
+        SnapshotBuilder builder(attributes, AnimationAttributes(), MovieAttributes(), SnapshotFormat::png);
+        auto still = builder.snapshot(screenshot());
+        if (!still || !std::holds_alternative<QImage>(*still)) throw std::runtime_error("no thumbnail");
+        auto png = pngData(std::get<QImage>(*still));
+        if (!png) throw std::runtime_error("no thumbnail");
+        benchmark::DoNotOptimize(png);
+    }
+}
+
 BENCHMARK(BM_PreviewRebuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThumbnailFittedByRenderer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

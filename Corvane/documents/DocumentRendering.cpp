@@ -36,9 +36,9 @@ QImage fittedToThumbnail(const QImage& still)
         return still.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    // Qt scales ARGB32 smoothly in place but converts RGBA8888 first, a pass over the whole still.
-    // Scaling treats the four bytes of a pixel alike and both keep alpha in the fourth byte, so
-    // the still's bytes are read as ARGB32 and the result's as RGBA8888 again, without a copy.
+    // Qt's smooth scaling reads ARGB32 as it is but converts RGBA8888 first, a pass over the whole
+    // still. Averaging treats the four bytes of a pixel alike and both formats keep alpha in the
+    // fourth byte, so the still's bytes are read as ARGB32 and the result's as RGBA8888 again.
     const QImage bytes(still.constBits(), still.width(), still.height(), still.bytesPerLine(),
                        QImage::Format_ARGB32_Premultiplied);
     QImage scaled = bytes.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
