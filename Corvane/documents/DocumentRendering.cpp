@@ -33,8 +33,7 @@ QImage fittedToThumbnail(const QImage& still)
     if (size.isEmpty()) return {};
     if (size == still.size()) return still.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     if (still.format() != QImage::Format_RGBA8888_Premultiplied)
-        return still.convertToFormat(QImage::Format_RGBA8888_Premultiplied)
-            .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        return still.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     // Qt's smooth scaling reads ARGB32 as it is but converts RGBA8888 first, a pass over the whole
     // still. Averaging treats the four bytes of a pixel alike and both formats keep alpha in the
