@@ -1,6 +1,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
 #include "commons/notifications/NotificationCenter.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QBuffer>
@@ -238,6 +239,39 @@ TEST(CorvaneDocumentThumbnailTest, SaveWithoutBytesLeavesTheThumbnailFile)
     ASSERT_TRUE(document.save(package));
     std::ifstream input(package / "thumbnail.png");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(input), {}), "older file");
+}
+
+TEST(CorvaneDocumentStillTest, StillsOfTextsAndPicturesButNotOfRecordings)
+{
+    QImage picture(120, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    struct Case {
+        const char* name;
+        std::optional<SnapshotContent> content; // none: the document never gets content
+        bool still;
+        std::vector<std::string> errors;
+    };
+    const std::vector<Case> cases{
+        {"a text", SnapshotContent(QStringLiteral("let x = 1")), true, {}},
+        {"a picture", SnapshotContent(picture), true, {}},
+        {"a recording", SnapshotContent(MovieContent()), false, {"use snapshotImage(at:) for movie"}},
+        {"nothing", std::nullopt, false, {"cannot reload contentData"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = std::make_shared<CorvaneDocument>();
+        document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+        SnapshotSettings settings;
+        settings.snapshotAttributes = SnapshotAttributes();
+        document->setSnapshotSettings(settings);
+        if (c.content) {
+            ASSERT_TRUE(document->setContent(*c.content));
+        }
+        testing::CapturedLog log(wren::LogLevel::error);
+        const auto still = document->snapshotImage();
+        EXPECT_EQ(still.has_value() && !still->isNull(), c.still);
+        EXPECT_EQ(log.errors(), c.errors);
+    }
 }
 
 // The real wait and the real rendering, once.
