@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace corvane {
@@ -23,6 +24,22 @@ public:
     std::optional<QByteArray> pngData() const;
     // The picture; a null image when the bytes are no picture.
     QImage image() const;
+
+private:
+    struct Bytes {};
+    struct Picture {};
+    DocumentImage(Bytes, QByteArray bytes);
+    DocumentImage(Picture, QImage image);
+
+    // Exactly one of the two is given; the other is made at most once, on first use.
+    const bool givenAsBytes;
+    const QByteArray givenBytes;
+    const QImage givenImage;
+
+    mutable std::once_flag encodeOnce;
+    mutable std::optional<QByteArray> encoded;
+    mutable std::once_flag decodeOnce;
+    mutable QImage decoded;
 };
 
 } // namespace corvane

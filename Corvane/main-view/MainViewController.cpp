@@ -44,7 +44,9 @@ MainViewController::~MainViewController() = default;
 void MainViewController::newDocumentWithContent(const QString& text)
 {
     receivedTexts_.append(text);
-    setDocument(std::make_shared<CorvaneDocument>(ContentType::text));
+    auto document = std::make_shared<CorvaneDocument>();
+    (void)document->setContent(text);
+    setDocument(std::move(document));
     show(text);
 }
 
@@ -58,7 +60,9 @@ bool MainViewController::loadContent(const QClipboard& clipboard)
     }
     if (content->hasImage()) {
         receivedImages_.append(qvariant_cast<QImage>(content->imageData()));
-        setDocument(std::make_shared<CorvaneDocument>(ContentType::image));
+        auto document = std::make_shared<CorvaneDocument>();
+        (void)document->setContent(receivedImages_.back());
+        setDocument(std::move(document));
         show(tr("An image from the clipboard"));
         return true;
     }

@@ -1,4 +1,5 @@
 #include "Corvane/documents/CorvaneDocument.h"
+#include "tests/support/DocumentOfType.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
@@ -62,7 +63,7 @@ void storePanes(const Panes& panes)
 
 void showDocument(MainWindowController& controller, ContentType type)
 {
-    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(type));
+    controller.mainViewController()->setDocument(testing::makeDocument(type));
 }
 
 struct MenuState {
@@ -236,7 +237,7 @@ TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
     controller.undoAction()->trigger(); // harmless
 
     int value = 0;
-    const auto first = std::make_shared<CorvaneDocument>(ContentType::image);
+    const auto first = testing::makeDocument(ContentType::image);
     controller.mainViewController()->setDocument(first);
     ASSERT_EQ(controller.undoManager(), &first->undoManager());
     first->undoManager().push(new Increment(value));
