@@ -262,7 +262,11 @@ TEST_F(DocumentsManagerTest, AFailedWriteIsPassedOnAndLeavesTheListAlone)
 TEST_F(DocumentsManagerTest, WithoutADocumentsFolderNothingIsListedOrPlaced)
 {
     auto withoutFolder = services();
-    withoutFolder.documentsFolder = [] { return std::expected<fs::path, AppFolderError>(std::unexpected(AppFolderError::cannotCreateFolder)); };
+    withoutFolder.documentsFolder = []() -> std::expected<fs::path, AppFolderError> {
+        return std::unexpected(AppFolderError::cannotCreateFolder);
+    };
+    auto unsaved = quietDocument();
+    ASSERT_TRUE(unsaved->setContent(QStringLiteral("text")));
     testing::CapturedLog log(wren::LogLevel::error);
 
     DocumentsManager manager(withoutFolder);
@@ -271,8 +275,6 @@ TEST_F(DocumentsManagerTest, WithoutADocumentsFolderNothingIsListedOrPlaced)
     EXPECT_FALSE(document->documentUrl());
     EXPECT_EQ(manager.documents(), std::vector<Document>{document});
 
-    auto unsaved = quietDocument();
-    ASSERT_TRUE(unsaved->setContent(QStringLiteral("text")));
     EXPECT_EQ(manager.save(unsaved), std::unexpected(CorvaneDocumentError::cannotSave));
     EXPECT_FALSE(unsaved->documentUrl());
     EXPECT_EQ(manager.documents().size(), 1u);
