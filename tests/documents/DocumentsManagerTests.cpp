@@ -465,6 +465,17 @@ TEST_F(DocumentsManagerTest, ListenersAreHeldWeaklyUnderTheirKeys)
     manager.newDocument();
     EXPECT_EQ(current.calls.size(), 2u);
     EXPECT_EQ(browser.calls.size(), 1u);
+
+    // One listener destroys another that is still to be told in the same walk.
+    Listener first;
+    auto later = std::make_unique<Listener>();
+    first.onListDidChange = [&](DocumentsManager&) { later.reset(); };
+    manager.setDelegate("A first", &first);
+    manager.setDelegate("Z later", later.get());
+    manager.newDocument();
+    EXPECT_EQ(first.calls.size(), 1u);
+    EXPECT_EQ(later, nullptr);
+    EXPECT_EQ(current.calls.size(), 3u);
 }
 
 // The main view makes a new document when the list becomes empty, from inside the notification:
