@@ -4,6 +4,7 @@
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/shell/ErrorPresenter.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 
 #include "tests/support/CapturedLog.h"
@@ -112,6 +113,12 @@ TEST(MainViewPreviewTest, StillShowsTheBuilderOutputOfTheStoredLook)
         EXPECT_NE(expected, builtSize(*document, paddedLook(0))) << "the look must show in the size";
         EXPECT_TRUE(view.imageView->animates());
         EXPECT_TRUE(view.buildingPreviewInfosView->isHidden());
+
+        // For a look at the view: CORVANE_SCREENSHOT_DIR=/tmp/somewhere.
+        if (const char* folder = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+            view.resize(900, 560);
+            view.grab().save(QString::fromLocal8Bit(folder) + "/main-view-" + QString::fromUtf8(rawValue(type).data(), qsizetype(rawValue(type).size())) + ".png");
+        }
     }
 }
 
@@ -185,6 +192,8 @@ TEST(MainViewPreviewTest, ShowingADocumentTellsTheBrowserAndRemembersItsPackage)
 TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
 {
     QTemporaryDir folder;
+    std::vector<PresentableError> shown;
+    const ErrorShower previousShower = setErrorShower([&](const PresentableError& error) { shown.push_back(error); });
     auto document = imageDocument(paddedLook(0));
     SnapshotSettings named = document->snapshotSettings();
     named.name = "Named";
@@ -226,6 +235,8 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
         return reread && reread->snapshotAttributes &&
                reread->snapshotAttributes->imageAttributes.padding == Padding(30);
     }));
+    EXPECT_TRUE(shown.empty());
+    setErrorShower(previousShower);
 }
 
 TEST(PresetSettingsTest, PresetReplacesTheLookButNotTheAnnotationsNorWhatLiesOutside)
