@@ -1,25 +1,38 @@
 #pragma once
 
-// A stand-in for the editor until the main view is built: it shows the last received text, keeps
-// a current document, the toolbar menu providers and the editing state it is given, and records
-// what reaches it, so that the shell and the main window can be built and tested against it.
+// The editor: shows the current document's preview (a still in the image view, or a new video
+// composition on the movie player's item), keeps the settings object the settings panels are
+// bound to, and carries its changes into the document, its undo history and a delayed save.
+// Main thread only.
+//
+// Still partly a stand-in: it records the texts, images and actions that reach it, so that the
+// shell and the main window can be tested against it.
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
+#include "Corvane/main-view/MoviePlayer.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
+#include "Corvane/settings/SettingsObject.h"
 #include "Corvane/shell/WindowEventsDelegate.h"
+#include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/model/movie/MovieAttributes.h"
+#include "CorvaneCore/model/snapshot/AnimationAttributes.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class QClipboard;
-class QLabel;
 class QUndoStack;
 
 namespace corvane {
@@ -28,6 +41,7 @@ class AppState;
 class CorvaneDocument;
 class DocumentsViewController;
 class MovieTracksViewController;
+class PreviewImageView;
 class SnapshotSettingsViewController;
 
 class MainViewController : public QWidget, public WindowEventsDelegate {
@@ -43,9 +57,45 @@ public:
     bool loadContent(const QClipboard& clipboard);
 
     const std::shared_ptr<CorvaneDocument>& document() const { return document_; }
-    // Makes the document current, then calls onDidSetDocument.
+    // Shows the document without saving the previous one.
     void setDocument(std::shared_ptr<CorvaneDocument> document);
+    // Makes the document current (none: no document): saves the previous one when asked, clears
+    // the new one's undo history, loads its settings into the settings object, builds its
+    // preview, tells the browser, remembers it as the last document, then calls onDidSetDocument.
+    void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     std::function<void()> onDidSetDocument;
+    // Told of the document shown; the documents browser selects it.
+    std::function<void(const std::shared_ptr<CorvaneDocument>&)> selectInBrowser;
+    // Told of the package of the document shown (none: no document or no package), to be kept
+    // as the last document.
+    std::function<void(const std::optional<std::filesystem::path>&)> setLastDocument;
+
+    // Redraws the preview of the current document with its stored look, or with the temporary
+    // attributes given in place of the stored ones (each replaces its stored value whole). Stores
+    // nothing. A still that cannot be rendered clears the image view; the failure is logged.
+    void updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes = std::nullopt,
+                       const std::optional<AnimationAttributes>& temporaryAnimationAttributes = std::nullopt,
+                       const std::optional<MovieAttributes>& tempMovieAttributes = std::nullopt);
+    // Restyles the current document with a preset's look, keeping its annotations.
+    void applySnapshotSettings(const SnapshotAttributes& attributes);
+    // The titles of a confirmation's buttons: "OK", then "Cancel", translated.
+    static QStringList okCancelButtonTitles();
+
+    // The change action of the settings object: an undo step, the settings stored in the
+    // document, the save restarted, the preview rebuilt.
+    void settingsObjectDidChange(const SnapshotSettings& settings, bool settingsViewsChanged);
+
+    // The settings the panels are bound to: the current document's.
+    SettingsObject settingsObject;
+    PreviewImageView* imageView = nullptr;
+    QWidget* buildingPreviewInfosView = nullptr;
+    // Stopped by every preview; nothing here starts it.
+    QPointer<QTimer> buildintTimer;
+    MovieCompositor& movieCompositor() { return *movieCompositor_; }
+    // The player of movie documents; none until one is given.
+    std::shared_ptr<MoviePlayer> moviePlayer;
+    // Saves the current document 3 s after its last settings change.
+    const QTimer& saveTimer() const { return saveTimer_; }
     // The current document's undo stack; none without a document.
     QUndoStack* undoManager() const;
 
@@ -86,9 +136,23 @@ signals:
 
 private:
     void show(const QString& text);
+    void updateStillPreview(const SnapshotAttributes& snapshotAttributes,
+                            const AnimationAttributes& animationAttributes);
+    void updateMoviePreview(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
+    void clearPreview(std::string_view reason);
+    void loadMovie();
+    // Loads settings into the settings object without taking them for a change of the user's.
+    void loadSettings(const SnapshotSettings& settings);
+    void restoreSettings(const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& settings);
+    void documentSettingsDidChangeElsewhere();
+    void saveCurrentDocument();
+    static void save(const std::shared_ptr<CorvaneDocument>& document);
 
-    QLabel* label_;
     std::shared_ptr<CorvaneDocument> document_;
+    std::unique_ptr<MovieCompositor> movieCompositor_;
+    QTimer saveTimer_;
+    QMetaObject::Connection settingsChangeCountConnection_;
+    bool loadingSettings_ = false;
     QStringList receivedTexts_;
     QList<QImage> receivedImages_;
     QStringList receivedActions_;
