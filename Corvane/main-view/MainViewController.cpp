@@ -25,6 +25,16 @@ namespace {
 const QString applicationTitle = QStringLiteral("Corvane");
 constexpr std::chrono::milliseconds saveDelay{3000};
 
+// Saves run one after the other, in the order they were asked for, so that an older state of a
+// document never lands on disk after a newer one. Waits for the last save when the program ends.
+QThreadPool& savingQueue()
+{
+    static QThreadPool queue;
+    static const bool serial = (queue.setMaxThreadCount(1), true);
+    (void)serial;
+    return queue;
+}
+
 } // namespace
 
 MainViewController::MainViewController(QWidget* parent)
@@ -64,6 +74,11 @@ MainViewController::MainViewController(QWidget* parent)
 MainViewController::~MainViewController()
 {
     settingsObject.settingsChangesActions = nullptr;
+    // A change still waiting for its save is written now: the view is going, the change is not.
+    if (saveTimer_.isActive() && document_ && document_->documentUrl()) {
+        if (auto saved = document_->save(*document_->documentUrl()); !saved)
+            wren::AppLogger::error(saved.error(), "~MainViewController", __LINE__);
+    }
 }
 
 void MainViewController::newDocumentWithContent(const QString& text)
@@ -284,7 +299,7 @@ void MainViewController::save(const std::shared_ptr<CorvaneDocument>& document)
     const std::filesystem::path url = *document->documentUrl();
     DocumentState state = document->state();
     std::weak_ptr<CorvaneDocument> weak = document;
-    QThreadPool::globalInstance()->start([state = std::move(state), url, weak]() {
+    savingQueue().start([state = std::move(state), url, weak]() {
         auto written = CorvaneDocument::write(state, url);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -239,6 +239,24 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
     setErrorShower(previousShower);
 }
 
+TEST(MainViewPreviewTest, AChangeWaitingForItsSaveIsWrittenWhenTheViewCloses)
+{
+    QTemporaryDir folder;
+    auto document = imageDocument(paddedLook(0));
+    const std::filesystem::path package = folder.filePath("A.corvaneSnapshot").toStdString();
+    document->setDocumentUrl(package);
+    ASSERT_TRUE(document->save(package));
+    {
+        MainViewController view;
+        view.setDocument(document);
+        view.settingsObject.setImageContentPadding(12);
+        ASSERT_TRUE(view.saveTimer().isActive());
+    }
+    const auto reread = SnapshotSettings::read(package / "snapshotSettings.json");
+    ASSERT_TRUE(reread && reread->snapshotAttributes);
+    EXPECT_EQ(reread->snapshotAttributes->imageAttributes.padding, Padding(12));
+}
+
 TEST(PresetSettingsTest, PresetReplacesTheLookButNotTheAnnotationsNorWhatLiesOutside)
 {
     SnapshotAttributes preset = paddedLook(25);
