@@ -84,6 +84,7 @@ void CorvaneDocument::scheduleThumbnailUpdate()
     if (d->thumbnailTimer) return; // one is pending or rendering; it covers this change
     d->thumbnailTimer = std::make_unique<QTimer>();
     d->thumbnailTimer->setSingleShot(true);
+    d->thumbnailTimer->setTimerType(Qt::PreciseTimer);
     d->thumbnailTimer->setInterval(d->thumbnailDelay);
     QObject::connect(d->thumbnailTimer.get(), &QTimer::timeout, [weak = weak_from_this()] {
         if (const auto document = weak.lock()) document->thumbnailTimerDidFire();

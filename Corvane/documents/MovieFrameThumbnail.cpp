@@ -34,7 +34,7 @@ QSizeF thumbnailRenderSize(QSizeF renderSize)
 {
     const QSizeF bounds = AppConfig::thumbnailSize;
     const double width = renderSize.width(), height = renderSize.height();
-    if (!(width > 0 && height > 0)) return {};
+    if (!(width > 0 && height > 0)) return {0, 0};
     // The bounding side is taken as it is and the other one scaled from it, so that the bound is
     // met exactly (960 x 540 gives 200 x 112.5, not 199.99...).
     if (width * bounds.height() >= height * bounds.width()) return {bounds.width(), height * bounds.width() / width};

@@ -56,10 +56,7 @@ struct PropertyListValue {
         : value(std::forward<T>(content))
     {
     }
-    PropertyListValue(const char* text)
-        : value(QString::fromUtf8(text))
-    {
-    }
+    PropertyListValue(const char* text); // NOLINT(google-explicit-constructor)
 
     template <typename T> const T* get() const { return std::get_if<T>(&value); }
     // The value of a dictionary's first entry under the key; none for a missing key or a
@@ -74,6 +71,12 @@ struct PropertyListEntry {
     PropertyListValue value;
     bool operator==(const PropertyListEntry& other) const = default;
 };
+
+// Defined here, where the variant's every alternative is complete.
+inline PropertyListValue::PropertyListValue(const char* text)
+    : value(QString::fromUtf8(text))
+{
+}
 
 std::expected<PropertyListValue, BinaryPropertyListError> readBinaryPropertyList(QByteArrayView bytes);
 QByteArray writeBinaryPropertyList(const PropertyListValue& root);

@@ -1,5 +1,6 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
+#include "platform/system/KeyedArchive.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QFile>
@@ -25,6 +26,18 @@ QByteArray readFile(const fs::path& file)
 void writeFile(const fs::path& file, const QByteArray& bytes)
 {
     std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+// A keyed archive of one object of that class holding a "text" entry of the kind given.
+QByteArray archiveOf(const QString& className, bool textAsData)
+{
+    KeyedArchiveWriter writer({className, QStringLiteral("NSObject")});
+    writer.encodeString(QStringLiteral("contentType"), QStringLiteral("text"));
+    if (textAsData)
+        writer.encodeData(QStringLiteral("text"), "abc");
+    else
+        writer.encodeString(QStringLiteral("text"), QStringLiteral("abc"));
+    return writer.archive();
 }
 
 ino_t inode(const fs::path& file)
@@ -161,6 +174,12 @@ TEST_F(CorvaneDocumentPackageTest, BrokenPackagesDoNotLoad)
          CorvaneDocumentError::malformedDocument, true},
         {"empty content", [](const fs::path& p) { writeFile(p / "content.data", ""); },
          CorvaneDocumentError::malformedDocument, true},
+        {"an archive of another class",
+         [](const fs::path& p) { writeFile(p / "content.data", archiveOf(QStringLiteral("NSString"), false)); },
+         CorvaneDocumentError::malformedDocument, true},
+        {"a text stored as data",
+         [](const fs::path& p) { writeFile(p / "content.data", archiveOf(QStringLiteral("ContentData"), true)); },
+         CorvaneDocumentError::malformedDocument, true},
         {"no settings file", [](const fs::path& p) { fs::remove(p / "snapshotSettings.json"); },
          CorvaneDocumentError::cannotRead, false},
         {"settings in JSON", [](const fs::path& p) { writeFile(p / "snapshotSettings.json", R"({"id":"X"})"); },
@@ -187,6 +206,13 @@ TEST_F(CorvaneDocumentPackageTest, BrokenPackagesDoNotLoad)
         EXPECT_EQ(document->contentData().text, QStringLiteral("own text"));
         EXPECT_EQ(document->snapshotSettings().name, c.settingsTaken ? "on disk" : "own");
     }
+
+    // The same archive with the text as a string is a content record.
+    writeFile(package / "content.data", archiveOf(QStringLiteral("ContentData"), false));
+    writeFile(package / "snapshotSettings.json", QByteArray::fromStdString(*SnapshotSettings().propertyList()));
+    auto document = quietDocument();
+    ASSERT_TRUE(document->load(package));
+    EXPECT_EQ(document->contentData().text, QStringLiteral("abc"));
 }
 
 TEST_F(CorvaneDocumentPackageTest, SettingsAndContentAreReadOnFirstUseAndLoggedWhenMissing)
