@@ -16,6 +16,7 @@ namespace corvane {
 namespace {
 
 constexpr int thumbnailInset = 8;
+constexpr int markerInset = 6;
 constexpr int closeButtonSide = 20;
 constexpr int closeButtonInset = 4;
 
@@ -40,15 +41,18 @@ QSize DocumentItemDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     return itemSize(view ? view->viewport()->width() : option.rect.width());
 }
 
-QRect DocumentItemDelegate::thumbnailRect(const QRect& item)
+QRect DocumentItemDelegate::pictureRect(const QRect& item, const QSize& thumbnail)
 {
-    return item.adjusted(thumbnailInset, thumbnailInset, -thumbnailInset, -thumbnailInset);
+    const QRect room = item.adjusted(thumbnailInset, thumbnailInset, -thumbnailInset, -thumbnailInset);
+    QRect picture(QPoint(), thumbnail.scaled(room.size(), Qt::KeepAspectRatio));
+    picture.moveCenter(room.center());
+    return picture;
 }
 
-QRect DocumentItemDelegate::markerRect(const QRect& item)
+QRect DocumentItemDelegate::markerRect(const QRect& picture)
 {
-    const QRect thumbnail = thumbnailRect(item);
-    return {thumbnail.right() - markerSide - 2, thumbnail.bottom() - markerSide - 2, markerSide, markerSide};
+    return {picture.right() - markerSide - markerInset + 1, picture.bottom() - markerSide - markerInset + 1, markerSide,
+            markerSide};
 }
 
 QRect DocumentItemDelegate::closeButtonRect(const QRect& item)
@@ -67,15 +71,12 @@ void DocumentItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         patch.addRoundedRect(QRectF(item), cornerRadius, cornerRadius);
         painter->fillPath(patch, option.palette.color(QPalette::Active, QPalette::Highlight));
     }
+    // Until its thumbnail is decoded, a recording's marker sits where a 200 x 200 picture would.
     const QImage thumbnail = index.data(Qt::DecorationRole).value<QImage>();
-    if (!thumbnail.isNull()) {
-        const QSizeF fitted = QSizeF(thumbnail.size()).scaled(QSizeF(thumbnailRect(item).size()), Qt::KeepAspectRatio);
-        QRectF target(QPointF(), fitted);
-        target.moveCenter(QRectF(thumbnailRect(item)).center());
-        painter->drawImage(target, thumbnail);
-    }
+    const QRect picture = pictureRect(item, thumbnail.isNull() ? QSize(200, 200) : thumbnail.size());
+    if (!thumbnail.isNull()) painter->drawImage(picture, thumbnail);
     if (index.data(DocumentsListModel::MarkerRole).toInt() == static_cast<int>(DocumentMarker::video))
-        painter->drawImage(markerRect(item), marker_);
+        painter->drawImage(markerRect(picture), marker_);
     if (option.state & QStyle::State_MouseOver) paintCloseButton(painter, item);
     painter->restore();
 }

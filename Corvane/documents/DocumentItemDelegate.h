@@ -22,9 +22,10 @@ public:
 
     // The item size for a view of that width.
     static QSize itemSize(int viewWidth);
-    // Where the thumbnail, the marker and the close button lie in an item.
-    static QRect thumbnailRect(const QRect& item);
-    static QRect markerRect(const QRect& item);
+    // Where a thumbnail of that size is drawn in an item: fitted and centred.
+    static QRect pictureRect(const QRect& item, const QSize& thumbnail);
+    // The marker, in the lower right corner of the picture.
+    static QRect markerRect(const QRect& picture);
     static QRect closeButtonRect(const QRect& item);
 
 private:

@@ -19,6 +19,7 @@ DocumentsCollectionView::DocumentsCollectionView(QWidget* parent) : WFCollection
     // 5 above the first item, 10 between two.
     setSpacing(5);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
 }
 

@@ -160,7 +160,7 @@ TEST_F(DocumentsBrowserTest, DrawsThumbnailsSelectionAndThePlayMarkerOfRecording
         // Above the fitted (3:2) thumbnail, inside the item: the patch or the view's background.
         const QColor margin = shot.pixelColor(item.center().x(), item.top() + 4);
         EXPECT_EQ(margin == accent, row == 1);
-        const QRect marker = DocumentItemDelegate::markerRect(item);
+        const QRect marker = DocumentItemDelegate::markerRect(DocumentItemDelegate::pictureRect(item, {200, 133}));
         bool markerDrawn = false;
         for (int y = marker.top(); y <= marker.bottom(); ++y)
             for (int x = marker.left(); x <= marker.right(); ++x) markerDrawn |= shot.pixelColor(x, y) != thumbnails[row];
@@ -368,7 +368,7 @@ TEST_F(DocumentsBrowserTest, ChildClicksHoversAndClosesUnderX11)
     const auto closeButtonShown = [&](int row) {
         const QRect button = DocumentItemDelegate::closeButtonRect(itemRect(browser, row));
         const QColor color = viewport->grab().toImage().pixelColor(button.center() + QPoint(0, 6));
-        return qGray(color.rgb()) < 70;
+        return qGray(color.rgb()) < 110; // the view's white or the thumbnail otherwise
     };
     const Document text = manager.documents()[0];
     const Document image = manager.documents()[1];
