@@ -1,4 +1,4 @@
-#include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/documents/PackageCreationDate.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -47,18 +47,23 @@ void writeMarker(const std::filesystem::path& marker, CreationDate date)
 
 } // namespace
 
-// The birth time when the file system records it. Otherwise the date is fixed at first sight and
-// kept in a marker inside the package: the earlier of the folder's change and modification times
-// then. Later saves, which replace members and so touch the folder's times, do not move it. A
-// package that cannot take the marker gets the earlier of those times again at each sight.
+// The birth time when the file system records it, else the date of first sight.
 std::optional<CreationDate> packageCreationDate(const std::filesystem::path& package)
 {
     struct statx status {};
-    if (::statx(AT_FDCWD, package.c_str(), 0, STATX_BTIME | STATX_MTIME | STATX_CTIME, &status) != 0)
-        return std::nullopt;
+    if (::statx(AT_FDCWD, package.c_str(), 0, STATX_BTIME, &status) != 0) return std::nullopt;
     if ((status.stx_mask & STATX_BTIME) && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0))
         return fromTimestamp(status.stx_btime);
+    return firstSightCreationDate(package);
+}
 
+// The earlier of the folder's change and modification times when the package is first seen,
+// kept from then on: later saves, which replace members and so touch the folder's times, do not
+// move it. A package that cannot take the marker gets the earlier of those times at each sight.
+std::optional<CreationDate> firstSightCreationDate(const std::filesystem::path& package)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, package.c_str(), 0, STATX_MTIME | STATX_CTIME, &status) != 0) return std::nullopt;
     const auto marker = package / creationDateMarkerName;
     if (const auto kept = readMarker(marker)) return kept;
     if (!(status.stx_mask & STATX_MTIME) || !(status.stx_mask & STATX_CTIME)) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/documents/PackageCreationDate.h"
 
 #include "Corvane/shell/AppConfig.h"
 #include "platform/system/DefaultsStore.h"
@@ -262,7 +263,11 @@ TEST_F(DocumentsManagerTest, AFailedWriteIsPassedOnAndLeavesTheListAlone)
 TEST_F(DocumentsManagerTest, WithoutADocumentsFolderNothingIsListedOrPlaced)
 {
     auto withoutFolder = services();
-    withoutFolder.documentsFolder = [] { return std::expected<fs::path, AppFolderError>(std::unexpected(AppFolderError::cannotCreateFolder)); };
+    withoutFolder.documentsFolder = []() -> std::expected<fs::path, AppFolderError> {
+        return std::unexpected(AppFolderError::cannotCreateFolder);
+    };
+    auto unsaved = quietDocument();
+    ASSERT_TRUE(unsaved->setContent(QStringLiteral("text")));
     testing::CapturedLog log(wren::LogLevel::error);
 
     DocumentsManager manager(withoutFolder);
@@ -271,8 +276,6 @@ TEST_F(DocumentsManagerTest, WithoutADocumentsFolderNothingIsListedOrPlaced)
     EXPECT_FALSE(document->documentUrl());
     EXPECT_EQ(manager.documents(), std::vector<Document>{document});
 
-    auto unsaved = quietDocument();
-    ASSERT_TRUE(unsaved->setContent(QStringLiteral("text")));
     EXPECT_EQ(manager.save(unsaved), std::unexpected(CorvaneDocumentError::cannotSave));
     EXPECT_FALSE(unsaved->documentUrl());
     EXPECT_EQ(manager.documents().size(), 1u);
@@ -462,6 +465,17 @@ TEST_F(DocumentsManagerTest, ListenersAreHeldWeaklyUnderTheirKeys)
     manager.newDocument();
     EXPECT_EQ(current.calls.size(), 2u);
     EXPECT_EQ(browser.calls.size(), 1u);
+
+    // One listener destroys another that is still to be told in the same walk.
+    Listener first;
+    auto later = std::make_unique<Listener>();
+    first.onListDidChange = [&](DocumentsManager&) { later.reset(); };
+    manager.setDelegate("A first", &first);
+    manager.setDelegate("Z later", later.get());
+    manager.newDocument();
+    EXPECT_EQ(first.calls.size(), 1u);
+    EXPECT_EQ(later, nullptr);
+    EXPECT_EQ(current.calls.size(), 3u);
 }
 
 // The main view makes a new document when the list becomes empty, from inside the notification:
@@ -500,18 +514,55 @@ TEST_F(DocumentsManagerTest, RemoveDropsTheRightDocumentWhenAListenerInsertsOne)
     EXPECT_EQ(manager.documents(), std::vector<Document>{inserted});
 }
 
-TEST(PackageCreationDateTest, IsFixedBySavesAndMissingForNoFolder)
+// Saves replace members, which moves the folder's own times: the creation date must not follow.
+TEST(PackageCreationDateTest, SavesDoNotMoveIt)
 {
     QTemporaryDir temporary;
     const fs::path package = fs::path(temporary.path().toStdString()) / "A.corvaneSnapshot";
-    EXPECT_EQ(packageCreationDate(package), std::nullopt);
+    const struct {
+        const char* source;
+        std::function<std::optional<CreationDate>(const fs::path&)> date;
+    } sources[] = {{"birth time or first sight", &packageCreationDate}, {"first sight", &firstSightCreationDate}};
+    for (const auto& [source, date] : sources) {
+        SCOPED_TRACE(source);
+        fs::remove_all(package);
+        EXPECT_EQ(date(package), std::nullopt) << "no folder, no date";
 
+        writePackage(package, QStringLiteral("one"));
+        const auto created = date(package);
+        ASSERT_TRUE(created);
+        EXPECT_LE(*created, std::chrono::system_clock::now());
+        std::this_thread::sleep_for(20ms);
+        writePackage(package, QStringLiteral("two"));
+        EXPECT_EQ(date(package), created);
+    }
+}
+
+TEST(PackageCreationDateTest, FirstSightIsKeptInTheMarker)
+{
+    QTemporaryDir temporary;
+    const fs::path package = fs::path(temporary.path().toStdString()) / "A.corvaneSnapshot";
     writePackage(package, QStringLiteral("one"));
-    const auto created = packageCreationDate(package);
-    ASSERT_TRUE(created);
+    std::this_thread::sleep_for(20ms);
+    std::ofstream(package / ".creationDate") << "1700000000123456789";
+    EXPECT_EQ(firstSightCreationDate(package), CreationDate(std::chrono::duration_cast<CreationDate::duration>(
+                                                   std::chrono::nanoseconds(1700000000123456789LL))));
+
+    // An unreadable marker is replaced by the folder's earlier time, now (after the write above).
+    std::ofstream(package / ".creationDate", std::ios::trunc) << "yesterday";
+    const auto renewed = firstSightCreationDate(package);
+    ASSERT_TRUE(renewed);
+    EXPECT_GT(*renewed, CreationDate(std::chrono::seconds(1700000000)));
     std::this_thread::sleep_for(20ms);
     writePackage(package, QStringLiteral("two"));
-    EXPECT_EQ(packageCreationDate(package), created);
+    EXPECT_EQ(firstSightCreationDate(package), renewed);
+
+    // A manager's walk does not list the marker, a file.
+    DocumentsManagerServices services{.documentsFolder = [&]() -> std::expected<fs::path, AppFolderError> {
+                                          return package.parent_path();
+                                      },
+                                      .creationDate = &firstSightCreationDate};
+    EXPECT_EQ(DocumentsManager(services).documents().size(), 1u);
 }
 
 } // namespace
