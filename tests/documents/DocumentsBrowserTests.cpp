@@ -260,7 +260,7 @@ TEST_F(DocumentsBrowserTest, HoldsThumbnailsOfTheRowsInViewOnly)
 
     QScrollBar* scrollBar = browser.collectionView()->verticalScrollBar();
     scrollBar->setValue(scrollBar->maximum());
-    ASSERT_TRUE(testing::waitFor([&] { return !model.thumbnail(7).isNull(); }));
+    ASSERT_TRUE(testing::waitFor([&] { return !model.thumbnail(7).isNull() && allVisibleDecoded(browser); }));
     const auto [first, last] = browser.collectionView()->visibleRows();
     EXPECT_EQ(last, 7);
     std::vector<int> expected;
