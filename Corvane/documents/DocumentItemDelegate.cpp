@@ -1,6 +1,7 @@
 #include "Corvane/documents/DocumentItemDelegate.h"
 
 #include "Corvane/documents/DocumentMarker.h"
+#include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsListModel.h"
 #include "Corvane/shell/ImageLookup.h"
 
@@ -77,7 +78,8 @@ void DocumentItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (!thumbnail.isNull()) painter->drawImage(picture, thumbnail);
     if (index.data(DocumentsListModel::MarkerRole).toInt() == static_cast<int>(DocumentMarker::video))
         painter->drawImage(markerRect(picture), marker_);
-    if (option.state & QStyle::State_MouseOver) paintCloseButton(painter, item);
+    const auto* view = qobject_cast<const DocumentsCollectionView*>(option.widget);
+    if (view && view->closeButtonIndex() == index) paintCloseButton(painter, item);
     painter->restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Corvane/documents/DocumentItemDelegate.h"
 
+#include <QHoverEvent>
 #include <QMouseEvent>
 
 namespace corvane {
@@ -45,7 +46,30 @@ std::pair<int, int> DocumentsCollectionView::visibleRows()
 
 bool DocumentsCollectionView::isOnCloseButton(const QModelIndex& index, const QPoint& position) const
 {
-    return index.isValid() && DocumentItemDelegate::closeButtonRect(visualRect(index)).contains(position);
+    return index.isValid() && index == closeButtonIndex_
+        && DocumentItemDelegate::closeButtonRect(visualRect(index)).contains(position);
+}
+
+void DocumentsCollectionView::setCloseButtonIndex(const QModelIndex& index)
+{
+    if (index == closeButtonIndex_) return;
+    if (closeButtonIndex_.isValid()) viewport()->update(visualRect(closeButtonIndex_));
+    closeButtonIndex_ = index;
+    if (index.isValid()) viewport()->update(visualRect(index));
+}
+
+bool DocumentsCollectionView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+        setCloseButtonIndex(indexAt(static_cast<QHoverEvent*>(event)->position().toPoint()));
+        break;
+    case QEvent::HoverLeave:
+    case QEvent::Leave: setCloseButtonIndex({}); break;
+    default: break;
+    }
+    return WFCollectionView::viewportEvent(event);
 }
 
 void DocumentsCollectionView::mousePressEvent(QMouseEvent* event)
@@ -94,12 +118,14 @@ void DocumentsCollectionView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void DocumentsCollectionView::resizeEvent(QResizeEvent* event)
 {
+    setCloseButtonIndex({});
     WFCollectionView::resizeEvent(event);
     emit viewportDidChange();
 }
 
 void DocumentsCollectionView::scrollContentsBy(int dx, int dy)
 {
+    setCloseButtonIndex({});
     WFCollectionView::scrollContentsBy(dx, dy);
     emit viewportDidChange();
 }

@@ -17,6 +17,9 @@ public:
 
     // The first and last rows that lie in the viewport; first > last when none does.
     std::pair<int, int> visibleRows();
+    // The item under the pointer shows its close button, until the pointer leaves it or the
+    // view scrolls or changes size; none when no item does.
+    QModelIndex closeButtonIndex() const { return closeButtonIndex_; }
 
 signals:
     // The user made this item the selection.
@@ -33,12 +36,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
 private:
     QPersistentModelIndex pressedCloseButton_;
+    QPersistentModelIndex closeButtonIndex_;
 
+    void setCloseButtonIndex(const QModelIndex& index);
     bool isOnCloseButton(const QModelIndex& index, const QPoint& position) const;
 };
 

@@ -393,6 +393,12 @@ TEST_F(DocumentsBrowserTest, ChildClicksHoversAndClosesUnderX11)
     moveTo(itemRect(browser, 0).center());
     EXPECT_TRUE(testing::waitFor([&] { return closeButtonShown(0); }));
     EXPECT_FALSE(closeButtonShown(1));
+    // A change of size hides it until the pointer moves again.
+    browser.resize(250, 690);
+    testing::runEvents(100);
+    EXPECT_FALSE(closeButtonShown(0));
+    moveTo(itemRect(browser, 0).center() + QPoint(3, 3));
+    EXPECT_TRUE(testing::waitFor([&] { return closeButtonShown(0); }));
 
     click();
     ASSERT_TRUE(testing::waitFor([&] { return recorder.selected.size() == 1; }));
