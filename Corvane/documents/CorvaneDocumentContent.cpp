@@ -96,7 +96,8 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::setContent(const Snap
     }
     cleanAssets(keptAssets);
 
-    contentData();
+    // The record is replaced whole: the stored one is not read first (a new document has none yet).
+    if (!d->contentData) d->contentData.emplace();
     ContentData& record = *d->contentData;
     record.reset();
     if (movie) {

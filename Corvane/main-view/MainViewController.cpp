@@ -81,15 +81,6 @@ MainViewController::~MainViewController()
     }
 }
 
-void MainViewController::newDocumentWithContent(const QString& text)
-{
-    receivedTexts_.append(text);
-    auto document = std::make_shared<CorvaneDocument>();
-    (void)document->setContent(text);
-    showDocument(std::move(document), true);
-    show(text);
-}
-
 bool MainViewController::loadContent(const QClipboard& clipboard)
 {
     const QMimeData* content = clipboard.mimeData();
@@ -99,11 +90,7 @@ bool MainViewController::loadContent(const QClipboard& clipboard)
         return true;
     }
     if (content->hasImage()) {
-        receivedImages_.append(qvariant_cast<QImage>(content->imageData()));
-        auto document = std::make_shared<CorvaneDocument>();
-        (void)document->setContent(receivedImages_.back());
-        showDocument(std::move(document), true);
-        show(tr("An image from the clipboard"));
+        newDocumentWithContent(qvariant_cast<QImage>(content->imageData()));
         return true;
     }
     return false;
@@ -214,6 +201,8 @@ void MainViewController::loadMovie()
 {
     // The composition is built once per shown recording; previews only rebuild its look.
     if (document_->contentData().contentType != ContentType::video) return;
+    // A recording plays in the player: the still of the previous document goes.
+    imageView->clear();
     const SnapshotContent content = document_->resolvedContent();
     const auto* movie = std::get_if<MovieContent>(&content);
     if (!movie) return;
@@ -291,6 +280,8 @@ void MainViewController::saveCurrentDocument()
 {
     if (document_) save(document_);
 }
+
+void MainViewController::waitForSaves() { savingQueue().waitForDone(); }
 
 void MainViewController::save(const std::shared_ptr<CorvaneDocument>& document)
 {

@@ -9,6 +9,8 @@
 // shell and the main window can be tested against it.
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MoviePlayer.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
@@ -44,15 +46,33 @@ class MovieTracksViewController;
 class PreviewImageView;
 class SnapshotSettingsViewController;
 
-class MainViewController : public QWidget, public WindowEventsDelegate {
+class MainViewController : public QWidget,
+                           public WindowEventsDelegate,
+                           public DocumentManagerDelegateProtocol,
+                           public DocumentsViewControllerDelegate {
     Q_OBJECT
 
 public:
     explicit MainViewController(QWidget* parent = nullptr);
     ~MainViewController() override;
 
-    // A new text document with this content, shown at once.
-    void newDocumentWithContent(const QString& text);
+    // Takes the documents from the manager from now on: listens to its list under
+    // "MainViewController", keeps the shown document as its last one, and shows the last shown
+    // document, else the newest, else a new text document.
+    void useDocumentsManager(DocumentsManager& manager);
+    DocumentsManager* documentsManager() const { return documentsManager_; }
+
+    // A new document with this content and the current document's look (the previous document is
+    // saved first), written and shown at once. Without a documents manager it has no package.
+    void newDocumentWithContent(const SnapshotContent& content);
+    // A new document with the code sample and the look of a new document, shown at once.
+    void createNewDocument();
+
+    // The browser's choice: shown, the previous document saved.
+    void didSelect(const std::shared_ptr<CorvaneDocument>& document) override;
+    void documentWillBeRemoved(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
+    void documentDidClose(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
+    void documentsListDidChange(DocumentsManager& manager) override;
     // A new document from the clipboard's text or, failing that, its image; whether one was taken.
     bool loadContent(const QClipboard& clipboard);
 
@@ -94,6 +114,9 @@ public:
     MovieCompositor& movieCompositor() { return *movieCompositor_; }
     // The player of movie documents; none until one is given.
     std::shared_ptr<MoviePlayer> moviePlayer;
+    // Blocks until every save asked for so far is written; their results still come back to the
+    // GUI thread as queued calls.
+    static void waitForSaves();
     // Saves the current document 3 s after its last settings change.
     const QTimer& saveTimer() const { return saveTimer_; }
     // The current document's undo stack; none without a document.
@@ -148,6 +171,10 @@ private:
     void saveCurrentDocument();
     static void save(const std::shared_ptr<CorvaneDocument>& document);
 
+    std::shared_ptr<CorvaneDocument> newDocument();
+    void takeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
+
+    QPointer<DocumentsManager> documentsManager_;
     std::shared_ptr<CorvaneDocument> document_;
     std::unique_ptr<MovieCompositor> movieCompositor_;
     QTimer saveTimer_;

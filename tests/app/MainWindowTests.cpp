@@ -93,14 +93,15 @@ struct PaneCase {
 
 class MainWindowPanesTest : public ::testing::TestWithParam<PaneCase> {};
 
-// The documents pane keeps its stored state; without a document at load the timeline and the
-// settings are closed whatever was stored; the shown document then opens the timeline for a video.
+// The window loads on a text document (a new one in an empty documents folder): the documents
+// and settings panes keep their stored states and the timeline is closed; a shown document then
+// opens the timeline for a video only.
 TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
 {
     const PaneCase& c = GetParam();
     storePanes(c.stored);
     MainWindowController controller;
-    EXPECT_EQ(openPanes(controller), (Panes{c.stored.documents, false, false})) << "after load";
+    EXPECT_EQ(openPanes(controller), (Panes{c.stored.documents, c.stored.settings, false})) << "after load";
     if (c.document) showDocument(controller, *c.document);
     EXPECT_EQ(openPanes(controller), c.afterDocument) << "after the document";
     EXPECT_EQ(storedPanes(), c.stored) << "the document changes no stored state";
@@ -109,10 +110,10 @@ TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
 INSTANTIATE_TEST_SUITE_P(
     States, MainWindowPanesTest,
     ::testing::Values(PaneCase{"firstLaunchVideo", {false, false, false}, ContentType::video, {false, false, true}},
-                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, false, true}},
-                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, false, false}},
-                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, false, false}},
-                      PaneCase{"tracksStoredNoDocument", {false, true, true}, std::nullopt, {false, false, false}},
+                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, true, true}},
+                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, true, false}},
+                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, true, false}},
+                      PaneCase{"tracksStoredNoOtherDocument", {false, true, true}, std::nullopt, {false, true, false}},
                       PaneCase{"documentsOnlyNone", {true, false, false}, ContentType::none, {true, false, false}}),
     [](const ::testing::TestParamInfo<PaneCase>& paneCase) { return std::string(paneCase.param.name); });
 
@@ -233,6 +234,9 @@ private:
 TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
 {
     MainWindowController controller;
+    ASSERT_TRUE(controller.mainViewController()->document()) << "the window starts on a document";
+    EXPECT_EQ(controller.undoManager(), &controller.mainViewController()->document()->undoManager());
+    controller.mainViewController()->setDocument(nullptr);
     EXPECT_EQ(controller.undoManager(), nullptr) << "no document, no undo stack";
     controller.undoAction()->trigger(); // harmless
 
