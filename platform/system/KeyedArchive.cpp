@@ -152,8 +152,11 @@ std::expected<std::optional<QUrl>, KeyedArchiveError> KeyedArchiveReader::decode
     const auto relative = referenced(**object, u"NS.relative");
     if (!base || *base || !relative || !*relative || !(*relative)->get<QString>())
         return std::unexpected(KeyedArchiveError::wrongType);
-    QUrl url(*(*relative)->get<QString>(), QUrl::StrictMode);
-    if (url.isEmpty() || !url.isValid()) return std::unexpected(KeyedArchiveError::wrongType);
+    // A text not in its encoded form (a raw "#" inside a fragment, say) is read as that form, the
+    // one it is written back in, so that a URL reads the same after every save.
+    const QUrl parsed(*(*relative)->get<QString>(), QUrl::StrictMode);
+    QUrl url = QUrl::fromEncoded(parsed.toEncoded(), QUrl::StrictMode);
+    if (!parsed.isValid() || url.isEmpty() || !url.isValid()) return std::unexpected(KeyedArchiveError::wrongType);
     return url;
 }
 

@@ -237,6 +237,15 @@ TEST(ContentDataArchiveTest, ArchivesOfOtherWritersAreReadByTheirEntries)
     ASSERT_TRUE(nullText);
     EXPECT_FALSE(nullText->text);
 
+    // A URL text that is not in its encoded form is read as that form, which reads back the same.
+    const auto unencoded = ContentData::fromArchive(
+        archiveOf({{{"contentType", "video"}, {"mainVideoAssetUrl", urlObject("A#B.#mov")}}}));
+    ASSERT_TRUE(unencoded && unencoded->movieContent);
+    EXPECT_EQ(unencoded->movieContent->mainVideoAssetUrl, QUrl("A#B.%23mov"));
+    const auto again = ContentData::fromArchive(*unencoded->archive());
+    ASSERT_TRUE(again && again->movieContent);
+    EXPECT_EQ(again->movieContent->mainVideoAssetUrl, unencoded->movieContent->mainVideoAssetUrl);
+
     const auto notPicture = ContentData::fromArchive(archiveOf({{{"contentType", "image"}, {"image", QByteArray("GIF? no")}}}));
     ASSERT_TRUE(notPicture);
     EXPECT_FALSE(notPicture->image);
