@@ -3,8 +3,10 @@
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "commons/logging/AppLogger.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
+#include <QThreadPool>
 
 #include <system_error>
 
@@ -93,6 +95,8 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::load(const fs::path& 
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::save(const fs::path& url)
 {
+    // After the saves already asked for, so that this newer state is the one that stays.
+    waitForSaves();
     const DocumentState copy = state();
     auto written = write(copy, url);
     if (written) didWrite(copy);
@@ -131,6 +135,43 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentS
     if (state.thumbnailPng) saveThumbnailPngData(*state.thumbnailPng, url);
     return {};
 }
+
+namespace {
+
+// Waits for the last save when the program ends.
+QThreadPool& savingQueue()
+{
+    static QThreadPool queue;
+    static const bool serial = (queue.setMaxThreadCount(1), true);
+    (void)serial;
+    return queue;
+}
+
+} // namespace
+
+void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion)
+{
+    if (!document->documentUrl()) {
+        if (completion) completion(std::unexpected(CorvaneDocumentError::cannotSave));
+        return;
+    }
+    const fs::path url = *document->documentUrl();
+    std::weak_ptr<CorvaneDocument> weak = document;
+    savingQueue().start([state = document->state(), url, weak, completion = std::move(completion)]() {
+        auto written = write(state, url);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [state, written, weak, completion]() {
+                const auto saved = weak.lock();
+                if (!saved) return;
+                if (written) saved->didWrite(state);
+                if (completion) completion(written);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CorvaneDocument::waitForSaves() { savingQueue().waitForDone(); }
 
 void CorvaneDocument::didWrite(const DocumentState& written)
 {

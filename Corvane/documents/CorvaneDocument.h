@@ -17,6 +17,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -72,6 +73,13 @@ public:
     static std::expected<void, CorvaneDocumentError> write(const DocumentState& state,
                                                            const std::filesystem::path& url);
     void didWrite(const DocumentState& written);
+    // The three steps, the writing on the documents' saving thread: saves run one after the
+    // other in the order they were asked for, so an older state never lands after a newer one.
+    // The result comes back to the GUI thread; a document gone by then is not told.
+    using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
+    static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
+    // Blocks until every save asked for so far is written (their results still come back later).
+    static void waitForSaves();
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;

@@ -74,6 +74,8 @@ void DocumentsManager::remove(const Document& document)
     const Document removed = document;
     if (!removed || !indexOf(removed)) return;
     if (const auto url = removed->documentUrl()) {
+        // A save still on its way would make the package again after the deletion.
+        CorvaneDocument::waitForSaves();
         if (auto deleted = wren::FileUtils::removeItemIfExists(*url); !deleted) {
             wren::AppLogger::error(deleted.error(), "remove(document:)", 75);
             return;

@@ -25,15 +25,6 @@ namespace {
 const QString applicationTitle = QStringLiteral("Corvane");
 constexpr std::chrono::milliseconds saveDelay{3000};
 
-// Saves run one after the other, in the order they were asked for, so that an older state of a
-// document never lands on disk after a newer one. Waits for the last save when the program ends.
-QThreadPool& savingQueue()
-{
-    static QThreadPool queue;
-    static const bool serial = (queue.setMaxThreadCount(1), true);
-    (void)serial;
-    return queue;
-}
 
 } // namespace
 
@@ -281,28 +272,14 @@ void MainViewController::saveCurrentDocument()
     if (document_) save(document_);
 }
 
-void MainViewController::waitForSaves() { savingQueue().waitForDone(); }
-
 void MainViewController::save(const std::shared_ptr<CorvaneDocument>& document)
 {
     // A document gets its package from the documents manager; without one there is nowhere to write.
     if (!document->documentUrl()) return;
-    const std::filesystem::path url = *document->documentUrl();
-    DocumentState state = document->state();
-    std::weak_ptr<CorvaneDocument> weak = document;
-    savingQueue().start([state = std::move(state), url, weak]() {
-        auto written = CorvaneDocument::write(state, url);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [state, written, weak]() {
-                if (!written) {
-                    wren::AppLogger::error(written.error(), "save", __LINE__);
-                    presentError(written.error());
-                    return;
-                }
-                if (auto saved = weak.lock()) saved->didWrite(state);
-            },
-            Qt::QueuedConnection);
+    CorvaneDocument::saveInBackground(document, [](std::expected<void, CorvaneDocumentError> written) {
+        if (written) return;
+        wren::AppLogger::error(written.error(), "save", __LINE__);
+        presentError(written.error());
     });
 }
 

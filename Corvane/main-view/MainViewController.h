@@ -114,9 +114,6 @@ public:
     MovieCompositor& movieCompositor() { return *movieCompositor_; }
     // The player of movie documents; none until one is given.
     std::shared_ptr<MoviePlayer> moviePlayer;
-    // Blocks until every save asked for so far is written; their results still come back to the
-    // GUI thread as queued calls.
-    static void waitForSaves();
     // Saves the current document 3 s after its last settings change.
     const QTimer& saveTimer() const { return saveTimer_; }
     // The current document's undo stack; none without a document.

@@ -37,7 +37,7 @@ protected:
     // Every save of the test lands in its own folder, before that goes, and none fails.
     void TearDown() override
     {
-        MainViewController::waitForSaves();
+        CorvaneDocument::waitForSaves();
         QCoreApplication::processEvents();
         EXPECT_TRUE(presented.empty());
         setErrorShower(previousShower);
@@ -148,6 +148,19 @@ TEST_F(MainViewDocumentsTest, NewContentTakesTheCurrentLookButNotItsAnnotationsA
     EXPECT_FALSE(settings.snapshotAttributes->annotationsAttributes.hasAnnotations);
     EXPECT_EQ(made->contentData().contentType, ContentType::image);
     EXPECT_TRUE(packageWritten(made));
+}
+
+TEST_F(MainViewDocumentsTest, ARemovedDocumentIsNotMadeAgainByASaveOnItsWay)
+{
+    auto manager = makeManager();
+    MainViewController view;
+    view.useDocumentsManager(*manager);
+    const auto document = view.document();
+    const fs::path package = document->documentUrl().value();
+    for (int i = 0; i < 20; ++i) CorvaneDocument::saveInBackground(document, {});
+    manager->remove(document);
+    CorvaneDocument::waitForSaves();
+    EXPECT_FALSE(fs::exists(package));
 }
 
 } // namespace
