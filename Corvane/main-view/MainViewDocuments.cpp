@@ -73,7 +73,15 @@ void MainViewController::createNewDocument()
 void MainViewController::takeNewDocument(const std::shared_ptr<CorvaneDocument>& document)
 {
     showDocument(document, true);
-    save(document);
+    // Its package exists only once written: then it can be remembered as the last document.
+    CorvaneDocument::saveInBackground(document, [self = QPointer(this), document](auto written) {
+        if (!written) {
+            wren::AppLogger::error(written.error(), "takeNewDocument", __LINE__);
+            presentError(written.error());
+        } else if (self && self->document_ == document && self->setLastDocument) {
+            self->setLastDocument(document->documentUrl());
+        }
+    });
 }
 
 void MainViewController::didSelect(const std::shared_ptr<CorvaneDocument>& document)

@@ -84,6 +84,9 @@ TEST_F(MainViewDocumentsTest, AnEmptyFolderStartsOnANewCodeSampleThatIsWrittenAt
         << "the look of a new document";
     EXPECT_FALSE(view.imageView->image().isNull());
     EXPECT_TRUE(packageWritten(shown)) << "a new document is on disk before any change of the user's";
+    EXPECT_TRUE(testing::waitFor([&] {
+        return manager->lastDocumentBookmark() == DocumentsManager::bookmarkData(*shown->documentUrl());
+    })) << "and remembered as the last document once it is";
 }
 
 TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
