@@ -1,6 +1,7 @@
 #include "platform/capture/X11KeyTranslator.h"
 
 #include "platform/system/KeyCodes.h"
+#include "platform/system/XkbDeviceKeymap.h"
 
 #include <xkbcommon/xkbcommon-x11.h>
 
@@ -32,16 +33,9 @@ std::unique_ptr<KeyTranslator> KeyTranslator::fromCoreKeyboard(xcb_connection_t*
         return nullptr;
     const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
     if (device < 0) return nullptr;
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!context) return nullptr;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection, device) : nullptr;
-    if (!state) {
-        xkb_keymap_unref(keymap);
-        xkb_context_unref(context);
-        return nullptr;
-    }
-    return std::unique_ptr<KeyTranslator>(new KeyTranslator(context, keymap, state));
+    const std::optional<XkbDeviceKeymap> compiled = compileDeviceKeymap(connection, device);
+    if (!compiled) return nullptr;
+    return std::unique_ptr<KeyTranslator>(new KeyTranslator(compiled->context, compiled->keymap, compiled->state));
 }
 
 std::unique_ptr<KeyTranslator> KeyTranslator::fromNames(const xkb_rule_names& names)

@@ -1,6 +1,7 @@
 #include "platform/system/X11KeymapSource.h"
 
 #include "platform/system/XcbSupport.h"
+#include "platform/system/XkbDeviceKeymap.h"
 
 #include <QSocketNotifier>
 
@@ -54,18 +55,11 @@ KeymapSource::~KeymapSource()
 
 bool KeymapSource::loadKeymap()
 {
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (!context) return false;
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context, connection_, device_, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    xkb_state* state = keymap ? xkb_x11_state_new_from_device(keymap, connection_, device_) : nullptr;
-    if (!state) {
-        xkb_keymap_unref(keymap);
-        xkb_context_unref(context);
-        return false;
-    }
-    group_ = xkb_state_serialize_layout(state, XKB_STATE_LAYOUT_EFFECTIVE);
-    xkb_state_unref(state);
-    keymap_ = std::make_shared<const XkbKeymap>(context, keymap);
+    const std::optional<XkbDeviceKeymap> compiled = compileDeviceKeymap(connection_, device_);
+    if (!compiled) return false;
+    group_ = xkb_state_serialize_layout(compiled->state, XKB_STATE_LAYOUT_EFFECTIVE);
+    xkb_state_unref(compiled->state);
+    keymap_ = std::make_shared<const XkbKeymap>(compiled->context, compiled->keymap);
     return true;
 }
 

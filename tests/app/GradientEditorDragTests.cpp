@@ -1,5 +1,6 @@
 #include "Corvane/shell/GradientEditorView.h"
 #include "Corvane/shell/ValueBinding.h"
+#include "tests/app/GradientTarget.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/VirtualDisplay.h"
@@ -22,16 +23,7 @@ using namespace std::chrono_literals;
 // Set in the environment of the run that shows the editor on the private X server.
 constexpr const char* childVariable = "CORVANE_GRADIENT_DRAG_CHILD";
 
-class DragTarget : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(std::shared_ptr<corvane::GradientSettingsObject> gradient READ gradient WRITE setGradient)
-public:
-    std::shared_ptr<GradientSettingsObject> gradient() const { return gradient_; }
-    void setGradient(std::shared_ptr<GradientSettingsObject> value) { gradient_ = std::move(value); }
-
-private:
-    std::shared_ptr<GradientSettingsObject> gradient_;
-};
+using DragTarget = testing::GradientTarget;
 
 // Runs in a test program of its own on the X server: a user presses the knob at 0.66, drags it
 // far below the row through the desktop's drag and drop and lets go.
@@ -87,5 +79,3 @@ TEST(GradientEditorDragTest, DragsAKnobOutUnderX11)
 
 } // namespace
 } // namespace corvane
-
-#include "GradientEditorDragTests.moc"

@@ -5,6 +5,7 @@
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 #include "tests/support/X11Windows.h"
+#include "tests/app/RecordingHotKeyDelegate.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,13 +21,7 @@ namespace {
 
 constexpr const char* childVariable = "CORVANE_HOTKEY_FIELD_DISPLAY";
 
-struct RecordingDelegate : WFHotKeyFieldDelegate {
-    std::vector<std::string> calls;
-    void hotKeyFieldDidBeginRecording(WFHotKeyField&) override { calls.push_back("begin"); }
-    void hotKeyFieldDidEndRecording(WFHotKeyField&) override { calls.push_back("end"); }
-    void hotKeyFieldDidCancelRecording(WFHotKeyField&) override { calls.push_back("cancel"); }
-    void hotKeyFieldDidReset(WFHotKeyField&) override { calls.push_back("reset"); }
-};
+using RecordingDelegate = testing::RecordingHotKeyDelegate;
 
 void setLayout(const QString& layout)
 {

@@ -1,6 +1,7 @@
 #include "Corvane/shell/KeyboardLayout.h"
 #include "Corvane/shell/WFHotKeyField.h"
 #include "platform/system/EvdevKeyCodes.h"
+#include "tests/app/RecordingHotKeyDelegate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,13 +14,7 @@
 namespace corvane {
 namespace {
 
-struct RecordingDelegate : WFHotKeyFieldDelegate {
-    std::vector<std::string> calls;
-    void hotKeyFieldDidBeginRecording(WFHotKeyField&) override { calls.push_back("begin"); }
-    void hotKeyFieldDidEndRecording(WFHotKeyField&) override { calls.push_back("end"); }
-    void hotKeyFieldDidCancelRecording(WFHotKeyField&) override { calls.push_back("cancel"); }
-    void hotKeyFieldDidReset(WFHotKeyField&) override { calls.push_back("reset"); }
-};
+using RecordingDelegate = testing::RecordingHotKeyDelegate;
 
 // A click as the window system delivers it: to the widget under the pointer, passed up to the
 // parents that do not take it.

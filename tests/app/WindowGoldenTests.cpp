@@ -16,6 +16,7 @@
 #include "Corvane/shell/Toast.h"
 #include "Corvane/shell/ValueBinding.h"
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
+#include "tests/app/GradientTarget.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/VirtualDisplay.h"
@@ -42,16 +43,7 @@ constexpr const char* childVariable = "CORVANE_WINDOW_GOLDEN_CHILD";
 const QString screenSize = QStringLiteral("1280x800x24");
 const QSize mainWindowSize(1024, 640);
 
-class GradientTarget : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(std::shared_ptr<corvane::GradientSettingsObject> gradient READ gradient WRITE setGradient)
-public:
-    std::shared_ptr<GradientSettingsObject> gradient() const { return gradient_; }
-    void setGradient(std::shared_ptr<GradientSettingsObject> value) { gradient_ = std::move(value); }
-
-private:
-    std::shared_ptr<GradientSettingsObject> gradient_;
-};
+using GradientTarget = testing::GradientTarget;
 
 // One state per run, on the X server the parent started.
 class WindowGoldenChild : public ::testing::Test {
@@ -182,5 +174,3 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
 
 } // namespace
 } // namespace corvane
-
-#include "WindowGoldenTests.moc"
