@@ -2,6 +2,7 @@
 
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "Corvane/documents/DocumentRendering.h"
+#include "Corvane/documents/ThumbnailDecoding.h"
 #include "Corvane/shell/AppConfig.h"
 #include "Corvane/shell/ImageLookup.h"
 #include "commons/logging/AppLogger.h"
@@ -14,8 +15,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <cmath>
 
 namespace corvane {
 
@@ -135,19 +134,7 @@ QImage CorvaneDocument::thumbnailImage()
 {
     if (!d->thumbnailBytes()) loadThumbnailPngData();
     if (const auto bytes = d->thumbnailBytes()) {
-        QBuffer buffer;
-        buffer.setData(*bytes);
-        QImageReader reader(&buffer);
-        const QSize size = reader.size();
-        const double largest = AppConfig::thumbnailSize.width();
-        // Decoded straight at the shown size; a smaller picture is shown as it is.
-        if (size.isValid() && std::max(size.width(), size.height()) > largest) {
-            const double scale = largest / std::max(size.width(), size.height());
-            reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
-                                       std::max(1, static_cast<int>(std::lround(size.height() * scale)))));
-        }
-        QImage image = reader.read();
-        if (!image.isNull()) return image;
+        if (QImage shown = decodeThumbnail(*bytes); !shown.isNull()) return shown;
     }
     scheduleThumbnailUpdate();
     return image(QStringLiteral("AppIcon"), AppConfig::thumbnailSize);

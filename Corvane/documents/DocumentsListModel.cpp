@@ -1,18 +1,16 @@
 #include "Corvane/documents/DocumentsListModel.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/ThumbnailDecoding.h"
 #include "Corvane/shell/AppConfig.h"
 #include "Corvane/shell/ImageLookup.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <unordered_set>
 
@@ -37,23 +35,8 @@ QByteArray thumbnailBytes(const ThumbnailSource& source)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Decoded straight at the shown size, at most 200 pixels on its longer side; a null image when
-// there is no picture. Runs on a worker.
-QImage decodedThumbnail(const ThumbnailSource& source)
-{
-    QByteArray bytes = thumbnailBytes(source);
-    if (bytes.isEmpty()) return {};
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    const double largest = AppConfig::thumbnailSize.width();
-    if (size.isValid() && std::max(size.width(), size.height()) > largest) {
-        const double scale = largest / std::max(size.width(), size.height());
-        reader.setScaledSize(QSize(std::max(1, static_cast<int>(std::lround(size.width() * scale))),
-                                   std::max(1, static_cast<int>(std::lround(size.height() * scale)))));
-    }
-    return reader.read();
-}
+// A null image when there is no picture. Runs on a worker.
+QImage decodedThumbnail(const ThumbnailSource& source) { return decodeThumbnail(thumbnailBytes(source)); }
 
 const QImage& applicationIcon()
 {

@@ -5,6 +5,7 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "commons/notifications/NotificationCenter.h"
+#include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -54,24 +55,9 @@ public:
 
 // Real packages in a folder of their own, listed by a real manager: a text, an image and a
 // recording, newest first in that order, each with a thumbnail of its own colour.
-class DocumentsBrowserTest : public ::testing::Test {
+class DocumentsBrowserTest : public ::testing::Test, protected testing::TemporaryDocumentsFolder {
 protected:
-    QTemporaryDir temporary;
-    fs::path folder = fs::path(temporary.path().toStdString()) / "Documents";
-    std::map<std::string, CreationDate> dates;
     int nextDay = 100;
-
-    void SetUp() override { fs::create_directories(folder); }
-
-    DocumentsManagerServices services()
-    {
-        return {.documentsFolder = [this]() -> std::expected<fs::path, AppFolderError> { return folder; },
-                .creationDate = [this](const fs::path& package) -> std::optional<CreationDate> {
-                    const auto found = dates.find(package.filename().string());
-                    if (found == dates.end()) return std::nullopt;
-                    return found->second;
-                }};
-    }
 
     // Each package is older than the one before.
     fs::path package(const std::string& name, const SnapshotContent& content, QColor color)

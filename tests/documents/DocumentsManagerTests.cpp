@@ -4,6 +4,7 @@
 #include "Corvane/shell/AppConfig.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QRegularExpression>
@@ -86,24 +87,8 @@ public:
     }
 };
 
-class DocumentsManagerTest : public ::testing::Test {
+class DocumentsManagerTest : public ::testing::Test, protected testing::TemporaryDocumentsFolder {
 protected:
-    QTemporaryDir temporary;
-    fs::path folder = fs::path(temporary.path().toStdString()) / "Documents";
-    // Creation dates by package folder name; a package without one is not listed.
-    std::map<std::string, CreationDate> dates;
-
-    void SetUp() override { fs::create_directories(folder); }
-
-    DocumentsManagerServices services()
-    {
-        return {.documentsFolder = [this]() -> std::expected<fs::path, AppFolderError> { return folder; },
-                .creationDate = [this](const fs::path& package) -> std::optional<CreationDate> {
-                    const auto found = dates.find(package.filename().string());
-                    if (found == dates.end()) return std::nullopt;
-                    return found->second;
-                }};
-    }
 
     fs::path package(const std::string& relative, CreationDate created)
     {
