@@ -93,6 +93,23 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::load(const fs::path& 
     return {};
 }
 
+std::expected<CorvaneDocument::ListedPackage, CorvaneDocumentError>
+CorvaneDocument::readListedPackage(const fs::path& url)
+{
+    if (auto settings = SnapshotSettings::read(url / settingsFileName); !settings)
+        return std::unexpected(settingsError(settings.error()));
+    const auto bytes = readMember(url / contentFileName);
+    if (!bytes) return std::unexpected(bytes.error());
+    if (!ContentData::fromArchive(*bytes)) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    return ListedPackage{.url = url, .thumbnailPng = readThumbnailPngData(url)};
+}
+
+void CorvaneDocument::adoptListedPackage(ListedPackage package)
+{
+    d->documentUrl = std::move(package.url);
+    if (package.thumbnailPng) d->setThumbnailBytes(std::move(*package.thumbnailPng));
+}
+
 std::expected<void, CorvaneDocumentError> CorvaneDocument::save(const fs::path& url)
 {
     // After the saves already asked for, so that this newer state is the one that stays.

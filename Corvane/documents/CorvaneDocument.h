@@ -64,6 +64,17 @@ public:
 
     // Reads a package into this new document and makes it its URL.
     std::expected<void, CorvaneDocumentError> load(const std::filesystem::path& url);
+
+    // What a listed package keeps in memory: only its thumbnail. The package is read as load()
+    // reads it, so a package that would not load is refused, and its settings and content record
+    // are dropped at once. Runs on any thread; no document is touched.
+    struct ListedPackage {
+        std::filesystem::path url;
+        std::optional<QByteArray> thumbnailPng;
+    };
+    static std::expected<ListedPackage, CorvaneDocumentError> readListedPackage(const std::filesystem::path& url);
+    // Makes a read package this new document's, as load() and then releaseLoadedState() do.
+    void adoptListedPackage(ListedPackage package);
     // Writes the package now, on the GUI thread: state(), write(), didWrite().
     std::expected<void, CorvaneDocumentError> save(const std::filesystem::path& url);
     // The background save in three steps: a copy taken on the GUI thread, the writing on any

@@ -19,6 +19,8 @@ inline constexpr const char* assetsFolderName = "Assets";
 // Replaces a member file in one step: a reader, or a process killed meanwhile, sees the old file
 // or the new one whole.
 bool writeMemberAtomically(const std::filesystem::path& file, const QByteArray& bytes);
+// The package's "thumbnail.png" when it holds a whole picture; any thread.
+std::optional<QByteArray> readThumbnailPngData(const std::filesystem::path& documentUrl);
 
 struct CorvaneDocument::Private {
     std::optional<std::filesystem::path> documentUrl;

@@ -120,14 +120,19 @@ void CorvaneDocument::thumbnailDidRender(std::optional<QByteArray> png, std::uin
     if (generation != d->generation) scheduleThumbnailUpdate();
 }
 
+std::optional<QByteArray> readThumbnailPngData(const fs::path& documentUrl)
+{
+    QFile file(QString::fromStdString((documentUrl / thumbnailFileName).string()));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (!isCompleteImage(bytes)) return std::nullopt;
+    return bytes;
+}
+
 void CorvaneDocument::loadThumbnailPngData()
 {
     if (!d->documentUrl) return;
-    QFile file(QString::fromStdString((*d->documentUrl / thumbnailFileName).string()));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    QByteArray bytes = file.readAll();
-    if (!isCompleteImage(bytes)) return;
-    d->setThumbnailBytes(std::move(bytes));
+    if (auto bytes = readThumbnailPngData(*d->documentUrl)) d->setThumbnailBytes(std::move(*bytes));
 }
 
 QImage CorvaneDocument::thumbnailImage()

@@ -4,7 +4,11 @@
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <latch>
 #include <system_error>
 #include <utility>
 
@@ -108,29 +112,59 @@ void DocumentsManager::loadDocuments()
     fs::recursive_directory_iterator walk(*folder, fs::directory_options::skip_permission_denied, ec);
     if (ec) return;
 
-    std::vector<std::pair<CreationDate, Document>> found;
+    std::vector<std::pair<CreationDate, fs::path>> packages;
     for (const fs::recursive_directory_iterator end; walk != end; walk.increment(ec)) {
         if (ec) break;
         const auto& entry = *walk;
         std::error_code entryError;
         if (!entry.is_directory(entryError) || entry.path().extension() != "." + std::string(packageExtension))
             continue;
-        const auto created = services_.creationDate(entry.path());
-        if (!created) continue;
+        if (const auto created = services_.creationDate(entry.path())) packages.emplace_back(*created, entry.path());
+    }
 
-        auto document = std::make_shared<CorvaneDocument>();
-        if (auto loaded = document->load(entry.path()); !loaded) {
-            wren::AppLogger::error(loaded.error(), "loadDocuments()", 120);
+    const auto read = readListedPackages(packages);
+    std::vector<std::pair<CreationDate, Document>> found;
+    for (std::size_t index = 0; index < packages.size(); ++index) {
+        if (!read[index]) {
+            wren::AppLogger::error(read[index].error(), "loadDocuments()", 120);
             continue;
         }
         // A long list keeps only URLs and thumbnails; the rest is read again on use.
-        document->releaseLoadedState();
-        found.emplace_back(*created, std::move(document));
+        auto document = std::make_shared<CorvaneDocument>();
+        document->adoptListedPackage(std::move(*read[index]));
+        found.emplace_back(packages[index].first, std::move(document));
     }
 
     std::ranges::stable_sort(found, std::ranges::greater(), &std::pair<CreationDate, Document>::first);
     documents_.reserve(found.size());
     for (auto& [created, document] : found) documents_.push_back(std::move(document));
+}
+
+// Parsing the settings of every package costs several times reading its bytes, so the packages
+// are read side by side on the thread pool while this thread takes its share and waits. Each
+// reader holds one package's content at a time: the list's memory stays that of its thumbnails.
+std::vector<DocumentsManager::ListedPackageResult>
+DocumentsManager::readListedPackages(const std::vector<std::pair<CreationDate, fs::path>>& packages)
+{
+    std::vector<ListedPackageResult> read(packages.size(),
+                                          std::unexpected(CorvaneDocumentError::malformedDocument));
+    std::atomic<std::size_t> next = 0;
+    const auto readNext = [&] {
+        for (std::size_t index = next++; index < packages.size(); index = next++)
+            read[index] = CorvaneDocument::readListedPackage(packages[index].second);
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto helpers = static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(pool->maxThreadCount() - 1, 0)), packages.size() / 8));
+    std::latch done(helpers);
+    for (std::ptrdiff_t helper = 0; helper < helpers; ++helper)
+        pool->start([&] {
+            readNext();
+            done.count_down();
+        });
+    readNext();
+    done.wait();
+    return read;
 }
 
 DocumentsManager::Document DocumentsManager::lastDocument()

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -110,6 +111,10 @@ private:
     std::vector<Document> documents_;
     std::map<std::string, WeakDelegate, std::less<>> delegates_;
     Preference<std::optional<QByteArray>> lastDocumentBookmark_;
+
+    using ListedPackageResult = std::expected<CorvaneDocument::ListedPackage, CorvaneDocumentError>;
+    static std::vector<ListedPackageResult>
+    readListedPackages(const std::vector<std::pair<CreationDate, std::filesystem::path>>& packages);
 
     std::optional<std::filesystem::path> newPackageLocation() const;
     std::optional<std::size_t> indexOf(const Document& document) const;

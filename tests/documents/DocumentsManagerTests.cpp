@@ -7,6 +7,8 @@
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -151,6 +153,41 @@ TEST_F(DocumentsManagerTest, ACorruptPackageIsSkippedWithOneErrorEntry)
     EXPECT_EQ(urls(manager), std::vector<fs::path>{good});
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_TRUE(log.errors()[0].starts_with("loadDocuments():120 error : ")) << log.errors()[0];
+}
+
+// Enough packages to be read side by side on the thread pool: the list, its order, the thumbnails
+// and the error entries are those of reading them one by one.
+TEST_F(DocumentsManagerTest, AFolderReadSideBySideListsLikeOneByOne)
+{
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+
+    std::vector<fs::path> good;
+    int bad = 0;
+    for (int index = 0; index < 48; ++index) {
+        const auto path = package("P" + std::to_string(index) + ".corvaneSnapshot", day(100 - index));
+        switch (index % 6) {
+        case 1: std::ofstream(path / "content.data", std::ios::trunc) << "garbage"; break;
+        case 3: std::ofstream(path / "snapshotSettings.json", std::ios::trunc) << "<plist>"; break;
+        case 5: fs::remove(path / "content.data"); break;
+        default: good.push_back(path);
+        }
+        if (index % 2 == 1) ++bad;
+        if (index % 4 == 0) saveThumbnailPngData(png, path);
+    }
+    testing::CapturedLog log(wren::LogLevel::error);
+
+    DocumentsManager manager(services());
+    EXPECT_EQ(urls(manager), good);
+    EXPECT_EQ(log.errors().size(), static_cast<std::size_t>(bad));
+    for (const auto& document : manager.documents()) {
+        const bool hasThumbnail = std::stoi(document->documentUrl()->stem().string().substr(1)) % 4 == 0;
+        EXPECT_EQ(document->thumnailPngData(), hasThumbnail ? std::optional(png) : std::nullopt);
+    }
 }
 
 TEST_F(DocumentsManagerTest, ListedDocumentsReadTheirSettingsAndContentFromThePackageOnUse)
