@@ -1,6 +1,7 @@
 #include "Corvane/documents/DocumentRendering.h"
 
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
+#include "platform/graphics/AreaAverage.h"
 #include "platform/graphics/PngEncoder.h"
 
 #include <cmath>
@@ -28,29 +29,34 @@ std::optional<QImage> renderStill(const SnapshotAttributes& attributes, const An
 QImage fittedToThumbnail(const QImage& still)
 {
     const QSizeF fit = thumbnailRenderSize(QSizeF(still.size()));
-    const auto pixels = [](double side) { return static_cast<int>(std::ceil(side - 1e-9)); };
-    const QSize size(pixels(fit.width()), pixels(fit.height()));
+    const auto wholePixels = [](double side) { return static_cast<int>(std::ceil(side - 1e-9)); };
+    const QSize size(wholePixels(fit.width()), wholePixels(fit.height()));
     if (size.isEmpty()) return {};
-    if (size == still.size()) return still.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    if (still.format() != QImage::Format_RGBA8888_Premultiplied)
+    if (size.width() > still.width() || size.height() > still.height())
         return still.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    // Qt's smooth scaling reads ARGB32 as it is but converts RGBA8888 first, a pass over the whole
-    // still. Averaging treats the four bytes of a pixel alike and both formats keep alpha in the
-    // fourth byte, so the still's bytes are read as ARGB32 and the result's as RGBA8888 again.
-    const QImage bytes(still.constBits(), still.width(), still.height(), still.bytesPerLine(),
-                       QImage::Format_ARGB32_Premultiplied);
-    QImage scaled = bytes.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    scaled.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
-    return scaled;
+    // The builder's stills are premultiplied RGBA8, read where they lie. Qt's smooth scaling was
+    // measured slower here: its threads split the few rows of the thumbnail, not the many rows of
+    // the still that they read.
+    const QImage pixels = still.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QImage thumbnail(size, QImage::Format_RGBA8888_Premultiplied);
+    if (thumbnail.isNull()) return {};
+    const cv::Mat source(pixels.height(), pixels.width(), CV_8UC4, const_cast<uchar*>(pixels.constBits()),
+                         static_cast<std::size_t>(pixels.bytesPerLine()));
+    cv::Mat target(thumbnail.height(), thumbnail.width(), CV_8UC4, thumbnail.bits(),
+                   static_cast<std::size_t>(thumbnail.bytesPerLine()));
+    averageDown(source, target);
+    return thumbnail;
 }
 
 // A thumbnail holds at most 200 x 200 pixels, kept in memory and redrawn often: a faster filter
-// and level than the exports' are worth the few more bytes.
+// and level than the exports' are worth the few more bytes. Compressing is most of a thumbnail's
+// encoding; on averaged-down stills the sub filter left both less to compress and smaller files
+// than the up filter.
 PngEncodingOptions thumbnailEncoding()
 {
     PngEncodingOptions options;
-    options.filter = PngRowFilter::up;
+    options.filter = PngRowFilter::sub;
     options.compressionLevel = 1;
     return options;
 }
@@ -73,9 +79,10 @@ std::optional<QByteArray> imagePngDataThumbnail(const SnapshotSettings& settings
     attributes.finalSize = {0, 0};
     auto still = renderStill(attributes, AnimationAttributes(), content);
     if (!still) return std::nullopt;
-    const QImage thumbnail = fittedToThumbnail(*still);
+    QImage thumbnail = fittedToThumbnail(*still);
+    still.reset();
     if (thumbnail.isNull()) return std::nullopt;
-    auto png = encodePng(thumbnail, thumbnailEncoding());
+    auto png = encodePng(std::move(thumbnail), thumbnailEncoding());
     if (!png) return std::nullopt;
     return std::move(*png);
 }
