@@ -10,43 +10,30 @@ namespace corvane {
 
 namespace {
 
+SnapshotContent snapshotContent(const StillContent& content)
+{
+    return std::visit([](const auto& value) { return SnapshotContent(value); }, content);
+}
+
 // A still in the png format; the animation and movie attributes do not change a still.
 std::optional<QImage> renderStill(const SnapshotAttributes& attributes, const AnimationAttributes& animation,
                                   const StillContent& content)
 {
     SnapshotBuilder builder(attributes, animation, MovieAttributes(), SnapshotFormat::png);
-    const SnapshotContent snapshotContent = std::visit([](const auto& value) { return SnapshotContent(value); }, content);
-    auto output = builder.snapshot(snapshotContent);
+    auto output = builder.snapshot(snapshotContent(content));
     if (!output) return std::nullopt;
     auto* image = std::get_if<QImage>(&*output);
     if (!image || image->isNull()) return std::nullopt;
     return std::move(*image);
 }
 
-// The still scaled, keeping its proportions, to the largest size inside the thumbnail bound: a
-// larger still is averaged down and a smaller one grows. A fractional side covers its last
+// The size of the still fitted into the thumbnail bound. A fractional side covers its last
 // partial pixel, as the renderer's fitting does (200 x 112.5 gives 200 x 113).
-QImage fittedToThumbnail(const QImage& still)
+QSize thumbnailPixels(const QSize& still)
 {
-    const QSizeF fit = thumbnailRenderSize(QSizeF(still.size()));
+    const QSizeF fit = thumbnailRenderSize(QSizeF(still));
     const auto wholePixels = [](double side) { return static_cast<int>(std::ceil(side - 1e-9)); };
-    const QSize size(wholePixels(fit.width()), wholePixels(fit.height()));
-    if (size.isEmpty()) return {};
-    if (size.width() > still.width() || size.height() > still.height())
-        return still.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    // The builder's stills are premultiplied RGBA8, read where they lie. Qt's smooth scaling was
-    // measured slower here: its threads split the few rows of the thumbnail, not the many rows of
-    // the still that they read.
-    const QImage pixels = still.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    QImage thumbnail(size, QImage::Format_RGBA8888_Premultiplied);
-    if (thumbnail.isNull()) return {};
-    const cv::Mat source(pixels.height(), pixels.width(), CV_8UC4, const_cast<uchar*>(pixels.constBits()),
-                         static_cast<std::size_t>(pixels.bytesPerLine()));
-    cv::Mat target(thumbnail.height(), thumbnail.width(), CV_8UC4, thumbnail.bits(),
-                   static_cast<std::size_t>(thumbnail.bytesPerLine()));
-    averageDown(source, target);
-    return thumbnail;
+    return {wholePixels(fit.width()), wholePixels(fit.height())};
 }
 
 // A thumbnail holds at most 200 x 200 pixels, kept in memory and redrawn often: a faster filter
@@ -59,6 +46,31 @@ PngEncodingOptions thumbnailEncoding()
     options.filter = PngRowFilter::sub;
     options.compressionLevel = 1;
     return options;
+}
+
+// The still scaled, keeping its proportions, to the thumbnail bound and encoded. A larger still
+// is averaged down where its pixels lie (the renderer's bottom-up rows, read as they are: a
+// thumbnail is mostly a single pass over the still, and turning the still's rows would be a
+// second); a smaller one grows through Qt's smooth scaling.
+std::optional<QByteArray> fittedThumbnailPng(Raster still)
+{
+    const QSize size = thumbnailPixels(QSize(still.width(), still.height()));
+    if (size.isEmpty()) return std::nullopt;
+    std::expected<QByteArray, PngEncodingError> png;
+    if (size.width() > still.width() || size.height() > still.height()) {
+        const QImage grown = std::move(still).toQImage().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        png = encodePng(grown, thumbnailEncoding());
+    } else {
+        Raster thumbnail = Raster::uninitialized({0, 0, size.width(), size.height()});
+        cv::Mat target = thumbnail.mat();
+        averageDown(still.mat(), target);
+        still = Raster();
+        png = encodePng(
+            thumbnail.width(), thumbnail.height(), [&](int y) { return thumbnail.row(thumbnail.height() - 1 - y); },
+            PngInputAlpha::premultiplied, thumbnailEncoding());
+    }
+    if (!png) return std::nullopt;
+    return std::move(*png);
 }
 
 } // namespace
@@ -77,14 +89,10 @@ std::optional<QByteArray> imagePngDataThumbnail(const SnapshotSettings& settings
     // also fits those without a look of their own, which would otherwise keep their full size.
     SnapshotAttributes attributes = settings.effectiveSnapshotAttributes();
     attributes.finalSize = {0, 0};
-    auto still = renderStill(attributes, AnimationAttributes(), content);
+    SnapshotBuilder builder(attributes, AnimationAttributes(), MovieAttributes(), SnapshotFormat::png);
+    auto still = builder.snapshotRaster(snapshotContent(content));
     if (!still) return std::nullopt;
-    QImage thumbnail = fittedToThumbnail(*still);
-    still.reset();
-    if (thumbnail.isNull()) return std::nullopt;
-    auto png = encodePng(std::move(thumbnail), thumbnailEncoding());
-    if (!png) return std::nullopt;
-    return std::move(*png);
+    return fittedThumbnailPng(std::move(*still));
 }
 
 } // namespace corvane
