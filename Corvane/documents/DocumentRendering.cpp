@@ -84,9 +84,10 @@ std::optional<QImage> snapshotImage(const SnapshotSettings& settings, const Stil
 std::optional<QByteArray> imagePngDataThumbnail(const SnapshotSettings& settings, const StillContent& content)
 {
     // The still is rendered at full size, as the preview renders it, and fitted here: the
-    // renderer's own fitting (a final size in the attributes) averages the whole still down on one
-    // thread, which took twice as long as rendering it. Fitting the still whatever the settings
-    // also fits those without a look of their own, which would otherwise keep their full size.
+    // renderer's own fitting (a final size in the attributes) averages the still down and then
+    // resamples it through its transform, which made the thumbnail take nearly twice as long as
+    // the preview. Fitting the still whatever the settings also fits those without a look of their
+    // own, which would otherwise keep their full size.
     SnapshotAttributes attributes = settings.effectiveSnapshotAttributes();
     attributes.finalSize = {0, 0};
     SnapshotBuilder builder(attributes, AnimationAttributes(), MovieAttributes(), SnapshotFormat::png);

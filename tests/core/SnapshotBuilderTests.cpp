@@ -68,9 +68,9 @@ TEST_F(SnapshotBuilderTest, StillsByFormatAndContent)
         ASSERT_TRUE(still);
         EXPECT_FALSE(std::get<QImage>(*still).isNull());
         EXPECT_TRUE(png.snapshotImage(content));
-        const auto raster = png.snapshotRaster(content);
+        const auto raster = png.snapshotRaster(content); // the fake's next frame, rows as they were
         ASSERT_TRUE(raster);
-        EXPECT_EQ(raster->toQImage(), std::get<QImage>(*still));
+        EXPECT_EQ(raster->toQImage(), testing::colorFrame(int(renderer->calls().size()) - 1));
     }
     ASSERT_EQ(renderer->calls().size(), 4u);
     EXPECT_FALSE(renderer->calls()[0].drawOverlay);
