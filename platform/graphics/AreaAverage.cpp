@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -183,8 +182,8 @@ void averageDown(const cv::Mat& source, cv::Mat& target)
     const AxisCoverage across = axisCoverage(source.cols, target.cols);
     const auto perArea = static_cast<float>(1 / (down.scale * across.scale));
     const auto rowBytes = static_cast<std::size_t>(source.cols) * 4;
-    // Stripes of about 64K source pixels keep the threads busy to the end without costing a call
-    // a row.
+    // Stripes of about 16K source pixels keep the threads busy to the end, loaded or not, without
+    // costing a call a target row.
     const double sourcePixels = static_cast<double>(source.rows) * source.cols;
     const int stripes = std::clamp(static_cast<int>(sourcePixels / (16 * 1024)), 1, target.rows);
     cv::parallel_for_(
