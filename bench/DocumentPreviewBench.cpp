@@ -5,7 +5,7 @@
 // - the thumbnail: the same still fitted into 200x200 and encoded as PNG, as the document's
 //   thumbnail update makes it (target: at most 1.25 times the preview, in the same run);
 // - for comparison, the same thumbnail fitted by the renderer itself (a final size in the
-//   attributes), which averages the full still down on one thread.
+//   attributes), which averages the full still down and then resamples it through its transform.
 // Run pinned, with --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true.
 #include "Corvane/documents/DocumentRendering.h"
 #include "CorvaneCore/imaging/PngData.h"
