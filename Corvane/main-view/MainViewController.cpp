@@ -94,6 +94,7 @@ void MainViewController::setDocument(std::shared_ptr<CorvaneDocument> document)
 
 void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
+    firstDocumentPending_ = false; // a document is chosen: the first one is not wanted any more
     // A pending save belongs to the previous document: done now when asked, dropped otherwise.
     saveTimer_.stop();
     if (savePrevious && document_ && document_ != document) save(document_);
@@ -303,7 +304,7 @@ void MainViewController::closeSettingsUndoGroup(const WindowEvent&)
     ++undoGroupChecks_;
 }
 
-void MainViewController::show(const QString& text)
+void MainViewController::showTitle(const QString& text)
 {
     // The title names the shown document, as a document window's title does.
     const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);

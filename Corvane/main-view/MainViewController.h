@@ -154,8 +154,11 @@ public:
 signals:
     void contentReceived();
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
-    void show(const QString& text);
+    void showTitle(const QString& text);
     void updateStillPreview(const SnapshotAttributes& snapshotAttributes,
                             const AnimationAttributes& animationAttributes);
     void updateMoviePreview(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
@@ -168,10 +171,13 @@ private:
     void saveCurrentDocument();
     static void save(const std::shared_ptr<CorvaneDocument>& document);
 
+    void showFirstDocument();
     std::shared_ptr<CorvaneDocument> newDocument();
     void takeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
 
     QPointer<DocumentsManager> documentsManager_;
+    // Set while the first document waits for the view's first paint.
+    bool firstDocumentPending_ = false;
     std::shared_ptr<CorvaneDocument> document_;
     std::unique_ptr<MovieCompositor> movieCompositor_;
     QTimer saveTimer_;

@@ -7,6 +7,8 @@
 #include "Corvane/shell/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
+#include <QTimer>
+
 namespace corvane {
 
 void MainViewController::useDocumentsManager(DocumentsManager& manager)
@@ -22,6 +24,18 @@ void MainViewController::useDocumentsManager(DocumentsManager& manager)
             manager->setLastDocumentBookmark(bookmark);
         }
     };
+    // Showing a document loads its look (the highlighter with it) and renders its preview: a view
+    // not on screen yet does it once painted, so that the window comes up first.
+    if (isVisible())
+        showFirstDocument();
+    else
+        firstDocumentPending_ = true;
+}
+
+void MainViewController::showFirstDocument()
+{
+    if (!documentsManager_ || document_) return; // something else is shown already
+    DocumentsManager& manager = *documentsManager_;
     if (auto last = manager.lastDocument()) {
         showDocument(last, false);
     } else if (!manager.documents().empty()) {
@@ -29,6 +43,14 @@ void MainViewController::useDocumentsManager(DocumentsManager& manager)
     } else {
         createNewDocument();
     }
+}
+
+void MainViewController::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!firstDocumentPending_) return;
+    firstDocumentPending_ = false;
+    QTimer::singleShot(0, this, [this] { showFirstDocument(); });
 }
 
 std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
@@ -56,8 +78,8 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content)
     document->setSnapshotSettings(std::move(settings));
     takeNewDocument(document);
 
-    if (const auto* text = std::get_if<QString>(&content)) show(*text);
-    if (std::holds_alternative<QImage>(content)) show(tr("An image"));
+    if (const auto* text = std::get_if<QString>(&content)) showTitle(*text);
+    if (std::holds_alternative<QImage>(content)) showTitle(tr("An image"));
 }
 
 void MainViewController::createNewDocument()

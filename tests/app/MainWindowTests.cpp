@@ -1,5 +1,5 @@
 #include "Corvane/documents/CorvaneDocument.h"
-#include "tests/support/DocumentOfType.h"
+#include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
@@ -11,6 +11,7 @@
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
@@ -93,15 +94,14 @@ struct PaneCase {
 
 class MainWindowPanesTest : public ::testing::TestWithParam<PaneCase> {};
 
-// The window loads on a text document (a new one in an empty documents folder): the documents
-// and settings panes keep their stored states and the timeline is closed; a shown document then
-// opens the timeline for a video only.
+// The documents pane keeps its stored state; without a document at load the timeline and the
+// settings are closed whatever was stored; the shown document then opens the timeline for a video.
 TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
 {
     const PaneCase& c = GetParam();
     storePanes(c.stored);
     MainWindowController controller;
-    EXPECT_EQ(openPanes(controller), (Panes{c.stored.documents, c.stored.settings, false})) << "after load";
+    EXPECT_EQ(openPanes(controller), (Panes{c.stored.documents, false, false})) << "after load";
     if (c.document) showDocument(controller, *c.document);
     EXPECT_EQ(openPanes(controller), c.afterDocument) << "after the document";
     EXPECT_EQ(storedPanes(), c.stored) << "the document changes no stored state";
@@ -110,10 +110,10 @@ TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
 INSTANTIATE_TEST_SUITE_P(
     States, MainWindowPanesTest,
     ::testing::Values(PaneCase{"firstLaunchVideo", {false, false, false}, ContentType::video, {false, false, true}},
-                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, true, true}},
-                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, true, false}},
-                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, true, false}},
-                      PaneCase{"tracksStoredNoOtherDocument", {false, true, true}, std::nullopt, {false, true, false}},
+                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, false, true}},
+                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, false, false}},
+                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, false, false}},
+                      PaneCase{"tracksStoredNoDocument", {false, true, true}, std::nullopt, {false, false, false}},
                       PaneCase{"documentsOnlyNone", {true, false, false}, ContentType::none, {true, false, false}}),
     [](const ::testing::TestParamInfo<PaneCase>& paneCase) { return std::string(paneCase.param.name); });
 
@@ -231,12 +231,25 @@ private:
     int& value_;
 };
 
+// The window comes up first; its first document follows once it is painted, so that starting is
+// not held up by loading a look and rendering it.
+TEST(MainWindowTest, TheShownWindowTakesItsFirstDocumentOncePainted)
+{
+    MainWindowController controller;
+    EXPECT_EQ(controller.mainViewController()->document(), nullptr);
+    controller.showWindow();
+    ASSERT_TRUE(testing::waitFor([&] { return controller.mainViewController()->document() != nullptr; }));
+    const auto& listed = DocumentsManager::shared().documents();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(controller.mainViewController()->document(), listed.front()) << "a new document in an empty folder";
+    EXPECT_EQ(controller.documentsViewController()->selectedDocument(), listed.front());
+    EXPECT_EQ(controller.undoManager(), &listed.front()->undoManager());
+    controller.window()->close();
+}
+
 TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
 {
     MainWindowController controller;
-    ASSERT_TRUE(controller.mainViewController()->document()) << "the window starts on a document";
-    EXPECT_EQ(controller.undoManager(), &controller.mainViewController()->document()->undoManager());
-    controller.mainViewController()->setDocument(nullptr);
     EXPECT_EQ(controller.undoManager(), nullptr) << "no document, no undo stack";
     controller.undoAction()->trigger(); // harmless
 

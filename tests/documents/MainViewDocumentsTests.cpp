@@ -74,6 +74,9 @@ TEST_F(MainViewDocumentsTest, AnEmptyFolderStartsOnANewCodeSampleThatIsWrittenAt
     auto manager = makeManager();
     MainViewController view;
     view.useDocumentsManager(*manager);
+    EXPECT_EQ(view.document(), nullptr) << "a view not on screen yet shows its first document once painted";
+    view.show();
+    ASSERT_TRUE(testing::waitFor([&] { return view.document() != nullptr; }));
 
     ASSERT_EQ(manager->documents().size(), 1u);
     const auto shown = view.document();
@@ -96,6 +99,7 @@ TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
     {
         auto manager = makeManager();
         MainViewController view;
+        view.show();
         view.useDocumentsManager(*manager);
         EXPECT_EQ(view.document()->documentUrl(), newer) << "no last document: the newest";
         view.didSelect(manager->documents().back());
@@ -103,6 +107,7 @@ TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
     }
     auto manager = makeManager();
     MainViewController view;
+    view.show();
     view.useDocumentsManager(*manager);
     EXPECT_EQ(view.document()->documentUrl(), older) << "the last shown document comes back";
 }
@@ -113,6 +118,7 @@ TEST_F(MainViewDocumentsTest, RemovingDocumentsShowsTheNeighbourThenANewDocument
     writtenPackage("B", QStringLiteral("b"));
     auto manager = makeManager();
     MainViewController view;
+    view.show();
     view.useDocumentsManager(*manager);
     const auto first = manager->documents()[0];
     const auto second = manager->documents()[1];
@@ -131,6 +137,7 @@ TEST_F(MainViewDocumentsTest, NewContentTakesTheCurrentLookButNotItsAnnotationsA
 {
     auto manager = makeManager();
     MainViewController view;
+    view.show();
     view.useDocumentsManager(*manager);
     const auto previous = view.document();
     SnapshotSettings look = previous->snapshotSettings();
@@ -157,6 +164,7 @@ TEST_F(MainViewDocumentsTest, ARemovedDocumentIsNotMadeAgainByASaveOnItsWay)
 {
     auto manager = makeManager();
     MainViewController view;
+    view.show();
     view.useDocumentsManager(*manager);
     const auto document = view.document();
     const fs::path package = document->documentUrl().value();
