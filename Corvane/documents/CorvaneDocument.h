@@ -1,28 +1,175 @@
 #pragma once
 
-// A stand-in for the document until the documents are built: the kind of its content and its own
-// undo stack are all the main window reads of it.
+#include "Corvane/documents/ContentData.h"
+#include "Corvane/documents/CorvaneDocumentError.h"
+#include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/capture/AssetType.h"
+#include "CorvaneCore/snapshot/SnapshotContent.h"
 
-#include "Corvane/documents/ContentType.h"
-
+#include <QByteArray>
+#include <QImage>
+#include <QObject>
 #include <QUndoStack>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace corvane {
 
-struct ContentData {
-    ContentType contentType = ContentType::none;
+// Posted on the default notification centre, with the document as sender, after every thumbnail
+// rendering (also one that gave nothing).
+inline constexpr std::string_view thumbnailUpdatedNotification = "ThumnailUpdated";
+
+// A whole, consistent copy of what saving or rendering a document needs, taken on the GUI thread
+// and handed to a worker, which never reads the live document.
+struct DocumentState {
+    SnapshotSettings settings;
+    std::optional<ContentData> content; // present when the document holds its content record
+    std::optional<std::filesystem::path> documentUrl;
+    std::uint64_t generation = 0; // the document's change generation when the copy was taken
+    std::optional<QByteArray> thumbnailPng; // written as "thumbnail.png" when present
 };
 
-class CorvaneDocument {
-public:
-    explicit CorvaneDocument(ContentType type = ContentType::none) : contentData_{type} {}
+// One snapshot or recording the user works on, and its package on disk: a folder
+// "<UUID>.corvaneSnapshot" holding "snapshotSettings.json" (an XML property list despite its name),
+// "content.data" (the content record's archive), "thumbnail.png" and the media files in "Assets".
+// Every member file is replaced in one step, so a save killed at any moment leaves each member
+// whole, old or new.
+//
+// Lives on the GUI thread and is held by std::shared_ptr (its timers and the browser's items hold
+// it weakly). The settings and the content record are read from the package on first use and kept.
+class CorvaneDocument : public QObject, public std::enable_shared_from_this<CorvaneDocument> {
+    Q_OBJECT
+    Q_PROPERTY(qint64 snapshotSettingsChangeCount READ snapshotSettingsChangeCount WRITE
+                   setSnapshotSettingsChangeCount NOTIFY snapshotSettingsChangeCountChanged)
 
-    const ContentData& contentData() const { return contentData_; }
-    QUndoStack& undoManager() { return undoManager_; }
+public:
+    CorvaneDocument();
+    ~CorvaneDocument() override;
+
+    // The package folder; none until the documents manager gives one.
+    const std::optional<std::filesystem::path>& documentUrl() const;
+    void setDocumentUrl(std::optional<std::filesystem::path> url);
+    // The document's own undo history.
+    QUndoStack& undoManager();
+
+    // Reads a package into this new document and makes it its URL.
+    std::expected<void, CorvaneDocumentError> load(const std::filesystem::path& url);
+
+    // What a listed package keeps in memory: only its thumbnail. The package is read as load()
+    // reads it, so a package that would not load is refused, and its settings and content record
+    // are dropped at once. Runs on any thread; no document is touched.
+    struct ListedPackage {
+        std::filesystem::path url;
+        std::optional<QByteArray> thumbnailPng;
+    };
+    static std::expected<ListedPackage, CorvaneDocumentError> readListedPackage(const std::filesystem::path& url);
+    // Makes a read package this new document's, as load() and then releaseLoadedState() do.
+    void adoptListedPackage(ListedPackage package);
+    // Writes the package now, on the GUI thread: state(), write(), didWrite().
+    std::expected<void, CorvaneDocumentError> save(const std::filesystem::path& url);
+    // The background save in three steps: a copy taken on the GUI thread, the writing on any
+    // thread, and the GUI thread told of a write that succeeded: the content's changes are cleared
+    // only when nothing changed since the copy was taken.
+    DocumentState state();
+    static std::expected<void, CorvaneDocumentError> write(const DocumentState& state,
+                                                           const std::filesystem::path& url);
+    void didWrite(const DocumentState& written);
+    // The three steps, the writing on the documents' saving thread: saves run one after the
+    // other in the order they were asked for, so an older state never lands after a newer one.
+    // The result comes back to the GUI thread; a document gone by then is not told.
+    using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
+    static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
+    // Blocks until every save asked for so far is written (their results still come back later).
+    static void waitForSaves();
+
+    // The settings as the package holds them now, or a fresh default (logged when unreadable).
+    SnapshotSettings reloadSnapshotSettings() const;
+    SnapshotSettings snapshotSettings();
+    // Stores the settings and schedules a thumbnail.
+    void setSnapshotSettings(SnapshotSettings settings);
+    // Raised by editors other than the main view after they set the settings; observed by it.
+    qint64 snapshotSettingsChangeCount() const;
+    void setSnapshotSettingsChangeCount(qint64 count);
+
+    // The content record, read from the package on first use (an empty one when it cannot be).
+    const ContentData& contentData();
+    // Drops the settings and, unless it has changes, the content record; both are read again on
+    // next use. The documents manager calls it after listing a package.
+    void releaseLoadedState();
+
+    // New content: a text, a picture or a recording (std::monostate, any other value, gives the
+    // code sample). A recording's files are copied into "Assets" under fresh names; when a copy
+    // fails the error is returned and the previous content and "Assets" are kept.
+    std::expected<void, CorvaneDocumentError> setContent(const SnapshotContent& content);
+    // Replaces the comment files of the recording; the error of a failed copy is returned.
+    std::expected<void, CorvaneDocumentError> updateCommentAssets(const MovieContent& comments);
+    // The content, with a recording's stored names made absolute file URLs inside "Assets".
+    SnapshotContent resolvedContent();
+    // A stored asset reference resolved against "Assets"; none without a package URL.
+    std::optional<QUrl> assetUrl(const QUrl& stored) const;
+    // Copies a file into "Assets" under a new name with the kind's extension; the new reference
+    // (the bare name), or none without a package URL.
+    std::expected<std::optional<QUrl>, CorvaneDocumentError> copyAsset(const std::filesystem::path& source,
+                                                                       AssetType kind);
+
+    // The settings of a new text document: the built-in default look, a new identity.
+    static SnapshotSettings defaultSnapshotSettings();
+
+    // The still of a text or image document at the size its look gives; none for a recording
+    // (logged) or without content.
+    std::optional<QImage> snapshotImage();
+
+    // The picture the browser shows: the thumbnail, at most 200 pixels on its longer side, or the
+    // application icon while none is usable (a rendering is then scheduled).
+    QImage thumbnailImage();
+    // The thumbnail's PNG bytes, if any.
+    std::optional<QByteArray> thumnailPngData() const;
+    // Renders a new thumbnail 2 s from now unless one is pending or running.
+    void scheduleThumbnailUpdate();
+
+    // The thumbnail of a state: PNG bytes, or none when nothing renders. Runs on a worker thread.
+    using ThumbnailRenderer = std::function<std::optional<QByteArray>(const DocumentState&)>;
+    // The renderer of texts, images and recordings; the default of every new document.
+    static std::optional<QByteArray> renderThumbnail(const DocumentState& state);
+    // Tests replace the renderer and shorten the 2 s wait.
+    void setThumbnailRenderer(ThumbnailRenderer renderer);
+    void setThumbnailDelay(std::chrono::milliseconds delay);
+
+signals:
+    void snapshotSettingsChangeCountChanged();
 
 private:
-    ContentData contentData_;
-    QUndoStack undoManager_;
+    struct Private;
+    std::unique_ptr<Private> d;
+
+    std::expected<std::optional<QUrl>, CorvaneDocumentError> copyMovieAsset(const std::optional<QUrl>& source,
+                                                                            AssetType kind);
+    void cleanAssets(const std::vector<std::string>& keeping);
+    void contentDidChange();
+    void thumbnailTimerDidFire();
+    void thumbnailDidRender(std::optional<QByteArray> png, std::uint64_t generation);
+    void loadThumbnailPngData();
 };
+
+// The text of a new text document, and what a document gets for content it cannot take.
+extern const QString defaultCodeSample;
+
+// A stored content with a recording's asset names made absolute file URLs inside the package's
+// "Assets"; what the document gives its renderers, usable on any thread with a copied record.
+SnapshotContent resolvedContent(const ContentData& content, const std::optional<std::filesystem::path>& documentUrl);
+// A stored asset reference resolved against the package's "Assets"; none without a package.
+std::optional<QUrl> assetUrl(const QUrl& stored, const std::optional<std::filesystem::path>& documentUrl);
+// Writes "thumbnail.png" of a package in one step; a failure is logged.
+void saveThumbnailPngData(const QByteArray& png, const std::filesystem::path& documentUrl);
 
 } // namespace corvane

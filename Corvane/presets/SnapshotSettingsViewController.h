@@ -12,6 +12,9 @@ public:
     {
         setObjectName(QStringLiteral("SnapshotSettingsViewController"));
     }
+
+    // Rebuilds the settings panes for the current document's content type.
+    virtual void reloadPanes() {}
 };
 
 } // namespace corvane

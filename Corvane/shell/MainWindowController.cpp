@@ -1,6 +1,7 @@
 #include "Corvane/shell/MainWindowController.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
@@ -140,6 +141,20 @@ void MainWindowController::connectControllers()
     mainViewController_->connectSnapshotSettingsViewController();
     mainViewController_->movieTracksViewController = movieTracksViewController_;
     mainViewController_->connectMovieTracksViewController();
+    connectDocuments();
+}
+
+// The browser and the editor share the documents manager's list: a click in the browser shows
+// that document, and the browser marks the document the editor shows.
+void MainWindowController::connectDocuments()
+{
+    if (!documentsViewController_) return;
+    documentsViewController_->setDelegate(mainViewController_);
+    mainViewController_->selectInBrowser = [browser = QPointer(documentsViewController_)](
+                                               const std::shared_ptr<CorvaneDocument>& document) {
+        if (browser) browser->select(document);
+    };
+    mainViewController_->useDocumentsManager(DocumentsManager::shared());
 }
 
 void MainWindowController::restorePanesState()

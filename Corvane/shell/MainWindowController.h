@@ -78,6 +78,7 @@ private:
     void buildMenus();
     void setupToolbar();
     void installDocumentsViewController();
+    void connectDocuments();
     void installMovieTracksViewController();
     void connectControllers();
     void restorePanesState();

@@ -62,15 +62,32 @@ std::optional<GraphicsImage> SnapshotBuilder::snapshotImage(const SnapshotConten
     return services_.renderer->recipe(snapshotAttributes_, *still);
 }
 
+SnapshotAttributes SnapshotBuilder::stillAttributes(const StillContent& content) const
+{
+    SnapshotAttributes attributes = snapshotAttributes_;
+    if (std::holds_alternative<QString>(content)) attributes.drawOverlay = false; // never over code
+    return attributes;
+}
+
+std::optional<Raster> SnapshotBuilder::snapshotRaster(const SnapshotContent& content) const
+{
+    if (format_ != SnapshotFormat::png) return std::nullopt;
+    const auto still = stillContent(content);
+    if (!still) return std::nullopt;
+    auto raster = services_.renderer->renderRaster(stillAttributes(*still), *still,
+                                                   RationalTime(0, AnimationTiming::timeScale));
+    if (!raster || raster->isEmpty()) return std::nullopt;
+    return raster;
+}
+
 std::optional<SnapshotOutput> SnapshotBuilder::snapshot(const SnapshotContent& content)
 {
     const auto still = stillContent(content);
     if (!still) return std::nullopt;
     switch (format_) {
     case SnapshotFormat::png: {
-        SnapshotAttributes attributes = snapshotAttributes_;
-        if (std::holds_alternative<QString>(*still)) attributes.drawOverlay = false; // never over code
-        auto image = services_.renderer->render(attributes, *still, RationalTime(0, AnimationTiming::timeScale));
+        auto image = services_.renderer->render(stillAttributes(*still), *still,
+                                                RationalTime(0, AnimationTiming::timeScale));
         if (!image || image->isNull()) return std::nullopt;
         return SnapshotOutput(std::move(*image));
     }

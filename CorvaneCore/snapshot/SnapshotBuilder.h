@@ -60,6 +60,9 @@ public:
 
     // The snapshot as a recipe: png only, for a text or a picture.
     std::optional<GraphicsImage> snapshotImage(const SnapshotContent& content) const;
+    // The still of a text or a picture (png only) in the graphics layer's bottom-up rows, as the
+    // renderer leaves them: for callers that read the pixels themselves.
+    std::optional<Raster> snapshotRaster(const SnapshotContent& content) const;
     // A still (png) or a GIF (gif) of a text or a picture; nothing in the other formats.
     std::optional<SnapshotOutput> snapshot(const SnapshotContent& content);
     // The export data of the builder's format; nothing for png, for a failure, or once cancelled.
@@ -71,6 +74,8 @@ public:
 
 private:
     std::optional<StillContent> stillContent(const SnapshotContent& content) const;
+    // The attributes a still of the content is rendered with.
+    SnapshotAttributes stillAttributes(const StillContent& content) const;
     std::shared_ptr<AnimatedSnapshotFactory> makeFactory() const;
     // Publishes the factory so that progress and cancel reach it, then hands it a cancel issued
     // before it existed.

@@ -240,6 +240,15 @@ std::expected<QImage, SnapshotError> SnapshotFactory::finish(const GraphicsImage
                                                              const SnapshotAttributes& attributes,
                                                              std::optional<wren::Size> naturalSize)
 {
+    auto rendered = finishRaster(content, attributes, naturalSize);
+    if (!rendered) return std::unexpected(rendered.error());
+    return std::move(*rendered).toQImage();
+}
+
+std::expected<Raster, SnapshotError> SnapshotFactory::finishRaster(const GraphicsImage& content,
+                                                                   const SnapshotAttributes& attributes,
+                                                                   std::optional<wren::Size> naturalSize)
+{
     // The frame of a code snapshot is in its bitmap already; an image content never gets one.
     SnapshotEngine engine(withoutFrame(attributes));
     // A bitmap drawn at the size it is shown at is laid out as its natural size would be.
@@ -251,7 +260,7 @@ std::expected<QImage, SnapshotError> SnapshotFactory::finish(const GraphicsImage
     // nothing is drawn.
     auto rendered = hasSizeRequest(attributes) ? renderedOnCanvas(recipe, *engine.layout()) : recipe.render();
     if (!rendered) return std::unexpected(SnapshotError::nothingToDraw());
-    return std::move(*rendered).toQImage();
+    return std::move(*rendered);
 }
 
 std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QString& text) const
@@ -284,6 +293,11 @@ GraphicsImage SnapshotFactory::finishCIImage(const QImage& image, const Snapshot
 std::optional<QImage> SnapshotFactory::finishCGImage(const QImage& image, const SnapshotAttributes& attributes)
 {
     return valueOf(finish(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
+}
+
+std::optional<Raster> SnapshotFactory::finishedRaster(const QImage& image, const SnapshotAttributes& attributes)
+{
+    return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
 }
 
 wren::Size SnapshotFactory::contentSize(const QVariant& content, const SnapshotAttributes& attributes)

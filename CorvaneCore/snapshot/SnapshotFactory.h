@@ -67,6 +67,9 @@ public:
     static std::optional<QImage> renderText(const QString& text, const SnapshotAttributes& attributes);
     // The snapshot around the image, rendered; none when it cannot be rendered.
     static std::optional<QImage> finishCGImage(const QImage& image, const SnapshotAttributes& attributes);
+    // The same in the graphics layer's bottom-up rows, as the render leaves them: no pass turns
+    // them into Qt's row order.
+    static std::optional<Raster> finishedRaster(const QImage& image, const SnapshotAttributes& attributes);
     // The snapshot around the image as an unrendered recipe.
     static GraphicsImage finishCIImage(const QImage& image, const SnapshotAttributes& attributes);
     static wren::Size contentSize(const QVariant& content, const SnapshotAttributes& attributes);
@@ -104,6 +107,9 @@ private:
     // The rendered snapshot around the content, laid out for the natural size when it is given.
     static std::expected<QImage, SnapshotError> finish(const GraphicsImage& content, const SnapshotAttributes& attributes,
                                                        std::optional<wren::Size> naturalSize = std::nullopt);
+    static std::expected<Raster, SnapshotError> finishRaster(const GraphicsImage& content,
+                                                             const SnapshotAttributes& attributes,
+                                                             std::optional<wren::Size> naturalSize = std::nullopt);
 
     SnapshotAttributes attributes_;
 };

@@ -17,6 +17,17 @@ std::optional<QImage> SnapshotFactoryRenderer::render(const SnapshotAttributes& 
     return SnapshotFactory::finishCGImage(std::get<QImage>(content), attributes);
 }
 
+std::optional<Raster> SnapshotFactoryRenderer::renderRaster(const SnapshotAttributes& attributes,
+                                                           const StillContent& content, RationalTime) const
+{
+    if (const auto* text = std::get_if<QString>(&content)) {
+        const auto bitmap = SnapshotFactory::renderText(*text, attributes);
+        if (!bitmap) return std::nullopt;
+        return SnapshotFactory::finishedRaster(*bitmap, attributes);
+    }
+    return SnapshotFactory::finishedRaster(std::get<QImage>(content), attributes);
+}
+
 std::optional<GraphicsImage> SnapshotFactoryRenderer::recipe(const SnapshotAttributes& attributes,
                                                              const StillContent& content) const
 {

@@ -12,6 +12,8 @@ class SnapshotFactoryRenderer final : public StillRenderer {
 public:
     std::optional<QImage> render(const SnapshotAttributes& attributes, const StillContent& content,
                                  RationalTime time) const override;
+    std::optional<Raster> renderRaster(const SnapshotAttributes& attributes, const StillContent& content,
+                                       RationalTime time) const override;
     std::optional<GraphicsImage> recipe(const SnapshotAttributes& attributes,
                                         const StillContent& content) const override;
     wren::Size size(const SnapshotAttributes& attributes, const StillContent& content) const override;

@@ -26,6 +26,15 @@ public:
     // frame in an animated sequence, zero for a still.
     virtual std::optional<QImage> render(const SnapshotAttributes& attributes, const StillContent& content,
                                          RationalTime time) const = 0;
+    // The same still in the graphics layer's bottom-up rows, for callers that read the pixels
+    // themselves. Renderers that make a raster first give it without turning its rows.
+    virtual std::optional<Raster> renderRaster(const SnapshotAttributes& attributes, const StillContent& content,
+                                               RationalTime time) const
+    {
+        auto image = render(attributes, content, time);
+        if (!image || image->isNull()) return std::nullopt;
+        return Raster::fromQImage(std::move(*image));
+    }
     // The snapshot as a recipe that the caller renders; none when it cannot be made.
     virtual std::optional<GraphicsImage> recipe(const SnapshotAttributes& attributes,
                                                 const StillContent& content) const = 0;

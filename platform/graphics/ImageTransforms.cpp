@@ -1,5 +1,6 @@
 #include "platform/graphics/GraphicsImage.h"
 
+#include "platform/graphics/AreaAverage.h"
 #include "platform/graphics/ImageNode.h"
 #include "platform/graphics/TiledWarp.h"
 
@@ -79,8 +80,8 @@ public:
             // Average the source down first; the warp then only resamples at about 1:1.
             const int width = std::max(1, static_cast<int>(std::lround(source.width() * shrinkX)));
             const int height = std::max(1, static_cast<int>(std::lround(source.height() * shrinkY)));
-            cv::Mat reduced;
-            cv::resize(sourceMat, reduced, cv::Size(width, height), 0, 0, cv::INTER_AREA);
+            cv::Mat reduced(height, width, CV_8UC4);
+            averageDown(sourceMat, reduced);
             sourceMat = reduced;
             toSource = toSource.then(AffineTransform::translation(0.5, 0.5))
                            .then(AffineTransform::scale(double(width) / source.width(), double(height) / source.height()))

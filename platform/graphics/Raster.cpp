@@ -25,6 +25,7 @@ Rgba8 Rgba8::premultiplied(const RgbaColor& color)
 
 Raster::Raster(const PixelRect& bounds) : Raster(bounds, Uninitialized{})
 {
+    if (pixels_.empty()) return; // an empty raster has no rows to clear
     // Cleared in bands across threads: the first touch of fresh memory is where the system
     // clears its pages, and a large raster's pages are cleared in parallel that way.
     forEachRowBand(height(), width(), [this](int begin, int end) {

@@ -1,4 +1,5 @@
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
@@ -10,6 +11,7 @@
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
@@ -62,7 +64,7 @@ void storePanes(const Panes& panes)
 
 void showDocument(MainWindowController& controller, ContentType type)
 {
-    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(type));
+    controller.mainViewController()->setDocument(testing::makeDocument(type));
 }
 
 struct MenuState {
@@ -229,6 +231,22 @@ private:
     int& value_;
 };
 
+// The window comes up first; its first document follows once it is painted, so that starting is
+// not held up by loading a look and rendering it.
+TEST(MainWindowTest, TheShownWindowTakesItsFirstDocumentOncePainted)
+{
+    MainWindowController controller;
+    EXPECT_EQ(controller.mainViewController()->document(), nullptr);
+    controller.showWindow();
+    ASSERT_TRUE(testing::waitFor([&] { return controller.mainViewController()->document() != nullptr; }));
+    const auto& listed = DocumentsManager::shared().documents();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(controller.mainViewController()->document(), listed.front()) << "a new document in an empty folder";
+    EXPECT_EQ(controller.documentsViewController()->selectedDocument(), listed.front());
+    EXPECT_EQ(controller.undoManager(), &listed.front()->undoManager());
+    controller.window()->close();
+}
+
 TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
 {
     MainWindowController controller;
@@ -236,7 +254,7 @@ TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
     controller.undoAction()->trigger(); // harmless
 
     int value = 0;
-    const auto first = std::make_shared<CorvaneDocument>(ContentType::image);
+    const auto first = testing::makeDocument(ContentType::image);
     controller.mainViewController()->setDocument(first);
     ASSERT_EQ(controller.undoManager(), &first->undoManager());
     first->undoManager().push(new Increment(value));

@@ -1,4 +1,5 @@
 #include "Corvane/documents/CorvaneDocument.h"
+#include "tests/support/DocumentOfType.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/ImageLookup.h"
 #include "Corvane/shell/MainWindowController.h"
@@ -100,7 +101,7 @@ TEST(MainWindowToolbarTest, MenuEntriesOpenTheirProvidersMenus)
 TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
 {
     MainWindowController controller;
-    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(ContentType::video));
+    controller.mainViewController()->setDocument(testing::makeDocument(ContentType::video));
     const QToolBar& toolbar = *controller.toolbar();
     MainViewController& editor = *controller.mainViewController();
     const auto click = [&](const QString& identifier) {

@@ -4,6 +4,7 @@
 // look of the application, the pinned user-interface font at a fixed resolution, a steady text
 // cursor, no icon theme of the machine and the pointer out of the way.
 #include "Corvane/documents/CorvaneDocument.h"
+#include "tests/support/DocumentOfType.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/CorvaneApp.h"
 #include "Corvane/shell/GradientEditorView.h"
@@ -103,7 +104,7 @@ TEST_F(WindowGoldenChild, AllPanesOnAVideo)
     Preferences::movieTracksPaneIsOpen().setValue(true);
     MainWindowController controller;
     showMainWindow(controller);
-    controller.mainViewController()->setDocument(std::make_shared<CorvaneDocument>(ContentType::video));
+    controller.mainViewController()->setDocument(testing::makeDocument(ContentType::video));
     // Without a document at load the sidebar stays closed; the user opens it again.
     if (controller.settingsSplitViewItem()->isCollapsed()) controller.toggleSettings();
     ASSERT_TRUE(testing::waitFor([&] {

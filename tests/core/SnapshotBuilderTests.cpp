@@ -57,7 +57,8 @@ TEST(SnapshotFormatTest, ExtensionsAndMovieTypes)
 }
 
 // A png builder renders stills of texts (never with the overlay) and pictures (attributes as they
-// are); other contents and the other formats give nothing and render nothing.
+// are), as images and as rasters; other contents and the other formats give nothing and render
+// nothing.
 TEST_F(SnapshotBuilderTest, StillsByFormatAndContent)
 {
     attributes.drawOverlay = true;
@@ -67,24 +68,31 @@ TEST_F(SnapshotBuilderTest, StillsByFormatAndContent)
         ASSERT_TRUE(still);
         EXPECT_FALSE(std::get<QImage>(*still).isNull());
         EXPECT_TRUE(png.snapshotImage(content));
+        const auto raster = png.snapshotRaster(content); // the fake's next frame, rows as they were
+        ASSERT_TRUE(raster);
+        EXPECT_EQ(raster->toQImage(), testing::colorFrame(int(renderer->calls().size()) - 1));
     }
-    ASSERT_EQ(renderer->calls().size(), 2u);
+    ASSERT_EQ(renderer->calls().size(), 4u);
     EXPECT_FALSE(renderer->calls()[0].drawOverlay);
-    EXPECT_TRUE(renderer->calls()[1].drawOverlay);
+    EXPECT_FALSE(renderer->calls()[1].drawOverlay);
+    EXPECT_TRUE(renderer->calls()[2].drawOverlay);
+    EXPECT_TRUE(renderer->calls()[3].drawOverlay);
     EXPECT_EQ(renderer->recipes(), 2);
 
     for (const SnapshotContent& other : {SnapshotContent(), SnapshotContent(MovieContent())}) {
         EXPECT_FALSE(png.snapshot(other));
         EXPECT_FALSE(png.snapshotImage(other));
+        EXPECT_FALSE(png.snapshotRaster(other));
     }
     for (const auto format : {SnapshotFormat::gif, SnapshotFormat::apng, SnapshotFormat::mov, SnapshotFormat::mp4}) {
         auto builder = makeBuilder(format);
         EXPECT_FALSE(builder.snapshotImage(code));
+        EXPECT_FALSE(builder.snapshotRaster(code));
         if (format != SnapshotFormat::gif) {
             EXPECT_FALSE(builder.snapshot(code));
         }
     }
-    EXPECT_EQ(renderer->calls().size(), 2u);
+    EXPECT_EQ(renderer->calls().size(), 4u);
     EXPECT_EQ(renderer->recipes(), 2);
     EXPECT_TRUE(log.errors().empty());
 }
@@ -94,6 +102,7 @@ TEST_F(SnapshotBuilderTest, FailedStillGivesNothing)
     renderer->failAll = true;
     auto png = makeBuilder(SnapshotFormat::png);
     EXPECT_FALSE(png.snapshot(testing::colorFrame(0)));
+    EXPECT_FALSE(png.snapshotRaster(testing::colorFrame(0)));
 }
 
 // The GIF of snapshot() is a full frame sequence whose progress the builder does not show.
@@ -313,6 +322,15 @@ TEST_F(SnapshotBuilderTest, RendersThroughTheSnapshotFactory)
     ASSERT_TRUE(still);
     EXPECT_EQ(std::get<QImage>(*still).width(), int(size.width));
     EXPECT_EQ(std::get<QImage>(*still).height(), int(size.height));
+    // Its raster holds the same pixels in the graphics layer's row order, for code and pictures.
+    const auto raster = png.snapshotRaster(code);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->toQImage(), std::get<QImage>(*still));
+    const QImage picture = testing::colorFrame(3).scaled(40, 30);
+    const auto pictureStill = png.snapshot(picture);
+    const auto pictureRaster = png.snapshotRaster(picture);
+    ASSERT_TRUE(pictureStill && pictureRaster);
+    EXPECT_EQ(pictureRaster->toQImage(), std::get<QImage>(*pictureStill));
 
     SnapshotBuilder gif(look, animation, {}, SnapshotFormat::gif);
     const auto data = gif.snapshotData(code);

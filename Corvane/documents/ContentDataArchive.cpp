@@ -1,0 +1,107 @@
+// "content.data": a keyed archive of one record, with each key's one allowed type.
+#include "Corvane/documents/ContentData.h"
+
+#include "platform/system/KeyedArchive.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace corvane {
+namespace {
+
+const QString rootClass = QStringLiteral("ContentData");
+
+// The archive's keys.
+const QString contentTypeKey = QStringLiteral("contentType");
+const QString textKey = QStringLiteral("text");
+const QString imageKey = QStringLiteral("image");
+const QString mainVideoKey = QStringLiteral("mainVideoAssetUrl");
+const QString audioCommentKey = QStringLiteral("audioCommentUrl");
+const QString videoCommentKey = QStringLiteral("videoCommentUrl");
+const QString metadataKey = QStringLiteral("metadataUrl");
+
+// Whether an image reader takes the bytes, judged from their header alone: listing documents
+// decodes no picture.
+bool isPicture(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    return QImageReader(&buffer).canRead();
+}
+
+struct ArchivedUrls {
+    std::optional<QUrl> mainVideo, audioComment, videoComment, metadata;
+};
+
+std::expected<ArchivedUrls, KeyedArchiveError> archivedUrls(const KeyedArchiveReader& reader)
+{
+    ArchivedUrls urls;
+    const std::pair<const QString*, std::optional<QUrl>*> fields[] = {
+        {&mainVideoKey, &urls.mainVideo},
+        {&audioCommentKey, &urls.audioComment},
+        {&videoCommentKey, &urls.videoComment},
+        {&metadataKey, &urls.metadata},
+    };
+    for (const auto& [key, field] : fields) {
+        auto url = reader.decodeUrl(*key);
+        if (!url) return std::unexpected(url.error());
+        *field = std::move(*url);
+    }
+    return urls;
+}
+
+std::expected<ContentData, KeyedArchiveError> decoded(const KeyedArchiveReader& reader)
+{
+    const auto type = reader.decodeString(contentTypeKey);
+    if (!type) return std::unexpected(type.error());
+    auto text = reader.decodeString(textKey);
+    if (!text) return std::unexpected(text.error());
+    const auto image = reader.decodeData(imageKey);
+    if (!image) return std::unexpected(image.error());
+    const auto urls = archivedUrls(reader);
+    if (!urls) return std::unexpected(urls.error());
+
+    ContentData data;
+    data.contentType = *type ? contentType((**type).toStdString()).value_or(ContentType::none) : ContentType::none;
+    data.text = std::move(*text);
+    if (*image && isPicture(**image)) data.image = DocumentImage::fromPng(**image);
+    // The movie's other files belong to its main video: without one there is no movie.
+    if (urls->mainVideo)
+        data.movieContent = MovieContent(urls->mainVideo, urls->audioComment, urls->videoComment, urls->metadata);
+    return data;
+}
+
+} // namespace
+
+std::expected<ContentData, CorvaneDocumentError> ContentData::fromArchive(QByteArrayView bytes)
+{
+    const auto reader = KeyedArchiveReader::open(bytes, rootClass);
+    if (!reader) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    auto data = decoded(*reader);
+    if (!data) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    return std::move(*data);
+}
+
+std::optional<QByteArray> ContentData::archive() const
+{
+    KeyedArchiveWriter writer({rootClass, QStringLiteral("NSObject")});
+    const std::string_view type = rawValue(contentType);
+    writer.encodeString(contentTypeKey, QString::fromLatin1(type.data(), static_cast<qsizetype>(type.size())));
+    if (text) writer.encodeString(textKey, *text);
+    if (image)
+        if (const auto png = image->pngData()) writer.encodeData(imageKey, *png);
+    if (movieContent) {
+        const std::pair<const QString*, const std::optional<QUrl>*> fields[] = {
+            {&mainVideoKey, &movieContent->mainVideoAssetUrl},
+            {&audioCommentKey, &movieContent->audioCommentAssetUrl},
+            {&videoCommentKey, &movieContent->videoCommentAssetUrl},
+            {&metadataKey, &movieContent->metadataUrl},
+        };
+        for (const auto& [key, url] : fields)
+            if (*url && !writer.encodeUrl(*key, **url)) return std::nullopt;
+    }
+    return writer.archive();
+}
+
+} // namespace corvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why a document could not be read, written or given its content. The first three are the
+// document's own cases (codes 0, 1, 2); the others say which step of the file system failed.
+enum class CorvaneDocumentError {
+    malformedDocument, // "content.data" is not an archive of one content record
+    cannotSave,        // no folder can stand at the package's place
+    cannotCopyAsset,   // a media file could not be copied into "Assets"
+    cannotRead,        // a member file could not be read
+    cannotDecodeSettings, // "snapshotSettings.json" does not hold a settings record
+    cannotEncodeSettings, // the settings hold a value a property list cannot
+    cannotWrite,       // a member file or folder could not be written
+};
+
+std::string errorDescription(CorvaneDocumentError error);
+std::optional<std::string> errorFailureReason(CorvaneDocumentError error);
+
+} // namespace corvane

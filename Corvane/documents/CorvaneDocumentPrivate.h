@@ -1,0 +1,59 @@
+#pragma once
+
+// The document's state, shared by the files that implement it; nothing outside the document
+// includes this.
+
+#include "Corvane/documents/CorvaneDocument.h"
+
+#include <QTimer>
+
+#include <mutex>
+
+namespace corvane {
+
+inline constexpr const char* settingsFileName = "snapshotSettings.json";
+inline constexpr const char* contentFileName = "content.data";
+inline constexpr const char* thumbnailFileName = "thumbnail.png";
+inline constexpr const char* assetsFolderName = "Assets";
+
+// Replaces a member file in one step: a reader, or a process killed meanwhile, sees the old file
+// or the new one whole.
+bool writeMemberAtomically(const std::filesystem::path& file, const QByteArray& bytes);
+// The package's "thumbnail.png" when it holds a whole picture; any thread.
+std::optional<QByteArray> readThumbnailPngData(const std::filesystem::path& documentUrl);
+
+struct CorvaneDocument::Private {
+    std::optional<std::filesystem::path> documentUrl;
+    QUndoStack undoManager;
+    std::optional<SnapshotSettings> snapshotSettings;
+    qint64 snapshotSettingsChangeCount = 0;
+    std::optional<ContentData> contentData;
+    // Raised by every change of the settings or the content; a save or a rendering compares the
+    // generation of its copy with it to learn whether the document moved on meanwhile.
+    std::uint64_t generation = 0;
+
+    // Present while a thumbnail is pending or rendering: at most one at a time.
+    std::unique_ptr<QTimer> thumbnailTimer;
+    // The document keeps itself alive while its thumbnail renders, so that it dies on the GUI
+    // thread and the rendering's result always finds it.
+    std::shared_ptr<CorvaneDocument> renderingSelf;
+    std::chrono::milliseconds thumbnailDelay{2000};
+    ThumbnailRenderer thumbnailRenderer = &CorvaneDocument::renderThumbnail;
+
+    // The thumbnail's bytes are read by the browser off the GUI thread.
+    mutable std::mutex thumbnailMutex;
+    std::optional<QByteArray> thumnailPngData;
+
+    std::optional<QByteArray> thumbnailBytes() const
+    {
+        std::lock_guard lock(thumbnailMutex);
+        return thumnailPngData;
+    }
+    void setThumbnailBytes(QByteArray png)
+    {
+        std::lock_guard lock(thumbnailMutex);
+        thumnailPngData = std::move(png);
+    }
+};
+
+} // namespace corvane

@@ -1,0 +1,68 @@
+#include "Corvane/documents/DocumentImage.h"
+
+#include "CorvaneCore/imaging/PngData.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+bool hasPngSignature(const QByteArray& bytes)
+{
+    static constexpr char signature[] = "\x89PNG\r\n\x1a\n";
+    return bytes.startsWith(QByteArrayView(signature, sizeof signature - 1));
+}
+
+// Any format Qt reads is taken, as older packages may hold other encodings than PNG.
+QImage decodedImage(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
+} // namespace
+
+DocumentImage::DocumentImage(Bytes, QByteArray bytes)
+    : givenAsBytes(true)
+    , givenBytes(std::move(bytes))
+{
+}
+
+DocumentImage::DocumentImage(Picture, QImage image)
+    : givenAsBytes(false)
+    , givenImage(std::move(image))
+{
+}
+
+std::shared_ptr<const DocumentImage> DocumentImage::fromPng(QByteArray png)
+{
+    return std::shared_ptr<const DocumentImage>(new DocumentImage(Bytes{}, std::move(png)));
+}
+
+std::shared_ptr<const DocumentImage> DocumentImage::fromImage(QImage image)
+{
+    if (image.isNull()) return nullptr;
+    return std::shared_ptr<const DocumentImage>(new DocumentImage(Picture{}, std::move(image)));
+}
+
+std::optional<QByteArray> DocumentImage::pngData() const
+{
+    if (givenAsBytes && hasPngSignature(givenBytes)) return givenBytes;
+    std::call_once(encodeOnce, [this] { encoded = corvane::pngData(image()); });
+    return encoded;
+}
+
+QImage DocumentImage::image() const
+{
+    if (!givenAsBytes) return givenImage;
+    std::call_once(decodeOnce, [this] { decoded = decodedImage(givenBytes); });
+    return decoded;
+}
+
+} // namespace corvane

@@ -1,0 +1,233 @@
+#include "Corvane/documents/DocumentsManager.h"
+
+#include "Corvane/shell/AppFolders.h"
+#include "commons/files/FileUtils.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <latch>
+#include <system_error>
+#include <utility>
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+DocumentsManagerServices DocumentsManagerServices::standard()
+{
+    return {.documentsFolder = &AppFolders::documentsDirectoryUrl, .creationDate = &packageCreationDate};
+}
+
+DocumentsManager& DocumentsManager::shared()
+{
+    // Never destroyed: documents and listeners may outlive the end of main().
+    static auto* const instance = new DocumentsManager();
+    return *instance;
+}
+
+DocumentsManager::DocumentsManager(DocumentsManagerServices services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      lastDocumentBookmark_{std::string(rawValue(PreferenceKey::lastDocumentBookmark)), std::nullopt, false}
+{
+    loadDocuments();
+}
+
+DocumentsManager::~DocumentsManager() = default;
+
+const std::vector<DocumentsManager::Document>& DocumentsManager::documents() const { return documents_; }
+
+// Without a documents folder there is no location: a package in any other place would be lost.
+std::optional<fs::path> DocumentsManager::newPackageLocation() const
+{
+    const auto folder = services_.documentsFolder();
+    if (!folder) return std::nullopt;
+    return *folder / (wren::FileUtils::uuidString() + "." + std::string(packageExtension));
+}
+
+DocumentsManager::Document DocumentsManager::newDocument()
+{
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setDocumentUrl(newPackageLocation());
+    documents_.insert(documents_.begin(), document);
+    notifyListDidChange();
+    return document;
+}
+
+std::expected<void, CorvaneDocumentError> DocumentsManager::save(const Document& document)
+{
+    if (!document) return std::unexpected(CorvaneDocumentError::cannotSave);
+    if (!document->documentUrl()) {
+        document->setDocumentUrl(newPackageLocation());
+        const auto url = document->documentUrl();
+        if (!url) return std::unexpected(CorvaneDocumentError::cannotSave);
+        if (auto written = document->save(*url); !written) return written;
+    }
+    if (indexOf(document)) return {};
+    documents_.push_back(document);
+    notifyListDidChange();
+    return {};
+}
+
+void DocumentsManager::remove(const Document& document)
+{
+    // Held here: the caller's reference may be an element of the list this call shrinks.
+    const Document removed = document;
+    if (!removed || !indexOf(removed)) return;
+    if (const auto url = removed->documentUrl()) {
+        // A save still on its way would make the package again after the deletion.
+        CorvaneDocument::waitForSaves();
+        if (auto deleted = wren::FileUtils::removeItemIfExists(*url); !deleted) {
+            wren::AppLogger::error(deleted.error(), "remove(document:)", 75);
+            return;
+        }
+    }
+    notifyDelegates([&](DocumentManagerDelegateProtocol& delegate) { delegate.documentWillBeRemoved(*this, removed); });
+    // Found again: a listener may have changed the list meanwhile, so the first index may now
+    // name another document.
+    if (const auto index = indexOf(removed))
+        documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(*index));
+    notifyDelegates([&](DocumentManagerDelegateProtocol& delegate) { delegate.documentDidClose(*this, removed); });
+    notifyListDidChange();
+}
+
+DocumentsManager::Document DocumentsManager::adjacentDocument(const Document& document) const
+{
+    const auto index = indexOf(document);
+    if (!index) return nullptr;
+    if (*index == 0) return documents_.size() > 1 ? documents_[1] : nullptr;
+    return documents_[*index - 1];
+}
+
+void DocumentsManager::loadDocuments()
+{
+    documents_.clear();
+    const auto folder = services_.documentsFolder();
+    if (!folder) return; // reported where the folder is made; the temporary folder is no substitute
+
+    std::error_code ec;
+    fs::recursive_directory_iterator walk(*folder, fs::directory_options::skip_permission_denied, ec);
+    if (ec) return;
+
+    std::vector<std::pair<CreationDate, fs::path>> packages;
+    for (const fs::recursive_directory_iterator end; walk != end; walk.increment(ec)) {
+        if (ec) break;
+        const auto& entry = *walk;
+        std::error_code entryError;
+        if (!entry.is_directory(entryError) || entry.path().extension() != "." + std::string(packageExtension))
+            continue;
+        if (const auto created = services_.creationDate(entry.path())) packages.emplace_back(*created, entry.path());
+    }
+
+    const auto read = readListedPackages(packages);
+    std::vector<std::pair<CreationDate, Document>> found;
+    for (std::size_t index = 0; index < packages.size(); ++index) {
+        if (!read[index]) {
+            wren::AppLogger::error(read[index].error(), "loadDocuments()", 120);
+            continue;
+        }
+        // A long list keeps only URLs and thumbnails; the rest is read again on use.
+        auto document = std::make_shared<CorvaneDocument>();
+        document->adoptListedPackage(std::move(*read[index]));
+        found.emplace_back(packages[index].first, std::move(document));
+    }
+
+    std::ranges::stable_sort(found, std::ranges::greater(), &std::pair<CreationDate, Document>::first);
+    documents_.reserve(found.size());
+    for (auto& [created, document] : found) documents_.push_back(std::move(document));
+}
+
+// Parsing the settings of every package costs several times reading its bytes, so the packages
+// are read side by side on the thread pool while this thread takes its share and waits. Each
+// reader holds one package's content at a time: the list's memory stays that of its thumbnails.
+std::vector<DocumentsManager::ListedPackageResult>
+DocumentsManager::readListedPackages(const std::vector<std::pair<CreationDate, fs::path>>& packages)
+{
+    std::vector<ListedPackageResult> read(packages.size(),
+                                          std::unexpected(CorvaneDocumentError::malformedDocument));
+    std::atomic<std::size_t> next = 0;
+    const auto readNext = [&] {
+        for (std::size_t index = next++; index < packages.size(); index = next++)
+            read[index] = CorvaneDocument::readListedPackage(packages[index].second);
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const auto helpers = static_cast<std::ptrdiff_t>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(pool->maxThreadCount() - 1, 0)), packages.size() / 8));
+    std::latch done(helpers);
+    for (std::ptrdiff_t helper = 0; helper < helpers; ++helper)
+        pool->start([&] {
+            readNext();
+            done.count_down();
+        });
+    readNext();
+    done.wait();
+    return read;
+}
+
+DocumentsManager::Document DocumentsManager::lastDocument()
+{
+    const auto bookmark = lastDocumentBookmark();
+    if (!bookmark || bookmark->isEmpty()) return nullptr;
+    // A path does not follow a moved package, so it never goes stale: it resolves while an item
+    // exists there.
+    const fs::path resolved = fs::path(bookmark->toStdString()).lexically_normal();
+    std::error_code ec;
+    if (!fs::exists(resolved, ec)) return nullptr;
+    const auto match = std::ranges::find_if(documents_, [&](const Document& document) {
+        return document->documentUrl() && document->documentUrl()->lexically_normal() == resolved;
+    });
+    return match == documents_.end() ? nullptr : *match;
+}
+
+std::optional<QByteArray> DocumentsManager::lastDocumentBookmark() const { return lastDocumentBookmark_.value(); }
+
+void DocumentsManager::setLastDocumentBookmark(const std::optional<QByteArray>& bookmark)
+{
+    lastDocumentBookmark_.setValue(bookmark);
+}
+
+// Like a bookmark, made only of an existing item.
+std::optional<QByteArray> DocumentsManager::bookmarkData(const fs::path& package)
+{
+    std::error_code ec;
+    if (package.empty() || !fs::exists(package, ec)) return std::nullopt;
+    return QByteArray::fromStdString(fs::absolute(package, ec).lexically_normal().string());
+}
+
+void DocumentsManager::setDelegate(std::string_view key, QObject* listener)
+{
+    delegates_.insert_or_assign(std::string(key), WeakDelegate{QPointer<QObject>(listener)});
+}
+
+void DocumentsManager::removeDelegate(std::string_view key)
+{
+    if (const auto entry = delegates_.find(key); entry != delegates_.end()) delegates_.erase(entry);
+}
+
+std::optional<std::size_t> DocumentsManager::indexOf(const Document& document) const
+{
+    const auto found = std::ranges::find(documents_, document);
+    if (found == documents_.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - documents_.begin());
+}
+
+// Over a copy: a listener may register, unregister or change the list from inside its call.
+void DocumentsManager::notifyDelegates(const std::function<void(DocumentManagerDelegateProtocol&)>& call)
+{
+    const auto delegates = delegates_;
+    for (const auto& [key, box] : delegates) {
+        const QPointer<QObject> listener = box.delegate;
+        if (!listener) continue;
+        if (auto* delegate = dynamic_cast<DocumentManagerDelegateProtocol*>(listener.data())) call(*delegate);
+    }
+}
+
+void DocumentsManager::notifyListDidChange()
+{
+    notifyDelegates([this](DocumentManagerDelegateProtocol& delegate) { delegate.documentsListDidChange(*this); });
+}
+
+} // namespace corvane

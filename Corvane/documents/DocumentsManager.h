@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/CorvaneDocumentError.h"
+#include "Corvane/shell/AppFolderError.h"
+#include "Corvane/shell/Preference.h"
+#include "Corvane/shell/WeakDelegate.h"
+
+#include <QByteArray>
+#include <QObject>
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace corvane {
+
+class DocumentsManager;
+
+// What a listener of the documents manager is told. Register a QObject that also derives this
+// class; the manager checks the conformance at every call.
+class DocumentManagerDelegateProtocol {
+public:
+    virtual ~DocumentManagerDelegateProtocol() = default;
+
+    // During remove(): the package is deleted, the document still listed.
+    virtual void documentWillBeRemoved(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) = 0;
+    // During remove(): right after the document left the list.
+    virtual void documentDidClose(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) = 0;
+    // After every change of the list by newDocument(), save() and remove().
+    virtual void documentsListDidChange(DocumentsManager& manager) = 0;
+};
+
+// The keys the listeners register under.
+inline constexpr std::string_view mainViewControllerDelegateKey = "MainViewController";
+inline constexpr std::string_view documentsViewControllerDelegateKey = "DocumentsViewController";
+
+// The package folder's creation date: its birth time, else a date kept in the package at first
+// sight (see packageCreationDate); none when neither can be had, and the package is not listed.
+using CreationDate = std::chrono::system_clock::time_point;
+std::optional<CreationDate> packageCreationDate(const std::filesystem::path& package);
+
+// The services the manager uses; tests replace them.
+struct DocumentsManagerServices {
+    // The folder holding the packages; an error when it cannot be had (already reported there).
+    std::function<std::expected<std::filesystem::path, AppFolderError>()> documentsFolder;
+    std::function<std::optional<CreationDate>(const std::filesystem::path&)> creationDate;
+
+    // AppFolders::documentsDirectoryUrl and packageCreationDate.
+    static DocumentsManagerServices standard();
+};
+
+// The one list of the user's documents, newest first. It is read from the documents folder once,
+// at creation; afterwards it changes only through its operations. Lives on the GUI thread.
+class DocumentsManager : public QObject {
+    Q_OBJECT
+
+public:
+    using Document = std::shared_ptr<CorvaneDocument>;
+
+    // The package folders' extension.
+    static constexpr std::string_view packageExtension = "corvaneSnapshot";
+
+    // Made and loaded on first use with the standard services; never destroyed.
+    static DocumentsManager& shared();
+
+    // Loads the documents folder's packages.
+    explicit DocumentsManager(DocumentsManagerServices services = DocumentsManagerServices::standard(),
+                              QObject* parent = nullptr);
+    ~DocumentsManager() override;
+
+    const std::vector<Document>& documents() const;
+
+    // A new empty document with a package location in the documents folder (nothing is written),
+    // put in front. Without a documents folder it has no package URL, so it cannot be saved.
+    Document newDocument();
+    // Lists a document at the end, writing its package first when it has no URL yet.
+    std::expected<void, CorvaneDocumentError> save(const Document& document);
+    // Deletes a listed document's package and drops it; a failed deletion is logged and the
+    // document stays listed.
+    void remove(const Document& document);
+    // The document to show in place of a removed one: the one above it, or the second when it is
+    // the first; none when it is unlisted or alone.
+    Document adjacentDocument(const Document& document) const;
+    // Replaces the list by the packages found in the documents folder, without telling anyone.
+    void loadDocuments();
+    // The listed document whose package the bookmark names.
+    Document lastDocument();
+
+    // The bookmark of the package the main view shows last: the package path's bytes.
+    std::optional<QByteArray> lastDocumentBookmark() const;
+    void setLastDocumentBookmark(const std::optional<QByteArray>& bookmark);
+    // The bookmark of a package; none for an empty path.
+    static std::optional<QByteArray> bookmarkData(const std::filesystem::path& package);
+
+    // Registers a listener under a key, replacing an earlier one; it is held weakly and must also
+    // derive DocumentManagerDelegateProtocol to be told anything.
+    void setDelegate(std::string_view key, QObject* listener);
+    void removeDelegate(std::string_view key);
+
+private:
+    DocumentsManagerServices services_;
+    std::vector<Document> documents_;
+    std::map<std::string, WeakDelegate, std::less<>> delegates_;
+    Preference<std::optional<QByteArray>> lastDocumentBookmark_;
+
+    using ListedPackageResult = std::expected<CorvaneDocument::ListedPackage, CorvaneDocumentError>;
+    static std::vector<ListedPackageResult>
+    readListedPackages(const std::vector<std::pair<CreationDate, std::filesystem::path>>& packages);
+
+    std::optional<std::filesystem::path> newPackageLocation() const;
+    std::optional<std::size_t> indexOf(const Document& document) const;
+    void notifyDelegates(const std::function<void(DocumentManagerDelegateProtocol&)>& call);
+    void notifyListDidChange();
+};
+
+} // namespace corvane

@@ -1,0 +1,75 @@
+#include "Corvane/documents/PackageCreationDate.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace corvane {
+namespace {
+
+// Kept in a package whose file system gives no birth time: the nanoseconds since the epoch, in
+// decimal. Hidden, and not a member the document reads or writes.
+constexpr const char* creationDateMarkerName = ".creationDate";
+
+CreationDate fromTimestamp(const struct statx_timestamp& stamp)
+{
+    using namespace std::chrono;
+    return CreationDate(duration_cast<CreationDate::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
+}
+
+QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+std::optional<CreationDate> readMarker(const std::filesystem::path& marker)
+{
+    QFile file(qtPath(marker));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const auto text = file.read(32).trimmed().toStdString();
+    long long nanoseconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), nanoseconds);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return CreationDate(std::chrono::duration_cast<CreationDate::duration>(std::chrono::nanoseconds(nanoseconds)));
+}
+
+void writeMarker(const std::filesystem::path& marker, CreationDate date)
+{
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
+    QSaveFile file(qtPath(marker));
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QByteArray::number(static_cast<qlonglong>(nanoseconds)));
+    file.commit();
+}
+
+} // namespace
+
+// The birth time when the file system records it, else the date of first sight.
+std::optional<CreationDate> packageCreationDate(const std::filesystem::path& package)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, package.c_str(), 0, STATX_BTIME, &status) != 0) return std::nullopt;
+    if ((status.stx_mask & STATX_BTIME) && (status.stx_btime.tv_sec != 0 || status.stx_btime.tv_nsec != 0))
+        return fromTimestamp(status.stx_btime);
+    return firstSightCreationDate(package);
+}
+
+// The earlier of the folder's change and modification times when the package is first seen,
+// kept from then on: later saves, which replace members and so touch the folder's times, do not
+// move it. A package that cannot take the marker gets the earlier of those times at each sight.
+std::optional<CreationDate> firstSightCreationDate(const std::filesystem::path& package)
+{
+    struct statx status {};
+    if (::statx(AT_FDCWD, package.c_str(), 0, STATX_MTIME | STATX_CTIME, &status) != 0) return std::nullopt;
+    const auto marker = package / creationDateMarkerName;
+    if (const auto kept = readMarker(marker)) return kept;
+    if (!(status.stx_mask & STATX_MTIME) || !(status.stx_mask & STATX_CTIME)) return std::nullopt;
+    const auto firstSight = std::min(fromTimestamp(status.stx_mtime), fromTimestamp(status.stx_ctime));
+    writeMarker(marker, firstSight);
+    return firstSight;
+}
+
+} // namespace corvane

@@ -1,0 +1,68 @@
+#include "Corvane/documents/CorvaneDocument.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Which of the saving child's two versions a picture is: 'A' (red), 'B' (blue), else '?'.
+char versionOf(const QImage& picture)
+{
+    if (picture.isNull()) return '?';
+    const QColor corner = picture.pixelColor(0, 0);
+    if (corner == QColor(Qt::red)) return 'A';
+    if (corner == QColor(Qt::blue)) return 'B';
+    return '?';
+}
+
+// A save killed at any moment leaves a package that loads, each member whole: one version or
+// the other, never a mix within a member.
+TEST(CorvaneDocumentKillTest, PackageKilledWhileSavingAlwaysLoads)
+{
+    QTemporaryDir folder;
+    const fs::path package = fs::path(folder.path().toStdString()) / "A.corvaneSnapshot";
+    const QString program = QStringLiteral(CORVANE_DOCUMENT_SAVE_LOOP);
+    const QStringList arguments{QString::fromStdString(package.string())};
+
+    constexpr int kills = 20;
+    for (int kill = 0; kill < kills; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        QProcess child;
+        child.start(program, arguments);
+        ASSERT_TRUE(child.waitForStarted());
+        if (kill == 0) {
+            // The first run makes the package; the later ones are killed at any point.
+            ASSERT_TRUE(child.waitForReadyRead(20000));
+            ASSERT_TRUE(child.readAll().startsWith("saved"));
+        }
+        QThread::msleep(static_cast<unsigned long>(40 + kill * 17));
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+        ASSERT_TRUE(child.waitForFinished());
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << "killed while saving, not finished";
+
+        auto document = std::make_shared<CorvaneDocument>();
+        document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+        const auto loaded = document->load(package);
+        ASSERT_TRUE(loaded) << static_cast<int>(loaded.error());
+        const std::string settings = document->snapshotSettings().name;
+        ASSERT_TRUE(settings == "A" || settings == "B") << settings;
+        ASSERT_EQ(document->contentData().contentType, ContentType::image);
+        EXPECT_NE(versionOf(document->contentData().image->image()), '?');
+        const auto thumbnail = document->thumnailPngData();
+        ASSERT_TRUE(thumbnail) << "thumbnail.png is whole";
+        EXPECT_NE(versionOf(QImage::fromData(*thumbnail, "PNG")), '?');
+    }
+}
+
+} // namespace
+} // namespace corvane

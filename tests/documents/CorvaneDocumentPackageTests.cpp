@@ -1,0 +1,290 @@
+#include "Corvane/documents/CorvaneDocument.h"
+
+#include "platform/system/KeyedArchive.h"
+#include "tests/support/CapturedLog.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+QByteArray readFile(const fs::path& file)
+{
+    QFile input(QString::fromStdString(file.string()));
+    return input.open(QIODevice::ReadOnly) ? input.readAll() : QByteArray();
+}
+
+void writeFile(const fs::path& file, const QByteArray& bytes)
+{
+    std::ofstream(file, std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+// A keyed archive of one object of that class holding a "text" entry of the kind given.
+QByteArray archiveOf(const QString& className, bool textAsData)
+{
+    KeyedArchiveWriter writer({className, QStringLiteral("NSObject")});
+    writer.encodeString(QStringLiteral("contentType"), QStringLiteral("text"));
+    if (textAsData)
+        writer.encodeData(QStringLiteral("text"), "abc");
+    else
+        writer.encodeString(QStringLiteral("text"), QStringLiteral("abc"));
+    return writer.archive();
+}
+
+ino_t inode(const fs::path& file)
+{
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+std::shared_ptr<CorvaneDocument> quietDocument()
+{
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    return document;
+}
+
+class CorvaneDocumentPackageTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    // Its parents do not exist yet: the first save makes them.
+    fs::path package = fs::path(folder.path().toStdString()) / "Corvane Documents" / "A.corvaneSnapshot";
+
+    std::shared_ptr<CorvaneDocument> savedTextDocument(const QString& text, const std::string& name = "look")
+    {
+        auto document = quietDocument();
+        document->setDocumentUrl(package);
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        settings.name = name;
+        document->setSnapshotSettings(settings);
+        EXPECT_TRUE(document->setContent(text));
+        EXPECT_TRUE(document->save(package));
+        return document;
+    }
+};
+
+TEST_F(CorvaneDocumentPackageTest, SavedPackageLoadsBackWithItsSettingsAndContent)
+{
+    const auto saved = savedTextDocument(QStringLiteral("let answer = 42"));
+    EXPECT_FALSE(saved->contentData().hasChanges) << "a saved content has no changes";
+    EXPECT_TRUE(fs::exists(package / "content.data"));
+    EXPECT_FALSE(fs::exists(package / "thumbnail.png")) << "no thumbnail bytes, no thumbnail file";
+
+    const QByteArray settingsFile = readFile(package / "snapshotSettings.json");
+    EXPECT_TRUE(settingsFile.startsWith("<?xml")) << "the settings file is an XML property list, not JSON";
+    EXPECT_TRUE(settingsFile.contains("<!DOCTYPE plist"));
+
+    auto loaded = quietDocument();
+    ASSERT_TRUE(loaded->load(package));
+    EXPECT_EQ(loaded->documentUrl(), package);
+    EXPECT_EQ(loaded->snapshotSettings().id, saved->snapshotSettings().id);
+    EXPECT_EQ(loaded->snapshotSettings().name, "look");
+    EXPECT_EQ(loaded->contentData().contentType, ContentType::text);
+    EXPECT_EQ(loaded->contentData().text, QStringLiteral("let answer = 42"));
+    EXPECT_FALSE(loaded->contentData().hasChanges);
+}
+
+TEST_F(CorvaneDocumentPackageTest, SecondSaveRewritesTheSettingsButLeavesTheContentFile)
+{
+    const auto document = savedTextDocument(QStringLiteral("one"));
+    const ino_t content = inode(package / "content.data");
+    const ino_t settings = inode(package / "snapshotSettings.json");
+    ASSERT_TRUE(document->save(package));
+    EXPECT_EQ(inode(package / "content.data"), content);
+    EXPECT_NE(inode(package / "snapshotSettings.json"), settings);
+}
+
+TEST_F(CorvaneDocumentPackageTest, SavingWhereAFileStandsFailsAndWritesNothing)
+{
+    fs::create_directories(package.parent_path());
+    writeFile(package, "not a folder");
+    auto document = quietDocument();
+    ASSERT_TRUE(document->setContent(QStringLiteral("text")));
+    EXPECT_EQ(document->save(package).error(), CorvaneDocumentError::cannotSave);
+    EXPECT_EQ(readFile(package), "not a folder");
+    EXPECT_TRUE(document->contentData().hasChanges);
+}
+
+// A new document whose content cannot be written must not pass for saved: it would be gone at
+// the next launch.
+TEST_F(CorvaneDocumentPackageTest, FailedContentWriteKeepsTheChangesAndReportsTheError)
+{
+    fs::create_directories(package / "content.data"); // a folder where the file goes
+    auto document = quietDocument();
+    document->setDocumentUrl(package);
+    ASSERT_TRUE(document->setContent(QStringLiteral("unsaved")));
+
+    EXPECT_EQ(document->save(package).error(), CorvaneDocumentError::cannotWrite);
+    EXPECT_TRUE(document->contentData().hasChanges);
+
+    fs::remove(package / "content.data");
+    ASSERT_TRUE(document->save(package));
+    EXPECT_FALSE(document->contentData().hasChanges);
+    auto loaded = quietDocument();
+    ASSERT_TRUE(loaded->load(package));
+    EXPECT_EQ(loaded->contentData().text, QStringLiteral("unsaved"));
+}
+
+TEST_F(CorvaneDocumentPackageTest, BackgroundWriteClearsTheChangesOnlyWhenNothingChangedMeanwhile)
+{
+    auto document = quietDocument();
+    document->setDocumentUrl(package);
+    ASSERT_TRUE(document->setContent(QStringLiteral("first")));
+
+    const DocumentState before = document->state();
+    ASSERT_TRUE(document->setContent(QStringLiteral("second"))); // made while "first" is written
+    ASSERT_TRUE(CorvaneDocument::write(before, package));
+    document->didWrite(before);
+    EXPECT_TRUE(document->contentData().hasChanges) << "\"second\" is not on disk yet";
+
+    const DocumentState current = document->state();
+    ASSERT_TRUE(CorvaneDocument::write(current, package));
+    document->didWrite(current);
+    EXPECT_FALSE(document->contentData().hasChanges);
+
+    // A settings change during the write also moves the document on.
+    ASSERT_TRUE(document->setContent(QStringLiteral("third")));
+    const DocumentState third = document->state();
+    document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+    ASSERT_TRUE(CorvaneDocument::write(third, package));
+    document->didWrite(third);
+    EXPECT_TRUE(document->contentData().hasChanges);
+}
+
+TEST_F(CorvaneDocumentPackageTest, BrokenPackagesDoNotLoad)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        CorvaneDocumentError error;
+        bool settingsTaken; // the settings were read before the content failed
+    };
+    const std::vector<Case> cases{
+        {"no content file", [](const fs::path& p) { fs::remove(p / "content.data"); }, CorvaneDocumentError::cannotRead, true},
+        {"garbage content", [](const fs::path& p) { writeFile(p / "content.data", "\x01garbage"); },
+         CorvaneDocumentError::malformedDocument, true},
+        {"empty content", [](const fs::path& p) { writeFile(p / "content.data", ""); },
+         CorvaneDocumentError::malformedDocument, true},
+        {"an archive of another class",
+         [](const fs::path& p) { writeFile(p / "content.data", archiveOf(QStringLiteral("NSString"), false)); },
+         CorvaneDocumentError::malformedDocument, true},
+        {"a text stored as data",
+         [](const fs::path& p) { writeFile(p / "content.data", archiveOf(QStringLiteral("ContentData"), true)); },
+         CorvaneDocumentError::malformedDocument, true},
+        {"no settings file", [](const fs::path& p) { fs::remove(p / "snapshotSettings.json"); },
+         CorvaneDocumentError::cannotRead, false},
+        {"settings in JSON", [](const fs::path& p) { writeFile(p / "snapshotSettings.json", R"({"id":"X"})"); },
+         CorvaneDocumentError::cannotDecodeSettings, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(package);
+        savedTextDocument(QStringLiteral("text"), "on disk");
+        c.damage(package);
+
+        auto document = quietDocument();
+        const fs::path earlier = package.parent_path() / "earlier";
+        document->setDocumentUrl(earlier);
+        SnapshotSettings own;
+        own.name = "own";
+        document->setSnapshotSettings(own);
+        ASSERT_TRUE(document->setContent(QStringLiteral("own text")));
+
+        const auto loaded = document->load(package);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error(), c.error);
+        EXPECT_EQ(document->documentUrl(), earlier) << "the URL is set only by a load that succeeds";
+        EXPECT_EQ(document->contentData().text, QStringLiteral("own text"));
+        EXPECT_EQ(document->snapshotSettings().name, c.settingsTaken ? "on disk" : "own");
+    }
+
+    // The same archive with the text as a string is a content record.
+    writeFile(package / "content.data", archiveOf(QStringLiteral("ContentData"), false));
+    writeFile(package / "snapshotSettings.json", QByteArray::fromStdString(*SnapshotSettings().propertyList()));
+    auto document = quietDocument();
+    ASSERT_TRUE(document->load(package));
+    EXPECT_EQ(document->contentData().text, QStringLiteral("abc"));
+}
+
+TEST_F(CorvaneDocumentPackageTest, SettingsAndContentAreReadOnFirstUseAndLoggedWhenMissing)
+{
+    {
+        testing::CapturedLog log(wren::LogLevel::error);
+        auto unsaved = quietDocument();
+        EXPECT_NE(unsaved->reloadSnapshotSettings().id, unsaved->reloadSnapshotSettings().id);
+        EXPECT_TRUE(log.errors().empty()) << "no package, nothing to report";
+        EXPECT_EQ(unsaved->contentData().contentType, ContentType::none);
+        EXPECT_EQ(&unsaved->contentData(), &unsaved->contentData());
+        EXPECT_EQ(log.errors(), std::vector<std::string>{"cannot reload contentData"});
+    }
+    {
+        fs::create_directories(package);
+        testing::CapturedLog log(wren::LogLevel::error);
+        auto empty = quietDocument();
+        empty->setDocumentUrl(package);
+        const std::string id = empty->snapshotSettings().id;
+        EXPECT_EQ(empty->snapshotSettings().id, id) << "the default taken is kept";
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.errors()[0].starts_with("reloadSnapshotSettings():209 error : ")) << log.errors()[0];
+        ASSERT_TRUE(empty->save(package));
+        EXPECT_EQ(SnapshotSettings::read(package / "snapshotSettings.json")->id, id);
+    }
+}
+
+TEST_F(CorvaneDocumentPackageTest, ReleasedStateIsReadAgainButUnsavedContentStays)
+{
+    savedTextDocument(QStringLiteral("on disk"), "disk look");
+    auto document = quietDocument();
+    ASSERT_TRUE(document->load(package));
+    document->releaseLoadedState();
+
+    auto other = quietDocument();
+    other->setDocumentUrl(package);
+    other->setSnapshotSettings(SnapshotSettings());
+    ASSERT_TRUE(other->setContent(QStringLiteral("changed on disk")));
+    ASSERT_TRUE(other->save(package));
+    EXPECT_EQ(document->contentData().text, QStringLiteral("changed on disk"));
+    EXPECT_EQ(document->snapshotSettings().name, "");
+
+    ASSERT_TRUE(document->setContent(QStringLiteral("unsaved")));
+    document->releaseLoadedState();
+    EXPECT_EQ(document->contentData().text, QStringLiteral("unsaved"));
+}
+
+TEST(CorvaneDocumentTest, EverySetOfTheChangeCountIsTold)
+{
+    CorvaneDocument document;
+    int told = 0;
+    QObject::connect(&document, &CorvaneDocument::snapshotSettingsChangeCountChanged, [&told] { ++told; });
+    ASSERT_TRUE(document.setProperty("snapshotSettingsChangeCount", document.snapshotSettingsChangeCount() + 1));
+    EXPECT_EQ(document.property("snapshotSettingsChangeCount").toLongLong(), 1);
+    document.setSnapshotSettingsChangeCount(1);
+    EXPECT_EQ(told, 2) << "a set that keeps the value is told too";
+}
+
+TEST(CorvaneDocumentTest, NewDocumentSettingsAreTheBuiltInLookWithAFreshIdentity)
+{
+    const SnapshotSettings first = CorvaneDocument::defaultSnapshotSettings();
+    SnapshotSettings second = CorvaneDocument::defaultSnapshotSettings();
+    EXPECT_NE(first.id, second.id);
+    EXPECT_EQ(first.name, "");
+    EXPECT_FALSE(first.presetBuiltInName);
+    EXPECT_FALSE(first.themeAttributes);
+    EXPECT_TRUE(first.snapshotAttributes);
+    SnapshotSettings builtIn = SnapshotSettings::makeBuiltInDefault();
+    builtIn.id = second.id = first.id;
+    EXPECT_EQ(second.propertyList().value(), first.propertyList().value());
+    EXPECT_EQ(builtIn.propertyList().value(), first.propertyList().value());
+}
+
+} // namespace
+} // namespace corvane

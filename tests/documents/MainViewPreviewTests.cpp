@@ -1,0 +1,432 @@
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/PresetSettings.h"
+#include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "CorvaneCore/snapshot/SnapshotBuilder.h"
+
+#include "tests/support/CapturedLog.h"
+#include "tests/support/DocumentOfType.h"
+#include "tests/support/EventLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <cstdlib>
+
+namespace corvane {
+namespace {
+
+using testing::makeDocument;
+
+QImage picture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(30, 90, 200));
+    QPainter painter(&image);
+    painter.fillRect(QRect(width / 4, height / 4, width / 2, height / 2), QColor(240, 180, 40));
+    return image;
+}
+
+// A look that pads the content, so that its still differs in size from the bare content.
+SnapshotAttributes paddedLook(double padding)
+{
+    SnapshotAttributes look;
+    look.drawBackground = true;
+    look.imageAttributes.padding = Padding(padding);
+    look.textAttributes.padding = Padding(padding);
+    return look;
+}
+
+std::shared_ptr<CorvaneDocument> imageDocument(const SnapshotAttributes& look)
+{
+    auto document = makeDocument(ContentType::image);
+    (void)document->setContent(picture(320, 200));
+    SnapshotSettings settings = document->snapshotSettings();
+    settings.snapshotAttributes = look;
+    document->setSnapshotSettings(settings);
+    return document;
+}
+
+// What a builder makes of the document's content with a look: the size the preview must have.
+QSize builtSize(CorvaneDocument& document, const SnapshotAttributes& look)
+{
+    SnapshotBuilder builder(look, AnimationAttributes(), MovieAttributes(), SnapshotFormat::png);
+    auto output = builder.snapshot(document.resolvedContent());
+    if (!output || !std::holds_alternative<QImage>(*output)) return {};
+    return std::get<QImage>(*output).size();
+}
+
+std::string storedSettings(CorvaneDocument& document) { return document.snapshotSettings().propertyList().value_or(""); }
+
+class FakePlayerItem : public MoviePlayerItem {
+public:
+    void setVideoComposition(std::shared_ptr<MovieVideoComposition> composition) override
+    {
+        videoComposition = std::move(composition);
+        ++calls;
+    }
+    void setAudioMix(std::shared_ptr<MovieAudioMix> mix) override
+    {
+        audioMix = std::move(mix);
+        ++calls;
+    }
+    std::shared_ptr<MovieVideoComposition> videoComposition;
+    std::shared_ptr<MovieAudioMix> audioMix;
+    int calls = 0;
+};
+
+class FakePlayer : public MoviePlayer {
+public:
+    MoviePlayerItem* currentItem() override { return item.get(); }
+    std::unique_ptr<FakePlayerItem> item;
+};
+
+class FakeSettingsSidebar : public SnapshotSettingsViewController {
+public:
+    void reloadPanes() override { ++reloads; }
+    int reloads = 0;
+};
+
+TEST(MainViewPreviewTest, StillShowsTheBuilderOutputOfTheStoredLook)
+{
+    for (ContentType type : {ContentType::text, ContentType::image}) {
+        SCOPED_TRACE(std::string(rawValue(type)));
+        auto document = type == ContentType::image ? imageDocument(paddedLook(40)) : makeDocument(ContentType::text);
+        if (type == ContentType::text) {
+            SnapshotSettings settings = document->snapshotSettings();
+            settings.snapshotAttributes = paddedLook(40);
+            document->setSnapshotSettings(settings);
+        }
+        MainViewController view;
+        view.buildingPreviewInfosView->show();
+        view.setDocument(document);
+
+        const QSize expected = builtSize(*document, paddedLook(40));
+        ASSERT_TRUE(expected.isValid());
+        EXPECT_EQ(view.imageView->image().size(), expected);
+        EXPECT_NE(expected, builtSize(*document, paddedLook(0))) << "the look must show in the size";
+        EXPECT_TRUE(view.imageView->animates());
+        EXPECT_TRUE(view.buildingPreviewInfosView->isHidden());
+
+        // For a look at the view: CORVANE_SCREENSHOT_DIR=/tmp/somewhere.
+        if (const char* folder = std::getenv("CORVANE_SCREENSHOT_DIR")) {
+            view.resize(900, 560);
+            view.grab().save(QString::fromLocal8Bit(folder) + "/main-view-" + QString::fromUtf8(rawValue(type).data(), qsizetype(rawValue(type).size())) + ".png");
+        }
+    }
+}
+
+TEST(MainViewPreviewTest, TemporaryLookIsShownWithoutBeingStoredAndGoesAway)
+{
+    auto document = imageDocument(paddedLook(40));
+    MainViewController view;
+    view.setDocument(document);
+    const QSize stored = view.imageView->image().size();
+    const std::string before = storedSettings(*document);
+
+    view.updatePreview(paddedLook(0));
+    EXPECT_EQ(view.imageView->image().size(), QSize(320, 200)) << "the temporary look replaces the stored one whole";
+    EXPECT_EQ(storedSettings(*document), before);
+    EXPECT_EQ(document->undoManager().count(), 0);
+
+    view.updatePreview();
+    EXPECT_EQ(view.imageView->image().size(), stored);
+}
+
+TEST(MainViewPreviewTest, WithoutDocumentNothingChanges)
+{
+    MainViewController view;
+    view.imageView->setImage(picture(10, 10));
+    view.buildingPreviewInfosView->show();
+    view.updatePreview(paddedLook(5));
+    EXPECT_EQ(view.imageView->image().size(), QSize(10, 10));
+    EXPECT_FALSE(view.buildingPreviewInfosView->isHidden());
+}
+
+TEST(MainViewPreviewTest, EmptyDocumentClearsThePreviousPictureAndLogs)
+{
+    MainViewController view;
+    view.setDocument(imageDocument(paddedLook(0)));
+    ASSERT_FALSE(view.imageView->image().isNull());
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    view.setDocument(makeDocument(ContentType::none));
+    EXPECT_TRUE(view.imageView->image().isNull()) << "the earlier document's picture must not stay";
+    EXPECT_TRUE(log.containsError("updatePreview: no preview, the document has no content"));
+}
+
+TEST(MainViewPreviewTest, ShowingADocumentTellsTheBrowserAndRemembersItsPackage)
+{
+    QTemporaryDir folder;
+    auto document = imageDocument(paddedLook(0));
+    const std::filesystem::path package = folder.filePath("A.corvaneSnapshot").toStdString();
+    document->setDocumentUrl(package);
+    document->undoManager().push(new QUndoCommand(QStringLiteral("earlier")));
+
+    MainViewController view;
+    std::vector<std::shared_ptr<CorvaneDocument>> selected;
+    std::vector<std::optional<std::filesystem::path>> remembered;
+    view.selectInBrowser = [&](const auto& shown) { selected.push_back(shown); };
+    view.setLastDocument = [&](const auto& url) { remembered.push_back(url); };
+
+    view.showDocument(document, true);
+    view.showDocument(nullptr, false);
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0], document);
+    EXPECT_EQ(selected[1], nullptr);
+    ASSERT_EQ(remembered.size(), 2u);
+    EXPECT_EQ(remembered[0], package);
+    EXPECT_EQ(remembered[1], std::nullopt);
+    EXPECT_EQ(document->undoManager().count(), 0) << "a shown document starts a new history";
+    EXPECT_TRUE(view.imageView->image().isNull());
+}
+
+// A settings change: one undo step, the settings stored with the document's identity kept, the
+// save timer started, the preview rebuilt; the previous document saved when another is shown.
+TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
+{
+    QTemporaryDir folder;
+    std::vector<PresentableError> shown;
+    const ErrorShower previousShower = setErrorShower([&](const PresentableError& error) { shown.push_back(error); });
+    auto document = imageDocument(paddedLook(0));
+    SnapshotSettings named = document->snapshotSettings();
+    named.name = "Named";
+    named.presetBuiltInName = "default";
+    document->setSnapshotSettings(named);
+    const std::filesystem::path package = folder.filePath("A.corvaneSnapshot").toStdString();
+    document->setDocumentUrl(package);
+    const auto saved = document->save(package);
+    ASSERT_TRUE(saved) << errorDescription(saved.error());
+
+    MainViewController view;
+    view.setDocument(document);
+    view.settingsObject.setImageContentPadding(30);
+
+    SnapshotSettings changed = document->snapshotSettings();
+    ASSERT_TRUE(changed.snapshotAttributes);
+    EXPECT_EQ(changed.snapshotAttributes->imageAttributes.padding, Padding(30));
+    EXPECT_EQ(changed.id, named.id) << "what the panels do not edit stays";
+    EXPECT_EQ(changed.name, "Named");
+    EXPECT_EQ(changed.presetBuiltInName, std::optional<std::string>("default"));
+    EXPECT_EQ(document->undoManager().count(), 1);
+    EXPECT_TRUE(view.saveTimer().isActive());
+    EXPECT_EQ(view.saveTimer().interval(), 3000);
+    EXPECT_EQ(view.imageView->image().size(), QSize(380, 260));
+
+    document->undoManager().undo();
+    EXPECT_EQ(document->snapshotSettings().snapshotAttributes->imageAttributes.padding, Padding(0));
+    EXPECT_EQ(view.settingsObject.imageContentPadding(), 0);
+    EXPECT_EQ(view.imageView->image().size(), QSize(320, 200));
+    EXPECT_EQ(document->undoManager().count(), 1) << "restoring is no new step";
+    document->undoManager().redo();
+    EXPECT_EQ(document->snapshotSettings().snapshotAttributes->imageAttributes.padding, Padding(30));
+
+    view.showDocument(makeDocument(ContentType::text), true);
+    EXPECT_FALSE(view.saveTimer().isActive());
+    ASSERT_TRUE(testing::waitFor([&] {
+        QThreadPool::globalInstance()->waitForDone(10);
+        auto reread = SnapshotSettings::read(package / "snapshotSettings.json");
+        return reread && reread->snapshotAttributes &&
+               reread->snapshotAttributes->imageAttributes.padding == Padding(30);
+    }));
+    EXPECT_TRUE(shown.empty());
+    setErrorShower(previousShower);
+}
+
+TEST(MainViewPreviewTest, AChangeWaitingForItsSaveIsWrittenWhenTheViewCloses)
+{
+    QTemporaryDir folder;
+    auto document = imageDocument(paddedLook(0));
+    const std::filesystem::path package = folder.filePath("A.corvaneSnapshot").toStdString();
+    document->setDocumentUrl(package);
+    ASSERT_TRUE(document->save(package));
+    {
+        MainViewController view;
+        view.setDocument(document);
+        view.settingsObject.setImageContentPadding(12);
+        ASSERT_TRUE(view.saveTimer().isActive());
+    }
+    const auto reread = SnapshotSettings::read(package / "snapshotSettings.json");
+    ASSERT_TRUE(reread && reread->snapshotAttributes);
+    EXPECT_EQ(reread->snapshotAttributes->imageAttributes.padding, Padding(12));
+}
+
+TEST(PresetSettingsTest, PresetReplacesTheLookButNotTheAnnotationsNorWhatLiesOutside)
+{
+    SnapshotAttributes preset = paddedLook(25);
+    preset.drawBackground = true;
+    preset.textAttributes.fontSize = 21;
+    preset.imageSize = "w=1200,h=630";
+    preset.annotationsAttributes.redactionAttributes.hideEmail = true;
+
+    SnapshotAttributes annotated;
+    annotated.annotationsAttributes.hasAnnotations = true;
+    annotated.annotationsAttributes.annotations.resize(2);
+
+    SnapshotSettings everything;
+    everything.name = "Mine";
+    everything.presetBuiltInName = "default";
+    everything.animationAttributes = AnimationAttributes();
+    everything.animationAttributes->duration = 3;
+    everything.movieAttributes = MovieAttributes();
+    everything.movieAttributes->showVideoComment = false;
+    everything.logoAttibutes = LogoAttributes();
+    everything.themeAttributes = ThemeAttributes();
+
+    struct Case {
+        const char* name;
+        std::optional<SnapshotAttributes> documentLook;
+        bool withEverythingElse;
+        bool annotationsFromDocument;
+    };
+    const Case cases[] = {
+        {"annotated document", annotated, true, true},
+        {"document without look", std::nullopt, true, false},
+        {"bare document with a look", annotated, false, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SnapshotSettings current = test.withEverythingElse ? everything : SnapshotSettings();
+        current.snapshotAttributes = test.documentLook;
+        const SnapshotSettings merged = settingsWithPreset(current, preset);
+
+        ASSERT_TRUE(merged.snapshotAttributes);
+        SnapshotAttributes expected = preset;
+        if (test.annotationsFromDocument) expected.annotationsAttributes = test.documentLook->annotationsAttributes;
+        EXPECT_EQ(merged.snapshotAttributes->jsonString(), expected.jsonString());
+
+        // Everything outside the look is the document's, absent members included.
+        SnapshotSettings rest = merged;
+        rest.snapshotAttributes.reset();
+        current.snapshotAttributes.reset();
+        EXPECT_EQ(rest.propertyList().value_or("?"), current.propertyList().value_or("!"));
+    }
+}
+
+TEST(MainViewPreviewTest, ApplyingAPresetRestylesTheDocumentAndReloadsThePanes)
+{
+    MainViewController view;
+    FakeSettingsSidebar sidebar;
+    view.snapshotSettingsViewController = &sidebar;
+    view.applySnapshotSettings(paddedLook(10));
+    EXPECT_EQ(sidebar.reloads, 0) << "no document, nothing to restyle";
+
+    auto document = imageDocument(paddedLook(0));
+    SnapshotSettings annotated = document->snapshotSettings();
+    annotated.snapshotAttributes->annotationsAttributes.redactionAttributes.hideEmail = true;
+    document->setSnapshotSettings(annotated);
+    view.setDocument(document);
+
+    view.applySnapshotSettings(paddedLook(10));
+    const SnapshotSettings stored = document->snapshotSettings();
+    EXPECT_EQ(stored.id, annotated.id);
+    EXPECT_EQ(stored.snapshotAttributes->imageAttributes.padding, Padding(10));
+    EXPECT_TRUE(stored.snapshotAttributes->annotationsAttributes.redactionAttributes.hideEmail);
+    EXPECT_EQ(document->undoManager().count(), 1);
+    EXPECT_EQ(sidebar.reloads, 1);
+    EXPECT_EQ(view.imageView->image().size(), QSize(340, 220));
+
+    view.snapshotSettingsViewController = nullptr;
+    view.applySnapshotSettings(paddedLook(0));
+    EXPECT_EQ(view.imageView->image().size(), QSize(320, 200)) << "previewed also without a sidebar";
+}
+
+TEST(MainViewPreviewTest, ConfirmationButtonsAreOkThenCancel)
+{
+    EXPECT_EQ(MainViewController::okCancelButtonTitles(), QStringList({"OK", "Cancel"}));
+}
+
+// Recordings: one short testsrc movie in a package, and movie documents without a main video.
+class MainViewMoviePreviewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new QTemporaryDir;
+        const std::string movie = folder_->filePath("source.mov").toStdString();
+        const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=0.5 '" + movie + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    static std::shared_ptr<CorvaneDocument> movieDocument()
+    {
+        auto document = makeDocument(ContentType::none);
+        document->setDocumentUrl(folder_->filePath(QStringLiteral("Movie.corvaneSnapshot")).toStdString());
+        EXPECT_TRUE(document->setContent(MovieContent(QUrl::fromLocalFile(folder_->filePath("source.mov")), std::nullopt, std::nullopt, std::nullopt)));
+        return document;
+    }
+
+    static MovieAttributes temporaryMovieAttributes()
+    {
+        MovieAttributes attributes;
+        attributes.showVideoComment = false;
+        attributes.frameRate = MediaTime(1, 24);
+        return attributes;
+    }
+
+    static inline QTemporaryDir* folder_ = nullptr;
+};
+
+TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLook)
+{
+    MainViewController view;
+    auto player = std::make_shared<FakePlayer>();
+    player->item = std::make_unique<FakePlayerItem>();
+    view.moviePlayer = player;
+    view.setDocument(movieDocument());
+
+    view.updatePreview(paddedLook(12), std::nullopt, temporaryMovieAttributes());
+    ASSERT_TRUE(view.movieCompositor().movieAttributes());
+    EXPECT_FALSE(view.movieCompositor().movieAttributes()->showVideoComment);
+    EXPECT_EQ(view.movieCompositor().snapshotAttributes()->imageAttributes.padding, Padding(12));
+    EXPECT_NE(player->item->videoComposition, nullptr);
+    EXPECT_EQ(player->item->videoComposition, view.movieCompositor().videoComposition());
+    EXPECT_EQ(player->item->audioMix, view.movieCompositor().audioMix());
+    EXPECT_TRUE(view.imageView->image().isNull()) << "a recording draws no still";
+}
+
+TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)
+{
+    MainViewController view;
+    view.moviePlayer = std::make_shared<FakePlayer>();
+    view.setDocument(movieDocument());
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());
+    EXPECT_EQ(log.errors(), std::vector<std::string>({"playerItem not found..."}));
+    EXPECT_FALSE(view.movieCompositor().movieAttributes()->showVideoComment);
+    EXPECT_NE(view.movieCompositor().videoComposition(), nullptr);
+}
+
+TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeavesTheItem)
+{
+    MainViewController view;
+    auto player = std::make_shared<FakePlayer>();
+    player->item = std::make_unique<FakePlayerItem>();
+    view.moviePlayer = player;
+    view.setDocument(makeDocument(ContentType::video)); // a recording without files
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "main video track not found");
+    EXPECT_TRUE(errors[1].starts_with(
+        "updatePreview(with:temporaryAnimationAttributes:tempMovieAttributes:):1225 error : "))
+        << errors[1];
+    EXPECT_FALSE(view.movieCompositor().movieAttributes()->showVideoComment) << "the attributes are kept";
+    EXPECT_EQ(player->item->calls, 0);
+}
+
+} // namespace
+} // namespace corvane

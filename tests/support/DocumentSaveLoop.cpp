@@ -1,0 +1,73 @@
+// Saves one image document into the package given, over and over, alternating two versions
+// ("A" in red, "B" in blue: settings, picture and thumbnail), until it is killed. Prints "saved"
+// once the first save is done.
+
+#include "Corvane/documents/CorvaneDocument.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+using namespace corvane;
+
+namespace {
+
+struct Version {
+    std::string name;
+    QImage picture;
+    QByteArray thumbnail;
+};
+
+Version version(const std::string& name, QColor color)
+{
+    // Noise that does not compress, so that writing the content takes a while.
+    QImage picture(640, 400, QImage::Format_RGB32);
+    std::uint32_t noise = 12345;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            picture.setPixel(x, y, color.rgb() ^ ((noise >> 8) & 0x3f3f3fu));
+        }
+    picture.setPixelColor(0, 0, color);
+    QImage small = picture.scaled(200, 125);
+    small.setPixelColor(0, 0, color);
+    QByteArray thumbnail;
+    QBuffer buffer(&thumbnail);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    return {name, picture, thumbnail};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) return 2;
+    const std::filesystem::path package = argv[1];
+    const Version versions[] = {version("A", Qt::red), version("B", Qt::blue)};
+
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    document->setThumbnailDelay(std::chrono::hours(1));
+    document->setDocumentUrl(package);
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    for (long round = 0;; ++round) {
+        const Version& next = versions[round % 2];
+        settings.name = next.name;
+        document->setSnapshotSettings(settings);
+        if (!document->setContent(next.picture)) return 1;
+        DocumentState state = document->state();
+        state.thumbnailPng = next.thumbnail;
+        if (!CorvaneDocument::write(state, package)) return 1;
+        document->didWrite(state);
+        if (round == 0) {
+            std::puts("saved");
+            std::fflush(stdout);
+        }
+    }
+}
