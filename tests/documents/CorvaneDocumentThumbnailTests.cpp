@@ -1,10 +1,10 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
 #include "commons/notifications/NotificationCenter.h"
+#include "tests/documents/OneColourPng.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -21,16 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-QByteArray pngOf(int width, int height, QColor color = Qt::blue)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using testing::pngOf;
 
 // Counts the thumbnail notifications of one document.
 class ThumbnailNotifications {
@@ -61,7 +52,7 @@ struct FakeRenderer {
             if (during) during();
             std::lock_guard lock(*namesMutex);
             names->push_back(state.settings.name);
-            return pngOf(300, 150);
+            return pngOf({300, 150});
         };
     }
     std::vector<std::string> renderedNames() const
@@ -140,7 +131,7 @@ TEST(CorvaneDocumentThumbnailTest, FailedRenderingKeepsTheOldBytesAndStillTells)
     QTemporaryDir folder;
     const fs::path package = fs::path(folder.path().toStdString()) / "A.corvaneSnapshot";
     fs::create_directories(package);
-    const QByteArray old = pngOf(40, 40, Qt::green);
+    const QByteArray old = pngOf({40, 40}, Qt::green);
     QFile file(QString::fromStdString((package / "thumbnail.png").string()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(old);
@@ -195,10 +186,10 @@ TEST(CorvaneDocumentThumbnailTest, ShownImageIsFittedOrTheIconWhileNoneIsUsable)
         std::optional<QByteArray> file;
         std::optional<QSize> shown; // none: the application icon
     };
-    const QByteArray wide = pngOf(1000, 500);
+    const QByteArray wide = pngOf({1000, 500});
     const std::vector<Case> cases{
         {"a wide picture", wide, QSize(200, 100)},
-        {"a tall picture", pngOf(300, 1200), QSize(50, 200)},
+        {"a tall picture", pngOf({300, 1200}), QSize(50, 200)},
         {"no file", std::nullopt, std::nullopt},
         {"no picture", QByteArray("not a picture"), std::nullopt},
         {"a picture cut short", wide.left(wide.size() - 20), std::nullopt},

@@ -5,6 +5,7 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "commons/notifications/NotificationCenter.h"
+#include "tests/documents/OneColourPng.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/EventLoopWait.h"
@@ -12,7 +13,6 @@
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -36,15 +36,18 @@ using namespace std::chrono_literals;
 // Set in the environment of the run that shows the browser on the private X server.
 constexpr const char* childVariable = "CORVANE_DOCUMENTS_BROWSER_CHILD";
 
-QByteArray pngOf(QColor color, QSize size = {300, 200})
+QByteArray pngOf(QColor color, QSize size = {300, 200}) { return testing::pngOf(size, color); }
+
+// Records the model's row changes as "+first..last", "-first..last" and "reset".
+void recordRowChanges(QAbstractItemModel& model, std::vector<std::string>& changes)
 {
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&changes](const QModelIndex&, int first, int last) {
+        changes.push_back("+" + std::to_string(first) + ".." + std::to_string(last));
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&changes](const QModelIndex&, int first, int last) {
+        changes.push_back("-" + std::to_string(first) + ".." + std::to_string(last));
+    });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&changes] { changes.push_back("reset"); });
 }
 
 class Recorder : public QObject, public DocumentsViewControllerDelegate {
@@ -202,13 +205,7 @@ TEST_F(DocumentsBrowserTest, InsertingAndRemovingKeepsTheOtherRowsThumbnails)
     const auto before = thumbnailKeys();
     ASSERT_EQ(before.size(), 3u);
     std::vector<std::string> changes;
-    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
-        changes.push_back("+" + std::to_string(first) + ".." + std::to_string(last));
-    });
-    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
-        changes.push_back("-" + std::to_string(first) + ".." + std::to_string(last));
-    });
-    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { changes.push_back("reset"); });
+    recordRowChanges(model, changes);
 
     const Document added = manager.newDocument();
     EXPECT_EQ(changes, std::vector<std::string>{"+0..0"});
@@ -312,13 +309,7 @@ TEST(DocumentsListModelTest, AppliesAListAsItsInsertionsAndRemovals)
         DocumentsListModel model;
         model.setDocuments(listOf(c.from));
         std::vector<std::string> changes;
-        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
-            changes.push_back("+" + std::to_string(first) + ".." + std::to_string(last));
-        });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
-            changes.push_back("-" + std::to_string(first) + ".." + std::to_string(last));
-        });
-        QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { changes.push_back("reset"); });
+        recordRowChanges(model, changes);
         model.setDocuments(listOf(c.to));
         EXPECT_EQ(changes, c.changes);
         EXPECT_EQ(model.documents(), listOf(c.to));
