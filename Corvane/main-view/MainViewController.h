@@ -1,193 +1,392 @@
 #pragma once
 
-// The editor: shows the current document's preview (a still in the image view, or a new video
-// composition on the movie player's item), keeps the settings object the settings panels are
-// bound to, and carries its changes into the document, its undo history and a delayed save.
-// Main thread only.
+// The editor: the hub of the main window's centre pane. It keeps one document shown at all
+// times, holds the settings object the panels, the timeline and the overlay are bound to, turns
+// each change of it into an undo step, a stored value, a save 3 s after the last change and a new
+// preview, turns every source of content (screens, windows, devices, the clipboard, drops,
+// recordings) into new documents, and answers the commands of the menus and the toolbar.
 //
-// Still partly a stand-in: it records the texts, images and actions that reach it, so that the
-// shell and the main window can be tested against it.
+// Everything runs on the GUI thread with direct calls: the order of the steps, and the
+// re-entrancy of the settings loop, are the behaviour. Its parts are split by concern:
+//   MainViewController.cpp     creation, set-up, wiring, keys
+//   MainViewSettingsLoop.cpp   settings changes, refresh, save, undo, scripted changes, trim mode
+//   MainViewDocuments.cpp      showing documents, new documents, the documents manager's calls
+//   MainViewPreview.cpp        the preview, the movie in the player, content views, content rects
+//   MainViewPasteboard.cpp     reading pasted and dropped content, the copied and dragged item
+//   MainViewSources.cpp        snapshot sources, the picker's and the recorder's hand-over
+//   MainViewActions.cpp        menu and toolbar commands, presets, the gradient editor's delegates
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
+#include "Corvane/export/ExportError.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
-#include "Corvane/main-view/MoviePlayer.h"
+#include "Corvane/main-view/DragDropView.h"
+#include "Corvane/main-view/MainViewServices.h"
+#include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
+#include "Corvane/recording/RecordManager.h"
+#include "Corvane/recording/SelectionManager.h"
 #include "Corvane/settings/SettingsObject.h"
+#include "Corvane/shell/AppState.h"
+#include "Corvane/shell/GradientEditorView.h"
+#include "Corvane/shell/NotificationsObserver.h"
 #include "Corvane/shell/WindowEventsDelegate.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
+#include "Corvane/timeline/ParameterizableView.h"
+#include "Corvane/timeline/ParameterizableViewController.h"
+#include "Corvane/timeline/WFAVPlayer.h"
+#include "CorvaneCore/capture/AssetType.h"
+#include "CorvaneCore/capture/CapturedAssetInfo.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/snapshot/AnimationAttributes.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/SnapshotContent.h"
 
 #include <QImage>
-#include <QList>
 #include <QPointer>
+#include <QRectF>
+#include <QSizeF>
 #include <QStringList>
 #include <QTimer>
+#include <QUndoGroup>
+#include <QUrl>
 #include <QWidget>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-class QClipboard;
+class QMimeData;
+class QStackedWidget;
 class QUndoStack;
 
 namespace corvane {
 
-class AppState;
+class CapturePhoto;
 class CorvaneDocument;
 class DocumentsViewController;
-class MovieTracksViewController;
 class PreviewImageView;
 class SnapshotSettingsViewController;
+class WFInfosView;
+
+// The refresh options of the editor; applied in the order panes, tracks, annotations, preview.
+namespace RefreshOption {
+inline constexpr int settingsPanes = 1;
+inline constexpr int preview = 2;
+inline constexpr int annotations = 4;
+inline constexpr int tracks = 8;
+} // namespace RefreshOption
+
+// The content views of the preview, by content kind.
+enum class ContentView { none, image, movie };
 
 class MainViewController : public QWidget,
                            public WindowEventsDelegate,
                            public DocumentManagerDelegateProtocol,
-                           public DocumentsViewControllerDelegate {
+                           public DocumentsViewControllerDelegate,
+                           public MovieTracksViewControllerDelegate,
+                           public RecordManagerDelegate,
+                           public SelectionManagerDelegate,
+                           public GradientEditorViewPresetsDelegate,
+                           public GradientEditorViewDebugDelegate,
+                           public DragItemSourceDelegate,
+                           public DropDelegate {
     Q_OBJECT
 
 public:
-    explicit MainViewController(QWidget* parent = nullptr);
+    static constexpr std::chrono::milliseconds saveDelay{3000};
+    // The key under which the editor listens to the documents manager.
+    static constexpr std::string_view documentsDelegateKey = "MainViewController";
+
+    // `services` default to the application's own; tests give fakes. The player, the overlay and
+    // the record manager are stand-ins until their subsystems replace them (setters below).
+    explicit MainViewController(QWidget* parent = nullptr, MainViewServices services = MainViewServices::standard());
     ~MainViewController() override;
 
-    // Takes the documents from the manager from now on: listens to its list under
-    // "MainViewController", keeps the shown document as its last one, and shows the last shown
-    // document, else the newest, else a new text document.
-    void useDocumentsManager(DocumentsManager& manager);
-    DocumentsManager* documentsManager() const { return documentsManager_; }
+    MainViewServices& services() { return services_; }
 
-    // A new document with this content and the current document's look (the previous document is
-    // saved first), written and shown at once. Without a documents manager it has no package.
-    void newDocumentWithContent(const SnapshotContent& content);
-    // A new document with the code sample and the look of a new document, shown at once.
-    void createNewDocument();
-
-    // The browser's choice: shown, the previous document saved.
-    void didSelect(const std::shared_ptr<CorvaneDocument>& document) override;
-    void documentWillBeRemoved(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
-    void documentDidClose(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
-    void documentsListDidChange(DocumentsManager& manager) override;
-    // A new document from the clipboard's text or, failing that, its image; whether one was taken.
-    bool loadContent(const QClipboard& clipboard);
-
-    const std::shared_ptr<CorvaneDocument>& document() const { return document_; }
-    // Shows the document without saving the previous one.
-    void setDocument(std::shared_ptr<CorvaneDocument> document);
-    // Makes the document current (none: no document): saves the previous one when asked, clears
-    // the new one's undo history, loads its settings into the settings object, builds its
-    // preview, tells the browser, remembers it as the last document, then calls onDidSetDocument.
-    void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
-    std::function<void()> onDidSetDocument;
-    // Told of the document shown; the documents browser selects it.
-    std::function<void(const std::shared_ptr<CorvaneDocument>&)> selectInBrowser;
-    // Told of the package of the document shown (none: no document or no package), to be kept
-    // as the last document.
-    std::function<void(const std::optional<std::filesystem::path>&)> setLastDocument;
-
-    // Redraws the preview of the current document with its stored look, or with the temporary
-    // attributes given in place of the stored ones (each replaces its stored value whole). Stores
-    // nothing. A still that cannot be rendered clears the image view; the failure is logged.
-    void updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes = std::nullopt,
-                       const std::optional<AnimationAttributes>& temporaryAnimationAttributes = std::nullopt,
-                       const std::optional<MovieAttributes>& tempMovieAttributes = std::nullopt);
-    // Restyles the current document with a preset's look, keeping its annotations.
-    void applySnapshotSettings(const SnapshotAttributes& attributes);
-    // The titles of a confirmation's buttons: "OK", then "Cancel", translated.
-    static QStringList okCancelButtonTitles();
-
-    // The change action of the settings object: an undo step, the settings stored in the
-    // document, the save restarted, the preview rebuilt.
-    void settingsObjectDidChange(const SnapshotSettings& settings, bool settingsViewsChanged);
-
-    // The settings the panels are bound to: the current document's.
+    // ---------------------------------------------------------------- state
     SettingsObject settingsObject;
-    PreviewImageView* imageView = nullptr;
-    QWidget* buildingPreviewInfosView = nullptr;
+    const std::shared_ptr<CorvaneDocument>& document() const { return document_; }
+    // The current document's undo stack; none without a document.
+    QUndoStack* undoManager() const;
+    // Undo and Redo of the main window: follows the shown document's stack.
+    QUndoGroup& undoGroup() { return undoGroup_; }
+    QSizeF documentSize() const { return documentSize_; }
+    const QTimer& saveTimer() const { return saveTimer_; }
     // Stopped by every preview; nothing here starts it.
     QPointer<QTimer> buildintTimer;
     MovieCompositor& movieCompositor() { return *movieCompositor_; }
-    // The player of movie documents; none until one is given.
-    std::shared_ptr<MoviePlayer> moviePlayer;
-    // Saves the current document 3 s after its last settings change.
-    const QTimer& saveTimer() const { return saveTimer_; }
-    // The current document's undo stack; none without a document.
-    QUndoStack* undoManager() const;
+    WFAVPlayer& moviePlayer() { return *moviePlayer_; }
+    void setMoviePlayer(std::unique_ptr<WFAVPlayer> player);
+    ParameterizableViewController& parametizableViewController() { return *parametizableViewController_; }
+    void setParametizableViewController(std::unique_ptr<ParameterizableViewController> controller);
+    RecordManager& recordManager() { return *recordManager_; }
+    void setRecordManager(std::unique_ptr<RecordManager> manager);
+    SelectionManager* selectionManager() const { return selectionManager_.get(); }
+    CapturePhoto* capturePhoto() const { return capturePhoto_.get(); }
+    AppState& appState() { return *appState_; }
+    // The main window's shared state replaces the editor's own; observeAppState() follows it.
+    void setAppState(AppState& state) { appState_ = &state; }
+    bool hideWindowWhileDragging() const { return hideWindowWhileDragging_; }
+    std::optional<std::uint64_t> lastUndoEventNumber() const { return settingsUndo_.lastUndoEventNumber(); }
 
-    QPointer<DocumentsViewController> documentsViewController;
+    // ---------------------------------------------------------------- views
+    QStackedWidget* contentViews() const { return contentViews_; }
+    PreviewImageView* imageView = nullptr;
+    QWidget* moviePlayerView = nullptr;
+    QWidget* movieControlsStackView = nullptr;
+    QAbstractButton* playButton = nullptr;
+    WFInfosView* contentInfosView = nullptr;
+    QWidget* buildingPreviewInfosView = nullptr;
+    DragDropView* dragDropView = nullptr;
+    // The overlay over the preview; none until the overlay's subsystem gives one.
+    ParameterizableView* parametizableView() const;
+    ContentView shownContentView() const;
+
+    // ---------------------------------------------------------------- neighbours
+    std::function<void()> onDidSetDocument;
+    QPointer<DocumentsViewController> documentsViewController() const { return documentsViewController_; }
+    // Makes the editor the browser's delegate and selects the shown document in it.
+    void setDocumentsViewController(DocumentsViewController* browser);
     QPointer<SnapshotSettingsViewController> snapshotSettingsViewController;
     QPointer<MovieTracksViewController> movieTracksViewController;
-    AppState* appState = nullptr;
     void connectSnapshotSettingsViewController();
     void connectMovieTracksViewController();
+    // Follows "DidChangeState" of the current state holder, and only it.
     void observeAppState();
 
-    std::unique_ptr<PresetsToolbarMenuProvider> presetsToolbarMenuProvider;
-    std::unique_ptr<SnapshotToolbarMenuProvider> snapshotToolbarMenuProvider;
     std::unique_ptr<ExportToolbarMenuProvider> exportToolbarMenuProvider;
+    std::unique_ptr<SnapshotToolbarMenuProvider> snapshotToolbarMenuProvider;
+    std::unique_ptr<PresetsToolbarMenuProvider> presetsToolbarMenuProvider;
     std::unique_ptr<AnnotationsFormsToolbarMenuProvider> annotationsFormsToolbarMenuProvider;
     std::unique_ptr<AnnotationsLinePropertieToolbarMenuProvider> annotationsLinePropertiesToolbarMenuProvider;
     std::unique_ptr<ColorToolbarMenuProvider> strokeColorToolbarMenuProvider;
     std::unique_ptr<ColorToolbarMenuProvider> fillColorToolbarMenuProvider;
 
-    // Editor actions of the toolbar.
-    void deleteDocument() { receivedActions_.append(QStringLiteral("delete")); }
-    void annotationDelete() { receivedActions_.append(QStringLiteral("annotationDelete")); }
-    void annotationDraw() { receivedActions_.append(QStringLiteral("annotationDraw")); }
-    void showAnnotationTextProperties() { receivedActions_.append(QStringLiteral("showAnnotationTextProperties")); }
+    // ---------------------------------------------------------------- documents (MainViewDocuments.cpp)
+    // Takes its documents from the manager: registers under "MainViewController" and shows the
+    // first document (at once when visible, else once first painted).
+    void useDocumentsManager(DocumentsManager& manager);
+    DocumentsManager* documentsManager() const { return documentsManager_; }
+    // The bookmarked document, else the newest, else a new code-sample document.
+    void showInitialDocument();
+    // The one way to make a document current.
+    void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
+    // A new document with this content and the current look, shown. Kinds other than text,
+    // picture and movie give the code sample.
+    void newDocumentWithContent(const SnapshotContent& content);
+    // A new code-sample document with the default look, shown.
+    void createNewDocument();
 
+    void didSelect(const std::shared_ptr<CorvaneDocument>& document) override;
+    void documentWillBeRemoved(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
+    void documentDidClose(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
+    void documentsListDidChange(DocumentsManager& manager) override;
+
+    // ---------------------------------------------------------------- settings loop (MainViewSettingsLoop.cpp)
+    // The settings object's change action.
+    void settingsObjectDidChange(bool settingsViewsChanged);
+    void refresh(int options);
+    void hasAnnotationsDidChange();
+    // The save timer's action: a copy of the current document's state, written on the serial
+    // saving queue; errors presented.
+    void saveDocumentInBackground();
+    // The document's counter moved: a scripted change is loaded without an undo step.
+    void documentSettingsDidChange();
+    // Undo (see SettingsUndo): the step before `document`'s settings are replaced by `next`.
+    void registerSettingsUndo(const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& next);
+    void registerPendingSettingsUndo();
     void closeSettingsUndoGroup(const WindowEvent& event);
-    void windowWillSendEvent(const WindowEvent& event) override { closeSettingsUndoGroup(event); }
-    void windowDidSendEvent(const WindowEvent&) override {}
+    // Undo's and Redo's way back into the editor.
+    void restoreSnapshotSettings(const SnapshotSettings& settings);
+    // Editing states.
+    void appStateDidChange(AppState::State oldState, AppState::State newState);
+    void enterVideoEditing();
+    void leaveVideoEditing();
+    void shiftTimedItems(RationalTime offset);
+    void commitSettings(bool registerUndo);
 
-    const QStringList& receivedTexts() const { return receivedTexts_; }
-    const QList<QImage>& receivedImages() const { return receivedImages_; }
-    const QStringList& receivedActions() const { return receivedActions_; }
-    const QStringList& connections() const { return connections_; }
-    int undoGroupChecks() const { return undoGroupChecks_; }
+    void windowWillSendEvent(const WindowEvent& event) override { closeSettingsUndoGroup(event); }
+    void windowDidSendEvent(const WindowEvent& event) override;
+
+    // ---------------------------------------------------------------- preview (MainViewPreview.cpp)
+    // Redraws the preview of the current document with its stored look, or with the temporary
+    // attributes given in place of the stored ones. Stores nothing.
+    void updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes = std::nullopt,
+                       const std::optional<AnimationAttributes>& temporaryAnimationAttributes = std::nullopt,
+                       const std::optional<MovieAttributes>& tempMovieAttributes = std::nullopt);
+    void loadMovieContent();
+    void setUpPlayerItem();
+    void updateContentViews();
+    void updateContentRect();
+    void imageContentRect();
+    void videoContentRect();
+    void refreshAnnotations();
+    void deleteSelectedAnnotation();
+    void playerTimeDidChange();
+    void parametizableViewDidEnter(const ParameterizableView& view);
+    void parametizableViewDidExit();
+    void selectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation) override;
+
+    // ---------------------------------------------------------------- content in and out (MainViewPasteboard.cpp)
+    // Takes the first usable thing of the data (a picture at a file URL, a text, a picture, a
+    // movie file) and queues a new document of it; whether something was taken.
+    bool loadContent(const QMimeData& data);
+    // The shown content as copied or dragged: a picture with its file; none for nothing to give.
+    struct PasteboardItem {
+        std::unique_ptr<QMimeData> data;
+        QImage image;
+    };
+    std::optional<PasteboardItem> createPasteboardItemForContent();
+    // "Corvane Snapshot - 2024-05-01 14-03-59.png" (Movie for movies; no extension when empty).
+    QString defaultFileName(const QString& extension) const;
+    std::optional<DraggingItem> draggingItem(DragDropView& view, const QPoint& position) override;
+    void hideWindowIfNeeded() override;
+    void showWindowIfNeeded() override;
+    bool draggingEntered(const QMimeData& data, bool fromThisApplication) override;
+    bool performDragOperation(const QMimeData& data) override;
+
+    // ---------------------------------------------------------------- sources (MainViewSources.cpp)
+    void snapshotFromScreen(std::uint32_t displayId);
+    void snapshotAllScreens();
+    void snapshotFromWindow(std::uint32_t windowId);
+    void snapshotFromDevice(const QString& localizedName);
+    void snapshotFromSimulatorDevice(const QString& deviceId);
+    void snapshotFromAndroidDevice(const QString& deviceId);
+    // An area of a display given with y up, as the picker hands it out; none: the whole display.
+    void snapshotScreenArea(std::uint32_t displayId, const std::optional<QRect>& rect);
+    void selectPartOnScreen(bool showTip);
+    void selectionWillStart(SelectionManager& manager) override;
+    void selectionDidStart(SelectionManager& manager) override;
+    void selectionWillFinish(SelectionManager& manager) override;
+    void selectionDidFinish(SelectionManager& manager) override;
+    void recordManagerDidFinish(RecordManager& manager) override;
+    void recordAudioComment();
+    void recordVideoComment();
+    void startRecording(const std::vector<AssetType>& assetTypes);
+    static void mergeCapturedAssets(const RecordManager::Assets& source,
+                                    std::map<AssetType, std::filesystem::path>& target);
+
+    // ---------------------------------------------------------------- commands (MainViewActions.cpp)
+    void createNewDocumentAction() { createNewDocument(); }
+    void selectPartOnScreenAction() { selectPartOnScreen(true); }
+    void deleteDocument();
+    void exportAttributes();
+    std::optional<QString> exportAttributesJSON() const;
+    void generate();
+    void copy();
+    void cut();
+    void fromPasteboard();
+    void toPasteboard() { (void)copyContentToPasteboard(); }
+    // Whether something was written.
+    bool copyContentToPasteboard();
+    void exportToFile();
+    void exportDidFinish(const std::optional<ExportError>& error, bool notify, const std::filesystem::path& url);
+    void togglePlayback();
+    void startNewRecording();
+    void saveSettingsAsPreset();
+    void rotateImageRight() {}
+    void rotateImageLeft() {}
+    // Annotation commands: their bodies come with the annotation editing.
+    void annotationDelete();
+    void annotationDraw() {}
+    void showAnnotationTextProperties() {}
+    // Whether the command of the toolbar or the menu is enabled; only annotationDelete may not be.
+    bool validateAnnotationDelete() const;
+    void selectGradientPreset(GradientEditorView& editor, const QString& name) override;
+    void copyGradientAsJSON(GradientEditorView& editor, int tag) override;
+    // Restyles the current document with a preset's look, keeping its annotations.
+    void applySnapshotSettings(const SnapshotAttributes& attributes);
+    static QStringList okCancelButtonTitles();
 
 signals:
-    void contentReceived();
+    // A document became current.
+    void documentShown();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void showTitle(const QString& text);
+    // MainViewController.cpp
+    void setUp();
+    void setUpViews();
+    void layOutOverContentViews();
+    void observeCommentRequests();
+    void observeParametizableView();
+    void observeContentRect();
+    void addPlayerTimeObserver();
+
+    // MainViewSettingsLoop.cpp
+    void storeSettingsObjectInDocument();
+
+    // MainViewPreview.cpp
     void updateStillPreview(const SnapshotAttributes& snapshotAttributes,
                             const AnimationAttributes& animationAttributes);
     void updateMoviePreview(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
     void clearPreview(std::string_view reason);
-    void loadMovie();
-    // Loads settings into the settings object without taking them for a change of the user's.
-    void loadSettings(const SnapshotSettings& settings);
-    void restoreSettings(const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& settings);
-    void documentSettingsDidChangeElsewhere();
-    void saveCurrentDocument();
-    static void save(const std::shared_ptr<CorvaneDocument>& document);
 
-    void showFirstDocument();
+    // MainViewDocuments.cpp
     std::shared_ptr<CorvaneDocument> newDocument();
-    void takeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
+    void leaveDocument(CorvaneDocument& previous);
+    void rememberLastDocument();
+    void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
+    void showTitle(const QString& text);
+    void viewDidAppear();
 
+    // MainViewPasteboard.cpp
+    void queueNewDocument(SnapshotContent content);
+
+    MainViewServices services_;
     QPointer<DocumentsManager> documentsManager_;
-    // Set while the first document waits for the view's first paint.
     bool firstDocumentPending_ = false;
     std::shared_ptr<CorvaneDocument> document_;
-    std::unique_ptr<MovieCompositor> movieCompositor_;
+    QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;
-    QMetaObject::Connection settingsChangeCountConnection_;
-    bool loadingSettings_ = false;
-    QStringList receivedTexts_;
-    QList<QImage> receivedImages_;
-    QStringList receivedActions_;
-    QStringList connections_;
-    int undoGroupChecks_ = 0;
+    QUndoGroup undoGroup_;
+    SettingsUndo settingsUndo_;
+    QSizeF documentSize_{0, 0};
+    std::unique_ptr<MovieCompositor> movieCompositor_;
+    std::unique_ptr<WFAVPlayer> moviePlayer_;
+    std::unique_ptr<ParameterizableViewController> parametizableViewController_;
+    std::unique_ptr<RecordManager> recordManager_;
+    std::unique_ptr<SelectionManager> selectionManager_;
+    std::unique_ptr<CapturePhoto> capturePhoto_;
+    AppState ownAppState_;
+    AppState* appState_ = &ownAppState_;
+    QPointer<DocumentsViewController> documentsViewController_;
+    NotificationsObserver notificationsObserver_;
+    std::optional<wren::NotificationObserverToken> stateChangesNotificationObserver_;
+    QStackedWidget* contentViews_ = nullptr;
+    // The connections that make the info view and the play button follow the player; dropped
+    // before they are made again.
+    std::vector<QMetaObject::Connection> contentViewConnections_;
+    bool hideWindowWhileDragging_ = false;
+
+    // --- snapshot sources and the recording hand-over (MainViewSources.cpp)
+    void orderWindowOut();
+    void orderWindowFront();
+    void newDocumentWithImage(const std::optional<QImage>& image);
+    // The asset types of the recording asked for last; none when it was not asked for here.
+    std::optional<std::vector<AssetType>> requestedAssetTypes_;
+
+    // --- preview: content views, player item, content rectangles
+    // The movie frame's rectangle in the player view's own coordinates; zero without a layout.
+    QRectF playerVideoRect() const;
+    void showPlayerItemContext(const WFAVPlayerItemContext& context);
+    // Why the shown movie could not be composed; empty when it was.
+    QString movieLoadFailure_;
+    // The player's time at its last tick: the annotations of a movie shown are those it falls in.
+    RationalTime playerTime_ = RationalTime::zero();
+
+    // --- content in and out
+    std::optional<PasteboardItem> pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure);
 };
 
 } // namespace corvane

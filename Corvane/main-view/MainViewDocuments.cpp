@@ -1,12 +1,17 @@
-// The main view's part in the documents list: which document it shows at start, the new
-// documents it makes, and its answers to the documents manager and the browser.
+// The editor's part in the documents list: which document it shows, how it leaves the previous
+// one, the new documents it makes, and its answers to the documents manager and the browser.
 
 #include "Corvane/main-view/MainViewController.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/CorvaneDocumentError.h"
+#include "Corvane/documents/DocumentsCollectionView.h"
+#include "Corvane/documents/DocumentsViewController.h"
+#include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/shell/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
+#include <QFontMetrics>
 #include <QTimer>
 
 namespace corvane {
@@ -14,35 +19,23 @@ namespace corvane {
 void MainViewController::useDocumentsManager(DocumentsManager& manager)
 {
     documentsManager_ = &manager;
-    manager.setDelegate(mainViewControllerDelegateKey, this);
-    setLastDocument = [manager = QPointer(&manager)](const std::optional<std::filesystem::path>& package) {
-        if (!manager) return;
-        // A package not written yet cannot be named: the entry keeps the last one that was.
-        if (!package) {
-            manager->setLastDocumentBookmark(std::nullopt);
-        } else if (auto bookmark = DocumentsManager::bookmarkData(*package)) {
-            manager->setLastDocumentBookmark(bookmark);
-        }
-    };
+    manager.setDelegate(documentsDelegateKey, this);
     // Showing a document loads its look (the highlighter with it) and renders its preview: a view
     // not on screen yet does it once painted, so that the window comes up first.
-    if (isVisible())
-        showFirstDocument();
-    else
+    if (isVisible()) {
+        showInitialDocument();
+        viewDidAppear();
+    } else {
         firstDocumentPending_ = true;
+    }
 }
 
-void MainViewController::showFirstDocument()
+// On screen with its first document: the browser brings that document into view, at the top.
+void MainViewController::viewDidAppear()
 {
-    if (!documentsManager_ || document_) return; // something else is shown already
-    DocumentsManager& manager = *documentsManager_;
-    if (auto last = manager.lastDocument()) {
-        showDocument(last, false);
-    } else if (!manager.documents().empty()) {
-        showDocument(manager.documents().front(), false);
-    } else {
-        createNewDocument();
-    }
+    if (!documentsViewController_) return;
+    QAbstractItemView& browser = *documentsViewController_->collectionView();
+    if (browser.currentIndex().isValid()) browser.scrollTo(browser.currentIndex(), QAbstractItemView::PositionAtTop);
 }
 
 void MainViewController::paintEvent(QPaintEvent* event)
@@ -50,7 +43,84 @@ void MainViewController::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     if (!firstDocumentPending_) return;
     firstDocumentPending_ = false;
-    QTimer::singleShot(0, this, [this] { showFirstDocument(); });
+    QTimer::singleShot(0, this, [this] {
+        if (!document_) showInitialDocument();
+        viewDidAppear();
+    });
+}
+
+void MainViewController::showInitialDocument()
+{
+    firstDocumentPending_ = false;
+    if (!documentsManager_) return createNewDocument();
+    DocumentsManager& manager = *documentsManager_;
+    if (auto last = manager.lastDocument()) return showDocument(last, true);
+    if (!manager.documents().empty()) return showDocument(manager.documents().front(), true);
+    createNewDocument();
+}
+
+void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
+{
+    firstDocumentPending_ = false; // a document is chosen: the first one is not wanted any more
+    settingsUndo_.discardPendingStep();
+    appState_->setState(AppState::State::edition);
+    if (savePrevious) {
+        saveTimer_.stop();
+        if (document_) leaveDocument(*document_);
+    }
+
+    document_ = std::move(document);
+    disconnect(documentSnapshotSettingsObservation_);
+    if (document_) {
+        documentSnapshotSettingsObservation_ =
+            connect(document_.get(), &CorvaneDocument::snapshotSettingsChangeCountChanged, this,
+                    &MainViewController::documentSettingsDidChange);
+        if (!undoGroup_.stacks().contains(&document_->undoManager())) undoGroup_.addStack(&document_->undoManager());
+    }
+    undoGroup_.setActiveStack(document_ ? &document_->undoManager() : nullptr);
+
+    const SnapshotSettings settings = document_ ? document_->snapshotSettings() : SnapshotSettings();
+    settingsUndo_.disableUndoRegistration(document_);
+    settingsObject.update(settings);
+    settingsObject.document = document_;
+    settingsUndo_.enableUndoRegistration();
+
+    const qint64 endTime = settingsObject.endTime();
+    movieCompositor_->setTimeBounds(RationalTime(settingsObject.startTime(), 600),
+                                    endTime == 0 ? RationalTime::indefinite() : RationalTime(endTime, 600));
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    loadMovieContent();
+    if (documentsViewController_) documentsViewController_->select(document_);
+    rememberLastDocument();
+    if (snapshotSettingsViewController) snapshotSettingsViewController->reloadPanes();
+    updateContentViews();
+    parametizableViewController_->reloadAnnotations(settingsObject.annotations());
+    updatePreview();
+    emit documentShown();
+    if (onDidSetDocument) onDidSetDocument();
+}
+
+// Written now, its history ended; its settings and unchanged content are let go, to be read back
+// from the package. A document that could not be written keeps them: they are the only copy.
+void MainViewController::leaveDocument(CorvaneDocument& previous)
+{
+    previous.undoManager().clear();
+    if (!previous.documentUrl()) return;
+    if (auto saved = previous.save(*previous.documentUrl()); !saved) {
+        wren::AppLogger::error(saved.error(), "showDocument(_:savePrevious:)", __LINE__);
+        presentError(saved.error());
+        return;
+    }
+    previous.releaseLoadedState();
+}
+
+void MainViewController::rememberLastDocument()
+{
+    if (!documentsManager_) return;
+    if (!document_ || !document_->documentUrl()) return documentsManager_->setLastDocumentBookmark(std::nullopt);
+    // A package not written yet cannot be named: the entry keeps the last one that was.
+    if (auto bookmark = DocumentsManager::bookmarkData(*document_->documentUrl()))
+        documentsManager_->setLastDocumentBookmark(bookmark);
 }
 
 std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
@@ -60,26 +130,42 @@ std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
 
 void MainViewController::newDocumentWithContent(const SnapshotContent& content)
 {
-    if (const auto* text = std::get_if<QString>(&content)) receivedTexts_.append(*text);
-    if (const auto* image = std::get_if<QImage>(&content)) receivedImages_.append(*image);
-
-    // The new content takes the current look; what belonged to the old content does not come along.
-    SnapshotSettings settings = document_ ? document_->snapshotSettings() : CorvaneDocument::defaultSnapshotSettings();
-    settings.id = SnapshotSettings().id;
-    settings.resetContentAttributes();
+    if (document_) {
+        const auto saved = document_->documentUrl() ? document_->save(*document_->documentUrl())
+                                                    : std::expected<void, CorvaneDocumentError>(
+                                                          std::unexpected(CorvaneDocumentError::cannotSave));
+        if (!saved) wren::AppLogger::error(saved.error(), "newDocumentWithContent(_:)", 648);
+    }
 
     std::shared_ptr<CorvaneDocument> document = newDocument();
+    // The new content takes the current look; what belonged to the old content does not come along.
+    SnapshotSettings settings = document_ ? document_->snapshotSettings() : document->snapshotSettings();
+    settings.resetContentAttributes();
+    if (const auto* movie = std::get_if<MovieContent>(&content); movie && settings.movieAttributes)
+        settings.movieAttributes->showVideoComment = movie->hasComment();
+    document->setSnapshotSettings(std::move(settings));
+
+    // A recording whose files cannot be taken makes no document: the user is told, and the
+    // files stay where they are.
     if (auto set = document->setContent(content); !set) {
-        wren::AppLogger::error(set.error(), "newDocumentWithContent", __LINE__);
+        wren::AppLogger::error(set.error(), "newDocumentWithContent(_:)", __LINE__);
         presentError(set.error());
         if (documentsManager_) documentsManager_->remove(document);
         return;
     }
-    document->setSnapshotSettings(std::move(settings));
-    takeNewDocument(document);
-
+    showDocument(document, true);
+    writeNewDocument(document);
     if (const auto* text = std::get_if<QString>(&content)) showTitle(*text);
     if (std::holds_alternative<QImage>(content)) showTitle(tr("An image"));
+}
+
+// The title names the content taken, as a document window's title does.
+void MainViewController::showTitle(const QString& text)
+{
+    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
+    const QString name = QFontMetrics(font()).elidedText(firstLine, Qt::ElideRight, 400);
+    const QString application = QStringLiteral("Corvane");
+    window()->setWindowTitle(name.isEmpty() ? application : application + QStringLiteral(" — ") + name);
 }
 
 void MainViewController::createNewDocument()
@@ -87,21 +173,21 @@ void MainViewController::createNewDocument()
     std::shared_ptr<CorvaneDocument> document = newDocument();
     (void)document->setContent(defaultCodeSample);
     document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
-    takeNewDocument(document);
+    showDocument(document, true);
+    writeNewDocument(document);
 }
 
-// Shown at once, the previous document saved, and written now: a new document is the user's work
-// from its first moment, and must be there after a crash.
-void MainViewController::takeNewDocument(const std::shared_ptr<CorvaneDocument>& document)
+// A new document is the user's work from its first moment, and must be there after a crash: it
+// is written at once, and remembered as the last document once its package exists.
+void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>& document)
 {
-    showDocument(document, true);
-    // Its package exists only once written: then it can be remembered as the last document.
+    if (!document->documentUrl()) return;
     CorvaneDocument::saveInBackground(document, [self = QPointer(this), document](auto written) {
         if (!written) {
-            wren::AppLogger::error(written.error(), "takeNewDocument", __LINE__);
+            wren::AppLogger::error(written.error(), "newDocumentWithContent(_:)", __LINE__);
             presentError(written.error());
-        } else if (self && self->document_ == document && self->setLastDocument) {
-            self->setLastDocument(document->documentUrl());
+        } else if (self && self->document_ == document) {
+            self->rememberLastDocument();
         }
     });
 }
@@ -114,13 +200,19 @@ void MainViewController::didSelect(const std::shared_ptr<CorvaneDocument>& docum
 void MainViewController::documentWillBeRemoved(DocumentsManager& manager,
                                                const std::shared_ptr<CorvaneDocument>& document)
 {
-    if (document != document_) return;
+    if (!document_ || document != document_) return;
     if (auto neighbour = manager.adjacentDocument(document)) showDocument(neighbour, false);
 }
 
 void MainViewController::documentDidClose(DocumentsManager&, const std::shared_ptr<CorvaneDocument>& document)
 {
-    if (document == document_) showDocument(nullptr, false);
+    if (!document_ || document != document_) return;
+    // The removed document is gone: its pending save must not bring its package back.
+    saveTimer_.stop();
+    disconnect(documentSnapshotSettingsObservation_);
+    settingsUndo_.discardPendingStep();
+    undoGroup_.setActiveStack(nullptr);
+    document_.reset();
 }
 
 void MainViewController::documentsListDidChange(DocumentsManager& manager)

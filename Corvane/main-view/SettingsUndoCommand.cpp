@@ -2,14 +2,11 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 
-#include <QCoreApplication>
-
 namespace corvane {
 
 SettingsUndoCommand::SettingsUndoCommand(std::weak_ptr<CorvaneDocument> document, SnapshotSettings previous,
                                          SnapshotSettings next, Restore restore)
-    : QUndoCommand(QCoreApplication::translate("MainViewController", "Change Settings")),
-      document_(std::move(document)),
+    : document_(std::move(document)),
       previous_(std::move(previous)),
       next_(std::move(next)),
       restore_(std::move(restore))

@@ -1,5 +1,6 @@
 #include "Corvane/shell/AppDelegate.h"
 
+#include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/shell/AppFolders.h"
 #include "Corvane/shell/AppUrlRequest.h"
 #include "Corvane/shell/CorvaneApp.h"
@@ -14,6 +15,7 @@
 #include "commons/notifications/NotificationCenter.h"
 
 #include <QClipboard>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -45,6 +47,8 @@ void AppDelegate::applicationDidFinishLaunching()
         if (QAction* item = MainMenu::itemWithTag(*mainMenu, MainMenu::hiddenItemTag)) item->setVisible(false);
     initializeCore(AppFolders::kernelsDirectoryUrl());
     installQuitHandler();
+    // Pictures left by copies and drags of earlier runs; single instance, so none is in use.
+    removeTemporaryImages(standardTemporaryImagesFolder());
     // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
     UserNotification::shared();
     CorvaneApp::sharedApplication()->setupUpdater();
@@ -71,7 +75,7 @@ void AppDelegate::openUrls(const QList<QUrl>& urls)
     if (const auto* text = std::get_if<TextRequest>(&*request)) {
         editor->newDocumentWithContent(text->text);
     } else if (std::holds_alternative<ClipboardRequest>(*request)) {
-        editor->loadContent(*QGuiApplication::clipboard());
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) editor->loadContent(*data);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QMenuBar>
 #include <QToolBar>
+#include <QUndoGroup>
 #include <QUndoStack>
 
 namespace corvane {
@@ -85,18 +86,15 @@ void MainWindowController::buildSplitViews()
 void MainWindowController::buildMenus()
 {
     QMenu* edit = window_->menuBar()->addMenu(tr("Edit"));
-    undoAction_ = edit->addAction(tr("Undo"), [this] {
-        if (QUndoStack* stack = undoManager()) stack->undo();
-    });
+    // The editor's group follows the shown document's history, and with it the titles and states.
+    QUndoGroup& undoGroup = mainViewController_->undoGroup();
+    undoAction_ = undoGroup.createUndoAction(this, tr("Undo"));
     undoAction_->setShortcut(QKeySequence::Undo);
-    redoAction_ = edit->addAction(tr("Redo"), [this] {
-        if (QUndoStack* stack = undoManager()) stack->redo();
-    });
+    edit->addAction(undoAction_);
+    redoAction_ = undoGroup.createRedoAction(this, tr("Redo"));
     redoAction_->setShortcut(QKeySequence::Redo);
-    connect(edit, &QMenu::aboutToShow, this, [this] {
-        undoAction_->setEnabled(undoManager() && undoManager()->canUndo());
-        redoAction_->setEnabled(undoManager() && undoManager()->canRedo());
-    });
+    edit->addAction(redoAction_);
+    addEditorCommands(*edit);
 
     viewMenu_ = window_->menuBar()->addMenu(tr("View"));
     toggleDocumentsListAction_ = viewMenu_->addAction(tr("Show Documents List"), this, &MainWindowController::toggleDocumentsList);
@@ -106,6 +104,30 @@ void MainWindowController::buildMenus()
         for (QAction* item : viewMenu_->actions()) validateMenuItem(item);
     });
     window_->addActions({undoAction_, redoAction_});
+}
+
+// The editor's commands: on the shown document, its content and its look.
+void MainWindowController::addEditorCommands(QMenu& edit)
+{
+    MainViewController* editor = mainViewController_;
+    const auto add = [&](const QString& title, QKeySequence shortcut, void (MainViewController::*command)()) {
+        QAction* item = edit.addAction(title, editor, command);
+        item->setShortcut(shortcut);
+        window_->addAction(item);
+    };
+    edit.addSeparator();
+    add(tr("Cut"), QKeySequence::Cut, &MainViewController::cut);
+    add(tr("Copy"), QKeySequence::Copy, &MainViewController::copy);
+    add(tr("Paste"), QKeySequence::Paste, &MainViewController::fromPasteboard);
+    add(tr("Delete Document"), {}, &MainViewController::deleteDocument);
+    edit.addSeparator();
+    add(tr("New Document"), QKeySequence::New, &MainViewController::createNewDocumentAction);
+    add(tr("Snapshot of a Part of the Screen"), {}, &MainViewController::selectPartOnScreenAction);
+    add(tr("Play or Pause"), {}, &MainViewController::togglePlayback);
+    add(tr("Refresh Preview"), {}, &MainViewController::generate);
+    edit.addSeparator();
+    add(tr("Save Settings as Preset…"), {}, &MainViewController::saveSettingsAsPreset);
+    add(tr("Copy Attributes as JSON"), {}, &MainViewController::exportAttributes);
 }
 
 void MainWindowController::setupToolbar()
@@ -135,7 +157,6 @@ void MainWindowController::connectControllers()
     mainViewController_->onDidSetDocument = [self = QPointer(this)] {
         if (self) self->setMovieTracksCollapsed(true);
     };
-    mainViewController_->documentsViewController = documentsViewController_;
     mainViewController_->snapshotSettingsViewController =
         rightSettingsViewController_ ? rightSettingsViewController_->snapshotSettingsViewController() : nullptr;
     mainViewController_->connectSnapshotSettingsViewController();
@@ -149,11 +170,7 @@ void MainWindowController::connectControllers()
 void MainWindowController::connectDocuments()
 {
     if (!documentsViewController_) return;
-    documentsViewController_->setDelegate(mainViewController_);
-    mainViewController_->selectInBrowser = [browser = QPointer(documentsViewController_)](
-                                               const std::shared_ptr<CorvaneDocument>& document) {
-        if (browser) browser->select(document);
-    };
+    mainViewController_->setDocumentsViewController(documentsViewController_);
     mainViewController_->useDocumentsManager(DocumentsManager::shared());
 }
 
@@ -179,7 +196,7 @@ void MainWindowController::setMovieTracksCollapsed(bool animated)
 void MainWindowController::shareAppState()
 {
     if (mainViewController_) {
-        mainViewController_->appState = &appState_;
+        mainViewController_->setAppState(appState_);
         mainViewController_->observeAppState();
     }
     if (movieTracksViewController_) movieTracksViewController_->setAppState(&appState_);
@@ -233,6 +250,12 @@ void MainWindowController::validateMenuItem(QAction* item) const
 void MainWindowController::windowWillSendEvent(const WindowEvent& event)
 {
     if (mainViewController_) mainViewController_->closeSettingsUndoGroup(event);
+}
+
+void MainWindowController::windowDidSendEvent(const WindowEvent& event)
+{
+    // The editor keeps the event being dispatched as the current one until here.
+    if (mainViewController_) mainViewController_->windowDidSendEvent(event);
 }
 
 } // namespace corvane

@@ -70,12 +70,13 @@ public:
     QToolBar* toolbar() const { return toolbar_; }
 
     void windowWillSendEvent(const WindowEvent& event) override;
-    void windowDidSendEvent(const WindowEvent&) override {}
+    void windowDidSendEvent(const WindowEvent& event) override;
 
 private:
     void windowDidLoad();
     void buildSplitViews();
     void buildMenus();
+    void addEditorCommands(QMenu& edit);
     void setupToolbar();
     void installDocumentsViewController();
     void connectDocuments();

@@ -1,6 +1,9 @@
 #include "Corvane/shell/MainWindowToolbar.h"
 
+#include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/shell/CorvaneApp.h"
 #include "Corvane/shell/ImageLookup.h"
 #include "Corvane/shell/MainWindowController.h"
@@ -30,6 +33,18 @@ QAction* editorItem(QToolBar& toolbar, const QString& name, MainWindowController
     return toolbar.addAction(symbol(name, isTemplate), QString(), [&controller, action] {
         if (MainViewController* editor = controller.mainViewController()) (editor->*action)();
     });
+}
+
+// Deleting annotations is offered only when there is one to delete: re-checked whenever the
+// annotations or the shown document change.
+void validateAnnotationDelete(QAction& item, MainWindowController& controller)
+{
+    MainViewController* editor = controller.mainViewController();
+    if (!editor) return;
+    const auto validate = [&item, editor] { item.setEnabled(editor->validateAnnotationDelete()); };
+    QObject::connect(&editor->settingsObject, &SettingsObject::annotationsChanged, &item, validate);
+    QObject::connect(editor, &MainViewController::documentShown, &item, validate);
+    validate();
 }
 
 // A button whose click runs `primary` and whose arrow opens the provider's menu.
@@ -117,8 +132,11 @@ QAction* makeItem(QToolBar& toolbar, const QString& identifier, MainWindowContro
     }
     if (identifier == QLatin1String("delete"))
         return editorItem(toolbar, QStringLiteral("trash"), controller, &MainViewController::deleteDocument);
-    if (identifier == QLatin1String("annotation.delete"))
-        return editorItem(toolbar, QStringLiteral("eraser"), controller, &MainViewController::annotationDelete);
+    if (identifier == QLatin1String("annotation.delete")) {
+        QAction* item = editorItem(toolbar, QStringLiteral("eraser"), controller, &MainViewController::annotationDelete);
+        validateAnnotationDelete(*item, controller);
+        return item;
+    }
     if (identifier == QLatin1String("annotation.draw"))
         return editorItem(toolbar, QStringLiteral("pencil.and.scribble"), controller, &MainViewController::annotationDraw, false);
     if (identifier == QLatin1String("annotation.forms"))

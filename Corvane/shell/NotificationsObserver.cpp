@@ -1,5 +1,6 @@
 #include "Corvane/shell/NotificationsObserver.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace corvane {
@@ -18,6 +19,17 @@ void NotificationsObserver::observe(std::string name, Block block)
 }
 
 void NotificationsObserver::append(wren::NotificationObserverToken token) { observers_.push_back({&center(), token}); }
+
+void NotificationsObserver::remove(wren::NotificationObserverToken token)
+{
+    center().removeObserver(token);
+    std::erase_if(observers_, [&](const Registration& registration) { return registration.token == token; });
+}
+
+bool NotificationsObserver::holds(wren::NotificationObserverToken token) const
+{
+    return std::ranges::any_of(observers_, [&](const Registration& registration) { return registration.token == token; });
+}
 
 wren::NotificationCenter& DistributedNotificationsObserver::center() const
 {

@@ -26,6 +26,9 @@ public:
     void observe(std::string name, Block block);
     // Takes over a registration the owner made with `center()` itself, to remove it with the others.
     void append(wren::NotificationObserverToken token);
+    // Removes the registration from its centre and every entry of it from the list.
+    void remove(wren::NotificationObserverToken token);
+    bool holds(wren::NotificationObserverToken token) const;
 
     std::size_t registrationCount() const { return observers_.size(); }
 

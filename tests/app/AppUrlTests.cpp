@@ -1,6 +1,8 @@
 #include "Corvane/shell/AppDelegate.h"
+#include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/MainWindowController.h"
+#include "tests/support/EventLoopWait.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -16,6 +18,37 @@
 
 namespace corvane {
 namespace {
+
+// The contents of the documents the editor shows from now on. Pasted content becomes a document
+// on a later pass of the event loop: wait() lets it arrive.
+class ShownContents {
+public:
+    explicit ShownContents(MainViewController& editor) : editor_(editor)
+    {
+        // The first document of a new window is not ours.
+        if (editor.isVisible()) testing::waitFor([&] { return editor.document() != nullptr; });
+        connection_ = QObject::connect(&editor, &MainViewController::documentShown, [this] { record(); });
+    }
+    ~ShownContents() { QObject::disconnect(connection_); }
+    void wait() const
+    {
+        for (int pass = 0; pass < 5; ++pass) QCoreApplication::processEvents();
+    }
+
+    QStringList texts;
+    QList<QImage> images;
+
+private:
+    void record()
+    {
+        const SnapshotContent content = editor_.document()->resolvedContent();
+        if (const auto* text = std::get_if<QString>(&content)) texts.append(*text);
+        if (const auto* image = std::get_if<QImage>(&content)) images.append(*image);
+    }
+
+    MainViewController& editor_;
+    QMetaObject::Connection connection_;
+};
 
 QString base64(const QByteArray& bytes)
 {
@@ -83,17 +116,19 @@ protected:
     }
     void TearDown() override { QGuiApplication::clipboard()->clear(); }
 
-    const MainViewController& editor() const { return *delegate.mainWindowController()->mainViewController(); }
+    MainViewController& editor() const { return *delegate.mainWindowController()->mainViewController(); }
 
     AppDelegate delegate;
 };
 
 TEST_P(AppUrlTest, OpensWhatTheFirstUrlAsksFor)
 {
+    ShownContents shown(editor());
     delegate.openUrls(GetParam().urls);
+    shown.wait();
 
-    EXPECT_EQ(editor().receivedTexts(), GetParam().expectedTexts);
-    EXPECT_TRUE(editor().receivedImages().isEmpty());
+    EXPECT_EQ(shown.texts, GetParam().expectedTexts);
+    EXPECT_TRUE(shown.images.isEmpty());
 }
 
 std::string caseName(const ::testing::TestParamInfo<UrlCase>& info)
@@ -113,12 +148,13 @@ TEST(AppUrlTests, PasteboardTakesAnImageFromTheClipboard)
     AppDelegate delegate;
     delegate.showMainWindow();
 
+    ShownContents shown(*delegate.mainWindowController()->mainViewController());
     delegate.openUrls({QUrl("corvane:?pasteboard=general")});
+    shown.wait();
 
-    const auto& editor = *delegate.mainWindowController()->mainViewController();
-    ASSERT_EQ(editor.receivedImages().size(), 1);
-    EXPECT_EQ(editor.receivedImages().first().size(), QSize(4, 3));
-    EXPECT_TRUE(editor.receivedTexts().isEmpty());
+    ASSERT_EQ(shown.images.size(), 1);
+    EXPECT_EQ(shown.images.first().size(), QSize(4, 3));
+    EXPECT_TRUE(shown.texts.isEmpty());
     QGuiApplication::clipboard()->clear();
 }
 
@@ -128,8 +164,10 @@ TEST(AppUrlTests, UrlsBeforeTheMainWindowAreDropped)
 
     delegate.openUrls({textUrl("too early")});
     delegate.showMainWindow();
+    ShownContents shown(*delegate.mainWindowController()->mainViewController());
+    shown.wait();
 
-    EXPECT_TRUE(delegate.mainWindowController()->mainViewController()->receivedTexts().isEmpty());
+    EXPECT_TRUE(shown.texts.isEmpty());
 }
 
 } // namespace

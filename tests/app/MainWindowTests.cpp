@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QUndoStack>
@@ -64,7 +65,7 @@ void storePanes(const Panes& panes)
 
 void showDocument(MainWindowController& controller, ContentType type)
 {
-    controller.mainViewController()->setDocument(testing::makeDocument(type));
+    controller.mainViewController()->showDocument(testing::makeDocument(type), false);
 }
 
 struct MenuState {
@@ -207,11 +208,13 @@ TEST(MainWindowTest, TheControllerWiresTheEditorTheBrowserAndTheTimeline)
 {
     MainWindowController controller;
     MainViewController& editor = *controller.mainViewController();
-    EXPECT_EQ(editor.documentsViewController, controller.documentsViewController());
+    EXPECT_EQ(editor.documentsViewController(), controller.documentsViewController());
     EXPECT_EQ(editor.snapshotSettingsViewController, controller.rightSettingsViewController()->snapshotSettingsViewController());
+    EXPECT_EQ(editor.snapshotSettingsViewController->settingsObject(), &editor.settingsObject);
     EXPECT_EQ(editor.movieTracksViewController, controller.movieTracksViewController());
-    EXPECT_EQ(editor.connections(), (QStringList{"snapshotSettings", "movieTracks", "appState"}));
-    EXPECT_EQ(editor.appState, &controller.appState());
+    EXPECT_EQ(editor.movieTracksViewController->settingsObject(), &editor.settingsObject);
+    EXPECT_EQ(editor.movieTracksViewController->delegate(), &editor);
+    EXPECT_EQ(&editor.appState(), &controller.appState());
     EXPECT_EQ(controller.movieTracksViewController()->appState(), &controller.appState());
     EXPECT_EQ(controller.movieTracksViewController()->headerRefreshes(), 1);
     EXPECT_EQ(controller.documentsViewController()->width(), 250);
@@ -235,6 +238,9 @@ private:
 // not held up by loading a look and rendering it.
 TEST(MainWindowTest, TheShownWindowTakesItsFirstDocumentOncePainted)
 {
+    // An empty list, whatever earlier tests of this process left in the shared one.
+    const auto left = DocumentsManager::shared().documents();
+    for (const auto& document : left) DocumentsManager::shared().remove(document);
     MainWindowController controller;
     EXPECT_EQ(controller.mainViewController()->document(), nullptr);
     controller.showWindow();
@@ -255,7 +261,7 @@ TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
 
     int value = 0;
     const auto first = testing::makeDocument(ContentType::image);
-    controller.mainViewController()->setDocument(first);
+    controller.mainViewController()->showDocument(first, false);
     ASSERT_EQ(controller.undoManager(), &first->undoManager());
     first->undoManager().push(new Increment(value));
     showDocument(controller, ContentType::text);
@@ -269,6 +275,41 @@ TEST(MainWindowTest, UndoActsOnTheCurrentDocument)
     EXPECT_EQ(value, 1) << "nothing more to undo in the current document";
     controller.redoAction()->trigger();
     EXPECT_EQ(value, 2);
+}
+
+QAction* editMenuItem(MainWindowController& controller, const QString& title)
+{
+    for (QAction* menu : controller.window()->menuBar()->actions()) {
+        if (menu->text() != QStringLiteral("Edit") || !menu->menu()) continue;
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == title) return item;
+    }
+    return nullptr;
+}
+
+// The Edit menu reaches the editor's commands, with the usual keys for the usual ones.
+TEST(MainWindowTest, TheEditMenuHoldsTheEditorsCommands)
+{
+    MainWindowController controller;
+    MainViewController& editor = *controller.mainViewController();
+    editor.showDocument(testing::makeDocument(ContentType::text), false);
+    const std::vector<std::pair<QString, QKeySequence>> entries = {
+        {"Cut", QKeySequence::Cut},       {"Copy", QKeySequence::Copy},
+        {"Paste", QKeySequence::Paste},   {"Delete Document", {}},
+        {"New Document", QKeySequence::New}, {"Snapshot of a Part of the Screen", {}},
+        {"Play or Pause", {}},            {"Refresh Preview", {}},
+        {"Save Settings as Preset…", {}}, {"Copy Attributes as JSON", {}},
+    };
+    for (const auto& [title, keys] : entries) {
+        SCOPED_TRACE(title.toStdString());
+        QAction* item = editMenuItem(controller, title);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->shortcut(), keys);
+    }
+    const auto before = editor.document();
+    editMenuItem(controller, "New Document")->trigger();
+    EXPECT_NE(editor.document(), before);
+    EXPECT_EQ(std::get<QString>(editor.document()->resolvedContent()), defaultCodeSample);
 }
 
 // Records the hook's calls and, between them, what the receiver saw.
@@ -352,12 +393,36 @@ TEST(MainWindowEventsTest, WithoutADelegateEventsAreDispatchedAsUsual)
     EXPECT_EQ(clicks, 1);
 }
 
+// A control of the window that changes a setting on every move of a drag, as a slider does.
+class DraggedControl : public QWidget {
+public:
+    explicit DraggedControl(SettingsObject& settings) : settings_(settings) {}
+
+protected:
+    void mouseMoveEvent(QMouseEvent*) override { settings_.setTextFontSize(settings_.textFontSize() + 1); }
+
+private:
+    SettingsObject& settings_;
+};
+
+// The events of the window reach the editor's undo: a drag through the window's hook is one step.
 TEST(MainWindowEventsTest, TheControllerPassesTheWindowsEventsToTheEditor)
 {
     MainWindowController controller;
-    QEvent event(QEvent::User);
-    sendThroughHook(*controller.window(), *controller.mainViewController(), event);
-    EXPECT_EQ(controller.mainViewController()->undoGroupChecks(), 1);
+    MainViewController& editor = *controller.mainViewController();
+    editor.showDocument(testing::makeDocument(ContentType::text), false);
+    auto* control = new DraggedControl(editor.settingsObject);
+    control->setParent(controller.window());
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, buttons, Qt::NoModifier);
+        sendThroughHook(*controller.window(), *control, event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseMove, Qt::LeftButton);
+    send(QEvent::MouseMove, Qt::LeftButton);
+    EXPECT_EQ(editor.undoManager()->count(), 0) << "the drag is still going";
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(editor.undoManager()->count(), 1);
 }
 
 TEST(PreviewContainerViewTest, ClicksOnTheOverlayReachTheParameterView)

@@ -1,4 +1,7 @@
+#include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/export/ExportToolbarMenuProvider.h"
+#include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "tests/support/DocumentOfType.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/shell/ImageLookup.h"
@@ -101,9 +104,17 @@ TEST(MainWindowToolbarTest, MenuEntriesOpenTheirProvidersMenus)
 TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
 {
     MainWindowController controller;
-    controller.mainViewController()->setDocument(testing::makeDocument(ContentType::video));
     const QToolBar& toolbar = *controller.toolbar();
     MainViewController& editor = *controller.mainViewController();
+    QStringList asked;
+    editor.services().confirm = [&asked](const QString& message) {
+        asked.append(message);
+        return false;
+    };
+    editor.showDocument(testing::makeDocument(ContentType::video), false);
+    editor.settingsObject.setAnnotations(
+        {std::make_shared<AnnotationSettings>(QStringLiteral("rectangle"), std::vector<double>{0, 0, 4, 4},
+                                              QMap<QString, QString>())});
     const auto click = [&](const QString& identifier) {
         if (QToolButton* shown = button(toolbar, identifier)) shown->click();
         else item(toolbar, identifier)->trigger();
@@ -116,9 +127,8 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         {"sidebar", [&] { return !controller.documentsSplitViewItem()->isCollapsed(); }},
         {"settingsSidebar", [&] { return !controller.settingsSplitViewItem()->isCollapsed(); }},
         {"movieTracks", [&] { return controller.movieTracksSplitViewItem()->isCollapsed(); }},
-        {"delete", [&] { return editor.receivedActions().contains("delete"); }},
-        {"annotation.delete", [&] { return editor.receivedActions().contains("annotationDelete"); }},
-        {"annotation.textProperties", [&] { return editor.receivedActions().contains("showAnnotationTextProperties"); }},
+        {"delete", [&] { return asked.contains("Delete this document ?"); }},
+        {"annotation.delete", [&] { return asked.contains("Delete all annotations ?"); }},
         {"actionMenu", [&] { return editor.snapshotToolbarMenuProvider->primaryActions == 1; }},
         {"exportMenu", [&] { return editor.exportToolbarMenuProvider->primaryActions == 1; }},
         {"annotation.forms", [&] { return editor.annotationsFormsToolbarMenuProvider->primaryActions == 1; }},
@@ -135,9 +145,23 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
 
     QToolBar extra;
     ASSERT_NE(addToolbarItem(extra, "annotation.draw", controller), nullptr);
-    item(extra, "annotation.draw")->trigger();
-    EXPECT_TRUE(editor.receivedActions().contains("annotationDraw"));
     EXPECT_EQ(addToolbarItem(extra, "unknown", controller), nullptr);
+}
+
+TEST(MainWindowToolbarTest, DeletingAnnotationsIsEnabledOnlyWithAnnotations)
+{
+    MainWindowController controller;
+    MainViewController& editor = *controller.mainViewController();
+    QAction* deleteAnnotations = item(*controller.toolbar(), "annotation.delete");
+    ASSERT_NE(deleteAnnotations, nullptr);
+    EXPECT_FALSE(deleteAnnotations->isEnabled()) << "none to delete";
+    editor.settingsObject.setAnnotations(
+        {std::make_shared<AnnotationSettings>(QStringLiteral("line"), std::vector<double>{0, 0, 4, 4},
+                                              QMap<QString, QString>())});
+    EXPECT_TRUE(deleteAnnotations->isEnabled());
+    editor.settingsObject.setAnnotations({});
+    EXPECT_FALSE(deleteAnnotations->isEnabled());
+    EXPECT_TRUE(item(*controller.toolbar(), "delete")->isEnabled()) << "the other entries are always enabled";
 }
 
 TEST(MainWindowToolbarTest, AnEntryWithoutItsProviderKeepsItsButtonWithoutMenu)

@@ -24,6 +24,8 @@
 #include "tests/support/X11Windows.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPainter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -104,7 +106,7 @@ TEST_F(WindowGoldenChild, AllPanesOnAVideo)
     Preferences::movieTracksPaneIsOpen().setValue(true);
     MainWindowController controller;
     showMainWindow(controller);
-    controller.mainViewController()->setDocument(testing::makeDocument(ContentType::video));
+    controller.mainViewController()->showDocument(testing::makeDocument(ContentType::video), false);
     // Without a document at load the sidebar stays closed; the user opens it again.
     if (controller.settingsSplitViewItem()->isCollapsed()) controller.toggleSettings();
     ASSERT_TRUE(testing::waitFor([&] {
@@ -145,13 +147,41 @@ TEST_F(WindowGoldenChild, Toast)
     EXPECT_TRUE(matchesGolden(grab(*toast.window()), "window-toast"));
 }
 
+// A picture pasted from the clipboard becomes the shown document with the current look; a change
+// of the look shows at once, and Undo brings the earlier look back.
+TEST_F(WindowGoldenChild, PastedImageThenUndo)
+{
+    MainWindowController controller;
+    showMainWindow(controller);
+    MainViewController& editor = *controller.mainViewController();
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document() != nullptr; }));
+    QImage picture(320, 200, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0x2a, 0x82, 0xda));
+    painter.fillRect(QRect(40, 40, 120, 80), QColor(0xf0, 0xc0, 0x30));
+    painter.end();
+    QGuiApplication::clipboard()->setImage(picture);
+
+    editor.fromPasteboard();
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document()->contentData().contentType == ContentType::image; }));
+    EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-pasted-image"));
+
+    editor.settingsObject.setImageContentPadding(12);
+    EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-pasted-image-changed"));
+
+    controller.undoAction()->trigger();
+    EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-pasted-image")) << "Undo shows the earlier look";
+    QGuiApplication::clipboard()->clear();
+}
+
 // Shows each state in a run of its own on one private X server and passes on its verdict.
 TEST(WindowGoldenTest, StatesMatchTheirGoldens)
 {
     if (!qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP();
     testing::VirtualDisplay display{screenSize};
     ASSERT_TRUE(display.ready());
-    for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast"}) {
+    for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
+                              "PastedImageThenUndo"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();

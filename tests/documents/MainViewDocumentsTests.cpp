@@ -1,17 +1,26 @@
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/settings/EffectSettings.h"
+#include "commons/notifications/NotificationCenter.h"
 #include "Corvane/shell/ErrorPresenter.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
+#include "tests/support/PresentedErrors.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace corvane {
 namespace {
@@ -24,14 +33,12 @@ protected:
     QTemporaryDir temporary;
     fs::path folder = fs::path(temporary.path().toStdString()) / "Documents";
 
-    std::vector<PresentableError> presented;
-    ErrorShower previousShower;
+    testing::PresentedErrors presented;
 
     void SetUp() override
     {
         fs::create_directories(folder);
         makeManager()->setLastDocumentBookmark(std::nullopt);
-        previousShower = setErrorShower([this](const PresentableError& error) { presented.push_back(error); });
     }
 
     // Every save of the test lands in its own folder, before that goes, and none fails.
@@ -40,7 +47,6 @@ protected:
         CorvaneDocument::waitForSaves();
         QCoreApplication::processEvents();
         EXPECT_TRUE(presented.empty());
-        setErrorShower(previousShower);
     }
 
     std::unique_ptr<DocumentsManager> makeManager()
@@ -82,9 +88,12 @@ TEST_F(MainViewDocumentsTest, AnEmptyFolderStartsOnANewCodeSampleThatIsWrittenAt
     const auto shown = view.document();
     ASSERT_EQ(shown, manager->documents().front());
     EXPECT_EQ(std::get<QString>(shown->resolvedContent()), defaultCodeSample);
-    EXPECT_EQ(shown->snapshotSettings().propertyList().value_or("").size(),
-              CorvaneDocument::defaultSnapshotSettings().propertyList().value_or("").size())
+    const SnapshotSettings look = shown->snapshotSettings();
+    const SnapshotSettings builtIn = CorvaneDocument::defaultSnapshotSettings();
+    ASSERT_TRUE(look.snapshotAttributes);
+    EXPECT_EQ(look.snapshotAttributes->textAttributes.theme, builtIn.snapshotAttributes->textAttributes.theme)
         << "the look of a new document";
+    EXPECT_EQ(look.snapshotAttributes->textAttributes.fontSize, builtIn.snapshotAttributes->textAttributes.fontSize);
     EXPECT_FALSE(view.imageView->image().isNull());
     EXPECT_TRUE(packageWritten(shown)) << "a new document is on disk before any change of the user's";
     EXPECT_TRUE(testing::waitFor([&] {
@@ -105,11 +114,20 @@ TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
         view.didSelect(manager->documents().back());
         EXPECT_EQ(view.document()->documentUrl(), older);
     }
+    {
+        auto manager = makeManager();
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        EXPECT_EQ(view.document()->documentUrl(), older) << "the last shown document comes back";
+    }
+    CorvaneDocument::waitForSaves();
+    fs::remove_all(older);
     auto manager = makeManager();
     MainViewController view;
     view.show();
     view.useDocumentsManager(*manager);
-    EXPECT_EQ(view.document()->documentUrl(), older) << "the last shown document comes back";
+    EXPECT_EQ(view.document()->documentUrl(), newer) << "a deleted last document: the newest";
 }
 
 TEST_F(MainViewDocumentsTest, RemovingDocumentsShowsTheNeighbourThenANewDocument)
@@ -153,7 +171,7 @@ TEST_F(MainViewDocumentsTest, NewContentTakesTheCurrentLookButNotItsAnnotationsA
     ASSERT_NE(made, previous);
     EXPECT_EQ(manager->documents().front(), made) << "new documents come first";
     const SnapshotSettings settings = made->snapshotSettings();
-    EXPECT_NE(settings.id, look.id);
+    EXPECT_EQ(settings.id, look.id) << "the look is copied whole";
     EXPECT_EQ(settings.snapshotAttributes->imageSize, std::optional<std::string>("640x480"));
     EXPECT_FALSE(settings.snapshotAttributes->annotationsAttributes.hasAnnotations);
     EXPECT_EQ(made->contentData().contentType, ContentType::image);
@@ -172,6 +190,186 @@ TEST_F(MainViewDocumentsTest, ARemovedDocumentIsNotMadeAgainByASaveOnItsWay)
     manager->remove(document);
     CorvaneDocument::waitForSaves();
     EXPECT_FALSE(fs::exists(package));
+}
+
+// Once on screen with its first document, the browser shows that document at its top, however
+// far down the list it is.
+TEST_F(MainViewDocumentsTest, TheBrowserBringsTheFirstDocumentIntoView)
+{
+    for (int index = 0; index < 12; ++index) writtenPackage("P" + std::to_string(index), QString::number(index));
+    auto manager = makeManager();
+    const auto middle = manager->documents()[5];
+    manager->setLastDocumentBookmark(DocumentsManager::bookmarkData(*middle->documentUrl()));
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* browser = new DocumentsViewController(*manager);
+    auto* view = new MainViewController;
+    layout->addWidget(browser);
+    layout->addWidget(view);
+    view->setDocumentsViewController(browser);
+    view->useDocumentsManager(*manager);
+    window.resize(700, 400);
+    window.show();
+    ASSERT_TRUE(testing::waitFor([&] { return view->document() != nullptr; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(view->document(), middle);
+    QListView& list = *browser->collectionView();
+    const int top = list.visualRect(list.currentIndex()).top();
+    EXPECT_TRUE(top >= 0 && top <= list.spacing()) << "at the top of the list, not at " << top;
+}
+
+// Leaving a document writes it and lets its settings go, to be read back from the package. A
+// document that could not be written keeps them: they are the only copy, and the user is told.
+TEST_F(MainViewDocumentsTest, LeavingADocumentThatCannotBeWrittenKeepsItsSettingsAndTellsTheUser)
+{
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    CorvaneDocument::waitForSaves();
+
+    const auto unwritable = std::make_shared<CorvaneDocument>();
+    (void)unwritable->setContent(QStringLiteral("kept"));
+    std::ofstream(folder / "a file") << "in the way";
+    unwritable->setDocumentUrl(folder / "a file" / "X.corvaneSnapshot");
+    view.showDocument(unwritable, true);
+    view.settingsObject.setTextFontSize(31);
+    unwritable->undoManager().clear();
+
+    view.createNewDocument();
+    ASSERT_EQ(presented.size(), 1u);
+    presented.clear();
+    EXPECT_EQ(unwritable->snapshotSettings().snapshotAttributes->textAttributes.fontSize, 31)
+        << "the unsaved look stays in memory";
+
+    // One without a package has nowhere to be read back from: it keeps its look too.
+    const auto unplaced = std::make_shared<CorvaneDocument>();
+    (void)unplaced->setContent(QStringLiteral("nowhere"));
+    view.showDocument(unplaced, true);
+    presented.clear(); // the unwritable one failed again
+    view.settingsObject.setTextFontSize(23);
+    view.createNewDocument();
+    EXPECT_EQ(unplaced->snapshotSettings().snapshotAttributes->textAttributes.fontSize, 23);
+
+    // A written one is let go and read back as written.
+    const auto written = view.document();
+    view.settingsObject.setTextFontSize(17);
+    view.showDocument(unwritable, true);
+    EXPECT_EQ(written->undoManager().count(), 0) << "leaving ends its history";
+    EXPECT_EQ(written->snapshotSettings().snapshotAttributes->textAttributes.fontSize, 17);
+    view.showDocument(written, true);
+    presented.clear(); // the unwritable one failed again
+    EXPECT_EQ(view.undoManager()->count(), 0) << "A to B to A: A starts without history";
+}
+
+TEST_F(MainViewDocumentsTest, NewContentOfAMovieSetsTheVideoCommentFlagAndACurrentDocumentThatCannotBeWrittenIsLogged)
+{
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const fs::path media = folder.parent_path() / "media";
+    fs::create_directories(media);
+    for (const char* name : {"main.mov", "voice.m4a"}) std::ofstream(media / name) << "not decoded here";
+    const auto url = [&](const char* name) { return QUrl::fromLocalFile(QString::fromStdString((media / name).string())); };
+
+    struct Case {
+        const char* name;
+        MovieContent content;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"audio comment", MovieContent(url("main.mov"), url("voice.m4a"), std::nullopt, std::nullopt), true},
+        {"no comment", MovieContent(url("main.mov"), std::nullopt, std::nullopt, std::nullopt), false},
+    };
+    for (const Case& movieCase : cases) {
+        SCOPED_TRACE(movieCase.name);
+        SnapshotSettings look = view.document()->snapshotSettings();
+        look.movieAttributes = MovieAttributes();
+        look.movieAttributes->showVideoComment = !movieCase.expected;
+        view.document()->setSnapshotSettings(look);
+        view.newDocumentWithContent(movieCase.content);
+        EXPECT_EQ(view.document()->contentData().contentType, ContentType::video);
+        EXPECT_EQ(view.document()->snapshotSettings().movieAttributes->showVideoComment, movieCase.expected);
+    }
+
+    view.document()->setDocumentUrl(std::nullopt);
+    testing::CapturedLog log(wren::LogLevel::error);
+    view.newDocumentWithContent(QStringLiteral("after an unsaved one"));
+    EXPECT_TRUE(log.containsError("newDocumentWithContent(_:):648 error : "));
+    EXPECT_EQ(std::get<QString>(view.document()->resolvedContent()), QStringLiteral("after an unsaved one"));
+}
+
+// A recording whose files cannot be taken into a document is not turned into a code sample: the
+// user is told, nothing is made and the shown document stays.
+TEST_F(MainViewDocumentsTest, AMovieWhoseFilesCannotBeCopiedMakesNoDocument)
+{
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto shown = view.document();
+
+    view.newDocumentWithContent(MovieContent(QUrl::fromLocalFile("/nonexistent/recording.mov"), std::nullopt,
+                                             std::nullopt, std::nullopt));
+    EXPECT_EQ(presented.size(), 1u);
+    presented.clear();
+    EXPECT_EQ(view.document(), shown);
+    EXPECT_EQ(manager->documents().size(), 1u);
+}
+
+void pressKey(QWidget& widget, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&widget, &press);
+}
+
+// The editor's own keys: Escape leaves an editing state, Delete removes the selected annotation,
+// Space plays or pauses; anything else goes on to the window.
+TEST_F(MainViewDocumentsTest, KeysOfTheEditor)
+{
+    MainViewController view;
+    view.showDocument(std::make_shared<CorvaneDocument>(), false);
+    std::vector<std::pair<int, int>> states;
+    wren::NotificationObserverToken token = wren::NotificationCenter::defaultCenter().observe(
+        "DidChangeState", [&](const wren::Notification& notification) {
+            states.emplace_back(notification.userInfo->value("oldState").toInt(),
+                                notification.userInfo->value("newState").toInt());
+        });
+
+    view.appState().setState(AppState::State::annotating);
+    states.clear();
+    pressKey(view, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(states, (std::vector<std::pair<int, int>>{{3, 0}}));
+    pressKey(view, Qt::Key_Escape, QStringLiteral("\x1b"));
+    EXPECT_EQ(states.size(), 1u) << "already editing: nothing posted";
+
+    auto annotation = std::make_shared<AnnotationSettings>(QStringLiteral("line"), std::vector<double>{0, 0, 10, 10},
+                                                           QMap<QString, QString>());
+    view.settingsObject.setAnnotations({annotation});
+    view.parametizableViewController().setSelectedAnnotation(annotation);
+    pressKey(view, Qt::Key_Delete, QStringLiteral("\x7f"));
+    EXPECT_TRUE(view.settingsObject.annotations().isEmpty());
+    wren::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+// After the window hands over its state holder, a state change reaches the editor once.
+TEST_F(MainViewDocumentsTest, TheEditorFollowsOnlyTheStateHolderItWasLastGiven)
+{
+    MainViewController view;
+    AppState shared;
+    view.setAppState(shared);
+    view.observeAppState();
+    view.observeAppState();
+    view.showDocument(std::make_shared<CorvaneDocument>(), false);
+    view.settingsObject.setStartTime(1200);
+    // Entering the trim mode moves the timed items by the trim start: seen once, not twice.
+    auto effect = std::make_shared<EffectSettings>();
+    effect->startTime = RationalTime(600, 600);
+    view.settingsObject.setMovieEffects({effect});
+    shared.setState(AppState::State::videoEditing);
+    EXPECT_EQ(effect->startTime.seconds(), 3.0);
 }
 
 } // namespace

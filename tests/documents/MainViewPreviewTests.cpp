@@ -64,7 +64,7 @@ QSize builtSize(CorvaneDocument& document, const SnapshotAttributes& look)
 
 std::string storedSettings(CorvaneDocument& document) { return document.snapshotSettings().propertyList().value_or(""); }
 
-class FakePlayerItem : public MoviePlayerItem {
+class FakePlayerItem : public WFAVPlayerItem {
 public:
     void setVideoComposition(std::shared_ptr<MovieVideoComposition> composition) override
     {
@@ -81,11 +81,38 @@ public:
     int calls = 0;
 };
 
-class FakePlayer : public MoviePlayer {
+// A player that makes an item of its own only when asked to.
+class FakePlayer : public WFAVPlayer {
 public:
-    MoviePlayerItem* currentItem() override { return item.get(); }
+    explicit FakePlayer(bool makesItems) : makesItems_(makesItems) {}
+    float rate() const override { return 0; }
+    void pause() override {}
+    void startPlay() override {}
+    void replaceCurrentItem() override { item.reset(); }
+    void setUpPlayerItem(const WFAVPlayerItemParts&) override
+    {
+        if (makesItems_) item = std::make_unique<FakePlayerItem>();
+    }
+    WFAVPlayerItem* currentItem() override { return item.get(); }
+    RationalTime startPlayTime() const override { return RationalTime::zero(); }
+    void setStartPlayTime(RationalTime) override {}
+    WFAVPlayerItemContext playerItemContext() const override { return {}; }
+    std::optional<QImage> currentFrameImage() const override { return std::nullopt; }
+    void addTimeObserver(const QString&, TimeObserver) override {}
     std::unique_ptr<FakePlayerItem> item;
+
+private:
+    bool makesItems_;
 };
+
+// Gives the view a fake player and returns it.
+FakePlayer& useFakePlayer(MainViewController& view, bool makesItems)
+{
+    auto player = std::make_unique<FakePlayer>(makesItems);
+    FakePlayer& fake = *player;
+    view.setMoviePlayer(std::move(player));
+    return fake;
+}
 
 class FakeSettingsSidebar : public SnapshotSettingsViewController {
 public:
@@ -105,7 +132,7 @@ TEST(MainViewPreviewTest, StillShowsTheBuilderOutputOfTheStoredLook)
         }
         MainViewController view;
         view.buildingPreviewInfosView->show();
-        view.setDocument(document);
+        view.showDocument(document, false);
 
         const QSize expected = builtSize(*document, paddedLook(40));
         ASSERT_TRUE(expected.isValid());
@@ -126,7 +153,7 @@ TEST(MainViewPreviewTest, TemporaryLookIsShownWithoutBeingStoredAndGoesAway)
 {
     auto document = imageDocument(paddedLook(40));
     MainViewController view;
-    view.setDocument(document);
+    view.showDocument(document, false);
     const QSize stored = view.imageView->image().size();
     const std::string before = storedSettings(*document);
 
@@ -152,16 +179,16 @@ TEST(MainViewPreviewTest, WithoutDocumentNothingChanges)
 TEST(MainViewPreviewTest, EmptyDocumentClearsThePreviousPictureAndLogs)
 {
     MainViewController view;
-    view.setDocument(imageDocument(paddedLook(0)));
+    view.showDocument(imageDocument(paddedLook(0)), false);
     ASSERT_FALSE(view.imageView->image().isNull());
 
     testing::CapturedLog log(wren::LogLevel::error);
-    view.setDocument(makeDocument(ContentType::none));
+    view.showDocument(makeDocument(ContentType::none), false);
     EXPECT_TRUE(view.imageView->image().isNull()) << "the earlier document's picture must not stay";
     EXPECT_TRUE(log.containsError("updatePreview: no preview, the document has no content"));
 }
 
-TEST(MainViewPreviewTest, ShowingADocumentTellsTheBrowserAndRemembersItsPackage)
+TEST(MainViewPreviewTest, LeavingADocumentEndsItsHistory)
 {
     QTemporaryDir folder;
     auto document = imageDocument(paddedLook(0));
@@ -170,20 +197,12 @@ TEST(MainViewPreviewTest, ShowingADocumentTellsTheBrowserAndRemembersItsPackage)
     document->undoManager().push(new QUndoCommand(QStringLiteral("earlier")));
 
     MainViewController view;
-    std::vector<std::shared_ptr<CorvaneDocument>> selected;
-    std::vector<std::optional<std::filesystem::path>> remembered;
-    view.selectInBrowser = [&](const auto& shown) { selected.push_back(shown); };
-    view.setLastDocument = [&](const auto& url) { remembered.push_back(url); };
-
     view.showDocument(document, true);
+    EXPECT_EQ(document->undoManager().count(), 1) << "showing keeps the history";
+    view.showDocument(makeDocument(ContentType::text), true);
+    EXPECT_EQ(document->undoManager().count(), 0) << "leaving ends it";
     view.showDocument(nullptr, false);
-    ASSERT_EQ(selected.size(), 2u);
-    EXPECT_EQ(selected[0], document);
-    EXPECT_EQ(selected[1], nullptr);
-    ASSERT_EQ(remembered.size(), 2u);
-    EXPECT_EQ(remembered[0], package);
-    EXPECT_EQ(remembered[1], std::nullopt);
-    EXPECT_EQ(document->undoManager().count(), 0) << "a shown document starts a new history";
+    EXPECT_EQ(view.undoManager(), nullptr);
     EXPECT_TRUE(view.imageView->image().isNull());
 }
 
@@ -205,7 +224,7 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
     ASSERT_TRUE(saved) << errorDescription(saved.error());
 
     MainViewController view;
-    view.setDocument(document);
+    view.showDocument(document, false);
     view.settingsObject.setImageContentPadding(30);
 
     SnapshotSettings changed = document->snapshotSettings();
@@ -228,7 +247,7 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
     EXPECT_EQ(document->snapshotSettings().snapshotAttributes->imageAttributes.padding, Padding(30));
 
     view.showDocument(makeDocument(ContentType::text), true);
-    EXPECT_FALSE(view.saveTimer().isActive());
+    EXPECT_TRUE(view.saveTimer().isActive()) << "now for the document shown";
     ASSERT_TRUE(testing::waitFor([&] {
         QThreadPool::globalInstance()->waitForDone(10);
         auto reread = SnapshotSettings::read(package / "snapshotSettings.json");
@@ -248,7 +267,7 @@ TEST(MainViewPreviewTest, AChangeWaitingForItsSaveIsWrittenWhenTheViewCloses)
     ASSERT_TRUE(document->save(package));
     {
         MainViewController view;
-        view.setDocument(document);
+        view.showDocument(document, false);
         view.settingsObject.setImageContentPadding(12);
         ASSERT_TRUE(view.saveTimer().isActive());
     }
@@ -321,7 +340,8 @@ TEST(MainViewPreviewTest, ApplyingAPresetRestylesTheDocumentAndReloadsThePanes)
     SnapshotSettings annotated = document->snapshotSettings();
     annotated.snapshotAttributes->annotationsAttributes.redactionAttributes.hideEmail = true;
     document->setSnapshotSettings(annotated);
-    view.setDocument(document);
+    view.showDocument(document, false);
+    sidebar.reloads = 0;
 
     view.applySnapshotSettings(paddedLook(10));
     const SnapshotSettings stored = document->snapshotSettings();
@@ -380,10 +400,8 @@ protected:
 TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLook)
 {
     MainViewController view;
-    auto player = std::make_shared<FakePlayer>();
-    player->item = std::make_unique<FakePlayerItem>();
-    view.moviePlayer = player;
-    view.setDocument(movieDocument());
+    FakePlayer* player = &useFakePlayer(view, true);
+    view.showDocument(movieDocument(), false);
 
     view.updatePreview(paddedLook(12), std::nullopt, temporaryMovieAttributes());
     ASSERT_TRUE(view.movieCompositor().movieAttributes());
@@ -398,8 +416,8 @@ TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLo
 TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)
 {
     MainViewController view;
-    view.moviePlayer = std::make_shared<FakePlayer>();
-    view.setDocument(movieDocument());
+    useFakePlayer(view, false);
+    view.showDocument(movieDocument(), false);
 
     testing::CapturedLog log(wren::LogLevel::error);
     view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());
@@ -411,10 +429,8 @@ TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)
 TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeavesTheItem)
 {
     MainViewController view;
-    auto player = std::make_shared<FakePlayer>();
-    player->item = std::make_unique<FakePlayerItem>();
-    view.moviePlayer = player;
-    view.setDocument(makeDocument(ContentType::video)); // a recording without files
+    FakePlayer* player = &useFakePlayer(view, true);
+    view.showDocument(makeDocument(ContentType::video), false); // a recording without files
 
     testing::CapturedLog log(wren::LogLevel::error);
     view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());

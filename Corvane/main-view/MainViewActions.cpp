@@ -1,0 +1,213 @@
+// The commands of the menus and the toolbar, presets, and the gradient editor's delegates.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/PresetSettings.h"
+#include "Corvane/presets/SnapshotSettingsViewController.h"
+
+#include "Corvane/export/ExportManager.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "CorvaneCore/capture/CMIOUtils.h"
+#include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace corvane {
+
+void MainViewController::applySnapshotSettings(const SnapshotAttributes& attributes)
+{
+    if (!document_) return;
+    // The settings object's change action stores the result in the document.
+    settingsObject.update(settingsWithPreset(document_->snapshotSettings(), attributes));
+    if (snapshotSettingsViewController) snapshotSettingsViewController->reloadPanes();
+    updatePreview();
+}
+
+QStringList MainViewController::okCancelButtonTitles()
+{
+    return {QCoreApplication::translate("MainViewController", "OK"),
+            QCoreApplication::translate("MainViewController", "Cancel")};
+}
+
+// ---------------------------------------------------------------- the document
+
+void MainViewController::deleteDocument()
+{
+    if (!document_ || !services_.confirm) return;
+    if (!services_.confirm(tr("Delete this document ?"))) return;
+    // The manager tells its delegates, this editor among them, which then shows a neighbour.
+    const auto removed = document_;
+    if (documentsManager_) documentsManager_->remove(removed);
+}
+
+std::optional<QString> MainViewController::exportAttributesJSON() const
+{
+    SnapshotAttributes attributes = settingsObject.snapshotAttributes();
+    attributes.themeAttributes = std::nullopt;
+    attributes.imageSize = std::nullopt;
+    const auto text = attributes.prettyJSONString();
+    if (!text) return std::nullopt;
+    return QString::fromStdString(*text);
+}
+
+void MainViewController::exportAttributes()
+{
+    const auto text = exportAttributesJSON();
+    if (!text) return;
+    QGuiApplication::clipboard()->setText(*text);
+}
+
+void MainViewController::generate() { updatePreview(); }
+
+// ---------------------------------------------------------------- the clipboard
+
+bool MainViewController::copyContentToPasteboard()
+{
+    auto item = createPasteboardItemForContent();
+    if (!item || !item->data) return false;
+    QGuiApplication::clipboard()->setMimeData(item->data.release());
+    return true;
+}
+
+void MainViewController::copy()
+{
+    // The toast tells of a copy that happened, never of one that wrote nothing.
+    if (copyContentToPasteboard() && services_.showToast) services_.showToast(QStringLiteral("Image copied to the clipboard"), 1.0);
+}
+
+void MainViewController::cut()
+{
+    if (parametizableViewController_->selectedAnnotation()) deleteSelectedAnnotation();
+}
+
+void MainViewController::fromPasteboard()
+{
+    if (const QMimeData* pasted = QGuiApplication::clipboard()->mimeData()) (void)loadContent(*pasted);
+}
+
+// ---------------------------------------------------------------- export
+
+void MainViewController::exportToFile()
+{
+    // Only movies are exported to files; pictures leave through the clipboard and dragging.
+    if (!document_ || document_->contentData().contentType != ContentType::video) return;
+    const std::shared_ptr<ExportManager> manager = services_.exportManager;
+    if (!manager) return;
+    QWidget* shownIn = window();
+    const auto infos = manager->runSavePanel(shownIn, defaultFileName(QStringLiteral("mov")),
+                                             {QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("gif"),
+                                              QStringLiteral("png")});
+    if (!infos) return;
+    const std::filesystem::path chosen = infos->destinationUrl;
+    const QPointer<MainViewController> self(this);
+    const auto started = manager->exportDocument(
+        shownIn, document_, *infos,
+        [self, chosen](bool success, const std::filesystem::path&, std::optional<ExportError> error) {
+            if (self) self->exportDidFinish(error, success, chosen);
+        });
+    if (!started) presentError(started.error());
+}
+
+void MainViewController::exportDidFinish(const std::optional<ExportError>& error, bool notify,
+                                         const std::filesystem::path& url)
+{
+    if (error) {
+        wren::AppLogger::error(*error, "exportToFile(_:)", 868);
+        presentError(*error); // silent for a cancellation
+    }
+    if (notify && services_.notifyFileAvailability)
+        services_.notifyFileAvailability(tr("Exportation"), tr("Your exported file is available."), url);
+}
+
+// ---------------------------------------------------------------- playing and recording
+
+void MainViewController::togglePlayback()
+{
+    if (moviePlayer_->rate() > 0) {
+        moviePlayer_->pause();
+        appState().setState(AppState::State::edition);
+    } else {
+        // The state follows the request at once, before the player has started (or failed to).
+        moviePlayer_->startPlay();
+        appState().setState(AppState::State::videoPlaying);
+    }
+}
+
+void MainViewController::startNewRecording()
+{
+    CMIOUtils::enableScreenCaptureDevicesIfNeeded();
+    moviePlayer_->pause();
+    // Through the comment path's start, so that the hand-over knows a main video was asked for.
+    startRecording({AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment});
+}
+
+// ---------------------------------------------------------------- presets
+
+void MainViewController::saveSettingsAsPreset()
+{
+    if (!document_ || !services_.runTextInput) return;
+    SnapshotSettings settings = document_->snapshotSettings();
+    settings.resetContentAttributes();
+    const auto typed = services_.runTextInput(tr("Settings name"));
+    if (!typed || typed->isEmpty()) return;
+    // The name becomes a file name in the presets folder: a path of its own is refused.
+    const auto name = UserPresets::validName(*typed);
+    if (!name) {
+        presentError(name.error());
+        return;
+    }
+    const std::shared_ptr<UserPresets> presets =
+        services_.userPresets ? services_.userPresets : std::make_shared<UserPresets>(UserPresets::standardFolder());
+    (void)presets->saveUserSnapshotSettings(settings, *name); // reports its own failures
+}
+
+// ---------------------------------------------------------------- annotations
+
+bool MainViewController::validateAnnotationDelete() const
+{
+    return !settingsObject.annotations().isEmpty() || parametizableViewController_->selectedAnnotation() != nullptr;
+}
+
+void MainViewController::annotationDelete()
+{
+    if (parametizableViewController_->selectedAnnotation()) {
+        deleteSelectedAnnotation();
+        return;
+    }
+    if (settingsObject.annotations().isEmpty() || !services_.confirm) return;
+    if (services_.confirm(tr("Delete all annotations ?"))) settingsObject.setAnnotations({});
+}
+
+// ---------------------------------------------------------------- the gradient editor
+
+void MainViewController::selectGradientPreset(GradientEditorView& editor, const QString& name)
+{
+    const auto attributes = BuiltInGradientAttributes::lookup(name.toStdString());
+    if (!attributes) {
+        wren::AppLogger::debug("gradient preset " + name.toStdString() + " not found");
+        return;
+    }
+    GradientSettings chosen(*attributes);
+    // With Alt the preset gives its colours only: the edited shape stays.
+    if (services_.modifiers && services_.modifiers().testFlag(Qt::AltModifier)) {
+        chosen.type = editor.gradientSettings().type;
+        chosen.angle = editor.gradientSettings().angle;
+    }
+    editor.setGradientSettings(chosen.type, chosen.angle, chosen.colors, chosen.offsets, true);
+    updatePreview();
+}
+
+void MainViewController::copyGradientAsJSON(GradientEditorView& editor, int tag)
+{
+    if (tag != 0) return;
+    const auto text = editor.gradientSettings().gradientAttributes().jsonString();
+    if (!text) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(*text));
+}
+
+} // namespace corvane

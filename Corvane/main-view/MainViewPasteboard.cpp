@@ -1,0 +1,207 @@
+// Content coming in (pasted, dropped) and going out (copied, dragged) of the editor.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/DefaultFileName.h"
+#include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/main-view/TemporaryImages.h"
+#include "Corvane/main-view/TiffEncoding.h"
+#include "Corvane/shell/Preference.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/system/DefaultsStore.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+const QString tiffType = QStringLiteral("image/tiff");
+const QString pngType = QStringLiteral("image/png");
+const QString jpegType = QStringLiteral("image/jpeg");
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format)) return {};
+    return data;
+}
+
+// The picture in a local file; a null picture for any other URL, which is never fetched.
+QImage imageAtFileUrl(const QUrl& url)
+{
+    if (!url.isLocalFile()) return {};
+    QImageReader reader(url.toLocalFile());
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Qt counts URLs as text; only text given as such is taken as text.
+bool hasPlainText(const QMimeData& mime)
+{
+    const QStringList formats = mime.formats();
+    return std::any_of(formats.begin(), formats.end(),
+                       [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
+}
+
+bool isMovieFile(const QUrl& url)
+{
+    const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    return extension == QLatin1String("mov") || extension == QLatin1String("mp4");
+}
+
+} // namespace
+
+bool MainViewController::loadContent(const QMimeData& mime)
+{
+    const QList<QUrl> urls = mime.urls();
+    if (!urls.isEmpty()) {
+        if (QImage image = imageAtFileUrl(urls.first()); !image.isNull()) {
+            queueNewDocument(std::move(image));
+            return true;
+        }
+    }
+    if (hasPlainText(mime)) {
+        queueNewDocument(mime.text());
+        return true;
+    }
+    if (mime.hasImage()) {
+        if (QImage image = qvariant_cast<QImage>(mime.imageData()); !image.isNull()) {
+            queueNewDocument(std::move(image));
+            return true;
+        }
+    }
+    // The last chance: a movie file (a file that is a picture was taken above).
+    if (urls.isEmpty() || !urls.first().isLocalFile() || !isMovieFile(urls.first())) return false;
+    queueNewDocument(MovieContent(urls.first(), std::nullopt, std::nullopt, std::nullopt));
+    return true;
+}
+
+// The document is made once the caller (a paste or a drop handler) has returned.
+void MainViewController::queueNewDocument(SnapshotContent content)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer(this), content = std::move(content)] {
+            if (self) self->newDocumentWithContent(content);
+        },
+        Qt::QueuedConnection);
+}
+
+QString MainViewController::defaultFileName(const QString& extension) const
+{
+    const ContentType kind = document_ ? document_->contentData().contentType : ContentType::none;
+    return corvane::defaultFileName(kind, extension, services_.now());
+}
+
+std::optional<MainViewController::PasteboardItem> MainViewController::createPasteboardItemForContent()
+{
+    if (!document_) return std::nullopt;
+    const bool alternate = services_.modifiers && services_.modifiers().testFlag(Qt::AltModifier);
+    switch (document_->contentData().contentType) {
+    case ContentType::image:
+    case ContentType::text: {
+        if (!imageView || imageView->image().isNull()) return std::nullopt;
+        return pasteboardItemForImage(imageView->image(), alternate, true);
+    }
+    case ContentType::video: {
+        if (!alternate) return std::nullopt;
+        const std::optional<QImage> frame = moviePlayer().currentFrameImage();
+        if (!frame || frame->isNull()) return std::nullopt;
+        return pasteboardItemForImage(*frame, false, false);
+    }
+    case ContentType::none: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// TIFF, then JPEG (asked for) or PNG, with the file of the last one written. Files are named as
+// pictures even for a movie's frame.
+std::optional<MainViewController::PasteboardItem>
+MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure)
+{
+    const QByteArray tiff = tiffData(image);
+    if (tiff.isEmpty()) return std::nullopt;
+    PasteboardItem item{std::make_unique<QMimeData>(), image};
+    item.data->setData(tiffType, tiff);
+    const std::filesystem::path folder = services_.temporaryImagesFolder();
+    const auto fileName = [&](const QString& extension) {
+        return corvane::defaultFileName(ContentType::image, extension, services_.now());
+    };
+    const auto setFile = [&](const std::filesystem::path& file) {
+        item.data->setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+    };
+
+    if (jpeg) {
+        if (const QByteArray jpegData = encoded(image, "JPEG"); !jpegData.isEmpty()) {
+            item.data->setData(jpegType, jpegData);
+            const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), jpegData);
+            if (written) {
+                setFile(*written);
+                return item;
+            }
+            wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 762);
+        }
+    }
+
+    const QByteArray png = encoded(image, "PNG");
+    if (png.isEmpty()) return item;
+    item.data->setData(pngType, png);
+    const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("png")), png);
+    if (!written) {
+        if (logPngFailure) wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 776);
+        return item;
+    }
+    setFile(*written);
+    return item;
+}
+
+std::optional<DraggingItem> MainViewController::draggingItem(DragDropView&, const QPoint&)
+{
+    std::optional<PasteboardItem> item = createPasteboardItemForContent();
+    if (!item) return std::nullopt;
+    const QSizeF size = DragDropView::dragImageSize(item->image.deviceIndependentSize());
+    if (size.isEmpty()) return std::nullopt;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap((size * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), size), item->image);
+    }
+    // The picture is centred on the pointer.
+    const QPoint hotSpot = QPointF(size.width() / 2, size.height() / 2).toPoint();
+    return DraggingItem{std::move(item->data), std::move(pixmap), hotSpot};
+}
+
+// A key never written reads false: the preference's own default does not apply here.
+void MainViewController::hideWindowIfNeeded()
+{
+    hideWindowWhileDragging_ = DefaultsStore::standard().boolValue(rawValue(PreferenceKey::hideWindowWhileDragging));
+    if (hideWindowWhileDragging_) orderWindowOut();
+}
+
+void MainViewController::showWindowIfNeeded()
+{
+    if (hideWindowWhileDragging_) orderWindowFront();
+}
+
+bool MainViewController::draggingEntered(const QMimeData& mime, bool fromThisApplication)
+{
+    if (fromThisApplication) return false;
+    return mime.hasImage() || mime.hasText() || mime.hasUrls();
+}
+
+bool MainViewController::performDragOperation(const QMimeData& mime) { return loadContent(mime); }
+
+} // namespace corvane

@@ -1,0 +1,327 @@
+// The editor's preview: the still in the image view or the movie in the player, the content view
+// that fits the document, where the content lies for the overlay, and the overlay's annotations.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/ContentRects.h"
+#include "Corvane/main-view/GeometryChangeFilter.h"
+#include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/shell/WFInfosView.h"
+#include "CorvaneCore/composition/MovieCompositorError.h"
+#include "CorvaneCore/snapshot/SnapshotBuilder.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/media/TimeRange.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+// Half of a media time, exact while the doubled scale fits.
+RationalTime half(const RationalTime& time)
+{
+    if (!time.isNumeric()) return time;
+    if (time.timeScale <= RationalTime::maxTimeScale / 2) return RationalTime(time.value, time.timeScale * 2);
+    return RationalTime(time.value / 2, time.timeScale);
+}
+
+} // namespace
+
+void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes,
+                                       const std::optional<AnimationAttributes>& temporaryAnimationAttributes,
+                                       const std::optional<MovieAttributes>& tempMovieAttributes)
+{
+    if (!document_) return;
+    const SnapshotSettings settings = document_->snapshotSettings();
+    // Each value whole from the first source that has one; the stored look as stored.
+    const SnapshotAttributes snapshotAttributes =
+        temporarySnapshotAttributes.value_or(settings.snapshotAttributes.value_or(SnapshotAttributes()));
+    const AnimationAttributes animationAttributes =
+        temporaryAnimationAttributes.value_or(settings.animationAttributes.value_or(AnimationAttributes()));
+    const MovieAttributes movieAttributes =
+        tempMovieAttributes.value_or(settings.movieAttributes.value_or(MovieAttributes()));
+
+    if (buildintTimer) buildintTimer->stop();
+    buildingPreviewInfosView->hide();
+
+    if (document_->contentData().contentType == ContentType::video)
+        updateMoviePreview(snapshotAttributes, movieAttributes);
+    else
+        updateStillPreview(snapshotAttributes, animationAttributes);
+}
+
+void MainViewController::updateStillPreview(const SnapshotAttributes& snapshotAttributes,
+                                            const AnimationAttributes& animationAttributes)
+{
+    imageView->setAnimates(true);
+    // One still, whatever the animation says; a still never takes the movie's attributes.
+    SnapshotBuilder builder(snapshotAttributes, animationAttributes, MovieAttributes(), SnapshotFormat::png);
+    const SnapshotContent content = document_->resolvedContent();
+    if (std::holds_alternative<std::monostate>(content)) return clearPreview("the document has no content");
+    auto output = builder.snapshot(content);
+    if (!output) return clearPreview("the snapshot could not be rendered");
+    auto* image = std::get_if<QImage>(&*output);
+    if (!image || image->isNull()) return clearPreview("the snapshot gave no image");
+    imageView->setImage(std::move(*image));
+}
+
+void MainViewController::clearPreview(std::string_view reason)
+{
+    // Showing the previous document's picture over this one would be worse than showing nothing.
+    imageView->clear();
+    wren::AppLogger::error("updatePreview: no preview, " + std::string(reason));
+}
+
+void MainViewController::updateMoviePreview(const SnapshotAttributes& snapshotAttributes,
+                                            const MovieAttributes& movieAttributes)
+{
+    if (!std::holds_alternative<MovieContent>(document_->resolvedContent())) return;
+    movieCompositor_->setSnapshotAttributes(snapshotAttributes);
+    movieCompositor_->setMovieAttributes(movieAttributes);
+    if (auto updated = movieCompositor_->updateVideoComposition(); !updated) {
+        wren::AppLogger::error(updated.error(), "updatePreview(with:temporaryAnimationAttributes:tempMovieAttributes:)",
+                               1225);
+        return;
+    }
+    WFAVPlayerItem* item = moviePlayer_->currentItem();
+    if (!item) {
+        wren::AppLogger::error("playerItem not found...");
+        return;
+    }
+    item->setVideoComposition(movieCompositor_->videoComposition());
+    item->setAudioMix(movieCompositor_->audioMix());
+}
+
+// ---------------------------------------------------------------- the movie in the player
+
+void MainViewController::loadMovieContent()
+{
+    if (!document_) return;
+    const SnapshotContent content = document_->resolvedContent();
+    const auto* movie = std::get_if<MovieContent>(&content);
+    if (!movie) return;
+    const SnapshotSettings settings = document_->snapshotSettings();
+    movieCompositor_->setSnapshotAttributes(settings.snapshotAttributes);
+    movieCompositor_->setMovieAttributes(settings.movieAttributes);
+    const auto updated = movieCompositor_->update(*movie);
+    // The player takes whatever the compositor holds, an empty composition after a failure; the
+    // failure is told rather than leaving a blank movie unexplained.
+    movieLoadFailure_.clear();
+    if (!updated) {
+        wren::AppLogger::error(updated.error(), "loadMovieContent()", __LINE__);
+        // The error's own text is a code for the log; the user is told what it means for them.
+        movieLoadFailure_ = tr("The movie cannot be shown: its recording could not be read.");
+    }
+    moviePlayer_->replaceCurrentItem();
+    setUpPlayerItem();
+    if (!movieLoadFailure_.isEmpty()) showPlayerItemContext(moviePlayer_->playerItemContext());
+}
+
+void MainViewController::setUpPlayerItem()
+{
+    moviePlayer_->setUpPlayerItem(WFAVPlayerItemParts{movieCompositor_->composition(),
+                                                      movieCompositor_->videoComposition(),
+                                                      movieCompositor_->audioMix()});
+}
+
+void MainViewController::showPlayerItemContext(const WFAVPlayerItemContext& context)
+{
+    contentInfosView->setPlayerItemContext(context);
+    if (!movieLoadFailure_.isEmpty()) contentInfosView->textField()->setText(movieLoadFailure_);
+}
+
+// ---------------------------------------------------------------- content views
+
+void MainViewController::updateContentViews()
+{
+    const ContentType kind = document_ ? document_->contentData().contentType : ContentType::none;
+    const bool still = kind == ContentType::text || kind == ContentType::image;
+    const bool movie = kind == ContentType::video;
+
+    contentViews_->setCurrentWidget(still ? static_cast<QWidget*>(imageView)
+                                          : movie ? moviePlayerView : contentViews_->widget(0));
+    if (!still) imageView->clear();
+    movieControlsStackView->setVisible(movie);
+    playButton->setVisible(movie);
+    if (!movie) moviePlayer_->replaceCurrentItem();
+
+    for (const QMetaObject::Connection& connection : contentViewConnections_) disconnect(connection);
+    contentViewConnections_.clear();
+    if (movie) {
+        contentViewConnections_.push_back(connect(moviePlayer_.get(), &WFAVPlayer::playerItemContextChanged,
+                                                  contentInfosView, [this](const WFAVPlayerItemContext& context) {
+                                                      showPlayerItemContext(context);
+                                                  }));
+        contentViewConnections_.push_back(connect(moviePlayer_.get(), &WFAVPlayer::rateChanged, playButton,
+                                                  [this](float rate) { playButton->setChecked(rate > 0); }));
+        showPlayerItemContext(moviePlayer_->playerItemContext());
+        playButton->setChecked(moviePlayer_->rate() > 0);
+    } else {
+        contentViewConnections_.push_back(connect(imageView, &PreviewImageView::imageChanged, contentInfosView,
+                                                  [this] { contentInfosView->setImageObject(imageView->image()); }));
+        contentInfosView->setImageObject(imageView->image());
+    }
+}
+
+ContentView MainViewController::shownContentView() const
+{
+    QWidget* shown = contentViews_->currentWidget();
+    if (shown == imageView) return ContentView::image;
+    if (shown == moviePlayerView) return ContentView::movie;
+    return ContentView::none;
+}
+
+// ---------------------------------------------------------------- content rectangles
+
+ParameterizableView* MainViewController::parametizableView() const { return parametizableViewController_->view(); }
+
+void MainViewController::observeContentRect()
+{
+    const auto imageChanged = [this] {
+        imageContentRect();
+        updateContentRect();
+    };
+    connect(imageView, &PreviewImageView::imageChanged, this, imageChanged);
+    imageView->installEventFilter(new GeometryChangeFilter(this, imageChanged));
+    moviePlayerView->installEventFilter(new GeometryChangeFilter(this, [this] {
+        videoContentRect();
+        updateContentRect();
+    }));
+    movieCompositor_->setLayoutChangesObserver([self = QPointer(this)](MovieCompositor&, const std::optional<Layout>&) {
+        if (self) self->videoContentRect();
+        if (self) self->updateContentRect();
+    });
+}
+
+QRectF MainViewController::playerVideoRect() const
+{
+    const std::optional<Layout>& layout = movieCompositor_->layout();
+    if (!layout) return {};
+    return ContentRects::displayedVideoRect(ContentRects::toQRectF(layout->backgroundImageRect).size(),
+                                            QRectF(moviePlayerView->rect()));
+}
+
+void MainViewController::updateContentRect()
+{
+    if (!document_) return;
+    ParameterizableContentsRects rects = ContentRects::emptyContentsRects();
+    switch (document_->contentData().contentType) {
+    case ContentType::text:
+    case ContentType::image:
+        if (const QImage& image = imageView->image(); !image.isNull()) {
+            const QSizeF size = image.deviceIndependentSize();
+            rects = ContentRects::imageContentsRects(size, QRectF(imageView->geometry()));
+            documentSize_ = size;
+        }
+        break;
+    case ContentType::video: {
+        const std::optional<Layout>& layout = movieCompositor_->layout();
+        if (!layout) return;
+        rects = ContentRects::videoContentsRects(*layout, playerVideoRect());
+        documentSize_ = ContentRects::toQRectF(layout->backgroundImageRect).size();
+        break;
+    }
+    case ContentType::none:
+        break;
+    }
+    if (ParameterizableView* view = parametizableView()) {
+        view->setContentRects(rects);
+        view->setNeedsDisplay();
+    }
+}
+
+void MainViewController::imageContentRect()
+{
+    if (!document_ || document_->contentData().contentType == ContentType::video) return;
+    const QImage& image = imageView->image();
+    ParameterizableView* view = parametizableView();
+    if (image.isNull() || !view) return;
+    view->setContentRect(ContentRects::displayedImageRect(image.deviceIndependentSize(), QRectF(imageView->geometry())));
+    view->setNeedsDisplay();
+}
+
+void MainViewController::videoContentRect()
+{
+    if (!document_ || document_->contentData().contentType != ContentType::video) return;
+    const std::optional<Layout>& layout = movieCompositor_->layout();
+    ParameterizableView* view = parametizableView();
+    if (!layout || !view) return;
+    view->setContentRect(ContentRects::videoContentsRects(*layout, playerVideoRect()).imageRect);
+    view->setNeedsDisplay();
+}
+
+// ---------------------------------------------------------------- annotations and the player's time
+
+void MainViewController::addPlayerTimeObserver()
+{
+    moviePlayer_->addTimeObserver(QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                  [self = QPointer(this)](WFAVPlayer&, RationalTime time) {
+                                      if (!self) return;
+                                      self->playerTime_ = time;
+                                      self->playerTimeDidChange();
+                                  });
+}
+
+void MainViewController::playerTimeDidChange()
+{
+    if (appState_->state() != AppState::State::videoPlaying) refreshAnnotations();
+}
+
+void MainViewController::refreshAnnotations()
+{
+    // Annotations are not drawn over a playing movie.
+    if (appState_->state() == AppState::State::videoPlaying || !settingsObject.hasAnnotations()) return;
+    AnnotationSettingsList shown = settingsObject.annotations();
+    if (document_ && document_->contentData().contentType == ContentType::video)
+        shown.removeIf([this](const std::shared_ptr<AnnotationSettings>& annotation) {
+            return !annotation || !TimeRange{annotation->startTime, annotation->duration}.contains(playerTime_);
+        });
+    parametizableViewController_->reloadAnnotations(shown);
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+}
+
+void MainViewController::deleteSelectedAnnotation()
+{
+    const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
+    if (!selected) return;
+    AnnotationSettingsList annotations = settingsObject.annotations();
+    if (annotations.removeAll(selected) == 0) return;
+    settingsObject.setAnnotations(std::move(annotations));
+    refreshAnnotations();
+}
+
+// ---------------------------------------------------------------- the overlay and the timeline
+
+void MainViewController::parametizableViewDidEnter(const ParameterizableView& view)
+{
+    refreshAnnotations();
+    const std::map<int, QString> types = view.entityTypes();
+    const bool editsEffect = std::ranges::any_of(
+        types, [](const auto& entry) { return entry.second == ParameterizableView::effectType; });
+    // The effect being edited is drawn by the overlay, not baked into the frame under it.
+    movieCompositor_->setApplyEffects(!editsEffect);
+    updatePreview();
+}
+
+void MainViewController::parametizableViewDidExit()
+{
+    refreshAnnotations();
+    movieCompositor_->setApplyEffects(true);
+    updatePreview();
+}
+
+void MainViewController::selectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation)
+{
+    if (!annotation) return;
+    if (appState_->state() != AppState::State::annotating) appState_->setState(AppState::State::annotating);
+    if (movieTracksViewController) movieTracksViewController->seek(annotation->startTime + half(annotation->duration));
+    parametizableViewController_->setSelectedAnnotation(annotation);
+    parametizableViewController_->syncSelection();
+}
+
+} // namespace corvane

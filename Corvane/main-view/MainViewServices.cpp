@@ -1,0 +1,77 @@
+#include "Corvane/main-view/MainViewServices.h"
+
+#include "Corvane/export/StandInExportManager.h"
+#include "Corvane/main-view/TemporaryImages.h"
+#include "Corvane/main-view/X11ScreenGrabs.h"
+#include "Corvane/shell/ModalAlert.h"
+#include "Corvane/shell/TipsAlert.h"
+#include "Corvane/shell/Toast.h"
+#include "Corvane/shell/UserNotification.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+
+namespace corvane {
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("MainViewController", text); }
+
+// Whether the user answered the alert with its first button.
+bool confirmWithAlert(const QString& message)
+{
+    return showModalAlert(AlertStyle::warning, message, QString(), {tr("OK"), tr("Cancel")}) ==
+           ModalResponse::firstButton;
+}
+
+std::optional<QString> askForText(const QString& message)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(nullptr, QString(), message, QLineEdit::Normal, QString(), &accepted);
+    if (!accepted) return std::nullopt;
+    return text;
+}
+
+void runTheSelectionTip()
+{
+    TipsAlert::Tip tip;
+    tip.identifier = QStringLiteral("SelectionManagerTips");
+    tip.messageText = tr("Usefull shotcuts");
+    tip.informativeText = tr("Hold ⌥ (Option) to record\nHold ⇧ (Shift) to record audio & webcam\n"
+                             "Hit ⌃ (Control) to toggle precise selection\n⎋ (Escape) to cancel");
+    TipsAlert::runModal(tip);
+}
+
+// The picker and the permissions come with the recording issue: without them the screen cannot
+// be picked from.
+class NoScreenCapturePermission : public PermissionManager {
+public:
+    bool screenCaptureAuthorized() override { return false; }
+};
+
+} // namespace
+
+MainViewServices MainViewServices::standard()
+{
+    MainViewServices services;
+    services.confirm = confirmWithAlert;
+    services.runTextInput = askForText;
+    services.runSelectionTip = runTheSelectionTip;
+    services.showToast = [](const QString& text, double seconds) { Toast::shared().show(text, seconds); };
+    services.notifyFileAvailability = [](const QString& title, const QString& body,
+                                         const std::filesystem::path& file) {
+        UserNotification::shared().notifyUserForFileAvailability(
+            title, body, QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    };
+    services.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    services.now = [] { return QDateTime::currentDateTime(); };
+    services.temporaryImagesFolder = standardTemporaryImagesFolder;
+    services.screenGrabs = makeX11ScreenGrabs();
+    services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
+    services.permissionManager = std::make_shared<NoScreenCapturePermission>();
+    services.exportManager = std::make_shared<StandInExportManager>();
+    services.userPresets = std::make_shared<UserPresets>(UserPresets::standardFolder());
+    return services;
+}
+
+} // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+
+// What the editor asks of the world around it that tests replace: its dialogs, the toast and the
+// desktop notification, the clock of file names, the modifier keys, the screen grabs, and the
+// services of later subsystems (picker, permissions, export, user presets). `standard()` gives
+// the application's own.
+
+#include "Corvane/presets/UserPresets.h"
+#include "Corvane/recording/SelectionManager.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QScreen;
+class QWidget;
+
+namespace corvane {
+
+class ExportManager;
+
+// Still pictures of the desktop (X11 here); none when the grab fails.
+class ScreenGrabs {
+public:
+    virtual ~ScreenGrabs() = default;
+    // The whole display (a RandR output id).
+    virtual std::optional<QImage> displayImage(std::uint32_t displayId) = 0;
+    // A rectangle of the display, in its coordinates with y down.
+    virtual std::optional<QImage> displayImage(std::uint32_t displayId, const QRect& rect) = 0;
+    // Every display in one picture: the union of their bounds.
+    virtual std::optional<QImage> allScreensImage() = 0;
+    // A client window alone, without the window manager's frame.
+    virtual std::optional<QImage> windowImage(std::uint32_t windowId) = 0;
+    // The height of a display, to turn the picker's y-up rectangles around; none when unknown.
+    virtual std::optional<int> displayHeight(std::uint32_t displayId) = 0;
+};
+
+struct MainViewServices {
+    // "OK"/"Cancel" warning; true for "OK".
+    std::function<bool(const QString& message)> confirm;
+    // A text asked for with "OK"/"Cancel"; none when cancelled.
+    std::function<std::optional<QString>(const QString& message)> runTextInput;
+    // The picker's tip, unless silenced.
+    std::function<void()> runSelectionTip;
+    std::function<void(const QString& text, double seconds)> showToast;
+    std::function<void(const QString& title, const QString& body, const std::filesystem::path& file)>
+        notifyFileAvailability;
+    // The keyboard modifiers held now.
+    std::function<Qt::KeyboardModifiers()> modifiers;
+    std::function<QDateTime()> now;
+    // The folder in which copied and dragged pictures are written, one sub-folder per item.
+    std::function<std::filesystem::path()> temporaryImagesFolder;
+
+    std::shared_ptr<ScreenGrabs> screenGrabs;
+    std::function<std::unique_ptr<SelectionManager>()> makeSelectionManager;
+    std::shared_ptr<PermissionManager> permissionManager;
+    std::shared_ptr<ExportManager> exportManager;
+    std::shared_ptr<UserPresets> userPresets;
+
+    static MainViewServices standard();
+};
+
+} // namespace corvane

@@ -1,0 +1,205 @@
+// The settings loop: each change of the settings object becomes an undo step, the document's new
+// settings, a save 3 s after the last change and a refresh. Also the undo steps' way back, the
+// scripted changes of the shown document, and the editing states with the trim mode.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/CorvaneDocumentError.h"
+#include "Corvane/main-view/PresetSettings.h"
+#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "commons/logging/AppLogger.h"
+
+#include <algorithm>
+
+namespace corvane {
+
+void MainViewController::settingsObjectDidChange(bool settingsViewsChanged)
+{
+    storeSettingsObjectInDocument();
+    refresh(settingsViewsChanged ? RefreshOption::settingsPanes | RefreshOption::preview : RefreshOption::preview);
+}
+
+// The settings object's look becomes the shown document's: an undo step first (it reads the
+// settings being replaced), then the value, and the save 3 s from now.
+void MainViewController::storeSettingsObjectInDocument()
+{
+    const SnapshotSettings settings = settingsObject.snapshotSettings();
+    if (!document_) return;
+    // The object builds a fresh record: the document's identity and top-level parts stay.
+    SnapshotSettings next = settingsWithEdits(document_->snapshotSettings(), settings);
+    registerSettingsUndo(document_, next);
+    document_->setSnapshotSettings(std::move(next));
+    saveTimer_.start();
+}
+
+void MainViewController::refresh(int options)
+{
+    if ((options & RefreshOption::settingsPanes) && snapshotSettingsViewController)
+        snapshotSettingsViewController->reloadPanes();
+    if ((options & RefreshOption::tracks) && movieTracksViewController) movieTracksViewController->reloadTracks();
+    if (options & RefreshOption::annotations) refreshAnnotations();
+    if (options & RefreshOption::preview) updatePreview();
+}
+
+void MainViewController::hasAnnotationsDidChange()
+{
+    if (settingsObject.hasAnnotations())
+        refreshAnnotations();
+    else
+        parametizableViewController_->reloadAnnotations({});
+}
+
+void MainViewController::saveDocumentInBackground()
+{
+    if (!document_) return;
+    // A document the manager no longer lists has had its package deleted: writing would make it again.
+    if (documentsManager_ && std::ranges::find(documentsManager_->documents(), document_) == documentsManager_->documents().end()) return;
+    if (!document_->documentUrl()) return presentError(CorvaneDocumentError::cannotSave);
+    // The state is taken now, on this thread; the write runs on the documents' saving queue.
+    CorvaneDocument::saveInBackground(document_, [](std::expected<void, CorvaneDocumentError> written) {
+        if (written) return;
+        wren::AppLogger::error(written.error(), "saveCurrentDocument()", __LINE__);
+        presentError(written.error());
+    });
+}
+
+void MainViewController::documentSettingsDidChange()
+{
+    settingsUndo_.disableUndoRegistration(document_);
+    settingsObject.pauseObservation = true;
+    const SnapshotSettings settings = document_ ? document_->snapshotSettings() : SnapshotSettings();
+    settingsObject.update(settings);
+    settingsObject.pauseObservation = false;
+    settingsUndo_.enableUndoRegistration();
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    if (snapshotSettingsViewController) snapshotSettingsViewController->reloadPanes();
+    updateContentViews();
+    updatePreview();
+}
+
+void MainViewController::registerSettingsUndo(const std::shared_ptr<CorvaneDocument>& document,
+                                              const SnapshotSettings& next)
+{
+    settingsUndo_.registerSettingsUndo(document, next);
+}
+
+void MainViewController::registerPendingSettingsUndo() { settingsUndo_.registerPendingSettingsUndo(document_); }
+
+void MainViewController::closeSettingsUndoGroup(const WindowEvent& event)
+{
+    settingsUndo_.eventWillDispatch(event, document_);
+}
+
+void MainViewController::windowDidSendEvent(const WindowEvent& event) { settingsUndo_.eventDidDispatch(event); }
+
+void MainViewController::restoreSnapshotSettings(const SnapshotSettings& settings)
+{
+    settingsObject.update(settings);
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    refreshAnnotations();
+}
+
+void MainViewController::appStateDidChange(AppState::State oldState, AppState::State newState)
+{
+    using State = AppState::State;
+    ParameterizableView* overlay = parametizableView();
+    const auto anchoredAnnotation = [overlay] {
+        if (!overlay) return false;
+        const std::optional<int> selected = overlay->selectedEntity();
+        return selected && *selected >= ParameterizableView::firstAnnotationKey;
+    };
+
+    switch (oldState) {
+    case State::edition:
+        break;
+    case State::videoEditing:
+        leaveVideoEditing();
+        break;
+    case State::videoEffetsEditing:
+        if (movieTracksViewController) movieTracksViewController->deselectAllSegments();
+        parametizableViewController_->clearEditedObject();
+        parametizableViewController_->reloadEffectValues();
+        break;
+    case State::annotating:
+        if (anchoredAnnotation()) overlay->clearCurrentAnchor();
+        break;
+    case State::videoPlaying:
+        moviePlayer_->pause();
+        break;
+    }
+
+    switch (newState) {
+    case State::edition:
+    case State::videoPlaying:
+        if (overlay) {
+            overlay->dropAnnotationTool();
+            overlay->clearCurrentAnchor();
+        }
+        if (movieTracksViewController) movieTracksViewController->deselectAllSegments();
+        break;
+    case State::videoEditing:
+        enterVideoEditing();
+        break;
+    case State::videoEffetsEditing:
+        if (anchoredAnnotation()) overlay->clearCurrentAnchor();
+        break;
+    case State::annotating:
+        break;
+    }
+}
+
+// While trimming, the whole movie is shown and the timed items count from its start.
+void MainViewController::enterVideoEditing()
+{
+    movieCompositor_->setTimeBounds(RationalTime::zero(), RationalTime::indefinite());
+    shiftTimedItems(RationalTime(settingsObject.startTime(), 600));
+    movieCompositor_->removeAllTracks();
+    loadMovieContent();
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    commitSettings(false);
+    if (movieTracksViewController) {
+        movieTracksViewController->setEditMode(true);
+        movieTracksViewController->updateMarkersVisibility();
+    }
+}
+
+void MainViewController::leaveVideoEditing()
+{
+    if (movieTracksViewController) {
+        movieTracksViewController->setEditMode(false);
+        movieTracksViewController->updateMarkersVisibility();
+    }
+    const qint64 start = settingsObject.startTime();
+    const qint64 end = settingsObject.endTime();
+    movieCompositor_->setTimeBounds(RationalTime(start, 600),
+                                    end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
+    shiftTimedItems(RationalTime(-start, 600));
+    movieCompositor_->removeAllTracks();
+    loadMovieContent();
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    commitSettings(true);
+}
+
+// The items are shared with the settings object's lists: written in place, without notifications.
+void MainViewController::shiftTimedItems(RationalTime offset)
+{
+    for (const auto& effect : settingsObject.movieEffects())
+        if (effect) effect->startTime = effect->startTime + offset;
+    for (const auto& effect : settingsObject.videoCommentEffetcs())
+        if (effect) effect->startTime = effect->startTime + offset;
+    for (const auto& annotation : settingsObject.annotations())
+        if (annotation) annotation->startTime = annotation->startTime + offset;
+}
+
+void MainViewController::commitSettings(bool registerUndo)
+{
+    const std::shared_ptr<CorvaneDocument> document = document_;
+    if (!registerUndo && document) settingsUndo_.disableUndoRegistration(document);
+    storeSettingsObjectInDocument();
+    if (!registerUndo && document) settingsUndo_.enableUndoRegistration();
+    updatePreview();
+}
+
+} // namespace corvane

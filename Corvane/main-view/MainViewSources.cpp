@@ -1,0 +1,283 @@
+// Snapshots of screens, windows and devices, and the hand-over of the picker and the recorder.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/RecordingHandOverError.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/shell/Preference.h"
+#include "CorvaneCore/capture/CaptureDevices.h"
+#include "CorvaneCore/capture/CapturePhoto.h"
+#include "commons/devices/ADBWrapper.h"
+#include "commons/devices/Simulator.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+// Hands a picture taken on another thread to the editor on the GUI thread, unless the editor
+// went away meanwhile.
+void deliverImage(QPointer<MainViewController> editor, std::optional<QImage> image)
+{
+    if (!image || image->isNull()) return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [editor, image = std::move(*image)] {
+            if (editor) editor->newDocumentWithContent(image);
+        },
+        Qt::QueuedConnection);
+}
+
+// The debug bridge's environment: the SDK folder the user chose, when there is one.
+wren::Command::Environment androidEnvironment()
+{
+    wren::Command::Environment env;
+    const QString location = Preferences::androidSDKLocation().value();
+    if (!location.isEmpty()) env.emplace(std::string(wren::ADBWrapper::sdkPathKey), location.toStdString());
+    return env;
+}
+
+// The picker's rectangles have y up; the display's have y down.
+QRect flipped(const QRect& rect, int height)
+{
+    return QRect(rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height());
+}
+
+bool contains(const std::vector<AssetType>& types, AssetType type)
+{
+    return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+std::optional<QUrl> fileUrl(const std::map<AssetType, std::filesystem::path>& files, AssetType type)
+{
+    const auto found = files.find(type);
+    if (found == files.end()) return std::nullopt;
+    return QUrl::fromLocalFile(QString::fromStdString(found->second.string()));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- snapshots
+
+void MainViewController::newDocumentWithImage(const std::optional<QImage>& image)
+{
+    if (image && !image->isNull()) newDocumentWithContent(*image);
+}
+
+void MainViewController::snapshotFromScreen(std::uint32_t displayId)
+{
+    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->displayImage(displayId));
+}
+
+void MainViewController::snapshotAllScreens()
+{
+    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->allScreensImage());
+}
+
+void MainViewController::snapshotFromWindow(std::uint32_t windowId)
+{
+    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->windowImage(windowId));
+}
+
+void MainViewController::snapshotScreenArea(std::uint32_t displayId, const std::optional<QRect>& rect)
+{
+    ScreenGrabs* grabs = services_.screenGrabs.get();
+    if (!grabs) return;
+    if (!rect) {
+        newDocumentWithImage(grabs->displayImage(displayId));
+        return;
+    }
+    const auto height = grabs->displayHeight(displayId);
+    if (!height) return;
+    newDocumentWithImage(grabs->displayImage(displayId, flipped(*rect, *height)));
+}
+
+void MainViewController::snapshotFromDevice(const QString& localizedName)
+{
+    const auto device = CaptureDevices::shared().deviceWithLocalizedName(localizedName.toStdString());
+    if (!device) return;
+    // The previous capture, still running or not, ends here.
+    capturePhoto_ = std::make_unique<CapturePhoto>(device->uniqueID);
+    capturePhoto_->capture(
+        [editor = QPointer<MainViewController>(this)](std::optional<QImage> photo) {
+            deliverImage(editor, std::move(photo));
+        });
+}
+
+void MainViewController::snapshotFromSimulatorDevice(const QString& deviceId)
+{
+    QThreadPool::globalInstance()->start(
+        [editor = QPointer<MainViewController>(this), id = deviceId.toStdString()] {
+            deliverImage(editor, wren::Simulator().screenshot(id));
+        });
+}
+
+void MainViewController::snapshotFromAndroidDevice(const QString& deviceId)
+{
+    QThreadPool::globalInstance()->start(
+        [editor = QPointer<MainViewController>(this), env = androidEnvironment(), id = deviceId.toStdString()] {
+            deliverImage(editor, wren::ADBWrapper(env).screenshot(id));
+        });
+}
+
+// ---------------------------------------------------------------- the picker
+
+void MainViewController::orderWindowOut()
+{
+    window()->hide();
+}
+
+void MainViewController::orderWindowFront()
+{
+    QWidget* shown = window();
+    shown->show();
+    shown->raise();
+}
+
+void MainViewController::selectPartOnScreen(bool showTip)
+{
+    if (!services_.permissionManager || !services_.permissionManager->screenCaptureAuthorized()) return;
+    if (showTip && services_.runSelectionTip) services_.runSelectionTip();
+    auto manager = services_.makeSelectionManager ? services_.makeSelectionManager() : nullptr;
+    if (!manager) return;
+    selectionManager_ = std::move(manager);
+    selectionManager_->delegate = this;
+    selectionManager_->startSelection();
+}
+
+void MainViewController::selectionWillStart(SelectionManager&)
+{
+    orderWindowOut();
+}
+
+void MainViewController::selectionDidStart(SelectionManager&) {}
+
+void MainViewController::selectionWillFinish(SelectionManager&) {}
+
+void MainViewController::selectionDidFinish(SelectionManager& manager)
+{
+    const std::optional<Selection> selection = manager.selection();
+    if (!selection) {
+        orderWindowFront();
+        return;
+    }
+
+    if (selection->selectionType == Selection::SelectionType::snapshot) {
+        if (selection->windowId)
+            snapshotFromWindow(*selection->windowId);
+        else if (selection->displayId)
+            snapshotScreenArea(*selection->displayId, selection->rect);
+        orderWindowFront();
+        return;
+    }
+
+    const bool withComments = services_.modifiers && services_.modifiers().testFlag(Qt::ShiftModifier);
+    std::vector<AssetType> types{AssetType::mainVideo};
+    if (withComments) types.insert(types.end(), {AssetType::audioComment, AssetType::videoComment});
+    requestedAssetTypes_ = types;
+
+    if (selection->windowId) {
+        const auto started = recordManager().record(*selection->windowId, withComments);
+        if (started && *started) return; // the window stays hidden while the recording runs
+        requestedAssetTypes_.reset();
+        orderWindowFront();
+        if (!started) presentError(started.error());
+        return;
+    }
+    if (selection->displayId) {
+        // The recorder crops in the display's own coordinates, y down, like the grabs.
+        std::optional<QRect> crop = selection->rect;
+        if (crop && services_.screenGrabs)
+            if (const auto height = services_.screenGrabs->displayHeight(*selection->displayId))
+                crop = flipped(*crop, *height);
+        const auto started = recordManager().record(*selection->displayId, crop, withComments);
+        if (started) return;
+        requestedAssetTypes_.reset();
+        orderWindowFront();
+        presentError(started.error());
+        return;
+    }
+    // Neither a window nor a display: nothing to record, and the window must not stay hidden.
+    requestedAssetTypes_.reset();
+    orderWindowFront();
+}
+
+// ---------------------------------------------------------------- the recorder
+
+void MainViewController::recordAudioComment()
+{
+    startRecording({AssetType::audioComment});
+}
+
+void MainViewController::recordVideoComment()
+{
+    startRecording({AssetType::audioComment, AssetType::videoComment});
+}
+
+void MainViewController::startRecording(const std::vector<AssetType>& assetTypes)
+{
+    orderWindowOut();
+    requestedAssetTypes_ = assetTypes;
+    if (auto started = recordManager().start(assetTypes, RecordManager::showRecordWindow); !started) {
+        requestedAssetTypes_.reset();
+        presentError(started.error());
+        orderWindowFront();
+    }
+}
+
+void MainViewController::mergeCapturedAssets(const RecordManager::Assets& source,
+                                             std::map<AssetType, std::filesystem::path>& target)
+{
+    for (const auto& [type, info] : source) target[type] = info.url;
+}
+
+void MainViewController::recordManagerDidFinish(RecordManager& manager)
+{
+    orderWindowFront();
+    const std::optional<std::vector<AssetType>> requested = std::exchange(requestedAssetTypes_, std::nullopt);
+    if (!manager.assets()) {
+        wren::AppLogger::error("missing assets");
+        return;
+    }
+    std::map<AssetType, std::filesystem::path> files;
+    mergeCapturedAssets(*manager.assets(), files);
+
+    if (const auto mainVideo = fileUrl(files, AssetType::mainVideo)) {
+        // A recording whose files cannot be copied makes no document; newDocumentWithContent
+        // says so.
+        newDocumentWithContent(MovieContent(mainVideo, fileUrl(files, AssetType::audioComment),
+                                            fileUrl(files, AssetType::videoComment),
+                                            fileUrl(files, AssetType::metadata)));
+        return;
+    }
+    // Without its screen video a recording is no comment: the user asked for a movie.
+    if (requested && contains(*requested, AssetType::mainVideo)) {
+        presentError(RecordingHandOverError::noMainVideo);
+        return;
+    }
+
+    MovieContent comments;
+    comments.audioCommentAssetUrl = fileUrl(files, AssetType::audioComment);
+    comments.videoCommentAssetUrl = fileUrl(files, AssetType::videoComment);
+    // Nothing recorded must not take the comments the movie already has.
+    if (!comments.hasComment()) {
+        presentError(RecordingHandOverError::nothingRecorded);
+        return;
+    }
+    if (!document_ || !std::holds_alternative<MovieContent>(document_->resolvedContent())) {
+        presentError(RecordingHandOverError::noMovieDocument);
+        return;
+    }
+    if (auto updated = document_->updateCommentAssets(comments); !updated) {
+        presentError(updated.error());
+        return;
+    }
+    loadMovieContent();
+}
+
+} // namespace corvane

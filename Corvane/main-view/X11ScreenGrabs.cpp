@@ -1,0 +1,154 @@
+#include "Corvane/main-view/X11ScreenGrabs.h"
+
+#include "platform/capture/X11Connection.h"
+#include "platform/capture/X11Displays.h"
+#include "platform/system/XcbSupport.h"
+
+#include <xcb/xcb.h>
+
+#include <QRect>
+
+#include <algorithm>
+#include <cstring>
+
+namespace corvane {
+namespace {
+
+using x11::XcbPointer;
+
+// Bits per pixel of the server's images of that depth; 0 when the server has no such format.
+int bitsPerPixel(xcb_connection_t* connection, std::uint8_t depth)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_format_t* formats = xcb_setup_pixmap_formats(setup);
+    for (int index = 0; index < xcb_setup_pixmap_formats_length(setup); ++index)
+        if (formats[index].depth == depth) return formats[index].bits_per_pixel;
+    return 0;
+}
+
+// The pixels of a rectangle of a drawable, given in the drawable's coordinates. Only the 32-bit
+// pixel layouts of true-colour servers are read; anything else gives none.
+std::optional<QImage> readImage(xcb_connection_t* connection, xcb_drawable_t drawable, const QRect& rect)
+{
+    if (rect.isEmpty()) return std::nullopt;
+    const XcbPointer<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(rect.x()),
+                      static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+                      static_cast<std::uint16_t>(rect.height()), ~0u),
+        nullptr));
+    if (!reply || bitsPerPixel(connection, reply->depth) != 32) return std::nullopt;
+    const qsizetype rowBytes = qsizetype(rect.width()) * 4;
+    if (xcb_get_image_data_length(reply.get()) < rowBytes * rect.height()) return std::nullopt;
+    // Depth 32 windows carry alpha; the others leave the top byte undefined.
+    const QImage::Format format =
+        reply->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage image(rect.size(), format);
+    const std::uint8_t* data = xcb_get_image_data(reply.get());
+    for (int row = 0; row < rect.height(); ++row)
+        std::memcpy(image.scanLine(row), data + row * rowBytes, static_cast<std::size_t>(rowBytes));
+    return image;
+}
+
+QRect rootRect(const x11::Connection& connection)
+{
+    return QRect(0, 0, connection.screen->width_in_pixels, connection.screen->height_in_pixels);
+}
+
+class X11ScreenGrabs : public ScreenGrabs {
+public:
+    explicit X11ScreenGrabs(X11Session session) : session_(std::move(session)) {}
+
+    std::optional<QImage> displayImage(std::uint32_t displayId) override
+    {
+        const auto connection = connect();
+        if (!connection) return std::nullopt;
+        const auto bounds = displayBounds(*connection, displayId);
+        if (!bounds) return std::nullopt;
+        return grabRoot(*connection, *bounds);
+    }
+
+    std::optional<QImage> displayImage(std::uint32_t displayId, const QRect& rect) override
+    {
+        const auto connection = connect();
+        if (!connection) return std::nullopt;
+        const auto bounds = displayBounds(*connection, displayId);
+        if (!bounds) return std::nullopt;
+        return grabRoot(*connection, rect.translated(bounds->topLeft()).intersected(*bounds));
+    }
+
+    std::optional<QImage> allScreensImage() override
+    {
+        const auto connection = connect();
+        if (!connection || !x11::announceRandr(connection->get())) return std::nullopt;
+        // From the origin, as the global coordinates start there, to the far corner of every display.
+        int left = 0, top = 0, right = 0, bottom = 0;
+        for (const ScreenDisplay& display : x11::readDisplays(connection->get(), connection->root())) {
+            left = std::min(left, display.bounds.left());
+            top = std::min(top, display.bounds.top());
+            right = std::max(right, display.bounds.x() + display.bounds.width());
+            bottom = std::max(bottom, display.bounds.y() + display.bounds.height());
+        }
+        return grabRoot(*connection, QRect(left, top, right - left, bottom - top));
+    }
+
+    std::optional<QImage> windowImage(std::uint32_t windowId) override
+    {
+        const auto connection = connect();
+        if (!connection) return std::nullopt;
+        xcb_connection_t* c = connection->get();
+        const XcbPointer<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+        const XcbPointer<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, windowId), nullptr));
+        if (!geometry) return std::nullopt;
+        const XcbPointer<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, windowId, connection->root(), 0, 0), nullptr));
+        if (!origin) return std::nullopt;
+        // The server gives only what lies on the screen: the part of a window moved partly off
+        // it is what can be taken.
+        const QRect onScreen = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height)
+                                   .intersected(rootRect(*connection));
+        return readImage(c, windowId, onScreen.translated(-origin->dst_x, -origin->dst_y));
+    }
+
+    std::optional<int> displayHeight(std::uint32_t displayId) override
+    {
+        const auto connection = connect();
+        if (!connection) return std::nullopt;
+        const auto bounds = displayBounds(*connection, displayId);
+        if (!bounds) return std::nullopt;
+        return bounds->height();
+    }
+
+private:
+    std::optional<x11::Connection> connect() const
+    {
+        auto connection = x11::connectForCapture(session_);
+        if (!connection) return std::nullopt;
+        return std::move(*connection);
+    }
+
+    static std::optional<QRect> displayBounds(const x11::Connection& connection, std::uint32_t displayId)
+    {
+        if (!x11::announceRandr(connection.get())) return std::nullopt;
+        return x11::readDisplayBounds(connection.get(), connection.root(), displayId);
+    }
+
+    static std::optional<QImage> grabRoot(const x11::Connection& connection, const QRect& rect)
+    {
+        return readImage(connection.get(), connection.root(), rect.intersected(rootRect(connection)));
+    }
+
+    X11Session session_;
+};
+
+} // namespace
+
+std::shared_ptr<ScreenGrabs> makeX11ScreenGrabs(X11Session session)
+{
+    return std::make_shared<X11ScreenGrabs>(std::move(session));
+}
+
+} // namespace corvane

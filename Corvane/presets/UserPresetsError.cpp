@@ -1,0 +1,17 @@
+#include "Corvane/presets/UserPresetsError.h"
+
+namespace corvane {
+
+std::string errorDescription(UserPresetsError error)
+{
+    switch (error) {
+    case UserPresetsError::invalidName: return "The preset name cannot be used as a file name.";
+    case UserPresetsError::cannotEncode: return "The settings could not be encoded.";
+    case UserPresetsError::cannotWrite: return "The preset file could not be written.";
+    }
+    return "The preset could not be saved.";
+}
+
+std::optional<std::string> errorFailureReason(UserPresetsError) { return std::nullopt; }
+
+} // namespace corvane

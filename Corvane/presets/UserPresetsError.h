@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+enum class UserPresetsError {
+    invalidName,   // empty, or a name that is no plain file name
+    cannotEncode,  // the settings do not encode
+    cannotWrite,   // the folder or the file cannot be written
+};
+
+std::string errorDescription(UserPresetsError error);
+std::optional<std::string> errorFailureReason(UserPresetsError error);
+
+} // namespace corvane

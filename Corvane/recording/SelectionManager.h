@@ -1,0 +1,52 @@
+#pragma once
+
+// The on-screen picker of an area or a window. The recording issue builds it.
+
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+
+namespace corvane {
+
+class SelectionManager;
+
+// The picker's result. A window wins over a screen and an area.
+struct Selection {
+    enum class SelectionType { snapshot, record };
+
+    std::optional<std::uint32_t> displayId; // the RandR output of the picked area
+    // The area on that display, in its coordinates with y up (as the picker hands it out);
+    // none: the whole display.
+    std::optional<QRect> rect;
+    std::optional<std::uint32_t> windowId; // a client window, without its frame
+    SelectionType selectionType = SelectionType::snapshot;
+};
+
+class SelectionManagerDelegate {
+public:
+    virtual ~SelectionManagerDelegate() = default;
+    virtual void selectionWillStart(SelectionManager& manager) = 0;
+    virtual void selectionDidStart(SelectionManager& manager) = 0;
+    virtual void selectionWillFinish(SelectionManager& manager) = 0;
+    // After the picker closed; its selection is none when the picking was cancelled.
+    virtual void selectionDidFinish(SelectionManager& manager) = 0;
+};
+
+class SelectionManager {
+public:
+    virtual ~SelectionManager() = default;
+    SelectionManagerDelegate* delegate = nullptr;
+    virtual void startSelection() = 0;
+    virtual const std::optional<Selection>& selection() const = 0;
+};
+
+// Whether the screen may be captured at all in this session.
+class PermissionManager {
+public:
+    virtual ~PermissionManager() = default;
+    // Asks for the permission when missing (showing how to grant it) and says whether it is held.
+    virtual bool screenCaptureAuthorized() = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,1 @@
+#include "Corvane/timeline/WFAVPlayer.h"

@@ -1,0 +1,107 @@
+#include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/shell/WFInfosView.h"
+#include "tests/mainview/PreviewFakes.h"
+#include "tests/support/DocumentOfType.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using testing::FakePlayer;
+using testing::makeDocument;
+
+struct ContentViewCase {
+    const char* name;
+    std::optional<ContentType> kind; // none: no document
+    ContentView shown;
+    bool movieControls;
+};
+
+class ContentViewsTest : public ::testing::TestWithParam<ContentViewCase> {
+protected:
+    testing::PreviewEditor preview;
+    MainViewController& editor = preview.editor;
+
+    void show(std::optional<ContentType> kind)
+    {
+        editor.showDocument(kind ? makeDocument(*kind) : nullptr, false);
+    }
+};
+
+TEST_P(ContentViewsTest, ShowsTheViewOfTheKindAndLetsTheOthersGo)
+{
+    const ContentViewCase& c = GetParam();
+    // What a movie left behind: a picture in the image view, an item in the player.
+    show(ContentType::video);
+    editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
+    ASSERT_NE(preview.player->currentItem(), nullptr);
+
+    show(c.kind);
+    EXPECT_EQ(editor.shownContentView(), c.shown);
+    EXPECT_EQ(editor.movieControlsStackView->isHidden(), !c.movieControls);
+    EXPECT_EQ(editor.playButton->isHidden(), !c.movieControls);
+    if (c.shown != ContentView::image) {
+        EXPECT_TRUE(editor.imageView->image().isNull());
+    }
+    EXPECT_EQ(preview.player->currentItem() != nullptr, c.shown == ContentView::movie);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContentViewsTest,
+                         ::testing::Values(ContentViewCase{"NoDocument", std::nullopt, ContentView::none, false},
+                                           ContentViewCase{"NoContent", ContentType::none, ContentView::none, false},
+                                           ContentViewCase{"Text", ContentType::text, ContentView::image, false},
+                                           ContentViewCase{"Image", ContentType::image, ContentView::image, false},
+                                           ContentViewCase{"Movie", ContentType::video, ContentView::movie, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+class ContentViewsFollowTest : public ::testing::Test {
+protected:
+    testing::PreviewEditor preview;
+    MainViewController& editor = preview.editor;
+    FakePlayer& player = *preview.player;
+    std::string infos() const { return editor.contentInfosView->textField()->text().toStdString(); }
+};
+
+TEST_F(ContentViewsFollowTest, ShowingAMovieTwiceLeavesOneConnectionOfEach)
+{
+    editor.showDocument(makeDocument(ContentType::video), false);
+    editor.showDocument(makeDocument(ContentType::video), false);
+    EXPECT_EQ(player.contextReceivers(), 1);
+    EXPECT_EQ(player.rateReceivers(), 1);
+
+    editor.showDocument(makeDocument(ContentType::text), false);
+    EXPECT_EQ(player.contextReceivers(), 0);
+    EXPECT_EQ(player.rateReceivers(), 0);
+}
+
+TEST_F(ContentViewsFollowTest, TheInfoViewAndThePlayButtonFollowThePlayerOfAMovie)
+{
+    editor.showDocument(makeDocument(ContentType::video), false);
+    const WFAVPlayerItemContext context{RationalTime(2, 1), QSizeF(640, 360)};
+    emit player.playerItemContextChanged(context);
+    EXPECT_EQ(editor.contentInfosView->playerItemContext(), context);
+    // A picture left in the image view of a movie is not described.
+    editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
+    EXPECT_EQ(editor.contentInfosView->playerItemContext(), context);
+
+    emit player.rateChanged(1);
+    EXPECT_TRUE(editor.playButton->isChecked());
+    emit player.rateChanged(0);
+    EXPECT_FALSE(editor.playButton->isChecked());
+}
+
+TEST_F(ContentViewsFollowTest, AfterAMovieTheInfoViewDescribesTheStillNotThePlayer)
+{
+    editor.showDocument(makeDocument(ContentType::video), false);
+    editor.showDocument(makeDocument(ContentType::image), false);
+    editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
+    EXPECT_EQ(infos(), "30x20");
+    emit player.playerItemContextChanged(WFAVPlayerItemContext{RationalTime(2, 1), QSizeF(640, 360)});
+    EXPECT_EQ(infos(), "30x20");
+    EXPECT_EQ(player.currentItem(), nullptr);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,111 @@
+#include "tests/mainview/LoopFakes.h"
+
+#include "Corvane/settings/EffectSettings.h"
+
+#include <QUndoStack>
+
+namespace corvane {
+namespace {
+
+using testing::CallLog;
+using State = AppState::State;
+
+class EditingStateTest : public testing::LoopTest {};
+
+// What leaving one state and entering another asks of the timeline and the overlay.
+TEST_F(EditingStateTest, EachChangeLeavesThenEnters)
+{
+    struct Case {
+        State from;
+        State to;
+        std::optional<int> selected;
+        CallLog expected;
+    };
+    const Case cases[] = {
+        {State::videoPlaying, State::edition, std::nullopt, {"dropTool", "clearAnchor", "deselectSegments"}},
+        {State::annotating, State::videoEffetsEditing, 1000, {"clearAnchor", "clearAnchor"}},
+        {State::annotating, State::videoEffetsEditing, 999, {}},
+        {State::annotating, State::videoEffetsEditing, std::nullopt, {}},
+        {State::videoEffetsEditing, State::edition, std::nullopt,
+         {"deselectSegments", "clearEdited", "effectValues", "dropTool", "clearAnchor", "deselectSegments"}},
+        {State::edition, State::annotating, 1200, {}},
+        {State::edition, State::videoPlaying, std::nullopt, {"dropTool", "clearAnchor", "deselectSegments"}},
+    };
+    show("a");
+    for (const Case& c : cases) {
+        overlayView->selected = c.selected;
+        log.clear();
+        editor->appStateDidChange(c.from, c.to);
+        EXPECT_EQ(log, c.expected) << int(c.from) << " -> " << int(c.to);
+    }
+}
+
+TEST_F(EditingStateTest, TheStateHoldersNotificationDrivesTheChange)
+{
+    show("a");
+    editor->appState().setState(State::annotating);
+    overlayView->selected = 1001;
+    log.clear();
+    editor->appState().setState(State::videoEffetsEditing);
+    EXPECT_EQ(log, (CallLog{"clearAnchor", "clearAnchor"}));
+}
+
+// Timed items count from the trim start outside the trim mode and from the movie's start in it.
+TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
+{
+    const auto document = show("a");
+    auto effect = std::make_shared<EffectSettings>();
+    effect->startTime = RationalTime(600, 600);
+    auto comment = std::make_shared<EffectSettings>();
+    comment->startTime = RationalTime(1200, 600);
+    editor->settingsObject.setMovieEffects({effect});
+    editor->settingsObject.setVideoCommentEffetcs({comment});
+    editor->settingsObject.setStartTime(1200);
+    document->undoManager().clear();
+    QUndoStack& stack = document->undoManager();
+
+    editor->appState().setState(State::videoEditing);
+    EXPECT_EQ(effect->startTime.seconds(), 3.0);
+    EXPECT_EQ(comment->startTime.seconds(), 4.0);
+    EXPECT_EQ(editor->movieCompositor().startTime(), RationalTime::zero());
+    EXPECT_TRUE(editor->movieCompositor().endTime().isIndefinite());
+    EXPECT_TRUE(tracks->editMode());
+    EXPECT_EQ(stack.count(), 0) << "entering stores without a step";
+    EXPECT_TRUE(editor->saveTimer().isActive());
+
+    editor->settingsObject.setStartTime(1800);
+    stack.clear();
+    editor->appState().setState(State::edition);
+    EXPECT_EQ(effect->startTime.seconds(), 0.0);
+    EXPECT_EQ(comment->startTime.seconds(), 1.0);
+    EXPECT_EQ(editor->movieCompositor().startTime(), RationalTime(1800, 600));
+    EXPECT_TRUE(editor->movieCompositor().endTime().isIndefinite()) << "an end of 0 is the movie's end";
+    EXPECT_FALSE(tracks->editMode());
+    EXPECT_EQ(stack.count(), 1) << "leaving stores with a step";
+
+    // The stored settings hold the shifted items.
+    SettingsObject stored;
+    stored.update(document->snapshotSettings());
+    ASSERT_EQ(stored.movieEffects().size(), 1u);
+    EXPECT_EQ(stored.movieEffects().front()->startTime.seconds(), 0.0);
+}
+
+TEST_F(EditingStateTest, LeavingTheTrimModeBoundsTheMovieByTheTrimRange)
+{
+    show("a");
+    editor->settingsObject.setStartTime(600);
+    editor->settingsObject.setEndTime(3000);
+    editor->appState().setState(State::videoEditing);
+    editor->appState().setState(State::edition);
+    EXPECT_EQ(editor->movieCompositor().startTime(), RationalTime(600, 600));
+    EXPECT_EQ(editor->movieCompositor().endTime(), RationalTime(3000, 600));
+}
+
+TEST_F(EditingStateTest, ACommitWithoutADocumentStoresNothing)
+{
+    editor->commitSettings(true);
+    EXPECT_FALSE(editor->saveTimer().isActive());
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,110 @@
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/shell/WFInfosView.h"
+#include "tests/mainview/PreviewFakes.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/DocumentOfType.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using testing::makeDocument;
+
+class MovieLoadingTest : public ::testing::Test {
+protected:
+    testing::PreviewEditor preview;
+    MainViewController& editor = preview.editor;
+    testing::FakePlayer& player = *preview.player;
+};
+
+TEST_F(MovieLoadingTest, AStillDocumentLeavesTheCompositorAndThePlayerAlone)
+{
+    for (ContentType kind : {ContentType::none, ContentType::text, ContentType::image}) {
+        editor.showDocument(makeDocument(kind), false);
+        const int replacements = player.replacements, itemsSetUp = player.itemsSetUp;
+        editor.movieCompositor().setSnapshotAttributes(std::nullopt);
+        editor.loadMovieContent();
+        EXPECT_EQ(player.replacements, replacements) << rawValue(kind);
+        EXPECT_EQ(player.itemsSetUp, itemsSetUp) << rawValue(kind);
+        EXPECT_FALSE(editor.movieCompositor().snapshotAttributes().has_value()) << rawValue(kind);
+    }
+}
+
+TEST_F(MovieLoadingTest, EachLoadResetsThePlayerAndInstallsOneNewItemAtTimeZero)
+{
+    editor.showDocument(makeDocument(ContentType::video), false);
+    player.setStartPlayTime(RationalTime(3, 1));
+    const int replacements = player.replacements, itemsSetUp = player.itemsSetUp;
+    editor.loadMovieContent();
+    EXPECT_EQ(player.replacements, replacements + 1);
+    EXPECT_EQ(player.itemsSetUp, itemsSetUp + 1);
+    EXPECT_NE(player.currentItem(), nullptr);
+    EXPECT_EQ(player.startPlayTime(), RationalTime::zero());
+}
+
+TEST_F(MovieLoadingTest, TheDocumentsLookGoesToTheCompositor)
+{
+    auto document = makeDocument(ContentType::video);
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    ASSERT_TRUE(settings.snapshotAttributes.has_value());
+    document->setSnapshotSettings(settings);
+    editor.showDocument(document, false);
+    // The preview that follows a shown document fills in its own defaults: load once more alone.
+    editor.movieCompositor().setSnapshotAttributes(std::nullopt);
+    editor.movieCompositor().setMovieAttributes(MovieAttributes());
+    editor.loadMovieContent();
+    EXPECT_TRUE(editor.movieCompositor().snapshotAttributes().has_value());
+    EXPECT_EQ(editor.movieCompositor().movieAttributes().has_value(),
+              document->snapshotSettings().movieAttributes.has_value());
+}
+
+// A recording whose main video is missing cannot be composed: the player gets the empty
+// composition, and the failure is logged and told in the info view instead of a blank movie.
+TEST_F(MovieLoadingTest, AFailedCompositionIsLoggedAndToldInTheInfoView)
+{
+    testing::CapturedLog log;
+    editor.showDocument(makeDocument(ContentType::video), false);
+    EXPECT_TRUE(log.containsError("loadMovieContent()"));
+    EXPECT_NE(player.currentItem(), nullptr);
+    const QString shown = editor.contentInfosView->textField()->text();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("The movie cannot be shown: "))) << shown.toStdString();
+    // A later context of the player does not hide it.
+    emit player.playerItemContextChanged(WFAVPlayerItemContext{RationalTime(2, 1), QSizeF(640, 360)});
+    EXPECT_EQ(editor.contentInfosView->textField()->text(), shown);
+
+    // The next document is described as usual.
+    editor.showDocument(makeDocument(ContentType::image), false);
+    editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
+    EXPECT_EQ(editor.contentInfosView->textField()->text(), QStringLiteral("30x20"));
+}
+
+// The info view of a movie follows what the player publishes: a new item, a new look of it, no item.
+TEST(StandInPlayerTest, PublishesTheContextOfEachItemAndOfEachNewLook)
+{
+    StandInPlayer player;
+    std::vector<WFAVPlayerItemContext> published;
+    QObject::connect(&player, &WFAVPlayer::playerItemContextChanged,
+                     [&](const WFAVPlayerItemContext& context) { published.push_back(context); });
+    player.setStartPlayTime(RationalTime(5, 1));
+
+    player.setUpPlayerItem(WFAVPlayerItemParts{});
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_TRUE(published.back().duration.isIndefinite()) << "an item of no composition has no known duration";
+    EXPECT_EQ(player.startPlayTime(), RationalTime::zero());
+    EXPECT_EQ(player.rate(), 0) << "nothing plays";
+
+    player.currentItem()->setVideoComposition(nullptr);
+    EXPECT_EQ(published.size(), 2u);
+
+    player.setStartPlayTime(RationalTime(5, 1));
+    player.replaceCurrentItem();
+    EXPECT_EQ(published.size(), 3u);
+    EXPECT_EQ(player.currentItem(), nullptr);
+    EXPECT_EQ(player.startPlayTime(), RationalTime::zero());
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,407 @@
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/main-view/DefaultFileName.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/main-view/TemporaryImages.h"
+#include "Corvane/main-view/TiffEncoding.h"
+#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/shell/Preference.h"
+#include "Corvane/timeline/StandInPlayer.h"
+#include "platform/system/DefaultsStore.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/TemporaryXdgHomes.h"
+#include "tests/support/PresentedErrors.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QDateTime firstOfMay(QDate(2024, 5, 1), QTime(14, 3, 59));
+
+QImage solidImage(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+void writeBytes(const fs::path& file, const QByteArray& bytes)
+{
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.constData(), bytes.size());
+}
+
+QByteArray readBytes(const fs::path& file)
+{
+    QFile in(QString::fromStdString(file.string()));
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// A player whose current frame the test chooses.
+class FramePlayer : public StandInPlayer {
+public:
+    std::optional<QImage> frame;
+    std::optional<QImage> currentFrameImage() const override { return frame; }
+};
+
+// The editor over a real documents manager of a temporary folder, with a fixed clock, chosen
+// modifier keys and its own images folder.
+class PasteboardTest : public ::testing::Test {
+protected:
+    QTemporaryDir temporary;
+    fs::path root = fs::path(temporary.path().toStdString());
+    fs::path imagesFolder = root / "Images";
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    testing::PresentedErrors presented;
+    std::unique_ptr<DocumentsManager> manager;
+    std::unique_ptr<MainViewController> editor;
+
+    void SetUp() override
+    {
+        fs::create_directories(root / "Documents");
+        DocumentsManagerServices documents = DocumentsManagerServices::standard();
+        documents.documentsFolder = [this]() -> std::expected<fs::path, AppFolderError> { return root / "Documents"; };
+        manager = std::make_unique<DocumentsManager>(documents);
+        manager->setLastDocumentBookmark(std::nullopt);
+
+        MainViewServices services = MainViewServices::standard();
+        services.now = [] { return firstOfMay; };
+        services.modifiers = [this] { return modifiers; };
+        services.temporaryImagesFolder = [this] { return imagesFolder; };
+        editor = std::make_unique<MainViewController>(nullptr, services);
+        editor->resize(400, 300);
+        editor->show();
+        editor->useDocumentsManager(*manager);
+        QCoreApplication::processEvents();
+        ASSERT_NE(editor->document(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        CorvaneDocument::waitForSaves();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(presented.empty());
+    }
+
+    // The preview as it would show a rendered snapshot.
+    QImage showPreview(const QImage& image)
+    {
+        editor->imageView->setImage(image);
+        return editor->imageView->image();
+    }
+
+    static fs::path fileOf(const QMimeData& data)
+    {
+        return data.urls().isEmpty() ? fs::path() : fs::path(data.urls().first().toLocalFile().toStdString());
+    }
+};
+
+TEST_F(PasteboardTest, LoadContentTakesTheFirstUsableThingAndMakesItsDocumentAfterReturning)
+{
+    const fs::path picture = root / "picture.png";
+    solidImage(8, 6, Qt::red).save(QString::fromStdString(picture.string()));
+    const fs::path upperMovie = root / "clip.MOV";
+    const fs::path lowerMovie = root / "clip.mov";
+    const fs::path otherMovie = root / "clip.m4v";
+    for (const auto& file : {upperMovie, lowerMovie, otherMovie}) writeBytes(file, "not a picture");
+    const auto url = [](const fs::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())); };
+
+    // A web address is never fetched, even when it serves a picture.
+    testing::LoopbackHttpServer server;
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        solidImage(4, 4, Qt::green).save(&buffer, "PNG");
+    }
+    server.serve("/picture.png", 200, png.toStdString());
+    const QUrl webPicture(QString::fromStdString(server.url("/picture.png")));
+
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool taken;
+        ContentType kind;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](QMimeData&) {}, false, ContentType::none},
+        {"a picture file", [&](QMimeData& data) { data.setUrls({url(picture)}); }, true, ContentType::image},
+        {"a movie file, upper-case extension", [&](QMimeData& data) { data.setUrls({url(upperMovie)}); }, true,
+         ContentType::video},
+        {"a movie file of another extension", [&](QMimeData& data) { data.setUrls({url(otherMovie)}); }, false,
+         ContentType::none},
+        {"a web address", [&](QMimeData& data) { data.setUrls({webPicture}); }, false, ContentType::none},
+        {"a text beside a movie file",
+         [&](QMimeData& data) {
+             data.setUrls({url(lowerMovie)});
+             data.setText(QStringLiteral("let answer = 42"));
+         },
+         true, ContentType::text},
+        {"picture data", [](QMimeData& data) { data.setImageData(solidImage(5, 5, Qt::blue)); }, true,
+         ContentType::image},
+    };
+
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QMimeData data;
+        test.fill(data);
+        const auto before = editor->document();
+        EXPECT_EQ(editor->loadContent(data), test.taken);
+        EXPECT_EQ(editor->document(), before) << "the document is made after the caller returns";
+        QCoreApplication::processEvents();
+        if (!test.taken) {
+            EXPECT_EQ(editor->document(), before);
+            continue;
+        }
+        const auto made = editor->document();
+        ASSERT_NE(made, before);
+        const ContentData& content = made->contentData();
+        EXPECT_EQ(content.contentType, test.kind);
+        if (test.kind == ContentType::text) {
+            EXPECT_EQ(content.text, std::optional(QStringLiteral("let answer = 42")));
+        }
+        if (test.kind == ContentType::video) {
+            ASSERT_TRUE(content.movieContent.has_value());
+            EXPECT_TRUE(content.movieContent->mainVideoAssetUrl.has_value());
+            EXPECT_FALSE(content.movieContent->hasComment());
+        }
+    }
+    EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST_F(PasteboardTest, DefaultFileNamesCarryTheKindAndTheSecond)
+{
+    struct Case {
+        ContentType kind;
+        QString extension;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {ContentType::image, "jpeg", "Corvane Snapshot - 2024-05-01 14-03-59.jpeg"},
+        {ContentType::video, "mov", "Corvane Movie - 2024-05-01 14-03-59.mov"},
+        {ContentType::text, "", "Corvane Snapshot - 2024-05-01 14-03-59"},
+        {ContentType::none, "png", "Corvane Snapshot - 2024-05-01 14-03-59.png"},
+    };
+    for (const Case& test : cases) EXPECT_EQ(defaultFileName(test.kind, test.extension, firstOfMay), test.expected);
+
+    // The editor names by the shown document's kind (a code sample here) and its clock.
+    EXPECT_EQ(editor->defaultFileName("png"), "Corvane Snapshot - 2024-05-01 14-03-59.png");
+}
+
+TEST_F(PasteboardTest, ASnapshotIsCopiedAsTiffAndPngOrJpegWithItsFile)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        QStringList formats;
+        const char* fileType;
+        const char* extension;
+    };
+    const std::vector<Case> cases{
+        {Qt::NoModifier, {"image/tiff", "image/png", "text/uri-list"}, "image/png", "png"},
+        {Qt::AltModifier, {"image/tiff", "image/jpeg", "text/uri-list"}, "image/jpeg", "jpeg"},
+    };
+    const QImage preview = showPreview(solidImage(40, 30, QColor(10, 200, 30)));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.extension);
+        modifiers = test.modifiers;
+        auto item = editor->createPasteboardItemForContent();
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->image, preview);
+        EXPECT_EQ(item->data->formats(), test.formats);
+        EXPECT_EQ(item->data->data("image/tiff"), tiffData(preview));
+
+        const fs::path file = fileOf(*item->data);
+        EXPECT_EQ(file.filename().string(), std::string("Corvane Snapshot - 2024-05-01 14-03-59.") + test.extension);
+        EXPECT_EQ(file.parent_path().parent_path(), imagesFolder) << "each file lies in its own folder";
+        EXPECT_EQ(readBytes(file), item->data->data(test.fileType));
+        EXPECT_EQ(QImage::fromData(readBytes(file)).size(), preview.size());
+    }
+}
+
+TEST_F(PasteboardTest, ItemsOfTheSameSecondKeepTheirOwnFilesUntilTheNextLaunch)
+{
+    showPreview(solidImage(20, 20, Qt::yellow));
+    const auto first = editor->createPasteboardItemForContent();
+    showPreview(solidImage(20, 20, Qt::magenta));
+    const auto second = editor->createPasteboardItemForContent();
+    ASSERT_TRUE(first && second);
+    const fs::path firstFile = fileOf(*first->data), secondFile = fileOf(*second->data);
+    EXPECT_NE(firstFile, secondFile);
+    EXPECT_EQ(firstFile.filename(), secondFile.filename());
+    EXPECT_EQ(readBytes(firstFile), first->data->data("image/png")) << "the second copy must not replace the first";
+
+    // At launch the items' folders go; anything else in the folder stays.
+    writeBytes(imagesFolder / "not ours.txt", "kept");
+    removeTemporaryImages(imagesFolder);
+    EXPECT_FALSE(fs::exists(firstFile.parent_path()));
+    EXPECT_FALSE(fs::exists(secondFile.parent_path()));
+    EXPECT_TRUE(fs::exists(imagesFolder / "not ours.txt"));
+}
+
+TEST_F(PasteboardTest, UnwritableFilesLeaveThePicturesOnTheItemAndAreLogged)
+{
+    showPreview(solidImage(16, 16, Qt::cyan));
+    writeBytes(imagesFolder, "a file where the folder should be");
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        QStringList formats;
+        std::vector<std::string> logged;
+    };
+    const std::vector<Case> cases{
+        {Qt::NoModifier, {"image/tiff", "image/png"}, {"createPasteboardItemForContent():776"}},
+        {Qt::AltModifier,
+         {"image/tiff", "image/jpeg", "image/png"},
+         {"createPasteboardItemForContent():762", "createPasteboardItemForContent():776"}},
+    };
+    for (const Case& test : cases) {
+        testing::CapturedLog log;
+        modifiers = test.modifiers;
+        auto item = editor->createPasteboardItemForContent();
+        ASSERT_TRUE(item.has_value());
+        EXPECT_EQ(item->data->formats(), test.formats);
+        const auto errors = log.errors();
+        ASSERT_EQ(errors.size(), test.logged.size());
+        for (std::size_t index = 0; index < errors.size(); ++index)
+            EXPECT_EQ(errors[index].rfind(test.logged[index], 0), 0u) << errors[index];
+    }
+}
+
+TEST_F(PasteboardTest, AMovieGivesItsCurrentFrameOnlyWithAlt)
+{
+    const fs::path movie = root / "clip.mov";
+    writeBytes(movie, "movie bytes");
+    editor->newDocumentWithContent(MovieContent(QUrl::fromLocalFile(QString::fromStdString(movie.string())),
+                                                std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_EQ(editor->document()->contentData().contentType, ContentType::video);
+    auto player = std::make_unique<FramePlayer>();
+    FramePlayer* frames = player.get();
+    editor->setMoviePlayer(std::move(player));
+
+    frames->frame = solidImage(32, 18, Qt::darkGreen);
+    EXPECT_FALSE(editor->createPasteboardItemForContent().has_value());
+
+    modifiers = Qt::AltModifier;
+    auto item = editor->createPasteboardItemForContent();
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->data->formats(), QStringList({"image/tiff", "image/png", "text/uri-list"}));
+    EXPECT_EQ(fileOf(*item->data).filename().string(), "Corvane Snapshot - 2024-05-01 14-03-59.png")
+        << "a frame is a snapshot";
+    EXPECT_EQ(editor->defaultFileName("mov"), "Corvane Movie - 2024-05-01 14-03-59.mov");
+
+    frames->frame.reset();
+    EXPECT_FALSE(editor->createPasteboardItemForContent().has_value());
+}
+
+TEST_F(PasteboardTest, TheDragPictureFitsTheSquareAndIsCentredOnThePointer)
+{
+    showPreview(solidImage(100, 50, Qt::red));
+    auto item = editor->draggingItem(*editor->dragDropView, QPoint(10, 10));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->pixmap.deviceIndependentSize(), QSizeF(200, 100));
+    EXPECT_EQ(item->hotSpot, QPoint(100, 50));
+    EXPECT_TRUE(item->data->hasUrls());
+}
+
+TEST_F(PasteboardTest, TheWindowHidesWhileDraggingOnlyWhenTheUserAskedForIt)
+{
+    DefaultsStore& store = DefaultsStore::standard();
+    const std::string key(rawValue(PreferenceKey::hideWindowWhileDragging));
+    struct Case {
+        const char* name;
+        std::optional<bool> stored;
+        bool hides;
+    };
+    const std::vector<Case> cases{
+        {"never written", std::nullopt, false},
+        {"on", true, true},
+        {"off", false, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ASSERT_TRUE(test.stored ? store.setObject(key, *test.stored) : store.removeObject(key));
+        editor->show();
+        editor->hideWindowIfNeeded();
+        EXPECT_EQ(editor->hideWindowWhileDragging(), test.hides);
+        EXPECT_EQ(editor->isVisible(), !test.hides);
+        editor->showWindowIfNeeded();
+        EXPECT_TRUE(editor->isVisible());
+    }
+    ASSERT_TRUE(store.removeObject(key));
+}
+
+TEST_F(PasteboardTest, DragsOfImagesTextAndUrlsFromElsewhereAreAccepted)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        bool fromThisApplication;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {"a picture", [](QMimeData& data) { data.setImageData(solidImage(2, 2, Qt::red)); }, false, true},
+        {"a text", [](QMimeData& data) { data.setText("x"); }, false, true},
+        {"a file", [](QMimeData& data) { data.setUrls({QUrl::fromLocalFile("/tmp/a.m4v")}); }, false, true},
+        {"other data", [](QMimeData& data) { data.setData("application/octet-stream", "x"); }, false, false},
+        {"our own picture", [](QMimeData& data) { data.setImageData(solidImage(2, 2, Qt::red)); }, true, false},
+    };
+    for (const Case& test : cases) {
+        QMimeData data;
+        test.fill(data);
+        EXPECT_EQ(editor->draggingEntered(data, test.fromThisApplication), test.accepted) << test.name;
+    }
+}
+
+// The fields of a TIFF directory entry that hold one value.
+std::optional<std::uint32_t> tiffField(const QByteArray& tiff, std::uint16_t tag)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(tiff.constData());
+    const std::uint32_t directory = qFromLittleEndian<std::uint32_t>(bytes + 4);
+    const std::uint16_t count = qFromLittleEndian<std::uint16_t>(bytes + directory);
+    for (std::uint16_t index = 0; index < count; ++index) {
+        const uchar* entry = bytes + directory + 2 + index * 12;
+        if (qFromLittleEndian<std::uint16_t>(entry) != tag) continue;
+        if (qFromLittleEndian<std::uint16_t>(entry + 2) == 3) return qFromLittleEndian<std::uint16_t>(entry + 8);
+        return qFromLittleEndian<std::uint32_t>(entry + 8);
+    }
+    return std::nullopt;
+}
+
+TEST(TiffEncodingTest, WritesTheSizeAndStraightRgbaPixelsInOneStrip)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    image.setPixelColor(1, 1, QColor(10, 20, 30, 128));
+    const QByteArray tiff = tiffData(image);
+    ASSERT_GE(tiff.size(), 8);
+    EXPECT_EQ(tiff.left(4), QByteArray("II*\0", 4));
+    EXPECT_EQ(tiffField(tiff, 256), 3u);
+    EXPECT_EQ(tiffField(tiff, 257), 2u);
+    EXPECT_EQ(tiffField(tiff, 277), 4u);
+    EXPECT_EQ(tiffField(tiff, 338), 2u) << "unassociated alpha";
+    const auto strip = tiffField(tiff, 273);
+    ASSERT_TRUE(strip.has_value());
+    EXPECT_EQ(tiffField(tiff, 279), 3u * 2u * 4u);
+    ASSERT_EQ(static_cast<qsizetype>(*strip + 24), tiff.size());
+    const QByteArray pixel = tiff.mid(*strip + (1 * 3 + 1) * 4, 4);
+    EXPECT_EQ(pixel, QByteArray("\x0a\x14\x1e\x80", 4));
+    EXPECT_TRUE(tiffData(QImage()).isEmpty());
+}
+
+} // namespace
+} // namespace corvane

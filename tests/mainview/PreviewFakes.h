@@ -1,0 +1,100 @@
+#pragma once
+
+// Fakes of the player, the overlay and the timeline that record what the editor asks of them.
+
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
+#include "Corvane/timeline/ParameterizableView.h"
+#include "Corvane/timeline/StandInOverlay.h"
+#include "Corvane/timeline/StandInPlayer.h"
+
+#include <vector>
+
+namespace corvane::testing {
+
+class FakeParameterizableView : public ParameterizableView {
+public:
+    void setContentRects(const ParameterizableContentsRects& rects) override { contentRects.push_back(rects); }
+    void setContentRect(const QRectF& rect) override { contentRect.push_back(rect); }
+    void setNeedsDisplay() override { ++displays; }
+    std::map<int, QString> entityTypes() const override { return types; }
+    std::optional<int> selectedEntity() const override { return std::nullopt; }
+    void clearCurrentAnchor() override {}
+    void dropAnnotationTool() override {}
+
+    std::vector<ParameterizableContentsRects> contentRects;
+    std::vector<QRectF> contentRect;
+    int displays = 0;
+    std::map<int, QString> types;
+};
+
+class FakeOverlayController : public StandInOverlayController {
+public:
+    explicit FakeOverlayController(FakeParameterizableView& view) : view_(view) {}
+    ParameterizableView* view() const override { return &view_; }
+    void reloadAnnotations(const AnnotationSettingsList& annotations) override
+    {
+        reloads.push_back(annotations);
+        StandInOverlayController::reloadAnnotations(annotations);
+    }
+    void syncSelection() override { ++syncs; }
+
+    std::vector<AnnotationSettingsList> reloads;
+    int syncs = 0;
+
+private:
+    FakeParameterizableView& view_;
+};
+
+// The stand-in player, which tells how many are connected to its signals and can tick.
+class FakePlayer : public StandInPlayer {
+public:
+    int contextReceivers() const { return receivers(SIGNAL(playerItemContextChanged(corvane::WFAVPlayerItemContext))); }
+    int rateReceivers() const { return receivers(SIGNAL(rateChanged(float))); }
+    void replaceCurrentItem() override
+    {
+        ++replacements;
+        StandInPlayer::replaceCurrentItem();
+    }
+    void setUpPlayerItem(const WFAVPlayerItemParts& parts) override
+    {
+        ++itemsSetUp;
+        StandInPlayer::setUpPlayerItem(parts);
+    }
+    void tick(RationalTime time)
+    {
+        for (const auto& [key, observer] : timeObservers()) observer(*this, time);
+    }
+
+    int replacements = 0;
+    int itemsSetUp = 0;
+};
+
+class FakeTracks : public MovieTracksViewController {
+public:
+    void reloadTracks() override { ++reloads; }
+    void seek(RationalTime time) override { seeks.push_back(time); }
+
+    int reloads = 0;
+    std::vector<RationalTime> seeks;
+};
+
+// An editor driving the fakes, its documents shown without a documents manager.
+struct PreviewEditor {
+    FakeParameterizableView overlay;
+    MainViewController editor;
+    FakePlayer* player = nullptr;
+    FakeOverlayController* overlayController = nullptr;
+
+    PreviewEditor()
+    {
+        auto fakePlayer = std::make_unique<FakePlayer>();
+        player = fakePlayer.get();
+        editor.setMoviePlayer(std::move(fakePlayer));
+        auto controller = std::make_unique<FakeOverlayController>(overlay);
+        overlayController = controller.get();
+        editor.setParametizableViewController(std::move(controller));
+    }
+};
+
+} // namespace corvane::testing
