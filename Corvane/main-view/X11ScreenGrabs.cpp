@@ -3,6 +3,7 @@
 #include "platform/capture/X11Connection.h"
 #include "platform/capture/X11Displays.h"
 #include "platform/system/XcbSupport.h"
+#include "commons/logging/AppLogger.h"
 
 #include <xcb/xcb.h>
 
@@ -126,7 +127,11 @@ private:
     std::optional<x11::Connection> connect() const
     {
         auto connection = x11::connectForCapture(session_);
-        if (!connection) return std::nullopt;
+        if (!connection) {
+            // Without an X server (or under Wayland) no snapshot can be taken: say why.
+            wren::AppLogger::error("Cannot take a snapshot of the screen. " + errorDescription(connection.error()));
+            return std::nullopt;
+        }
         return std::move(*connection);
     }
 

@@ -2,6 +2,7 @@
 #include "Corvane/shell/Preference.h"
 #include "platform/capture/X11Displays.h"
 #include "tests/mainview/SourcesTesting.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 
@@ -153,6 +154,29 @@ TEST_F(SnapshotSourcesTest, NothingToTakeMakesNoDocument)
     editor->snapshotFromDevice(QStringLiteral("No such camera"));
     EXPECT_FALSE(madeADocument());
     EXPECT_EQ(editor->capturePhoto(), nullptr) << "no capture starts for a device not in the list";
+}
+
+// Where no X server can be read (none at all, or a Wayland session) a snapshot makes no document
+// and the log says why.
+TEST_F(SnapshotSourcesTest, WithoutAnX11ServerTheReasonIsLogged)
+{
+    const struct {
+        X11Session session;
+        const char* reason;
+    } cases[] = {
+        {{.displayName = std::nullopt, .sessionType = "x11"}, "there is no X server"},
+        {{.displayName = display_->name().toStdString(), .sessionType = "wayland"}, "this is a Wayland session"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto grabs = makeX11ScreenGrabs(c.session);
+        testing::CapturedLog log;
+        EXPECT_FALSE(grabs->displayImage(displayId));
+        EXPECT_FALSE(grabs->allScreensImage());
+        EXPECT_FALSE(grabs->windowImage(window_));
+        EXPECT_TRUE(log.containsError("Cannot take a snapshot of the screen."));
+        EXPECT_TRUE(log.containsError(c.reason));
+    }
 }
 
 // A stand-in adb in an SDK folder whose path holds a blank, found through the user's
