@@ -8,6 +8,7 @@
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/TiffEncoding.h"
 #include "Corvane/shell/Preference.h"
+#include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 
@@ -26,12 +27,12 @@ const QString tiffType = QStringLiteral("image/tiff");
 const QString pngType = QStringLiteral("image/png");
 const QString jpegType = QStringLiteral("image/jpeg");
 
-QByteArray encoded(const QImage& image, const char* format)
+QByteArray jpegData(const QImage& image)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, format)) return {};
+    if (!image.save(&buffer, "JPEG")) return {};
     return data;
 }
 
@@ -141,9 +142,9 @@ MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool 
     };
 
     if (jpeg) {
-        if (const QByteArray jpegData = encoded(image, "JPEG"); !jpegData.isEmpty()) {
-            item.data->setData(jpegType, jpegData);
-            const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), jpegData);
+        if (const QByteArray jpegBytes = jpegData(image); !jpegBytes.isEmpty()) {
+            item.data->setData(jpegType, jpegBytes);
+            const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), jpegBytes);
             if (written) {
                 setFile(*written);
                 return item;
@@ -152,10 +153,10 @@ MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool 
         }
     }
 
-    const QByteArray png = encoded(image, "PNG");
-    if (png.isEmpty()) return item;
-    item.data->setData(pngType, png);
-    const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("png")), png);
+    const std::optional<QByteArray> png = pngData(image);
+    if (!png) return item;
+    item.data->setData(pngType, *png);
+    const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("png")), *png);
     if (!written) {
         if (logPngFailure) wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 776);
         return item;

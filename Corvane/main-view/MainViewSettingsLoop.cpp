@@ -25,10 +25,9 @@ void MainViewController::settingsObjectDidChange(bool settingsViewsChanged)
 // settings being replaced), then the value, and the save 3 s from now.
 void MainViewController::storeSettingsObjectInDocument()
 {
-    const SnapshotSettings settings = settingsObject.snapshotSettings();
     if (!document_) return;
     // The object builds a fresh record: the document's identity and top-level parts stay.
-    SnapshotSettings next = settingsWithEdits(document_->snapshotSettings(), settings);
+    SnapshotSettings next = settingsWithEdits(document_->snapshotSettings(), settingsObject.snapshotSettings());
     registerSettingsUndo(document_, next);
     document_->setSnapshotSettings(std::move(next));
     saveTimer_.start();
