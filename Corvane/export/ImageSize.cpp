@@ -1,5 +1,7 @@
 #include "Corvane/export/ImageSize.h"
 
+#include "commons/collections/HashCombine.h"
+
 #include <QHash>
 
 namespace corvane {
@@ -9,11 +11,6 @@ namespace {
 ImageSize preset(const char16_t* name, const char16_t* value)
 {
     return ImageSize{QString::fromUtf16(name), QString::fromUtf16(value), {}, true};
-}
-
-void combine(std::size_t& seed, std::size_t value)
-{
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
 } // namespace
@@ -181,11 +178,11 @@ bool ImageSize::operator==(const ImageSize& other) const
 std::size_t ImageSize::hashValue() const
 {
     std::size_t seed = 0;
-    combine(seed, qHash(name));
-    combine(seed, qHash(value));
-    combine(seed, children.size());
-    for (const ImageSize& child : children) combine(seed, child.hashValue());
-    combine(seed, builtIn ? 1 : 0);
+    wren::hashCombine(seed, qHash(name));
+    wren::hashCombine(seed, qHash(value));
+    wren::hashCombine(seed, children.size());
+    for (const ImageSize& child : children) wren::hashCombine(seed, child.hashValue());
+    wren::hashCombine(seed, builtIn ? 1 : 0);
     return seed;
 }
 

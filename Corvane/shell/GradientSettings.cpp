@@ -1,5 +1,7 @@
 #include "Corvane/shell/GradientSettings.h"
 
+#include "commons/collections/HashCombine.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -25,11 +27,6 @@ GradientAttributes::GradientType attributesType(GradientSettings::GradientType t
     case GradientSettings::GradientType::conic: return GradientAttributes::GradientType::conic;
     }
     return GradientAttributes::GradientType::axial;
-}
-
-void combine(std::size_t& seed, std::size_t value)
-{
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
 }
 
 // -0 and 0 are equal, so they must hash alike.
@@ -89,14 +86,14 @@ bool GradientSettings::operator==(const GradientSettings& other) const
 std::size_t GradientSettings::hashValue() const
 {
     std::size_t seed = 0;
-    combine(seed, static_cast<std::size_t>(type));
-    combine(seed, std::hash<std::uint64_t>{}(angle));
-    combine(seed, colors.size());
+    wren::hashCombine(seed, static_cast<std::size_t>(type));
+    wren::hashCombine(seed, std::hash<std::uint64_t>{}(angle));
+    wren::hashCombine(seed, colors.size());
     for (const RgbaColor& color : colors) {
-        for (double component : {color.red, color.green, color.blue, color.alpha}) combine(seed, hashNumber(component));
+        for (double component : {color.red, color.green, color.blue, color.alpha}) wren::hashCombine(seed, hashNumber(component));
     }
-    combine(seed, offsets.size());
-    for (double offset : offsets) combine(seed, hashNumber(offset));
+    wren::hashCombine(seed, offsets.size());
+    for (double offset : offsets) wren::hashCombine(seed, hashNumber(offset));
     return seed;
 }
 

@@ -15,7 +15,7 @@ using wren::AppLogger;
 namespace corvane {
 
 namespace {
-constexpr int startRecordingLogLine = 169;
+constexpr int streamStartRecordingLogLine = 169;
 constexpr auto finishDelay = std::chrono::milliseconds(500);
 
 bool isZero(const RationalTime& time)
@@ -128,7 +128,7 @@ bool CaptureStream::startRecording()
         return false;
     }
     if (auto destination = setDestinationDirectory(); !destination) {
-        AppLogger::error(destination.error(), "startRecording()", startRecordingLogLine);
+        AppLogger::error(destination.error(), "startRecording()", streamStartRecordingLogLine);
         return false;
     }
     for (const auto& path : capturePaths()) {

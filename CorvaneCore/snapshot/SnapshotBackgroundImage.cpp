@@ -13,8 +13,6 @@
 namespace corvane {
 namespace {
 
-constexpr RgbaColor clear{0, 0, 0, 0};
-
 GraphicsImage paintedImage(const BackgroundAttributes& background, const ImageRect& rect)
 {
     switch (background.type) {
@@ -47,7 +45,7 @@ GraphicsImage snapshotBackgroundImage(const BackgroundAttributes& background, co
     // nothing is painted.
     if (border.width > 0 || border.cornerRadius > 0) image = image.cropped(rect);
     if (border.width > 0) {
-        if (image.isEmpty()) image = GraphicsImage::constantColor(clear).cropped(rect);
+        if (image.isEmpty()) image = GraphicsImage::constantColor(clearColor).cropped(rect);
         image = image.withInnerBorder(border.color.rgba, border.width, border.cornerRadius);
     }
     if (border.cornerRadius > 0) image = image.clippedToRoundedExtent(border.width + border.cornerRadius);

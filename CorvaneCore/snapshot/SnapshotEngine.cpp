@@ -15,8 +15,6 @@
 namespace corvane {
 namespace {
 
-constexpr RgbaColor white{1, 1, 1, 1};
-constexpr RgbaColor clear{0, 0, 0, 0};
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
@@ -48,7 +46,7 @@ std::optional<GraphicsImage> shadowImage(const GraphicsImage& image, const Shado
         const double reach = 13 * shadow.blur;
         const GraphicsImage trimmed = result.cropped(extent.outset(-1, -1));
         const GraphicsImage blurred = gaussianBlurred(trimmed, shadow.blur);
-        const GraphicsImage bounds = GraphicsImage::constantColor(clear).cropped(extent.outset(reach, reach));
+        const GraphicsImage bounds = GraphicsImage::constantColor(clearColor).cropped(extent.outset(reach, reach));
         result = (blurred.isEmpty() ? trimmed : blurred).compositedOver(bounds);
     }
     return result;
@@ -179,7 +177,7 @@ SnapshotEngine::ArrangedContent SnapshotEngine::arranged(const GraphicsImage& co
     GraphicsImage placed;
     if (attributes.hasOverlay()) {
         placed = placeOverlay(placeContent(content, content.extent()), *layout_, attributes.overlayAttributes);
-        if (placed.isEmpty()) placed = GraphicsImage::constantColor(white).cropped(contentRect);
+        if (placed.isEmpty()) placed = GraphicsImage::constantColor(whiteColor).cropped(contentRect);
     } else {
         placed = placeContent(content, contentRect);
     }

@@ -80,7 +80,7 @@ private:
 };
 
 // Rec. 709 luminance weights in 1/256 steps, summing to 256.
-constexpr unsigned kLumaRed = 54, kLumaGreen = 183, kLumaBlue = 19;
+constexpr unsigned kLuma256Red = 54, kLuma256Green = 183, kLuma256Blue = 19;
 
 class MaskToAlphaNode final : public ImageNode {
 public:
@@ -93,7 +93,7 @@ public:
             for (int r = begin; r < end; ++r) {
                 std::uint8_t* p = result.row(r);
                 for (int i = 0; i < rect.width * 4; i += 4) {
-                    const unsigned luma = (kLumaRed * p[i] + kLumaGreen * p[i + 1] + kLumaBlue * p[i + 2] + 128) >> 8;
+                    const unsigned luma = (kLuma256Red * p[i] + kLuma256Green * p[i + 1] + kLuma256Blue * p[i + 2] + 128) >> 8;
                     p[i] = p[i + 1] = p[i + 2] = p[i + 3] = static_cast<std::uint8_t>(luma);
                 }
             }

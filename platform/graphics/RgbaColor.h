@@ -14,4 +14,9 @@ struct RgbaColor {
     bool operator==(const RgbaColor&) const = default;
 };
 
+// Fully transparent black, what an image is outside its extent.
+inline constexpr RgbaColor clearColor{0, 0, 0, 0};
+inline constexpr RgbaColor blackColor{0, 0, 0, 1};
+inline constexpr RgbaColor whiteColor{1, 1, 1, 1};
+
 } // namespace corvane

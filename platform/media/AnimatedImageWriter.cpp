@@ -15,7 +15,7 @@ namespace corvane {
 
 namespace {
 
-using Code = MediaWriterError::Code;
+using WriterCode = MediaWriterError::Code;
 
 constexpr std::int64_t centisecondsPerSecond = 100;
 
@@ -33,8 +33,8 @@ std::int64_t AnimatedImageWriter::frameStart(std::int64_t index) const
 
 std::expected<void, MediaWriterError> AnimatedImageWriter::open(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return mediaWriterFailure(Code::invalidSize);
-    if (settings_.frameRate <= 0 || settings_.frameRate > 65535) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(EINVAL));
+    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return mediaWriterFailure(WriterCode::invalidSize);
+    if (settings_.frameRate <= 0 || settings_.frameRate > 65535) return mediaWriterFailure(WriterCode::cannotOpenEncoder, AVERROR(EINVAL));
     const bool gif = settings_.format == AnimatedImageFormat::gif;
 
     EncodedOutput::Settings output;
@@ -62,7 +62,7 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::open(int width, int h
 
     canvas_ = makeFrame(AV_PIX_FMT_RGBA, width, height);
     filtered_.reset(av_frame_alloc());
-    if (!canvas_ || !filtered_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    if (!canvas_ || !filtered_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
     return gif ? openPaletteFilter() : std::expected<void, MediaWriterError>{};
 }
 
@@ -70,23 +70,23 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::open(int width, int h
 std::expected<void, MediaWriterError> AnimatedImageWriter::openPaletteFilter()
 {
     graph_.reset(avfilter_graph_alloc());
-    if (!graph_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    if (!graph_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
     const std::string sourceArguments = "video_size=" + std::to_string(canvas_->width) + "x" +
                                         std::to_string(canvas_->height) + ":pix_fmt=" +
                                         std::to_string(int(AV_PIX_FMT_RGBA)) + ":time_base=1/100:pixel_aspect=1/1";
     int status = avfilter_graph_create_filter(&source_, avfilter_get_by_name("buffer"), "in", sourceArguments.c_str(),
                                               nullptr, graph_.get());
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     status = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
                                           graph_.get());
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
 
     AVFilterInOut* outputs = avfilter_inout_alloc();
     AVFilterInOut* inputs = avfilter_inout_alloc();
     if (!outputs || !inputs) {
         avfilter_inout_free(&outputs);
         avfilter_inout_free(&inputs);
-        return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+        return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
     }
     outputs->name = av_strdup("in");
     outputs->filter_ctx = source_;
@@ -98,15 +98,15 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::openPaletteFilter()
                                       &inputs, &outputs, nullptr);
     avfilter_inout_free(&outputs);
     avfilter_inout_free(&inputs);
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     status = avfilter_graph_config(graph_.get(), nullptr);
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     return {};
 }
 
 std::expected<void, MediaWriterError> AnimatedImageWriter::add(const Raster& frame)
 {
-    if (failed_) return mediaWriterFailure(Code::notStarted);
+    if (failed_) return mediaWriterFailure(WriterCode::notStarted);
     if (!output_.isOpen()) {
         if (auto opened = open(frame.width(), frame.height()); !opened) {
             failed_ = true;
@@ -119,7 +119,7 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::add(const Raster& fra
     if (frameStart(index + 1) == start) return {};
 
     int status = av_frame_make_writable(canvas_.get());
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     copyStraightRgba(frame, *canvas_);
     canvas_->pts = start;
 
@@ -129,7 +129,7 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::add(const Raster& fra
         return encoded;
     }
     status = av_buffersrc_add_frame_flags(source_, canvas_.get(), AV_BUFFERSRC_FLAG_KEEP_REF);
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     return encodeFiltered(false);
 }
 
@@ -137,12 +137,12 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::encodeFiltered(bool f
 {
     if (flush) {
         int status = av_buffersrc_add_frame_flags(source_, nullptr, 0);
-        if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+        if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     }
     while (true) {
         int status = av_buffersink_get_frame(sink_, filtered_.get());
         if (status == AVERROR(EAGAIN) || status == AVERROR_EOF) return {};
-        if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+        if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
         auto encoded = output_.encode(*filtered_);
         av_frame_unref(filtered_.get());
         if (!encoded) {
@@ -154,7 +154,7 @@ std::expected<void, MediaWriterError> AnimatedImageWriter::encodeFiltered(bool f
 
 std::expected<void, MediaWriterError> AnimatedImageWriter::finish()
 {
-    if (failed_ || !output_.isOpen()) return mediaWriterFailure(Code::notStarted);
+    if (failed_ || !output_.isOpen()) return mediaWriterFailure(WriterCode::notStarted);
     if (graph_) {
         if (auto flushed = encodeFiltered(true); !flushed) return flushed;
         // The last frame lasts until the end of the sequence, not as long as the one before it.

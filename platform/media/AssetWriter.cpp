@@ -16,8 +16,8 @@
 namespace corvane {
 namespace {
 
-using Code = MediaWriterError::Code;
-using Status = AssetWriter::Status;
+using WriterCode = MediaWriterError::Code;
+using WriterStatus = AssetWriter::Status;
 
 // At 60 frames a second this rides out a tenth of a second of slow encoding.
 constexpr std::size_t videoQueueFrames = 6;
@@ -60,7 +60,7 @@ struct AssetWriter::Core {
     const AssetFileType type;
 
     mutable std::mutex mutex;
-    Status status = Status::unknown;
+    WriterStatus status = WriterStatus::unknown;
     std::optional<MediaWriterError> error;
     std::optional<MediaType> inputType;
     std::optional<AssetWriterSettings> settings;
@@ -97,7 +97,7 @@ struct AssetWriter::Core {
         SessionWindow window;
         {
             std::lock_guard lock(mutex);
-            if (queued.empty() || status != Status::writing) return;
+            if (queued.empty() || status != WriterStatus::writing) return;
             sample = std::move(queued.front());
             queued.pop_front();
             queuedAudioSeconds = queued.empty() ? 0 : queuedAudioSeconds - audioSeconds(sample);
@@ -111,8 +111,8 @@ struct AssetWriter::Core {
     {
         {
             std::lock_guard lock(mutex);
-            if (status == Status::writing) {
-                status = Status::failed;
+            if (status == WriterStatus::writing) {
+                status = WriterStatus::failed;
                 error = failure;
             }
             queued.clear();
@@ -126,7 +126,7 @@ struct AssetWriter::Core {
         while (true) {
             {
                 std::lock_guard lock(mutex);
-                if (queued.empty() || status != Status::writing) break;
+                if (queued.empty() || status != WriterStatus::writing) break;
             }
             encodeNext();
         }
@@ -142,8 +142,8 @@ struct AssetWriter::Core {
         }
         {
             std::lock_guard lock(mutex);
-            if (status == Status::writing) {
-                status = failure ? Status::failed : Status::completed;
+            if (status == WriterStatus::writing) {
+                status = failure ? WriterStatus::failed : WriterStatus::completed;
                 error = failure;
             }
         }
@@ -160,8 +160,8 @@ std::expected<std::unique_ptr<AssetWriter>, MediaWriterError> AssetWriter::make(
 std::expected<std::unique_ptr<AssetWriter>, MediaWriterError>
 AssetWriter::make(const std::filesystem::path& file, AssetFileType type, std::shared_ptr<SerialQueue> queue)
 {
-    if (file.empty() || !file.has_filename()) return mediaWriterFailure(Code::cannotOpenOutput, AVERROR(EINVAL));
-    if (!queue) return mediaWriterFailure(Code::cannotOpenOutput, AVERROR(EINVAL));
+    if (file.empty() || !file.has_filename()) return mediaWriterFailure(WriterCode::cannotOpenOutput, AVERROR(EINVAL));
+    if (!queue) return mediaWriterFailure(WriterCode::cannotOpenOutput, AVERROR(EINVAL));
     return std::unique_ptr<AssetWriter>(new AssetWriter(std::make_shared<Core>(file, type), std::move(queue)));
 }
 
@@ -178,7 +178,7 @@ AssetWriter::~AssetWriter()
         // Dropped unfinished: what is queued is not encoded. A finish under way completes.
         if (!core_->finishing) {
             core_->queued.clear();
-            if (core_->status == Status::writing) core_->status = Status::cancelled;
+            if (core_->status == WriterStatus::writing) core_->status = WriterStatus::cancelled;
         }
     }
     // After the tasks before it; at once when this runs on the writer's own thread.
@@ -188,7 +188,7 @@ AssetWriter::~AssetWriter()
 bool AssetWriter::canAddInput(MediaType mediaType, const std::optional<AssetWriterSettings>& settings) const
 {
     std::lock_guard lock(core_->mutex);
-    if (core_->status != Status::unknown || core_->inputType) return false;
+    if (core_->status != WriterStatus::unknown || core_->inputType) return false;
     if (mediaType == MediaType::muxed) return false;
     if (mediaType == MediaType::video && core_->type != AssetFileType::quickTimeMovie) return false;
     return !settings || acceptsSettings(mediaType, *settings);
@@ -211,19 +211,19 @@ void AssetWriter::setExpectsMediaDataInRealTime(bool realTime)
 bool AssetWriter::startWriting()
 {
     std::lock_guard lock(core_->mutex);
-    if (core_->status != Status::unknown) return false;
-    auto started = core_->inputType ? std::expected<void, MediaWriterError>{} : mediaWriterFailure(Code::notStarted);
+    if (core_->status != WriterStatus::unknown) return false;
+    auto started = core_->inputType ? std::expected<void, MediaWriterError>{} : mediaWriterFailure(WriterCode::notStarted);
     if (started) {
         core_->encoder = core_->makeEncoder();
         started = core_->encoder->start();
     }
     if (!started) {
         core_->encoder.reset();
-        core_->status = Status::failed;
+        core_->status = WriterStatus::failed;
         core_->error = started.error();
         return false;
     }
-    core_->status = Status::writing;
+    core_->status = WriterStatus::writing;
     core_->wroteFile = true;
     return true;
 }
@@ -231,7 +231,7 @@ bool AssetWriter::startWriting()
 void AssetWriter::startSession(RationalTime sourceTime)
 {
     std::lock_guard lock(core_->mutex);
-    if (core_->status != Status::writing || core_->sessionStarted || !sourceTime.isNumeric()) return;
+    if (core_->status != WriterStatus::writing || core_->sessionStarted || !sourceTime.isNumeric()) return;
     core_->session.start = sourceTime;
     core_->sessionStarted = true;
 }
@@ -239,13 +239,13 @@ void AssetWriter::startSession(RationalTime sourceTime)
 bool AssetWriter::isReadyForMoreMediaData() const
 {
     std::lock_guard lock(core_->mutex);
-    return core_->status == Status::writing && !core_->finishing && !core_->isFull();
+    return core_->status == WriterStatus::writing && !core_->finishing && !core_->isFull();
 }
 
 bool AssetWriter::append(const SampleBuffer& sample)
 {
     std::lock_guard lock(core_->mutex);
-    if (core_->status != Status::writing || !core_->sessionStarted || core_->finishing || core_->isFull()) return false;
+    if (core_->status != WriterStatus::writing || !core_->sessionStarted || core_->finishing || core_->isFull()) return false;
     if (sample.mediaType != core_->inputType || !hasSamples(sample)) return false;
     core_->queued.push_back(sample);
     core_->queuedAudioSeconds += audioSeconds(sample);
@@ -264,7 +264,7 @@ void AssetWriter::finishWriting(std::function<void()> completion)
 {
     {
         std::lock_guard lock(core_->mutex);
-        if (core_->status == Status::writing && !core_->finishing) {
+        if (core_->status == WriterStatus::writing && !core_->finishing) {
             core_->finishing = true;
             queue_->async([core = core_, completion = std::move(completion)] { core->finish(completion); });
             return;
@@ -282,8 +282,8 @@ void AssetWriter::cancelWriting()
         std::lock_guard lock(core_->mutex);
         if (core_->finishing) return;
         // A failed writer keeps its status and error; its partial file goes all the same.
-        const bool hasFile = core_->wroteFile && (core_->status == Status::writing || core_->status == Status::failed);
-        if (core_->status == Status::unknown || core_->status == Status::writing) core_->status = Status::cancelled;
+        const bool hasFile = core_->wroteFile && (core_->status == WriterStatus::writing || core_->status == WriterStatus::failed);
+        if (core_->status == WriterStatus::unknown || core_->status == WriterStatus::writing) core_->status = WriterStatus::cancelled;
         core_->queued.clear();
         core_->queuedAudioSeconds = 0;
         if (!hasFile) return;

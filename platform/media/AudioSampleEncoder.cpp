@@ -8,7 +8,7 @@
 namespace corvane {
 namespace {
 
-using Code = MediaWriterError::Code;
+using WriterCode = MediaWriterError::Code;
 
 constexpr std::int64_t bitRatePerChannel = 64000;
 constexpr int silenceBlock = 4096;
@@ -71,17 +71,17 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::start()
         target.file = file_;
         if (auto opened = ownOutput_->open(target, stream.setup); !opened) return opened;
     }
-    if (!output_->isOpen()) return mediaWriterFailure(Code::notStarted);
+    if (!output_->isOpen()) return mediaWriterFailure(WriterCode::notStarted);
     const AVCodecContext& codec = output_->codec(stream_);
     fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels_, 2 * codec.frame_size));
     encoded_.reset(av_frame_alloc());
-    if (!fifo_ || !encoded_) return mediaWriterFailure(Code::cannotOpenEncoder, AVERROR(ENOMEM));
+    if (!fifo_ || !encoded_) return mediaWriterFailure(WriterCode::cannotOpenEncoder, AVERROR(ENOMEM));
     encoded_->format = AV_SAMPLE_FMT_FLTP;
     encoded_->sample_rate = rate_;
     encoded_->nb_samples = codec.frame_size;
     av_channel_layout_copy(&encoded_->ch_layout, &codec.ch_layout);
     if (const int status = av_frame_get_buffer(encoded_.get(), 0); status < 0)
-        return mediaWriterFailure(Code::cannotOpenEncoder, status);
+        return mediaWriterFailure(WriterCode::cannotOpenEncoder, status);
     return {};
 }
 
@@ -121,7 +121,7 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::useResampler(const AVF
     if (status >= 0) status = swr_init(context);
     if (status < 0) {
         resampler_.reset();
-        return mediaWriterFailure(Code::cannotConvertFrame, status);
+        return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     }
     return {};
 }
@@ -133,16 +133,16 @@ std::expected<int, MediaWriterError> AudioSampleEncoder::resample(const AVFrame*
     if (capacity <= 0) return 0;
     if (!converted_ || converted_->nb_samples < capacity) {
         converted_.reset(av_frame_alloc());
-        if (!converted_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+        if (!converted_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
         converted_->format = AV_SAMPLE_FMT_FLTP;
         converted_->nb_samples = std::max(capacity, silenceBlock);
         av_channel_layout_default(&converted_->ch_layout, channels_);
         if (const int status = av_frame_get_buffer(converted_.get(), 0); status < 0)
-            return mediaWriterFailure(Code::cannotConvertFrame, status);
+            return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     }
     const auto** input = frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr;
     const int count = swr_convert(resampler_.get(), converted_->extended_data, capacity, input, inputCount);
-    if (count < 0) return mediaWriterFailure(Code::cannotConvertFrame, count);
+    if (count < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, count);
     return count;
 }
 
@@ -165,7 +165,7 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::place(int count, std::
     for (int channel = 0; channel < channels_; ++channel)
         planes[std::size_t(channel)] = converted_->extended_data[channel] + (first - at) * std::int64_t(sizeof(float));
     const int written = av_audio_fifo_write(fifo_.get(), planes.data(), static_cast<int>(last - first));
-    if (written < 0) return mediaWriterFailure(Code::encodingFailed, written);
+    if (written < 0) return mediaWriterFailure(WriterCode::encodingFailed, written);
     queuedEnd_ = last;
     return {};
 }
@@ -178,7 +178,7 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::queueSilence(std::int6
     while (count > 0) {
         const int block = static_cast<int>(std::min<std::int64_t>(count, silenceBlock));
         const int written = av_audio_fifo_write(fifo_.get(), planes.data(), block);
-        if (written < 0) return mediaWriterFailure(Code::encodingFailed, written);
+        if (written < 0) return mediaWriterFailure(WriterCode::encodingFailed, written);
         count -= block;
         queuedEnd_ += block;
         if (auto encoded = encodeQueued(false); !encoded) return encoded;
@@ -193,11 +193,11 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::encodeQueued(bool all)
         const int queued = av_audio_fifo_size(fifo_.get());
         if (queued == 0 || (queued < frameSize && !all)) return {};
         if (const int status = av_frame_make_writable(encoded_.get()); status < 0)
-            return mediaWriterFailure(Code::encodingFailed, status);
+            return mediaWriterFailure(WriterCode::encodingFailed, status);
         const int count = std::min(queued, frameSize);
         encoded_->nb_samples = count;
         const int read = av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(encoded_->extended_data), count);
-        if (read < 0) return mediaWriterFailure(Code::encodingFailed, read);
+        if (read < 0) return mediaWriterFailure(WriterCode::encodingFailed, read);
         encoded_->pts = framePts_;
         framePts_ += count;
         if (auto sent = output_->encode(*encoded_, stream_); !sent) return sent;
@@ -206,7 +206,7 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::encodeQueued(bool all)
 
 std::expected<void, MediaWriterError> AudioSampleEncoder::finish(const SessionWindow& session)
 {
-    if (!output_->isOpen() || !fifo_) return mediaWriterFailure(Code::notStarted);
+    if (!output_->isOpen() || !fifo_) return mediaWriterFailure(WriterCode::notStarted);
     if (resampler_) {
         const auto rest = resample(nullptr);
         if (!rest) return std::unexpected(rest.error());

@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-using Code = MediaReadError::Code;
+using ReadCode = MediaReadError::Code;
 
 namespace {
 
@@ -35,7 +35,7 @@ AudioSampleReader::~AudioSampleReader()
 std::expected<std::unique_ptr<AudioSampleReader>, MediaReadError>
 AudioSampleReader::make(const MediaAsset& asset, const AssetTrack& track, const AudioOutputSettings& output)
 {
-    if (track.mediaType != MediaType::audio) return mediaReadFailure(Code::noSuchTrack);
+    if (track.mediaType != MediaType::audio) return mediaReadFailure(ReadCode::noSuchTrack);
     auto decoder = TrackDecoder::open(asset.file(), track.streamIndex);
     if (!decoder) return std::unexpected(decoder.error());
     std::unique_ptr<AudioSampleReader> reader(new AudioSampleReader(std::move(*decoder), track));
@@ -47,22 +47,22 @@ std::expected<void, MediaReadError> AudioSampleReader::setUp(const AudioOutputSe
 {
     const AVCodecContext& codec = decoder_->codec();
     inRate_ = codec.sample_rate;
-    if (inRate_ <= 0 || codec.ch_layout.nb_channels <= 0) return mediaReadFailure(Code::noMediaData);
+    if (inRate_ <= 0 || codec.ch_layout.nb_channels <= 0) return mediaReadFailure(ReadCode::noMediaData);
     outRate_ = output.sampleRate > 0 ? output.sampleRate : inRate_;
     outFormat_ = output.sampleFormat;
     if (output.channels > 0)
         av_channel_layout_default(&outLayout_, output.channels);
     else if (av_channel_layout_copy(&outLayout_, &codec.ch_layout) < 0)
-        return mediaReadFailure(Code::cannotConvert);
+        return mediaReadFailure(ReadCode::cannotConvert);
     queue_ = av_audio_fifo_alloc(outFormat_, outLayout_.nb_channels, 4096);
-    if (!queue_) return mediaReadFailure(Code::cannotConvert, AVERROR(ENOMEM));
+    if (!queue_) return mediaReadFailure(ReadCode::cannotConvert, AVERROR(ENOMEM));
     // The decoder's format is known only from its first frame on; the resampler is set up then.
     return {};
 }
 
 std::expected<SampleBuffer, MediaReadError> AudioSampleReader::read(TimeRange range)
 {
-    if (!range.isValid()) return mediaReadFailure(Code::invalidTime);
+    if (!range.isValid()) return mediaReadFailure(ReadCode::invalidTime);
     std::int64_t end = samplesAt(range.end(), outRate_);
     if (track_.timeRange.isValid()) end = std::min(end, samplesAt(track_.timeRange.end(), outRate_));
     const std::int64_t start = std::clamp<std::int64_t>(samplesAt(range.start, outRate_), 0, std::max<std::int64_t>(end, 0));
@@ -84,9 +84,9 @@ std::expected<SampleBuffer, MediaReadError> AudioSampleReader::read(TimeRange ra
     frame->pts = start;
     if (count > 0) {
         if (const int allocated = av_frame_get_buffer(frame.get(), 0); allocated < 0)
-            return mediaReadFailure(Code::cannotConvert, allocated);
+            return mediaReadFailure(ReadCode::cannotConvert, allocated);
         if (av_audio_fifo_peek(queue_, reinterpret_cast<void**>(frame->extended_data), count) != count)
-            return mediaReadFailure(Code::cannotConvert);
+            return mediaReadFailure(ReadCode::cannotConvert);
     }
     SampleBuffer sample;
     sample.mediaType = MediaType::audio;
@@ -146,23 +146,23 @@ std::expected<void, MediaReadError> AudioSampleReader::push(const AVFrame* frame
         if (swr_alloc_set_opts2(&resampler_, &outLayout_, outFormat_, outRate_, const_cast<AVChannelLayout*>(&frame->ch_layout),
                                 AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
             swr_init(resampler_) < 0)
-            return mediaReadFailure(Code::cannotConvert);
+            return mediaReadFailure(ReadCode::cannotConvert);
     }
     const int capacity = swr_get_out_samples(resampler_, frame ? frame->nb_samples : 0);
-    if (capacity < 0) return mediaReadFailure(Code::cannotConvert, capacity);
+    if (capacity < 0) return mediaReadFailure(ReadCode::cannotConvert, capacity);
     if (capacity == 0) return {};
     ffmpeg::FramePtr converted(av_frame_alloc());
     converted->format = outFormat_;
     converted->nb_samples = capacity;
     av_channel_layout_copy(&converted->ch_layout, &outLayout_);
     if (const int allocated = av_frame_get_buffer(converted.get(), 0); allocated < 0)
-        return mediaReadFailure(Code::cannotConvert, allocated);
+        return mediaReadFailure(ReadCode::cannotConvert, allocated);
     const int made = swr_convert(resampler_, converted->extended_data, capacity,
                                  frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr,
                                  frame ? frame->nb_samples : 0);
-    if (made < 0) return mediaReadFailure(Code::cannotConvert, made);
+    if (made < 0) return mediaReadFailure(ReadCode::cannotConvert, made);
     if (made > 0 && av_audio_fifo_write(queue_, reinterpret_cast<void**>(converted->extended_data), made) != made)
-        return mediaReadFailure(Code::cannotConvert, AVERROR(ENOMEM));
+        return mediaReadFailure(ReadCode::cannotConvert, AVERROR(ENOMEM));
     return {};
 }
 

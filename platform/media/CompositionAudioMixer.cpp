@@ -8,7 +8,7 @@ extern "C" {
 
 namespace corvane {
 
-using Code = MediaReadError::Code;
+using ReadCode = MediaReadError::Code;
 
 CompositionAudioMixer::CompositionAudioMixer(std::shared_ptr<const MediaComposition> composition,
                                              std::optional<AudioMix> audioMix, int sampleRate, int channels)
@@ -29,7 +29,7 @@ std::int64_t CompositionAudioMixer::samplesAt(const RationalTime& time) const
 std::expected<SharedFrame, MediaReadError> CompositionAudioMixer::read(std::int64_t first, int count)
 {
     ffmpeg::FramePtr mix(av_frame_alloc());
-    if (!mix || count < 0) return mediaReadFailure(Code::cannotConvert, AVERROR(ENOMEM));
+    if (!mix || count < 0) return mediaReadFailure(ReadCode::cannotConvert, AVERROR(ENOMEM));
     mix->format = AV_SAMPLE_FMT_FLTP;
     mix->sample_rate = sampleRate_;
     av_channel_layout_default(&mix->ch_layout, channels_);
@@ -37,7 +37,7 @@ std::expected<SharedFrame, MediaReadError> CompositionAudioMixer::read(std::int6
     mix->pts = first;
     if (count > 0) {
         if (const int allocated = av_frame_get_buffer(mix.get(), 0); allocated < 0)
-            return mediaReadFailure(Code::cannotConvert, allocated);
+            return mediaReadFailure(ReadCode::cannotConvert, allocated);
         std::vector<float*> planes;
         for (int channel = 0; channel < channels_; ++channel) {
             planes.push_back(reinterpret_cast<float*>(mix->extended_data[channel]));

@@ -16,7 +16,7 @@ extern "C" {
 namespace corvane {
 namespace {
 
-using Code = ExportSessionError::Code;
+using ExportCode = ExportSessionError::Code;
 
 // Enough to keep a compositor that renders concurrently busy, few enough to bound the memory of
 // the decoded source frames that each request holds.
@@ -26,10 +26,10 @@ constexpr std::int32_t movieTimeScale = 600;
 
 std::unexpected<ExportSessionError> writeFailure(const MediaWriterError& error)
 {
-    return std::unexpected(ExportSessionError{.code = Code::writingFailed, .writeError = error});
+    return std::unexpected(ExportSessionError{.code = ExportCode::writingFailed, .writeError = error});
 }
 
-std::unexpected<ExportSessionError> failure(Code code) { return std::unexpected(ExportSessionError{.code = code}); }
+std::unexpected<ExportSessionError> failure(ExportCode code) { return std::unexpected(ExportSessionError{.code = code}); }
 
 AssetWriterSettings aacSettings()
 {
@@ -65,14 +65,14 @@ std::expected<bool, ExportSessionError> CompositionExport::run(const std::atomic
 std::expected<void, ExportSessionError> CompositionExport::check()
 {
     duration_ = composition_->duration();
-    if (!duration_.isNumeric() || duration_ <= RationalTime::zero()) return failure(Code::nothingToExport);
+    if (!duration_.isNumeric() || duration_ <= RationalTime::zero()) return failure(ExportCode::nothingToExport);
     const auto& videoComposition = settings_.videoComposition;
     hasVideo_ = videoComposition || !composition_->tracks(MediaType::video).empty();
-    if (!hasVideo_ && !mixer_.hasAudio()) return failure(Code::nothingToExport);
+    if (!hasVideo_ && !mixer_.hasAudio()) return failure(ExportCode::nothingToExport);
     if (videoComposition) {
         if (auto valid = videoComposition->validate(*composition_); !valid)
             return std::unexpected(
-                ExportSessionError{.code = Code::invalidVideoComposition, .videoCompositionError = valid.error()});
+                ExportSessionError{.code = ExportCode::invalidVideoComposition, .videoCompositionError = valid.error()});
     }
     // The movie time scale when it counts whole frames, as it does for the usual rates.
     const RationalTime frameDuration = videoComposition ? videoComposition->frameDuration : RationalTime(1, 30);
@@ -173,7 +173,7 @@ std::expected<SharedFrame, ExportSessionError> CompositionExport::nextFrame()
     // The tracks as they are: a stretch without video shows black, as a player shows it.
     if (!renderer_.compositor() && result.error().code == CompositionImageError::Code::noSourceFrame)
         return SharedFrame{};
-    return std::unexpected(ExportSessionError{.code = Code::frameFailed, .frameError = result.error()});
+    return std::unexpected(ExportSessionError{.code = ExportCode::frameFailed, .frameError = result.error()});
 }
 
 QSize CompositionExport::videoSize(const SharedFrame& firstFrame) const
@@ -201,7 +201,7 @@ const AVFrame* CompositionExport::blackFrame()
 std::expected<void, ExportSessionError> CompositionExport::open(QSize videoSize)
 {
     if (videoSize.isEmpty())
-        return std::unexpected(ExportSessionError{.code = Code::frameFailed,
+        return std::unexpected(ExportSessionError{.code = ExportCode::frameFailed,
                                                   .frameError = {CompositionImageError::Code::noSourceFrame}});
     const double frameRate = double(timeScale_) / double(frameTicks_);
     const H264OutputSettings video{.muxerName = settings_.container == MovieContainer::quickTime ? "mov" : "mp4",
@@ -260,7 +260,7 @@ std::expected<void, ExportSessionError> CompositionExport::encodeAudio(std::int6
     while (audioWritten_ < end) {
         const int count = int(std::min<std::int64_t>(audioChunk, end - audioWritten_));
         auto mixed = mixer_.read(audioWritten_, count);
-        if (!mixed) return std::unexpected(ExportSessionError{.code = Code::audioFailed, .readError = mixed.error()});
+        if (!mixed) return std::unexpected(ExportSessionError{.code = ExportCode::audioFailed, .readError = mixed.error()});
         SampleBuffer sample;
         sample.mediaType = MediaType::audio;
         sample.presentationTime = RationalTime(audioWritten_, audioSampleRate);

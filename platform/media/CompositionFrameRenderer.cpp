@@ -2,15 +2,15 @@
 
 namespace corvane {
 
-using Code = CompositionImageError::Code;
+using ImageCode = CompositionImageError::Code;
 
 namespace {
 
-std::unexpected<CompositionImageError> failure(Code code) { return std::unexpected(CompositionImageError{code}); }
+std::unexpected<CompositionImageError> failure(ImageCode code) { return std::unexpected(CompositionImageError{code}); }
 
 std::unexpected<CompositionImageError> readFailure(const MediaReadError& error)
 {
-    return std::unexpected(CompositionImageError{Code::readingFailed, error});
+    return std::unexpected(CompositionImageError{ImageCode::readingFailed, error});
 }
 
 CompositionFrameRenderer::FrameResult frameOf(const CompositionResult& result)
@@ -18,10 +18,10 @@ CompositionFrameRenderer::FrameResult frameOf(const CompositionResult& result)
     switch (result.status) {
     case CompositionResult::Status::composed: return result.frame;
     case CompositionResult::Status::failed:
-        return std::unexpected(CompositionImageError{Code::compositorFailed, {}, result.errorCode});
+        return std::unexpected(CompositionImageError{ImageCode::compositorFailed, {}, result.errorCode});
     case CompositionResult::Status::cancelled: break;
     }
-    return failure(Code::cancelled);
+    return failure(ImageCode::cancelled);
 }
 
 std::future<CompositionFrameRenderer::FrameResult> ready(CompositionFrameRenderer::FrameResult result)
@@ -57,7 +57,7 @@ std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::sta
 std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::composedFrame(RationalTime time)
 {
     const VideoCompositionInstruction* instruction = videoComposition_->instruction(time);
-    if (!instruction) return ready(failure(Code::noInstruction));
+    if (!instruction) return ready(failure(ImageCode::noInstruction));
     auto frames = sourceFrames(*instruction, time);
     if (!frames) return ready(std::unexpected(frames.error()));
     auto answer = std::make_shared<std::promise<FrameResult>>();
@@ -91,10 +91,10 @@ CompositionFrameRenderer::sourceFrames(const VideoCompositionInstruction& instru
 CompositionFrameRenderer::FrameResult CompositionFrameRenderer::trackFrame(RationalTime time)
 {
     const auto tracks = frames_.composition().tracks(MediaType::video);
-    if (tracks.empty()) return failure(Code::noVideoTrack);
+    if (tracks.empty()) return failure(ImageCode::noVideoTrack);
     auto sample = frames_.frame(tracks.front()->trackId(), time);
     if (!sample) return readFailure(sample.error());
-    if (!*sample) return failure(Code::noSourceFrame);
+    if (!*sample) return failure(ImageCode::noSourceFrame);
     return (*sample)->frame;
 }
 

@@ -2,7 +2,7 @@
 
 namespace corvane {
 
-using Code = MediaReadError::Code;
+using ReadCode = MediaReadError::Code;
 
 CompositionFrameSource::CompositionFrameSource(std::shared_ptr<const MediaComposition> composition,
                                                VideoOutputSettings output)
@@ -14,10 +14,10 @@ CompositionFrameSource::CompositionFrameSource(std::shared_ptr<const MediaCompos
 std::expected<std::optional<SampleBuffer>, MediaReadError> CompositionFrameSource::frame(TrackId trackId,
                                                                                        RationalTime compositionTime)
 {
-    if (!compositionTime.isNumeric()) return mediaReadFailure(Code::invalidTime);
+    if (!compositionTime.isNumeric()) return mediaReadFailure(ReadCode::invalidTime);
     const CompositionTrack* track = composition_->track(trackId);
     if (!track) return std::nullopt;
-    if (track->mediaType() != MediaType::video) return mediaReadFailure(Code::noSuchTrack);
+    if (track->mediaType() != MediaType::video) return mediaReadFailure(ReadCode::noSuchTrack);
     const auto position = track->sourcePosition(compositionTime);
     if (!position) return std::nullopt;
     auto found = reader(position->source);

@@ -8,12 +8,12 @@
 
 namespace corvane {
 
-using Status = ExportSession::Status;
+using ExportStatus = ExportSession::Status;
 
 // What the session shares with the export on its thread, which may outlive the session.
 struct ExportSession::Core {
     mutable std::mutex mutex;
-    Status status = Status::unknown;
+    ExportStatus status = ExportStatus::unknown;
     std::optional<ExportSessionError> error;
     bool started = false;
     std::shared_ptr<VideoCompositor> compositor; // of the running export
@@ -21,7 +21,7 @@ struct ExportSession::Core {
     std::atomic<float> progress = 0;
 
     void run(const std::shared_ptr<const MediaComposition>& asset, const CompositionExportSettings& settings);
-    void end(Status ended, std::optional<ExportSessionError> failure = std::nullopt);
+    void end(ExportStatus ended, std::optional<ExportSessionError> failure = std::nullopt);
     std::expected<bool, ExportSessionError> encode(const std::shared_ptr<const MediaComposition>& asset,
                                                    const CompositionExportSettings& settings);
 };
@@ -29,25 +29,25 @@ struct ExportSession::Core {
 void ExportSession::Core::run(const std::shared_ptr<const MediaComposition>& asset,
                               const CompositionExportSettings& settings)
 {
-    if (cancelled) return end(Status::cancelled);
+    if (cancelled) return end(ExportStatus::cancelled);
     {
         std::lock_guard lock(mutex);
-        status = Status::exporting;
+        status = ExportStatus::exporting;
     }
     std::error_code ignored;
     if (settings.file.empty() || !settings.file.has_filename() || std::filesystem::exists(settings.file, ignored) ||
         ignored)
-        return end(Status::failed, ExportSessionError{.code = ExportSessionError::Code::invalidOutput});
+        return end(ExportStatus::failed, ExportSessionError{.code = ExportSessionError::Code::invalidOutput});
     // The job is gone, and its file closed, once encode returns.
     const auto encoded = encode(asset, settings);
     if (encoded && *encoded) {
         progress = 1;
-        return end(Status::completed);
+        return end(ExportStatus::completed);
     }
     // The path was free before: what is there now is this export's.
     std::filesystem::remove(settings.file, ignored);
-    if (!encoded) return end(Status::failed, encoded.error());
-    end(Status::cancelled);
+    if (!encoded) return end(ExportStatus::failed, encoded.error());
+    end(ExportStatus::cancelled);
 }
 
 std::expected<bool, ExportSessionError> ExportSession::Core::encode(const std::shared_ptr<const MediaComposition>& asset,
@@ -64,7 +64,7 @@ std::expected<bool, ExportSessionError> ExportSession::Core::encode(const std::s
     return finished;
 }
 
-void ExportSession::Core::end(Status ended, std::optional<ExportSessionError> failure)
+void ExportSession::Core::end(ExportStatus ended, std::optional<ExportSessionError> failure)
 {
     std::lock_guard lock(mutex);
     status = ended;
@@ -91,7 +91,7 @@ void ExportSession::exportAsynchronously(std::function<void()> completion)
         std::lock_guard lock(core_->mutex);
         if (!core_->started) {
             core_->started = true;
-            if (core_->status == Status::unknown) core_->status = Status::waiting;
+            if (core_->status == ExportStatus::unknown) core_->status = ExportStatus::waiting;
             queue_->async([core = core_, asset = asset_, settings = settings_, completion = std::move(completion)] {
                 core->run(asset, settings);
                 if (completion) completion();
@@ -109,7 +109,7 @@ void ExportSession::cancelExport()
     std::shared_ptr<VideoCompositor> compositor;
     {
         std::lock_guard lock(core_->mutex);
-        if (core_->status == Status::completed || core_->status == Status::failed) return;
+        if (core_->status == ExportStatus::completed || core_->status == ExportStatus::failed) return;
         core_->cancelled = true;
         compositor = core_->compositor;
     }
@@ -117,7 +117,7 @@ void ExportSession::cancelExport()
     if (compositor) compositor->cancelAllPendingRequests();
 }
 
-Status ExportSession::status() const
+ExportStatus ExportSession::status() const
 {
     std::lock_guard lock(core_->mutex);
     return core_->status;

@@ -4,16 +4,16 @@
 
 namespace corvane {
 
-using Code = MediaReadError::Code;
+using ReadCode = MediaReadError::Code;
 
 std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file)
 {
     AVFormatContext* raw = nullptr;
     if (const int opened = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); opened < 0)
-        return mediaReadFailure(Code::cannotOpen, opened);
+        return mediaReadFailure(ReadCode::cannotOpen, opened);
     InputContextPtr input(raw);
     if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
-        return mediaReadFailure(Code::cannotOpen, found);
+        return mediaReadFailure(ReadCode::cannotOpen, found);
     return input;
 }
 
@@ -22,7 +22,7 @@ std::expected<std::unique_ptr<TrackDecoder>, MediaReadError> TrackDecoder::open(
 {
     auto input = openMediaInput(file);
     if (!input) return std::unexpected(input.error());
-    if (streamIndex < 0 || unsigned(streamIndex) >= (*input)->nb_streams) return mediaReadFailure(Code::noSuchTrack);
+    if (streamIndex < 0 || unsigned(streamIndex) >= (*input)->nb_streams) return mediaReadFailure(ReadCode::noSuchTrack);
     std::unique_ptr<TrackDecoder> decoder(new TrackDecoder);
     decoder->input_ = std::move(*input);
     decoder->streamIndex_ = streamIndex;
@@ -30,14 +30,14 @@ std::expected<std::unique_ptr<TrackDecoder>, MediaReadError> TrackDecoder::open(
         decoder->input_->streams[i]->discard = int(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVStream& stream = decoder->stream();
     const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!codec) return mediaReadFailure(Code::decoderMissing);
+    if (!codec) return mediaReadFailure(ReadCode::decoderMissing);
     decoder->codec_.reset(avcodec_alloc_context3(codec));
-    if (!decoder->codec_) return mediaReadFailure(Code::cannotOpenDecoder, AVERROR(ENOMEM));
+    if (!decoder->codec_) return mediaReadFailure(ReadCode::cannotOpenDecoder, AVERROR(ENOMEM));
     if (const int copied = avcodec_parameters_to_context(decoder->codec_.get(), stream.codecpar); copied < 0)
-        return mediaReadFailure(Code::cannotOpenDecoder, copied);
+        return mediaReadFailure(ReadCode::cannotOpenDecoder, copied);
     decoder->codec_->pkt_timebase = stream.time_base;
     if (const int opened = avcodec_open2(decoder->codec_.get(), codec, nullptr); opened < 0)
-        return mediaReadFailure(Code::cannotOpenDecoder, opened);
+        return mediaReadFailure(ReadCode::cannotOpenDecoder, opened);
     decoder->packet_.reset(av_packet_alloc());
     return decoder;
 }
@@ -51,11 +51,11 @@ std::expected<bool, MediaReadError> TrackDecoder::sendNextPacket()
             avcodec_send_packet(codec_.get(), nullptr);
             return false;
         }
-        if (read < 0) return mediaReadFailure(Code::decodingFailed, read);
+        if (read < 0) return mediaReadFailure(ReadCode::decodingFailed, read);
         const bool ours = packet_->stream_index == streamIndex_;
         const int sent = ours ? avcodec_send_packet(codec_.get(), packet_.get()) : 0;
         av_packet_unref(packet_.get());
-        if (sent < 0) return mediaReadFailure(Code::decodingFailed, sent);
+        if (sent < 0) return mediaReadFailure(ReadCode::decodingFailed, sent);
         if (ours) return true;
     }
 }
@@ -74,7 +74,7 @@ std::expected<ffmpeg::FramePtr, MediaReadError> TrackDecoder::nextFrame()
             return frame;
         }
         if (received == AVERROR_EOF) return ffmpeg::FramePtr();
-        if (received != AVERROR(EAGAIN)) return mediaReadFailure(Code::decodingFailed, received);
+        if (received != AVERROR(EAGAIN)) return mediaReadFailure(ReadCode::decodingFailed, received);
         if (drained_) return ffmpeg::FramePtr();
         if (auto sent = sendNextPacket(); !sent) return std::unexpected(sent.error());
     }
@@ -84,7 +84,7 @@ std::expected<void, MediaReadError> TrackDecoder::seek(std::int64_t timestamp)
 {
     int sought = av_seek_frame(input_.get(), streamIndex_, timestamp, AVSEEK_FLAG_BACKWARD);
     if (sought < 0) sought = av_seek_frame(input_.get(), streamIndex_, firstTimestamp(), AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY);
-    if (sought < 0) return mediaReadFailure(Code::decodingFailed, sought);
+    if (sought < 0) return mediaReadFailure(ReadCode::decodingFailed, sought);
     avcodec_flush_buffers(codec_.get());
     drained_ = false;
     return {};

@@ -14,7 +14,7 @@ namespace corvane {
 
 namespace {
 
-using Code = MediaWriterError::Code;
+using WriterCode = MediaWriterError::Code;
 
 } // namespace
 
@@ -25,7 +25,7 @@ std::expected<void, MediaWriterError> MovieWriter::open(const Settings& settings
     settings_ = settings;
     constexpr int maxSide = 16384;
     if (settings.width <= 0 || settings.height <= 0 || settings.width > maxSide || settings.height > maxSide)
-        return mediaWriterFailure(Code::invalidSize);
+        return mediaWriterFailure(WriterCode::invalidSize);
     const int width = evenUp(settings.width);
     const int height = evenUp(settings.height);
     auto opened = openH264Output(output_, {.muxerName = settings.container == MovieContainer::quickTime ? "mov" : "mp4",
@@ -43,7 +43,7 @@ std::expected<void, MediaWriterError> MovieWriter::open(const Settings& settings
     yuv_ = makeFrame(AV_PIX_FMT_YUV420P, width, height);
     toYuv_.reset(sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
                                 nullptr, nullptr, nullptr));
-    if (!rgba_ || !yuv_ || !toYuv_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    if (!rgba_ || !yuv_ || !toYuv_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
     if (settings.frameRate > 0) {
         const std::int64_t step = av_rescale_rnd(settings.timeScale, 1, settings.frameRate, AV_ROUND_NEAR_INF);
         frameStep_ = std::max<std::int64_t>(1, step);
@@ -58,12 +58,12 @@ std::expected<void, MediaWriterError> MovieWriter::fillRgba(const Raster& frame)
         copyOverBlackPadded(frame, *rgba_);
         return {};
     }
-    if (frame.isEmpty()) return mediaWriterFailure(Code::invalidSize);
+    if (frame.isEmpty()) return mediaWriterFailure(WriterCode::invalidSize);
     if (!unscaled_ || unscaled_->width != frame.width() || unscaled_->height != frame.height()) {
         unscaled_ = makeFrame(AV_PIX_FMT_RGBA, frame.width(), frame.height());
         resize_.reset(sws_getContext(frame.width(), frame.height(), AV_PIX_FMT_RGBA, settings_.width,
                                      settings_.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        if (!unscaled_ || !resize_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+        if (!unscaled_ || !resize_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
     }
     copyOverBlackPadded(frame, *unscaled_);
     sws_scale(resize_.get(), unscaled_->data, unscaled_->linesize, 0, frame.height(), rgba_->data, rgba_->linesize);
@@ -73,10 +73,10 @@ std::expected<void, MediaWriterError> MovieWriter::fillRgba(const Raster& frame)
 
 std::expected<void, MediaWriterError> MovieWriter::add(const Raster& frame, RationalTime time)
 {
-    if (!output_.isOpen()) return mediaWriterFailure(Code::notStarted);
+    if (!output_.isOpen()) return mediaWriterFailure(WriterCode::notStarted);
     int status = av_frame_make_writable(rgba_.get());
     if (status >= 0) status = av_frame_make_writable(yuv_.get());
-    if (status < 0) return mediaWriterFailure(Code::cannotConvertFrame, status);
+    if (status < 0) return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     if (auto filled = fillRgba(frame); !filled) return filled;
     sws_scale(toYuv_.get(), rgba_->data, rgba_->linesize, 0, rgba_->height, yuv_->data, yuv_->linesize);
 

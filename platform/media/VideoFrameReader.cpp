@@ -4,7 +4,7 @@
 
 namespace corvane {
 
-using Code = MediaReadError::Code;
+using ReadCode = MediaReadError::Code;
 
 namespace {
 
@@ -25,19 +25,19 @@ VideoFrameReader::VideoFrameReader(std::unique_ptr<TrackDecoder> decoder, AssetT
 std::expected<std::unique_ptr<VideoFrameReader>, MediaReadError> VideoFrameReader::make(const MediaAsset& asset,
                                                                                       const AssetTrack& track)
 {
-    if (track.mediaType != MediaType::video) return mediaReadFailure(Code::noSuchTrack);
+    if (track.mediaType != MediaType::video) return mediaReadFailure(ReadCode::noSuchTrack);
     auto decoder = TrackDecoder::open(asset.file(), track.streamIndex);
     if (!decoder) return std::unexpected(decoder.error());
     std::unique_ptr<VideoFrameReader> reader(new VideoFrameReader(std::move(*decoder), track));
     if (auto first = reader->decodeNext(); !first) return std::unexpected(first.error());
-    if (!reader->next_) return mediaReadFailure(Code::noMediaData);
+    if (!reader->next_) return mediaReadFailure(ReadCode::noMediaData);
     reader->firstPts_ = ptsOf(*reader->next_);
     return reader;
 }
 
 std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time)
 {
-    if (!time.isNumeric()) return mediaReadFailure(Code::invalidTime);
+    if (!time.isNumeric()) return mediaReadFailure(ReadCode::invalidTime);
     // The last frame at or before the time: round the time down to the track's units.
     const std::int64_t wanted = std::max(
         firstPts_, av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, timeBase_,
@@ -89,7 +89,7 @@ std::expected<void, MediaReadError> VideoFrameReader::seekTo(std::int64_t timest
         target = std::max(first, std::min(target, next_ ? ptsOf(*next_) : target) - backOff);
         backOff *= 2;
     }
-    return mediaReadFailure(Code::decodingFailed);
+    return mediaReadFailure(ReadCode::decodingFailed);
 }
 
 std::expected<void, MediaReadError> VideoFrameReader::decodeNext()
@@ -113,7 +113,7 @@ std::expected<void, MediaReadError> VideoFrameReader::decodeUpTo(std::int64_t ti
         // Without a frame yet (at the start of the track) the first frame stands in.
         current_ = std::move(next_);
     }
-    if (!current_) return mediaReadFailure(Code::noMediaData);
+    if (!current_) return mediaReadFailure(ReadCode::noMediaData);
     return {};
 }
 
@@ -145,19 +145,19 @@ std::expected<SharedFrame, MediaReadError> VideoFrameReader::convert(const AVFra
     scale_.reset(sws_getCachedContext(scale_.release(), frame.width, frame.height, AVPixelFormat(frame.format), width,
                                       height, output.pixelFormat, SWS_BICUBIC,
                                       nullptr, nullptr, nullptr));
-    if (!scale_) return mediaReadFailure(Code::cannotConvert);
+    if (!scale_) return mediaReadFailure(ReadCode::cannotConvert);
     ffmpeg::FramePtr converted(av_frame_alloc());
     converted->format = output.pixelFormat;
     converted->width = width;
     converted->height = height;
     // swscale writes whole SIMD blocks: the rows are padded to 64 bytes.
     if (const int allocated = av_frame_get_buffer(converted.get(), 64); allocated < 0)
-        return mediaReadFailure(Code::cannotConvert, allocated);
+        return mediaReadFailure(ReadCode::cannotConvert, allocated);
     av_frame_copy_props(converted.get(), &frame);
     if (const int scaled = sws_scale(scale_.get(), frame.data, frame.linesize, 0, frame.height, converted->data,
                                      converted->linesize);
         scaled != height)
-        return mediaReadFailure(Code::cannotConvert, scaled < 0 ? scaled : 0);
+        return mediaReadFailure(ReadCode::cannotConvert, scaled < 0 ? scaled : 0);
     return shareFrame(converted.release());
 }
 

@@ -14,7 +14,7 @@ extern "C" {
 namespace corvane {
 namespace {
 
-using Code = MediaWriterError::Code;
+using WriterCode = MediaWriterError::Code;
 
 constexpr int maxSide = 16384;
 // A frame whose duration nothing tells lasts one frame at the capture rate.
@@ -39,14 +39,14 @@ std::expected<void, MediaWriterError> VideoSampleEncoder::start()
     if (settings_.width > 0 && settings_.height > 0) return open(settings_.width, settings_.height);
     // The size comes with the first frame; the file is made now all the same.
     std::FILE* created = std::fopen(file_.c_str(), "wb");
-    if (!created) return mediaWriterFailure(Code::cannotOpenOutput, AVERROR(errno));
+    if (!created) return mediaWriterFailure(WriterCode::cannotOpenOutput, AVERROR(errno));
     std::fclose(created);
     return {};
 }
 
 std::expected<void, MediaWriterError> VideoSampleEncoder::open(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) return mediaWriterFailure(Code::invalidSize);
+    if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) return mediaWriterFailure(WriterCode::invalidSize);
     const int encodedWidth = evenUp(width);
     const int encodedHeight = evenUp(height);
     auto opened = openH264Output(output_, {.muxerName = "mov",
@@ -92,7 +92,7 @@ std::expected<void, MediaWriterError> VideoSampleEncoder::encodeHeld(std::int64_
 
 std::expected<void, MediaWriterError> VideoSampleEncoder::finish(const SessionWindow& session)
 {
-    if (!output_.isOpen()) return mediaWriterFailure(Code::notStarted);
+    if (!output_.isOpen()) return mediaWriterFailure(WriterCode::notStarted);
     const auto end = session.endOffset(timeScale);
     if (held_.frame) {
         std::int64_t until = heldPts_ + (lastInterval_ > 0 ? lastInterval_ : defaultFrameTicks);

@@ -12,7 +12,7 @@ extern "C" {
 namespace corvane {
 namespace {
 
-using Code = MediaWriterError::Code;
+using WriterCode = MediaWriterError::Code;
 
 // Repeats the last column and row of the content into the padding of a yuv420p frame. swscale
 // blends the last chroma sample of an odd side with what lies beyond the edge, so the chroma
@@ -63,22 +63,22 @@ std::expected<void, MediaWriterError> YuvFrameConverter::open(int contentWidth, 
     convert_.reset();
     convertSource_ = {};
     yuv_ = makeFrame(AV_PIX_FMT_YUV420P, evenUp(contentWidth), evenUp(contentHeight));
-    if (!yuv_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(ENOMEM));
+    if (!yuv_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(ENOMEM));
     return {};
 }
 
 std::expected<AVFrame*, MediaWriterError> YuvFrameConverter::convert(const AVFrame& frame)
 {
-    if (!yuv_) return mediaWriterFailure(Code::notStarted);
-    if (frame.width <= 0 || frame.height <= 0) return mediaWriterFailure(Code::invalidSize);
+    if (!yuv_) return mediaWriterFailure(WriterCode::notStarted);
+    if (frame.width <= 0 || frame.height <= 0) return mediaWriterFailure(WriterCode::invalidSize);
     if (const int status = av_frame_make_writable(yuv_.get()); status < 0)
-        return mediaWriterFailure(Code::cannotConvertFrame, status);
+        return mediaWriterFailure(WriterCode::cannotConvertFrame, status);
     const auto format = static_cast<AVPixelFormat>(frame.format);
     const Source source{frame.width, frame.height, frame.format, frame.color_range == AVCOL_RANGE_JPEG};
     if (!convert_ || source != convertSource_) {
         convert_.reset(sws_getContext(frame.width, frame.height, format, contentWidth_, contentHeight_,
                                       AV_PIX_FMT_YUV420P, scaleFlags_, nullptr, nullptr, nullptr));
-        if (!convert_) return mediaWriterFailure(Code::cannotConvertFrame, AVERROR(EINVAL));
+        if (!convert_) return mediaWriterFailure(WriterCode::cannotConvertFrame, AVERROR(EINVAL));
         // Cameras may send full-range YUV in an ordinary YUV format; the movie is in video range.
         if (source.fullRange && isYuv(format)) {
             const int* bt601 = sws_getCoefficients(SWS_CS_ITU601);

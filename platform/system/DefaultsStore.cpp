@@ -30,11 +30,15 @@ using Json = nlohmann::ordered_json;
 constexpr std::string_view dataTag = "$data";
 constexpr std::string_view mapTag = "$map";
 
+} // namespace
+
 // What identifies one version of the file: every write replaces the file, so the inode changes
 // with each of ours; an edit in place changes the size or the modification time. File times are
 // coarse, though: an edit of the same size made within the same tick as the version last read
 // keeps its time, so a version modified shortly before it was read is not trusted (see `settled`).
-struct FileSignature {
+// It is named outside the anonymous namespace because the store's state, declared in the header,
+// holds one.
+struct DefaultsFileSignature {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
@@ -42,7 +46,7 @@ struct FileSignature {
     long long seconds = 0;
     long nanoseconds = 0;
 
-    bool operator==(const FileSignature&) const = default;
+    bool operator==(const DefaultsFileSignature&) const = default;
 
     // Whether the version was old enough, when looked at, that no later edit can share its time.
     bool settled() const
@@ -54,7 +58,9 @@ struct FileSignature {
     }
 };
 
-FileSignature signatureOf(const std::filesystem::path& file)
+namespace {
+
+DefaultsFileSignature signatureOf(const std::filesystem::path& file)
 {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) return {};
@@ -203,7 +209,7 @@ std::optional<std::string> errorFailureReason(DefaultsError error)
 
 struct DefaultsStore::State {
     Json root = Json::object();
-    FileSignature seen;
+    DefaultsFileSignature seen;
     bool seenIsSettled = false;
     bool loaded = false;
 };
@@ -265,7 +271,7 @@ bool writeRoot(const std::filesystem::path& file, const Json& root)
 template <typename State>
 void refresh(const std::filesystem::path& file, State& state)
 {
-    const FileSignature now = signatureOf(file);
+    const DefaultsFileSignature now = signatureOf(file);
     if (state.loaded && now == state.seen && state.seenIsSettled) return;
     state.root = now.exists ? readRoot(file) : Json::object();
     state.seen = now;

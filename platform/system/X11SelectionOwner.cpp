@@ -68,7 +68,7 @@ int detachFromPublisher(int report)
 }
 
 // The data one requestor still has to fetch in increments.
-struct Transfer {
+struct IncrTransfer {
     xcb_window_t requestor;
     xcb_atom_t property;
     std::size_t offset;
@@ -182,13 +182,13 @@ private:
         xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &events);
         const auto lowerBound = std::uint32_t(std::min<std::size_t>(content_.size, UINT32_MAX));
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, incr_, 32, 1, &lowerBound);
-        std::erase_if(transfers_, [&](const Transfer& transfer) { return transfer.requestor == requestor && transfer.property == property; });
+        std::erase_if(transfers_, [&](const IncrTransfer& transfer) { return transfer.requestor == requestor && transfer.property == property; });
         transfers_.push_back({requestor, property, 0, Clock::now()});
     }
 
     void sendNextIncrement(xcb_window_t requestor, xcb_atom_t property)
     {
-        const auto transfer = std::ranges::find_if(transfers_, [&](const Transfer& candidate) {
+        const auto transfer = std::ranges::find_if(transfers_, [&](const IncrTransfer& candidate) {
             return candidate.requestor == requestor && candidate.property == property;
         });
         if (transfer == transfers_.end()) return;
@@ -201,11 +201,11 @@ private:
         if (length == 0) finishTransfer(transfer);
     }
 
-    void finishTransfer(std::vector<Transfer>::iterator transfer)
+    void finishTransfer(std::vector<IncrTransfer>::iterator transfer)
     {
         const xcb_window_t requestor = transfer->requestor;
         transfers_.erase(transfer);
-        if (std::ranges::none_of(transfers_, [&](const Transfer& other) { return other.requestor == requestor; })) {
+        if (std::ranges::none_of(transfers_, [&](const IncrTransfer& other) { return other.requestor == requestor; })) {
             const std::uint32_t noEvents = XCB_EVENT_MASK_NO_EVENT;
             xcb_change_window_attributes(connection_, requestor, XCB_CW_EVENT_MASK, &noEvents);
         }
@@ -215,13 +215,13 @@ private:
     void forgetFailedRequestor(const xcb_generic_error_t& error)
     {
         if (error.error_code != XCB_WINDOW) return;
-        std::erase_if(transfers_, [&](const Transfer& transfer) { return transfer.requestor == error.resource_id; });
+        std::erase_if(transfers_, [&](const IncrTransfer& transfer) { return transfer.requestor == error.resource_id; });
     }
 
     void dropStalledTransfers()
     {
         const auto now = Clock::now();
-        std::erase_if(transfers_, [&](const Transfer& transfer) { return now - transfer.lastRequest > stalledTransferTimeout; });
+        std::erase_if(transfers_, [&](const IncrTransfer& transfer) { return now - transfer.lastRequest > stalledTransferTimeout; });
     }
 
     xcb_connection_t* connection_;
@@ -234,7 +234,7 @@ private:
     xcb_atom_t incr_ = XCB_ATOM_NONE;
     xcb_atom_t type_ = XCB_ATOM_NONE;
     xcb_timestamp_t ownedSince_ = XCB_CURRENT_TIME;
-    std::vector<Transfer> transfers_;
+    std::vector<IncrTransfer> transfers_;
     bool cleared_ = false;
 };
 

@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Set in the environment of the run that shows the editor on the private X server.
-constexpr const char* childVariable = "CORVANE_GRADIENT_DRAG_CHILD";
+constexpr const char* dragChildVariable = "CORVANE_GRADIENT_DRAG_CHILD";
 
 using DragTarget = testing::GradientTarget;
 
@@ -29,7 +29,7 @@ using DragTarget = testing::GradientTarget;
 // far below the row through the desktop's drag and drop and lets go.
 TEST(GradientEditorDragTest, ChildDragsAKnobOutOfTheRow)
 {
-    if (qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP() << "run by DragsAKnobOutUnderX11";
+    if (qEnvironmentVariableIsEmpty(dragChildVariable)) GTEST_SKIP() << "run by DragsAKnobOutUnderX11";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     DragTarget target;
     GradientEditorView editor;
@@ -73,7 +73,7 @@ TEST(GradientEditorDragTest, DragsAKnobOutUnderX11)
     testing::VirtualDisplay display{"800x600x24"};
     ASSERT_TRUE(display.ready());
     const auto run = testing::runChildTestOnDisplay(
-        display, childVariable, "GradientEditorDragTest.ChildDragsAKnobOutOfTheRow", 30000);
+        display, dragChildVariable, "GradientEditorDragTest.ChildDragsAKnobOutOfTheRow", 30000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

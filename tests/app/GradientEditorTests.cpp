@@ -15,11 +15,11 @@
 namespace corvane {
 namespace {
 
-const RgbaColor red{1, 0, 0, 1};
+const RgbaColor knobRed{1, 0, 0, 1};
 const RgbaColor yellow{1, 1, 0, 1};
 const RgbaColor green{0, 1, 0, 1};
-const RgbaColor blue{0, 0, 1, 1};
-const GradientSettings defaultGradient(GradientSettings::GradientType::axial, 0, {red, yellow, green, blue},
+const RgbaColor knobBlue{0, 0, 1, 1};
+const GradientSettings defaultGradient(GradientSettings::GradientType::axial, 0, {knobRed, yellow, green, knobBlue},
                                        {0, 0.33, 0.66, 1.0});
 
 // Where the binding points: keeps every value written to it.
@@ -89,7 +89,7 @@ struct BoundEditor {
         bindValue(editor, GradientEditorView::gradientValuesBinding, target, "backgroundGradientSettings");
         QObject::connect(&editor, &GradientEditorView::action, [this] { ++actions; });
         editor.setGradientValues(object(GradientSettings(GradientSettings::GradientType::axial, 45,
-                                                         {red, green, blue}, {0, 0.5, 1})));
+                                                         {knobRed, green, knobBlue}, {0, 0.5, 1})));
     }
     KnobsView& row() { return *editor.knobsView(); }
     QPointF knobCentre(std::size_t index) { return QPointF(row().knobs()[index]->geometry().center()) + QPointF(0.5, 0.5); }
@@ -114,11 +114,11 @@ TEST_F(GradientEditorTest, EachChangePublishesAndSendsTheActionAsItShould)
     const std::vector<Case> cases = {
         {"binding writes a value", true, [](auto& t) { t.editor.setGradientValues(object(defaultGradient)); }, 0, 0},
         {"binding writes one colour", true,
-         [](auto& t) { t.editor.setGradientValues(object(GradientSettings({}, 10, {red}, {0}))); }, 1, 0},
+         [](auto& t) { t.editor.setGradientValues(object(GradientSettings({}, 10, {knobRed}, {0}))); }, 1, 0},
         {"settings with notify", true,
-         [](auto& t) { t.editor.setGradientSettings({}, 10, {red, blue}, {0, 1}, true); }, 1, 0},
+         [](auto& t) { t.editor.setGradientSettings({}, 10, {knobRed, knobBlue}, {0, 1}, true); }, 1, 0},
         {"settings without notify", true,
-         [](auto& t) { t.editor.setGradientSettings({}, 10, {red, blue}, {0, 1}, false); }, 0, 0},
+         [](auto& t) { t.editor.setGradientSettings({}, 10, {knobRed, knobBlue}, {0, 1}, false); }, 0, 0},
         {"reset", false, [](auto& t) { t.editor.reset(); }, 2, 1},
         {"colour panel", false,
          [&](auto& t) {
@@ -169,7 +169,7 @@ TEST_F(GradientEditorTest, KnobsAddedOrRemovedReachTheBoundValue)
 
     doubleClick(row(), knobCentre(1)); // the knob at 0.5
     EXPECT_EQ(target.value()->settings.offsets, (std::vector<double>{0, 0.25, 1}));
-    EXPECT_EQ(target.value()->settings.colors[2], blue);
+    EXPECT_EQ(target.value()->settings.colors[2], knobBlue);
 }
 
 TEST_F(GradientEditorTest, TheColourPanelRecoloursTheSelectedKnob)
@@ -180,7 +180,7 @@ TEST_F(GradientEditorTest, TheColourPanelRecoloursTheSelectedKnob)
     EXPECT_TRUE(target.written.empty()); // showing the knob's colour changes nothing
     ColorPanel::shared().setCurrentColor(Qt::green);
     ASSERT_TRUE(target.value());
-    EXPECT_EQ(target.value()->settings.colors, (std::vector<RgbaColor>{red, green, green}));
+    EXPECT_EQ(target.value()->settings.colors, (std::vector<RgbaColor>{knobRed, green, green}));
     EXPECT_EQ(editor.gradientView()->colors(), target.value()->settings.colors);
 }
 
@@ -195,17 +195,17 @@ TEST_F(GradientEditorTest, BoundValuesShowEveryColour)
     using Type = GradientSettings::GradientType;
     const std::vector<Case> cases = {
         {"no colours", GradientSettings(Type::conic, 30, {}, {}), defaultGradient, true},
-        {"one colour", GradientSettings(Type::conic, 30, {red}, {0.5}), defaultGradient, true},
-        {"paired", GradientSettings(Type::conic, 30, {red, blue}, {0.2, 0.7}),
-         GradientSettings(Type::conic, 30, {red, blue}, {0.2, 0.7}), false},
-        {"fewer offsets", GradientSettings(Type::radial, 30, {red, green, blue}, {0.1, 0.2}),
-         GradientSettings(Type::radial, 30, {red, green, blue}, {0, 0.5, 1}), false},
-        {"no offsets", GradientSettings(Type::axial, 30, {red, blue}, {}),
-         GradientSettings(Type::axial, 30, {red, blue}, {0, 1}), false},
-        {"more offsets", GradientSettings(Type::axial, 30, {red, blue}, {0.3, 0.4, 0.5}),
-         GradientSettings(Type::axial, 30, {red, blue}, {0, 1}), false},
-        {"stops out of order", GradientSettings(Type::axial, 30, {red, green, blue}, {1, 0, 0.5}),
-         GradientSettings(Type::axial, 30, {green, blue, red}, {0, 0.5, 1}), false},
+        {"one colour", GradientSettings(Type::conic, 30, {knobRed}, {0.5}), defaultGradient, true},
+        {"paired", GradientSettings(Type::conic, 30, {knobRed, knobBlue}, {0.2, 0.7}),
+         GradientSettings(Type::conic, 30, {knobRed, knobBlue}, {0.2, 0.7}), false},
+        {"fewer offsets", GradientSettings(Type::radial, 30, {knobRed, green, knobBlue}, {0.1, 0.2}),
+         GradientSettings(Type::radial, 30, {knobRed, green, knobBlue}, {0, 0.5, 1}), false},
+        {"no offsets", GradientSettings(Type::axial, 30, {knobRed, knobBlue}, {}),
+         GradientSettings(Type::axial, 30, {knobRed, knobBlue}, {0, 1}), false},
+        {"more offsets", GradientSettings(Type::axial, 30, {knobRed, knobBlue}, {0.3, 0.4, 0.5}),
+         GradientSettings(Type::axial, 30, {knobRed, knobBlue}, {0, 1}), false},
+        {"stops out of order", GradientSettings(Type::axial, 30, {knobRed, green, knobBlue}, {1, 0, 0.5}),
+         GradientSettings(Type::axial, 30, {green, knobBlue, knobRed}, {0, 0.5, 1}), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -250,7 +250,7 @@ TEST_F(GradientEditorTest, TheDialAndTheAngleMapOntoEachOther)
 
     // A bound angle past a full turn is shown and kept reduced; showing it is no change.
     target.written.clear();
-    editor.setGradientValues(object(GradientSettings({}, 450, {red, blue}, {0, 1})));
+    editor.setGradientValues(object(GradientSettings({}, 450, {knobRed, knobBlue}, {0, 1})));
     EXPECT_EQ(editor.gradientSettings().angle, 90u);
     EXPECT_EQ(editor.angleSlider()->value(), 0);
     EXPECT_EQ(editor.anglevalue()->text(), QString::fromUtf8("90°"));
@@ -322,7 +322,7 @@ TEST(GradientViewTest, ShowsTheEndColoursAtBothEdgesAndReportsThemOnDoubleClick)
 {
     GradientView strip;
     strip.resize(200, 20);
-    strip.setColors({red, blue});
+    strip.setColors({knobRed, knobBlue});
     strip.setLocations({0, 1});
     std::vector<std::pair<double, RgbaColor>> reported;
     strip.onDoubleClick = [&](GradientView&, double fraction, const RgbaColor& color) {
@@ -338,8 +338,8 @@ TEST(GradientViewTest, ShowsTheEndColoursAtBothEdgesAndReportsThemOnDoubleClick)
         return std::abs(a.red - b.red) < 0.02 && std::abs(a.green - b.green) < 0.02 && std::abs(a.blue - b.blue) < 0.02
                && a.alpha == b.alpha;
     };
-    EXPECT_TRUE(near(reported[0].second, red));
-    EXPECT_TRUE(near(reported[1].second, blue));
+    EXPECT_TRUE(near(reported[0].second, knobRed));
+    EXPECT_TRUE(near(reported[1].second, knobBlue));
     EXPECT_TRUE(near(strip.color({100, 10}), {0.5, 0, 0.5, 1}));
 
     strip.setColors({});
@@ -353,7 +353,7 @@ protected:
     {
         row.resize(200, 15);
         row.delegate = &delegate;
-        for (double offset : {0.25, 0.5, 0.75}) row.addKnob(red, offset);
+        for (double offset : {0.25, 0.5, 0.75}) row.addKnob(knobRed, offset);
         row.runDrag = [this](QDrag& drag) {
             dragTypes = drag.mimeData()->formats();
             return row.mapToGlobal(dragEnd);
@@ -407,7 +407,7 @@ TEST_F(KnobsViewTest, ClicksSelectAndDeselect)
     EXPECT_EQ(row.selectedKnob(), nullptr);
 
     // Where knobs overlap, the one added first is hit.
-    Knob* later = row.addKnob(blue, 0.25);
+    Knob* later = row.addKnob(knobBlue, 0.25);
     click(row, {50, 7});
     EXPECT_EQ(row.selectedKnob(), row.knobs()[0]);
     EXPECT_FALSE(later->isSelected());

@@ -19,7 +19,7 @@
 namespace corvane {
 namespace {
 
-constexpr const char* childVariable = "CORVANE_HOTKEY_FIELD_DISPLAY";
+constexpr const char* hotKeyChildVariable = "CORVANE_HOTKEY_FIELD_DISPLAY";
 
 using RecordingDelegate = testing::RecordingHotKeyDelegate;
 
@@ -32,7 +32,7 @@ void setLayout(const QString& layout)
 // setxkbmap changes what the keys mean while the application runs.
 TEST(WFHotKeyFieldOnDisplay, RecordsThroughTheGrabbedKeyboardAndTheLiveLayout)
 {
-    if (qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP() << "run by HotKeyFieldOnXvfb";
+    if (qEnvironmentVariableIsEmpty(hotKeyChildVariable)) GTEST_SKIP() << "run by HotKeyFieldOnXvfb";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     setLayout("de");
     KeyboardLayout::initializeShared();
@@ -99,11 +99,11 @@ TEST(WFHotKeyFieldOnDisplay, RecordsThroughTheGrabbedKeyboardAndTheLiveLayout)
 
 TEST(WFHotKeyFieldOnDisplay, HotKeyFieldOnXvfb)
 {
-    if (!qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP();
+    if (!qEnvironmentVariableIsEmpty(hotKeyChildVariable)) GTEST_SKIP();
     testing::VirtualDisplay display;
     ASSERT_TRUE(display.ready());
     const auto run = testing::runChildTestOnDisplay(
-        display, childVariable, "WFHotKeyFieldOnDisplay.RecordsThroughTheGrabbedKeyboardAndTheLiveLayout", 60000);
+        display, hotKeyChildVariable, "WFHotKeyFieldOnDisplay.RecordsThroughTheGrabbedKeyboardAndTheLiveLayout", 60000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

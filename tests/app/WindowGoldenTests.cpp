@@ -41,7 +41,7 @@ namespace corvane {
 namespace {
 
 // Set in the environment of the runs that show the windows on the private X server.
-constexpr const char* childVariable = "CORVANE_WINDOW_GOLDEN_CHILD";
+constexpr const char* goldenChildVariable = "CORVANE_WINDOW_GOLDEN_CHILD";
 const QString screenSize = QStringLiteral("1280x800x24");
 const QSize mainWindowSize(1024, 640);
 
@@ -52,7 +52,7 @@ class WindowGoldenChild : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP() << "run by WindowGoldenTest.StatesMatchTheirGoldens";
+        if (qEnvironmentVariableIsEmpty(goldenChildVariable)) GTEST_SKIP() << "run by WindowGoldenTest.StatesMatchTheirGoldens";
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         ASSERT_TRUE(screen.ready());
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -177,7 +177,7 @@ TEST_F(WindowGoldenChild, PastedImageThenUndo)
 // Shows each state in a run of its own on one private X server and passes on its verdict.
 TEST(WindowGoldenTest, StatesMatchTheirGoldens)
 {
-    if (!qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP();
+    if (!qEnvironmentVariableIsEmpty(goldenChildVariable)) GTEST_SKIP();
     testing::VirtualDisplay display{screenSize};
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
@@ -185,7 +185,7 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();
-        environment.insert(childVariable, "1");
+        environment.insert(goldenChildVariable, "1");
         environment.insert("LANG", "C.UTF-8");
         environment.insert("QT_FONT_DPI", "96");
         environment.insert("QT_ENABLE_HIGHDPI_SCALING", "0");

@@ -15,7 +15,7 @@ using test::TemporaryFolder;
 
 // An SDK folder whose path holds a blank, with a stand-in adb that records its arguments,
 // lists two devices and "takes" a screenshot by printing a PNG made by the test.
-class ADBWrapperTest : public testing::Test {
+class ADBWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -18,7 +18,7 @@ std::optional<std::string> errorFailureReason(DiskError e)
     return std::nullopt;
 }
 
-class AppLoggerTest : public testing::Test {
+class AppLoggerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -33,7 +33,7 @@ TEST(ColorShadesTest, ComponentsMoveByTheAmountAndStopAtTheLimits)
         {false, -0.3, 0.0, 0.2, 0.6},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.darken ? "darker " : "lighter ") << c.amount);
+        SCOPED_TRACE(::testing::Message() << (c.darken ? "darker " : "lighter ") << c.amount);
         const QColor result = c.darken ? darker(color, c.amount) : lighter(color, c.amount);
         expectComponents(result, c.red, c.green, c.blue, 0.4);
         EXPECT_EQ(result.spec(), QColor::Rgb);

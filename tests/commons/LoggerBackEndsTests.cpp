@@ -206,7 +206,7 @@ TEST(SystemLoggerTest, IdentifierIsTheApplicationIdElseTheProcessName)
 }
 
 // The back end that AppLogger makes on first use, for a value of CORVANE_LOG.
-class LoggerChoiceTest : public testing::Test {
+class LoggerChoiceTest : public ::testing::Test {
 protected:
     void TearDown() override
     {

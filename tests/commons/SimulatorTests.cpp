@@ -33,7 +33,7 @@ TEST(SimulatorListingTest, ParsesBootedLines)
     for (const auto& c : cases) EXPECT_EQ(Simulator::parseBootedDevices(c.listing), c.expected) << c.listing;
 }
 
-class SimulatorTest : public testing::Test {
+class SimulatorTest : public ::testing::Test {
 protected:
     TemporaryFolder folder;
     TemporaryFolder screenshotTemporaries;

@@ -81,7 +81,7 @@ std::shared_ptr<QIcon> stopImage()
     return std::make_shared<QIcon>(pixmap);
 }
 
-class StatusItemTest : public testing::Test {
+class StatusItemTest : public ::testing::Test {
 protected:
     FakeStatusArea area;
     StatusItem item{area.factory()};

@@ -10,7 +10,7 @@ std::uint64_t fakeClock() { return fakeNow; }
 
 constexpr std::uint64_t second = 1'000'000'000;
 
-class StopWatchTest : public testing::Test {
+class StopWatchTest : public ::testing::Test {
 protected:
     void SetUp() override { fakeNow = 5 * second; }
     StopWatch makeStopWatch(std::string name = "export") { return StopWatch(std::move(name), &fakeClock); }

@@ -71,7 +71,7 @@ TEST(AnimationAttributesCoding, NonFiniteNumbersFailTheWrite)
     EXPECT_FALSE(jsonString(value).has_value());
 }
 
-struct TimingCase {
+struct AttributeTimingCase {
     double duration;
     double frameRate;
     std::int64_t framesPerSecond;
@@ -79,9 +79,9 @@ struct TimingCase {
     std::int64_t frameStep;
 };
 
-void PrintTo(const TimingCase& c, std::ostream* out) { *out << c.duration << " s at " << c.frameRate << " fps"; }
+void PrintTo(const AttributeTimingCase& c, std::ostream* out) { *out << c.duration << " s at " << c.frameRate << " fps"; }
 
-class AnimationTimingTest : public ::testing::TestWithParam<TimingCase> {};
+class AnimationTimingTest : public ::testing::TestWithParam<AttributeTimingCase> {};
 
 TEST_P(AnimationTimingTest, FramesFollowTheWholeFrameRate)
 {
@@ -99,13 +99,13 @@ TEST_P(AnimationTimingTest, FramesFollowTheWholeFrameRate)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimationTimingTest,
-                         ::testing::Values(TimingCase{0, 15, 15, 0, 40},   // the defaults: no frames
-                                           TimingCase{2, 15, 15, 30, 40},  // 30 frames 40/600 s apart
-                                           TimingCase{1, 7.9, 7, 7, 85},   // whole frames per second
-                                           TimingCase{1.99, 10, 10, 19, 60},
-                                           TimingCase{1, 1, 1, 1, 600},
-                                           TimingCase{1, 600, 600, 600, 1},
-                                           TimingCase{1, 600.9, 600, 600, 1}));
+                         ::testing::Values(AttributeTimingCase{0, 15, 15, 0, 40},   // the defaults: no frames
+                                           AttributeTimingCase{2, 15, 15, 30, 40},  // 30 frames 40/600 s apart
+                                           AttributeTimingCase{1, 7.9, 7, 7, 85},   // whole frames per second
+                                           AttributeTimingCase{1.99, 10, 10, 19, 60},
+                                           AttributeTimingCase{1, 1, 1, 1, 600},
+                                           AttributeTimingCase{1, 600, 600, 600, 1},
+                                           AttributeTimingCase{1, 600.9, 600, 600, 1}));
 
 class AnimationTimingRefusalTest : public ::testing::TestWithParam<std::pair<double, double>> {};
 
@@ -121,13 +121,13 @@ TEST_P(AnimationTimingRefusalTest, IsBadAnimationParameter)
     EXPECT_EQ(timing.error().code, CorvaneErrorCode::badAnimationParam);
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double animationNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnimationTimingRefusalTest,
                          ::testing::Values(std::pair{2.0, 0.5}, std::pair{2.0, 0.0}, std::pair{2.0, -15.0},
-                                           std::pair{2.0, 601.0}, std::pair{2.0, 1000.0}, std::pair{2.0, nan},
-                                           std::pair{2.0, infinity}, std::pair{-1.0, 15.0}, std::pair{nan, 15.0},
+                                           std::pair{2.0, 601.0}, std::pair{2.0, 1000.0}, std::pair{2.0, animationNan},
+                                           std::pair{2.0, infinity}, std::pair{-1.0, 15.0}, std::pair{animationNan, 15.0},
                                            std::pair{infinity, 15.0}, std::pair{1e300, 15.0},
                                            std::pair{2e16, 300.0})); // the count fits 64 bits, the length does not
 

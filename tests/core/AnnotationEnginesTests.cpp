@@ -89,7 +89,7 @@ void PrintTo(const KindCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class AnnotationKinds : public testing::TestWithParam<KindCase> {
+class AnnotationKinds : public ::testing::TestWithParam<KindCase> {
 protected:
     void SetUp() override { annotationImageCacheClear(); }
 };
@@ -122,7 +122,7 @@ TEST_P(AnnotationKinds, FrameSamplesAndGolden)
 
 INSTANTIATE_TEST_SUITE_P(
     Annotations, AnnotationKinds,
-    testing::Values(
+    ::testing::Values(
         // Origin (20, 20), size 100 × 40, a 4-pixel stroke centred on the outline.
         KindCase{"rectangle",
                  annotation(AnnotationType::rectangle, {0.1, 0.2, 0.5, 0.4}),
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                  textAnnotation("Hello", 0.1, 0.3, "#FF0000", "#0000FF"),
                  std::nullopt,
                  {{21, 31, kRedPixel}}}),
-    [](const testing::TestParamInfo<KindCase>& param) {
+    [](const ::testing::TestParamInfo<KindCase>& param) {
         std::string name = param.param.name;
         std::erase(name, '-');
         return name;
@@ -297,7 +297,7 @@ TEST(AnnotationEngines, CompositeKeepsListOrder)
     EXPECT_EQ(pixels.pixel(90, 50), kBluePixel);
 }
 
-class AnnotationCache : public testing::Test {
+class AnnotationCache : public ::testing::Test {
 protected:
     void SetUp() override { annotationImageCacheClear(); }
     void TearDown() override { annotationImageCacheClear(); }

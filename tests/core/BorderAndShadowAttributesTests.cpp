@@ -88,14 +88,14 @@ TEST_P(BorderWidthTest, GivesTheLineThicknessInPoints)
     EXPECT_DOUBLE_EQ(border.widthFor(GetParam().size), GetParam().expected);
 }
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double shadowNan = std::numeric_limits<double>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BorderWidthTest,
     ::testing::Values(WidthCase{ValueUnit::proportionnal, 2, {300, 100}, 6},   // of the larger side
                       WidthCase{ValueUnit::proportionnal, 2, {100, 300}, 6},
                       WidthCase{ValueUnit::proportionnal, 0.1, {300, 100}, 1}, // raised to one point
-                      WidthCase{ValueUnit::proportionnal, nan, {300, 100}, 1},
+                      WidthCase{ValueUnit::proportionnal, shadowNan, {300, 100}, 1},
                       WidthCase{ValueUnit::proportionnal, 0, {300, 100}, 0},   // still no line
                       WidthCase{ValueUnit::pixel, 0, {300, 100}, 0},
                       WidthCase{ValueUnit::pixel, 0.25, {300, 100}, 0.25},

@@ -10,7 +10,7 @@
 namespace corvane {
 namespace {
 
-constexpr double byte(int value) { return value / 255.0; }
+constexpr double hexByte(int value) { return value / 255.0; }
 
 struct HexCase {
     std::string text;
@@ -33,31 +33,31 @@ TEST_P(HexReading, ReadsTheColourAndWritesItBackWithItsAlpha)
 
 const RgbaColor red{1, 0, 0, 1};
 const RgbaColor grey{0.3, 0.3, 0.3, 1};
-const RgbaColor orange{1, byte(0x88), 0, 1};
+const RgbaColor hexOrange{1, hexByte(0x88), 0, 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, HexReading,
     ::testing::Values(
         HexCase{"#FF0000", red, "#FF0000FF"}, HexCase{"ff0000", red, "#FF0000FF"},
-        HexCase{"  #ff0000\n", red, "#FF0000FF"}, HexCase{"\t#ff8800 \r\n", orange, "#FF8800FF"},
-        HexCase{"#FF000080", {1, 0, 0, byte(0x80)}, "#FF000080"},
-        HexCase{"#4b86b4", {byte(0x4B), byte(0x86), byte(0xB4), 1}, "#4B86B4FF"},
+        HexCase{"  #ff0000\n", red, "#FF0000FF"}, HexCase{"\t#ff8800 \r\n", hexOrange, "#FF8800FF"},
+        HexCase{"#FF000080", {1, 0, 0, hexByte(0x80)}, "#FF000080"},
+        HexCase{"#4b86b4", {hexByte(0x4B), hexByte(0x86), hexByte(0xB4), 1}, "#4B86B4FF"},
         // Wrong lengths give the grey 0.3, which writes as 0x4C (76.5 truncated).
         HexCase{"#F00", grey, "#4C4C4CFF"}, HexCase{"", grey, "#4C4C4CFF"}, HexCase{"#FF00000", grey, "#4C4C4CFF"},
         HexCase{"##FF0000", grey, "#4C4C4CFF"}, HexCase{"#12345", grey, "#4C4C4CFF"},
         // The right length is read as far as it holds hexadecimal digits.
         HexCase{"#GG0000", {0, 0, 0, 1}, "#000000FF"}, HexCase{"ZZZZZZ", {0, 0, 0, 1}, "#000000FF"},
-        HexCase{"#12G456", {0, 0, byte(0x12), 1}, "#000012FF"}, HexCase{"0X00FF", {0, 0, 1, 1}, "#0000FFFF"},
-        HexCase{"0x00ff", {0, 0, 1, 1}, "#0000FFFF"}, HexCase{"#555555", {byte(0x55), byte(0x55), byte(0x55), 1}, "#555555FF"},
+        HexCase{"#12G456", {0, 0, hexByte(0x12), 1}, "#000012FF"}, HexCase{"0X00FF", {0, 0, 1, 1}, "#0000FFFF"},
+        HexCase{"0x00ff", {0, 0, 1, 1}, "#0000FFFF"}, HexCase{"#555555", {hexByte(0x55), hexByte(0x55), hexByte(0x55), 1}, "#555555FF"},
         // Six user-perceived characters although seven code points: the accent stops the digits.
-        HexCase{"FF000\u0301F", {byte(0x0F), byte(0xF0), 0, 1}, "#0FF000FF"},
+        HexCase{"FF000\u0301F", {hexByte(0x0F), hexByte(0xF0), 0, 1}, "#0FF000FF"},
         // Full-width digits are characters, not hexadecimal digits.
         HexCase{"\uFF26\uFF26\uFF10\uFF10\uFF10\uFF10", {0, 0, 0, 1}, "#000000FF"}));
 
 TEST(HexWriting, EveryByteOfEveryComponentRoundTrips)
 {
     for (int value = 0; value < 256; ++value) {
-        const double component = byte(value);
+        const double component = hexByte(value);
         for (int index = 0; index < 4; ++index) {
             RgbaColor color{0.2, 0.4, 0.6, 1};
             (index == 0 ? color.red : index == 1 ? color.green : index == 2 ? color.blue : color.alpha) = component;
@@ -96,7 +96,7 @@ TEST(ColorJson, IsOneHexTextAndAnyTextReads)
 {
     EXPECT_EQ(Color().hexString(), "#000000FF");
     EXPECT_EQ(*jsonString(Color::hex("#4b86b4")), "\"#4B86B4FF\"");
-    EXPECT_EQ(decodeJsonText<Color>("\"#FF000080\"")->rgba, (RgbaColor{1, 0, 0, byte(0x80)}));
+    EXPECT_EQ(decodeJsonText<Color>("\"#FF000080\"")->rgba, (RgbaColor{1, 0, 0, hexByte(0x80)}));
     EXPECT_EQ(decodeJsonText<Color>("\"no colour\"")->rgba, (RgbaColor{0.3, 0.3, 0.3, 1}));
 
     for (const char* text : {"16711680", "null", "{}", "[\"#FF0000\"]"}) {

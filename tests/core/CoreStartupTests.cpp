@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CoreStartupTest : public testing::Test {
+class CoreStartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -20,10 +20,9 @@ namespace {
 
 using testing::compose;
 using testing::ComposedFrame;
-using testing::markerFrame;
 using testing::plainInstruction;
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double compositorNan = std::numeric_limits<double>::quiet_NaN();
 constexpr Rgba8 kOpaqueBlack{0, 0, 0, 255};
 
 // The marker frame of 200 × 100 in a look with a padding of 20: laid out at 240 × 140.
@@ -34,7 +33,7 @@ std::shared_ptr<CorvaneVideoCompositionInstruction> paddedInstruction()
     return instruction;
 }
 
-std::map<TrackId, SharedFrame> markerFrames() { return {{1, markerFrame(200, 100)}}; }
+std::map<TrackId, SharedFrame> markerFrames() { return {{1, testing::markerFrame(200, 100)}}; }
 
 EffectAttributes effect(std::string name, MediaTime start, MediaTime duration)
 {
@@ -50,7 +49,7 @@ EffectAttributes effect(std::string name, double start, double duration)
     return effect(std::move(name), MediaTime{start * 600, 600}, MediaTime{duration * 600, 600});
 }
 
-RationalTime seconds(double value) { return RationalTime::fromSeconds(value, 600); }
+RationalTime rationalSeconds(double value) { return RationalTime::fromSeconds(value, 600); }
 
 TEST(CorvaneVideoCompositor, LaysTheFrameOutInTheSnapshotDecoration)
 {
@@ -107,11 +106,11 @@ TEST(CorvaneVideoCompositor, AppliesTheTimedEffectsOnlyWhenAsked)
     instruction->movieAttributes->effects = {effect("disappear", 0, 1)};
     CorvaneVideoCompositor compositor;
 
-    const ComposedFrame applied = compose(compositor, instruction, markerFrames(), seconds(1));
+    const ComposedFrame applied = compose(compositor, instruction, markerFrames(), rationalSeconds(1));
     EXPECT_EQ(applied.at(20 + 150, 20 + 50), kOpaqueBlack);
 
     instruction->applyEffects = false;
-    const ComposedFrame notApplied = compose(compositor, instruction, markerFrames(), seconds(1));
+    const ComposedFrame notApplied = compose(compositor, instruction, markerFrames(), rationalSeconds(1));
     EXPECT_EQ(notApplied.at(20 + 150, 20 + 50), (Rgba8{150, 50, 100, 255}));
     // The decoration is still drawn.
     EXPECT_EQ(notApplied.width(), 240);
@@ -133,7 +132,7 @@ TEST(CorvaneVideoCompositor, ChainsTheEffectsRunningAtTheFrameTime)
         {"one over, one to come", {effect("appear", 0, 0.5), effect("appear", 1.5, 1)}, 1},
         {"names that make no effect", {effect("Zoom", 0, 2), effect("blur", 0, 2), effect("none", 0, 2)}, 1},
         {"times without a media time",
-         {effect("appear", MediaTime{nan, 1}, MediaTime{2, 1}), effect("appear", MediaTime{0, 1}, MediaTime{1e300, 1})},
+         {effect("appear", MediaTime{compositorNan, 1}, MediaTime{2, 1}), effect("appear", MediaTime{0, 1}, MediaTime{1e300, 1})},
          1},
     };
     for (const Case& c : cases) {
@@ -141,7 +140,7 @@ TEST(CorvaneVideoCompositor, ChainsTheEffectsRunningAtTheFrameTime)
         auto instruction = paddedInstruction();
         instruction->movieAttributes->effects = c.effects;
         CorvaneVideoCompositor compositor;
-        const ComposedFrame frame = compose(compositor, instruction, markerFrames(), seconds(1));
+        const ComposedFrame frame = compose(compositor, instruction, markerFrames(), rationalSeconds(1));
         ASSERT_TRUE(frame.composed());
         EXPECT_NEAR(frame.at(20 + 200 - 1, 20 + 50).r, 199 * c.opacity, 2);
     }
@@ -152,17 +151,17 @@ TEST(TimedEffectChain, AnEffectRunsFromItsStartToItsEndBothIncluded)
     const EffectAttributes attributes = effect("appear", 2, 3);
     const std::pair<double, bool> cases[] = {{1.99, false}, {2, true}, {3.5, true}, {5, true}, {5.01, false}};
     for (const auto& [time, runs] : cases) {
-        const auto local = effectLocalTime(attributes, seconds(time));
+        const auto local = effectLocalTime(attributes, rationalSeconds(time));
         EXPECT_EQ(local.has_value(), runs) << time;
         if (local) {
             EXPECT_DOUBLE_EQ(local->seconds(), time - 2);
         }
     }
     // A start or duration without a media time runs at no time, not at every time.
-    for (const EffectAttributes& broken : {effect("appear", MediaTime{nan, 1}, MediaTime{3, 1}),
+    for (const EffectAttributes& broken : {effect("appear", MediaTime{compositorNan, 1}, MediaTime{3, 1}),
                                            effect("appear", MediaTime{2, 1}, MediaTime{INFINITY, 1}),
                                            effect("appear", MediaTime{9.3e18, 1}, MediaTime{9.3e18, 1})})
-        EXPECT_FALSE(effectLocalTime(broken, seconds(3)));
+        EXPECT_FALSE(effectLocalTime(broken, rationalSeconds(3)));
 }
 
 // Moves the frame by its transform and keeps the context it was given; gives no image when asked.
@@ -215,7 +214,7 @@ TEST(TimedEffectChain, EachEffectWorksOnTheOneBeforeAndTheTransformsAddUp)
     MovieAttributes movie;
     movie.cropAnimation = true;
     movie.effects = {effect("shift", 1, 2), effect("unknown", 0, 9), effect("double", 2, 1), effect("shift", 5, 1)};
-    const EffectFrame frame{seconds(2.5), {240, 140}, {0, 0, 200, 100}, {5, 5, 50, 50}};
+    const EffectFrame frame{rationalSeconds(2.5), {240, 140}, {0, 0, 200, 100}, {5, 5, 50, 50}};
     const GraphicsImage image = solidImage(PixelRect{0, 0, 200, 100}, kRed);
     const auto result = applyEffects(image, frame, movie, nullptr, effects.maker());
     ASSERT_TRUE(result);
@@ -224,10 +223,10 @@ TEST(TimedEffectChain, EachEffectWorksOnTheOneBeforeAndTheTransformsAddUp)
     ASSERT_EQ(effects.extents.size(), 2u);
     EXPECT_EQ(effects.extents[1], (ImageRect{10, 0, 200, 100})); // the output of the first
     ASSERT_EQ(effects.contexts.size(), 2u);
-    EXPECT_EQ(effects.contexts[0].time, seconds(1.5));
-    EXPECT_EQ(effects.contexts[1].time, seconds(0.5));
+    EXPECT_EQ(effects.contexts[0].time, rationalSeconds(1.5));
+    EXPECT_EQ(effects.contexts[1].time, rationalSeconds(0.5));
     for (const EffectContext& context : effects.contexts) {
-        EXPECT_EQ(context.compositionTime, seconds(2.5));
+        EXPECT_EQ(context.compositionTime, rationalSeconds(2.5));
         EXPECT_TRUE(context.cropAnimation);
         EXPECT_EQ(context.sourceRect, frame.sourceRect);
         EXPECT_EQ(context.contentRect, frame.contentRect);
@@ -244,13 +243,13 @@ TEST(CorvaneVideoCompositorFailures, AnEffectWithoutImageFailsTheFrame)
     instruction->movieAttributes->effects = {effect("fail", 0, 1)};
     testing::CapturedLog log(wren::LogLevel::error);
     CorvaneVideoCompositor compositor({}, effects.maker());
-    const ComposedFrame frame = compose(compositor, instruction, markerFrames(), seconds(0.5));
+    const ComposedFrame frame = compose(compositor, instruction, markerFrames(), rationalSeconds(0.5));
     EXPECT_EQ(frame.result.status, CompositionResult::Status::failed);
     EXPECT_EQ(frame.result.errorCode, 1);
     EXPECT_EQ(log.errors(), std::vector<std::string>{"unable to apply image effect"});
     // Effects switched off are not even made.
     instruction->applyEffects = false;
-    EXPECT_TRUE(compose(compositor, instruction, markerFrames(), seconds(0.5)).composed());
+    EXPECT_TRUE(compose(compositor, instruction, markerFrames(), rationalSeconds(0.5)).composed());
     EXPECT_EQ(effects.contexts.size(), 1u);
 }
 
@@ -267,14 +266,14 @@ TEST(CorvaneVideoCompositor, InAnOverlayTheEffectsSeeWhereTheVideoLies)
     instruction->movieAttributes->effects = {effect("shift", 0, 1)};
     const std::map<TrackId, SharedFrame> frames{{1, testing::solidFrame(60, 60, kRed)}};
 
-    OverlayCompositionLayer overlay(testing::makeRequest(instruction, {}, seconds(0.5), {100, 100}, nullptr),
+    OverlayCompositionLayer overlay(testing::makeRequest(instruction, {}, rationalSeconds(0.5), {100, 100}, nullptr),
                                     solidImage(PixelRect{0, 0, 60, 60}, kRed));
     const auto overlaid = overlay.image();
     ASSERT_TRUE(overlaid);
 
     FakeEffects effects;
     CorvaneVideoCompositor compositor({}, effects.maker());
-    const ComposedFrame frame = compose(compositor, instruction, frames, seconds(0.5));
+    const ComposedFrame frame = compose(compositor, instruction, frames, rationalSeconds(0.5));
     ASSERT_TRUE(frame.composed());
     ASSERT_EQ(effects.contexts.size(), 1u);
     EXPECT_EQ(effects.contexts[0].sourceRect, (ImageRect{0, 0, 60, 60}));
@@ -308,11 +307,11 @@ TEST(CorvaneVideoCompositor, DrawsTheKeysPressedAtTheirAnchor)
         instruction->movieAttributes->hotKeyAttributes.scale = 0.1;
         const std::map<TrackId, SharedFrame> frames{{1, testing::solidFrame(400, 200, kOpaqueBlack)}};
         CorvaneVideoCompositor compositor;
-        const ComposedFrame without = compose(compositor, instruction, frames, seconds(1.75));
+        const ComposedFrame without = compose(compositor, instruction, frames, rationalSeconds(1.75));
         instruction->movieAttributes->hotKeyAttributes.showHotKey = true;
-        const ComposedFrame with = compose(compositor, instruction, frames, seconds(1.75));
+        const ComposedFrame with = compose(compositor, instruction, frames, rationalSeconds(1.75));
 
-        const auto request = testing::makeRequest(instruction, {}, seconds(1.75), {400, 200}, nullptr);
+        const auto request = testing::makeRequest(instruction, {}, rationalSeconds(1.75), {400, 200}, nullptr);
         const auto caps = HotKeyCompositionLayer(request).image();
         ASSERT_TRUE(caps);
         const testing::Box changed = testing::differingBox(with, without);
@@ -341,11 +340,11 @@ TEST(CorvaneVideoCompositor, DrawsTheSubtitlesAtTheirAnchor)
         style.backgroundType = SubtitlesAttributes::BackgroundType::color;
         const std::map<TrackId, SharedFrame> frames{{1, testing::solidFrame(400, 200, kOpaqueBlack)}};
         CorvaneVideoCompositor compositor;
-        const ComposedFrame without = compose(compositor, instruction, frames, seconds(1));
+        const ComposedFrame without = compose(compositor, instruction, frames, rationalSeconds(1));
         instruction->movieAttributes->hasSubstitles = true;
-        const ComposedFrame with = compose(compositor, instruction, frames, seconds(1));
+        const ComposedFrame with = compose(compositor, instruction, frames, rationalSeconds(1));
 
-        const auto request = testing::makeRequest(instruction, {}, seconds(1), {400, 200}, nullptr);
+        const auto request = testing::makeRequest(instruction, {}, rationalSeconds(1), {400, 200}, nullptr);
         const auto layer = SubtitlesCompositionLayer(request, std::nullopt).image();
         ASSERT_TRUE(layer);
         const testing::Box changed = testing::differingBox(with, without);
@@ -374,7 +373,7 @@ TEST(CorvaneVideoCompositorFailures, AreLoggedAndFinishTheRequest)
         {"no snapshot attributes", withoutLook, {240, 140}, "snapshotAttrinbutes not found"},
         {"no movie attributes", withoutMovie, {240, 140}, "snapshotAttrinbutes not found"},
         {"no output size", paddedInstruction(), {0, 0}, "no valid pixel buffer found"},
-        {"an output size that is no number", paddedInstruction(), {nan, 140}, "no valid pixel buffer found"},
+        {"an output size that is no number", paddedInstruction(), {compositorNan, 140}, "no valid pixel buffer found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,9 +11,9 @@ namespace corvane {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr RgbaColor kRed{1, 0, 0, 1};
+constexpr RgbaColor kGradientRed{1, 0, 0, 1};
 constexpr RgbaColor kGreen{0, 1, 0, 1};
-constexpr RgbaColor kBlue{0, 0, 1, 1};
+constexpr RgbaColor kGradientBlue{0, 0, 1, 1};
 
 // The grey of the pixel, checking that the gradient is opaque and grey there.
 int greyAt(const GraphicsImage& image, int x, int y)
@@ -163,7 +163,7 @@ TEST(GradientGenerators, ConicMatrixTurnsTheStartDirectionOntoTheXAxis)
 
 TEST(GradientGenerators, StopLookupMixesStraightColoursAndHoldsTheEnds)
 {
-    const auto table = *gradientStopTable({0.2, 0.6, 0.6, 1}, {kRed, RgbaColor{0, 0, 1, 0}, kGreen, kBlue});
+    const auto table = *gradientStopTable({0.2, 0.6, 0.6, 1}, {kGradientRed, RgbaColor{0, 0, 1, 0}, kGreen, kGradientBlue});
     const struct {
         float t;
         Rgba8 color;
@@ -251,7 +251,7 @@ TEST(GradientGenerators, ThreeStopsPassThroughTheMiddleColour)
     LinearGradientGenerator generator;
     generator.extent = {0, 0, 100, 10};
     generator.stops = {0, 0.5, 1};
-    generator.colors = {kRed, kGreen, kBlue};
+    generator.colors = {kGradientRed, kGreen, kGradientBlue};
     const Raster pixels = *generator.outputImage()->render();
     EXPECT_EQ(pixels.pixel(0, 5), (Rgba8{252, 3, 0, 255}));
     EXPECT_EQ(pixels.pixel(49, 5), (Rgba8{3, 252, 0, 255}));

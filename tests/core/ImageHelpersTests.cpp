@@ -9,8 +9,8 @@
 namespace corvane {
 namespace {
 
-constexpr RgbaColor kRed{1, 0, 0, 1};
-constexpr RgbaColor kBlue{0, 0, 1, 1};
+constexpr RgbaColor kHelperRed{1, 0, 0, 1};
+constexpr RgbaColor kHelperBlue{0, 0, 1, 1};
 
 GraphicsImage solid(const RgbaColor& color, const ImageRect& rect)
 {
@@ -26,12 +26,12 @@ Rgba8 pixelAt(const GraphicsImage& image, int x, int y)
 GraphicsImage halves(const ImageRect& rect)
 {
     const ImageRect left{rect.x, rect.y, rect.width / 2, rect.height};
-    return solid(kRed, left).compositedOver(solid(RgbaColor{0, 1, 0, 1}, rect));
+    return solid(kHelperRed, left).compositedOver(solid(RgbaColor{0, 1, 0, 1}, rect));
 }
 
 TEST(ImageHelpers, RoundedRectangleFillsItsExtentButTheCorners)
 {
-    const GraphicsImage image = roundedRectangle({10, 20, 100, 50}, kRed, 10);
+    const GraphicsImage image = roundedRectangle({10, 20, 100, 50}, kHelperRed, 10);
     EXPECT_EQ(image.extent(), (ImageRect{10, 20, 100, 50}));
     EXPECT_EQ(pixelAt(image, 60, 45), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(image, 10, 45), (Rgba8{255, 0, 0, 255}));
@@ -43,7 +43,7 @@ TEST(ImageHelpers, BlendShowsTheImageWhereTheMaskIsOpaque)
 {
     const ImageRect rect{0, 0, 10, 10};
     const GraphicsImage mask = solid(RgbaColor{1, 1, 1, 1}, {0, 0, 5, 10});
-    const GraphicsImage image = blended(solid(kRed, rect), solid(kBlue, {0, 0, 20, 10}), mask);
+    const GraphicsImage image = blended(solid(kHelperRed, rect), solid(kHelperBlue, {0, 0, 20, 10}), mask);
     EXPECT_EQ(image.extent(), (ImageRect{0, 0, 20, 10}));
     EXPECT_EQ(pixelAt(image, 2, 5), (Rgba8{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(image, 7, 5), (Rgba8{0, 0, 255, 255}));
@@ -112,7 +112,7 @@ TEST(ImageHelpers, FittedScalesTheExtentOntoTheTarget)
     EXPECT_TRUE(fitted(halves({0, 0, 200, 100}), {0, 0, 0, 100}, true).isEmpty());
     EXPECT_TRUE(fitted(GraphicsImage(), {0, 0, 100, 100}, true).isEmpty());
     // No finite extent to scale from: the image stays as it is.
-    EXPECT_TRUE(fitted(GraphicsImage::constantColor(kRed), {0, 0, 100, 100}, true).isInfinite());
+    EXPECT_TRUE(fitted(GraphicsImage::constantColor(kHelperRed), {0, 0, 100, 100}, true).isInfinite());
 }
 
 TEST(ImageHelpers, AspectFitRectCentresTheLargestRectangleOfTheRatio)
@@ -124,7 +124,7 @@ TEST(ImageHelpers, AspectFitRectCentresTheLargestRectangleOfTheRatio)
 
 TEST(ImageHelpers, RoundedCornersKeepTheExtentAndClearTheCorners)
 {
-    const GraphicsImage source = solid(kBlue, {10, 10, 80, 60});
+    const GraphicsImage source = solid(kHelperBlue, {10, 10, 80, 60});
     for (const auto& [radius, extra] : {std::pair{0.0, 20.0}, std::pair{10.0, 10.0}}) {
         const GraphicsImage rounded = withRoundedCorners(source, radius, extra);
         EXPECT_EQ(rounded.extent(), (ImageRect{10, 10, 80, 60}));
@@ -133,7 +133,7 @@ TEST(ImageHelpers, RoundedCornersKeepTheExtentAndClearTheCorners)
         EXPECT_EQ(pixelAt(rounded, 10, 40), (Rgba8{0, 0, 255, 255}));
         EXPECT_EQ(pixelAt(rounded, 50, 40), (Rgba8{0, 0, 255, 255}));
     }
-    EXPECT_TRUE(withRoundedCorners(GraphicsImage::constantColor(kBlue), 10, 0).isInfinite());
+    EXPECT_TRUE(withRoundedCorners(GraphicsImage::constantColor(kHelperBlue), 10, 0).isInfinite());
     const GraphicsImage square = withRoundedCorners(source, 0, 0);
     const Raster squarePixels = *square.render(), sourcePixels = *source.render();
     EXPECT_EQ(squarePixels.bounds(), sourcePixels.bounds());

@@ -40,7 +40,7 @@ void PrintTo(const GeneratorCase& generator, std::ostream* os)
     *os << generator.name;
 }
 
-class GeneratorTest : public testing::TestWithParam<GeneratorCase> {};
+class GeneratorTest : public ::testing::TestWithParam<GeneratorCase> {};
 
 TEST_P(GeneratorTest, DrawsExactlyTheRectangleForTheTime)
 {
@@ -70,7 +70,7 @@ TEST_P(GeneratorTest, EmptyOrUnboundedRectangleGivesNoImage)
 
 INSTANTIATE_TEST_SUITE_P(
     BuiltInGenerators, GeneratorTest,
-    testing::Values(GeneratorCase{"ColorsBands",
+    ::testing::Values(GeneratorCase{"ColorsBands",
                                   [](const ImageRect& extend, double time) {
                                       ColorsBands filter;
                                       filter.extend = extend;
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       return filter.outputImage();
                                   },
                                   simpleWavesKernel}),
-    [](const testing::TestParamInfo<GeneratorCase>& param) { return param.param.name; });
+    [](const ::testing::TestParamInfo<GeneratorCase>& param) { return param.param.name; });
 
 TEST(BuiltInGenerators, DefaultsDrawTwoHundredSquareAtTheOrigin)
 {

@@ -48,7 +48,7 @@ private:
 };
 
 // A kernels folder to fill, and the error entries that loading it writes.
-class KernelRegistryTest : public testing::Test {
+class KernelRegistryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -191,7 +191,7 @@ TEST_F(KernelRegistryTest, LinksLeadingOutsideTheFolderAreRefused)
 
     EXPECT_EQ(load().kernelNames(), (Names{"clock", "ramp"}));
     const auto texts = errors();
-    ASSERT_EQ(texts.size(), 1U) << testing::PrintToString(texts);
+    ASSERT_EQ(texts.size(), 1U) << ::testing::PrintToString(texts);
     EXPECT_NE(texts[0].find("escape.so"), std::string::npos) << texts[0];
 }
 

@@ -64,7 +64,7 @@ void PrintTo(const ThemeCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class KeyThemes : public testing::TestWithParam<ThemeCase> {};
+class KeyThemes : public ::testing::TestWithParam<ThemeCase> {};
 
 TEST_P(KeyThemes, ModifierCaps)
 {
@@ -150,7 +150,7 @@ TEST_P(KeyThemes, Golden)
 
 INSTANTIATE_TEST_SUITE_P(
     Themes, KeyThemes,
-    testing::Values(
+    ::testing::Values(
         ThemeCase{"base", [](double b) { return std::make_unique<BaseKeyTheme>(b); }, 40, kGreyPixel, false},
         ThemeCase{"gray", [](double b) { return std::make_unique<GrayKeyTheme>(b); }, 52, kGreyPixel, false},
         ThemeCase{"dark", [](double b) { return std::make_unique<DarkKeyTheme>(b); }, 52, kBlackPixel, false},
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         ThemeCase{"symboldark", [](double b) { return std::make_unique<SymbolDarkKeyTheme>(b); }, 40, kBlackPixel,
                   true}),
-    [](const testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
 
 TEST(KeyThemeStyling, ConfigureSetsColoursRadiusAndWholePadding)
 {

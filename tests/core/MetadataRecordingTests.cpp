@@ -11,7 +11,7 @@ namespace {
 
 using namespace corvane::testing;
 
-constexpr std::int64_t second = 1'000'000'000; // capture clock units
+constexpr std::int64_t captureSecond = 1'000'000'000; // capture clock units
 
 SampleBuffer frame(std::int64_t nanoseconds, std::shared_ptr<MouseAndKeyboardAttachment> attachment)
 {
@@ -110,7 +110,7 @@ TEST_F(MetadataRecordingTest, OneCursorRecordPerCursorWithItsLastPicture)
     green->cursor = cursorShape("arrow", Qt::green);
     green->cursorScale = 2;
     metadata.record(frame(0, red), recorder);
-    metadata.record(frame(second, green), recorder);
+    metadata.record(frame(captureSecond, green), recorder);
 
     const Json json = encodeValue(metadata).value();
     EXPECT_EQ(json["cursors"].size(), 1u);
@@ -127,15 +127,15 @@ TEST_F(MetadataRecordingTest, OneCursorRecordPerCursorWithItsLastPicture)
 // A key press belongs to every frame up to a quarter of a second after it.
 TEST_F(MetadataRecordingTest, KeyPressedWithinAQuarterSecondBeforeTheFrame)
 {
-    const std::int64_t frameTime = 10 * second;
+    const std::int64_t frameTime = 10 * captureSecond;
     const struct {
         const char* name;
         std::int64_t pressedAt;
         bool belongs;
     } cases[] = {
         {"at the frame", frameTime, true},
-        {"a quarter second before", frameTime - second / 4, true},
-        {"one unit more before", frameTime - second / 4 - 1, false},
+        {"a quarter second before", frameTime - captureSecond / 4, true},
+        {"one unit more before", frameTime - captureSecond / 4 - 1, false},
         {"after the frame", frameTime + 1, false},
     };
     for (const auto& c : cases) {
@@ -156,10 +156,10 @@ TEST_F(MetadataRecordingTest, KeyPressedWithinAQuarterSecondBeforeTheFrame)
 
 TEST_F(MetadataRecordingTest, TheOldestKeyOfTheWindowWins)
 {
-    pressAt(second - second / 8, 11, ModifierFlags::command, "b");
-    pressAt(second - second / 16, 8, ModifierFlags::command, "c");
-    metadata.record(frame(second, pointerAt(0, 0, 0)), recorder);
-    metadata.record(frame(second + second / 8, pointerAt(0, 0, 0)), recorder);
+    pressAt(captureSecond - captureSecond / 8, 11, ModifierFlags::command, "b");
+    pressAt(captureSecond - captureSecond / 16, 8, ModifierFlags::command, "c");
+    metadata.record(frame(captureSecond, pointerAt(0, 0, 0)), recorder);
+    metadata.record(frame(captureSecond + captureSecond / 8, pointerAt(0, 0, 0)), recorder);
     const Json recorded = entries();
     EXPECT_EQ(recorded[0]["key"], "b");
     EXPECT_EQ(recorded[1]["key"], "b"); // not consumed: the next frame carries it too

@@ -19,7 +19,7 @@ using testing::ComposedFrame;
 using testing::entry;
 using testing::EntrySpec;
 
-QImage picture(int width, int height)
+QImage cursorPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGBA8888);
     image.fill(Qt::green);
@@ -82,7 +82,7 @@ TEST(RecordedCursor, ScalesTheLargerSideOfThePictureToTheCursorSize)
     }
 
     const ComposedFrame frame =
-        composeWithCursor(cursorMetadata({entry(0), entry(1)}, picture(32, 48), {32, 48}, {0, 0}), at(0.5));
+        composeWithCursor(cursorMetadata({entry(0), entry(1)}, cursorPicture(32, 48), {32, 48}, {0, 0}), at(0.5));
     ASSERT_TRUE(frame.composed());
     const testing::Box box = cursorBox(frame);
     EXPECT_EQ(box.width(), 16);
@@ -94,7 +94,7 @@ TEST(RecordedCursor, PutsTheHotSpotOnTheMousePoint)
     // A picture of twice the points: the hot spot of (4, 6) points lies (4, 6) pixels into the
     // 16 × 24 cursor drawn.
     const auto metadata = cursorMetadata({entry(0).withLocation({100, 50}), entry(1).withLocation({100, 50})},
-                                         picture(32, 48), {16, 24}, {4, 6});
+                                         cursorPicture(32, 48), {16, 24}, {4, 6});
     const ComposedFrame frame = composeWithCursor(metadata, at(0.5));
     frame.image().save("/tmp/corvane-compositor-cursor.png");
     const testing::Box box = cursorBox(frame);
@@ -124,7 +124,7 @@ TEST(RecordedCursor, ShrinksAndGrowsBackInTheFirstHalfSecondOfAClick)
     const wren::Point mouse{100, 50};
     const auto metadata = cursorMetadata({entry(0).withLocation(mouse), entry(10).withLocation(mouse).withButtons(1),
                                           entry(11).withLocation(mouse).withButtons(1), entry(12).withLocation(mouse)},
-                                         picture(32, 48), {16, 24}, {4, 6});
+                                         cursorPicture(32, 48), {16, 24}, {4, 6});
     const testing::Box full = cursorBox(composeWithCursor(metadata, at(10.5)));
     const testing::Box shrunk = cursorBox(composeWithCursor(metadata, at(10.25)));
     EXPECT_EQ(full.width(), 16);
@@ -138,7 +138,7 @@ TEST(RecordedCursor, IsLookedUpAtTheMovieStartPlusTheCompositionTime)
 {
     const auto metadata = cursorMetadata({entry(0).withLocation({20, 20}), entry(5).withLocation({150, 60}),
                                           entry(6).withLocation({150, 60})},
-                                         picture(32, 48), {32, 48}, {0, 0});
+                                         cursorPicture(32, 48), {32, 48}, {0, 0});
     const testing::Box atStart = cursorBox(composeWithCursor(metadata, at(0), {24, 24}, MediaTime{5, 1}));
     EXPECT_EQ(atStart.left, 150);
     EXPECT_EQ(atStart.top, 60);
@@ -152,8 +152,8 @@ TEST(RecordedCursor, IsLookedUpAtTheMovieStartPlusTheCompositionTime)
 TEST(RecordedCursor, IsLeftOutWhenItHasNoSizeOrTime)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const auto metadata = cursorMetadata({entry(0), entry(1)}, picture(32, 48), {32, 48}, {0, 0});
-    const auto withoutSize = cursorMetadata({entry(0), entry(1)}, picture(32, 48), {0, 0}, {0, 0});
+    const auto metadata = cursorMetadata({entry(0), entry(1)}, cursorPicture(32, 48), {32, 48}, {0, 0});
+    const auto withoutSize = cursorMetadata({entry(0), entry(1)}, cursorPicture(32, 48), {0, 0}, {0, 0});
     struct Case {
         const char* name;
         std::shared_ptr<const Metadata> metadata;

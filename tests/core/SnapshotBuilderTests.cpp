@@ -17,7 +17,7 @@ using testing::CapturedLog;
 using testing::FakeCompositor;
 using testing::FakeStillRenderer;
 
-const QString code = QStringLiteral("print(1)");
+const QString builderCode = QStringLiteral("print(1)");
 
 class SnapshotBuilderTest : public testing::TemporaryFolderTest {
 protected:
@@ -63,7 +63,7 @@ TEST_F(SnapshotBuilderTest, StillsByFormatAndContent)
 {
     attributes.drawOverlay = true;
     auto png = makeBuilder(SnapshotFormat::png);
-    for (const SnapshotContent& content : {SnapshotContent(code), SnapshotContent(testing::colorFrame(2))}) {
+    for (const SnapshotContent& content : {SnapshotContent(builderCode), SnapshotContent(testing::colorFrame(2))}) {
         const auto still = png.snapshot(content);
         ASSERT_TRUE(still);
         EXPECT_FALSE(std::get<QImage>(*still).isNull());
@@ -86,10 +86,10 @@ TEST_F(SnapshotBuilderTest, StillsByFormatAndContent)
     }
     for (const auto format : {SnapshotFormat::gif, SnapshotFormat::apng, SnapshotFormat::mov, SnapshotFormat::mp4}) {
         auto builder = makeBuilder(format);
-        EXPECT_FALSE(builder.snapshotImage(code));
-        EXPECT_FALSE(builder.snapshotRaster(code));
+        EXPECT_FALSE(builder.snapshotImage(builderCode));
+        EXPECT_FALSE(builder.snapshotRaster(builderCode));
         if (format != SnapshotFormat::gif) {
-            EXPECT_FALSE(builder.snapshot(code));
+            EXPECT_FALSE(builder.snapshot(builderCode));
         }
     }
     EXPECT_EQ(renderer->calls().size(), 4u);
@@ -109,7 +109,7 @@ TEST_F(SnapshotBuilderTest, FailedStillGivesNothing)
 TEST_F(SnapshotBuilderTest, GifSnapshot)
 {
     auto gif = makeBuilder(SnapshotFormat::gif);
-    const auto result = gif.snapshot(code);
+    const auto result = gif.snapshot(builderCode);
     ASSERT_TRUE(result);
     const auto& data = std::get<QByteArray>(*result);
     const auto media = testing::decodeMedia(std::vector<std::uint8_t>(data.begin(), data.end()), {{"min_delay", "0"}});
@@ -126,15 +126,15 @@ TEST_F(SnapshotBuilderTest, CancelReachesLaterAndRunningSequences)
     gif.cancel();
     EXPECT_TRUE(gif.cancelled());
     EXPECT_EQ(gif.progress(), 0.0f);
-    EXPECT_FALSE(gif.snapshot(code));
-    EXPECT_FALSE(gif.snapshotData(code));
+    EXPECT_FALSE(gif.snapshot(builderCode));
+    EXPECT_FALSE(gif.snapshotData(builderCode));
     EXPECT_TRUE(renderer->calls().empty());
     ASSERT_TRUE(gif.factory());
     EXPECT_TRUE(gif.factory()->cancelBuild());
 
     auto png = makeBuilder(SnapshotFormat::png);
     png.cancel();
-    EXPECT_TRUE(png.snapshot(code));
+    EXPECT_TRUE(png.snapshot(builderCode));
 
     for (const bool exportData : {false, true}) {
         SCOPED_TRACE(exportData ? "snapshotData" : "snapshot");
@@ -143,7 +143,7 @@ TEST_F(SnapshotBuilderTest, CancelReachesLaterAndRunningSequences)
         renderer->onRender = [&](int index) {
             if (index == 3) running.cancel();
         };
-        EXPECT_FALSE(exportData ? running.snapshotData(code).has_value() : running.snapshot(code).has_value());
+        EXPECT_FALSE(exportData ? running.snapshotData(builderCode).has_value() : running.snapshot(builderCode).has_value());
         EXPECT_EQ(renderer->calls().size(), 4u);
         EXPECT_TRUE(running.cancelled());
         EXPECT_FLOAT_EQ(running.progress(), exportData ? 0.4f : 0.0f);
@@ -163,7 +163,7 @@ TEST_F(SnapshotBuilderTest, ProgressAndCancelFromAnotherThread)
         seen.push_back(gif.progress());
         gif.cancel();
     });
-    EXPECT_FALSE(gif.snapshotData(code));
+    EXPECT_FALSE(gif.snapshotData(builderCode));
     done = true;
     poll.join();
     EXPECT_TRUE(gif.cancelled());
@@ -178,7 +178,7 @@ TEST_F(SnapshotBuilderTest, ProgressAndCancelFromAnotherThread)
 TEST_F(SnapshotBuilderTest, ExportDataOfStills)
 {
     auto gif = makeBuilder(SnapshotFormat::gif);
-    const auto gifData = gif.snapshotData(code);
+    const auto gifData = gif.snapshotData(builderCode);
     ASSERT_TRUE(gifData);
     const auto gifMedia = testing::decodeMedia(bytesOf(*gifData), {{"min_delay", "0"}});
     ASSERT_TRUE(gifMedia);
@@ -198,7 +198,7 @@ TEST_F(SnapshotBuilderTest, ExportDataOfStills)
     EXPECT_EQ(delays[0].first * 20, delays[0].second);
 
     auto mov = makeBuilder(SnapshotFormat::mov);
-    const auto movData = mov.snapshotData(code);
+    const auto movData = mov.snapshotData(builderCode);
     ASSERT_TRUE(movData);
     const auto& url = std::get<std::filesystem::path>(*movData);
     const auto movie = testing::decodeMedia(url);
@@ -208,9 +208,9 @@ TEST_F(SnapshotBuilderTest, ExportDataOfStills)
     std::filesystem::remove_all(url.parent_path());
 
     auto mp4 = makeBuilder(SnapshotFormat::mp4);
-    EXPECT_FALSE(mp4.snapshotData(code));
+    EXPECT_FALSE(mp4.snapshotData(builderCode));
     EXPECT_FALSE(mp4.factory());
-    EXPECT_FALSE(makeBuilder(SnapshotFormat::png).snapshotData(code));
+    EXPECT_FALSE(makeBuilder(SnapshotFormat::png).snapshotData(builderCode));
     EXPECT_EQ(leftovers(), 0u);
     EXPECT_TRUE(log.errors().empty());
 }
@@ -220,12 +220,12 @@ TEST_F(SnapshotBuilderTest, CancelledMovieLeavesNothing)
 {
     auto before = makeBuilder(SnapshotFormat::mov);
     before.cancel();
-    EXPECT_FALSE(before.snapshotData(code));
+    EXPECT_FALSE(before.snapshotData(builderCode));
     auto during = makeBuilder(SnapshotFormat::mov);
     renderer->onRender = [&](int index) {
         if (index == 5) during.cancel();
     };
-    EXPECT_FALSE(during.snapshotData(code));
+    EXPECT_FALSE(during.snapshotData(builderCode));
     EXPECT_EQ(renderer->calls().size(), 6u);
     EXPECT_EQ(leftovers(), 0u);
 }
@@ -314,16 +314,16 @@ TEST_F(SnapshotBuilderTest, RendersThroughTheSnapshotFactory)
     AnimationAttributes animation;
     animation.duration = 0.5;
     animation.frameRate = 6;
-    const wren::Size size = SnapshotFactoryRenderer::shared()->size(look, code);
+    const wren::Size size = SnapshotFactoryRenderer::shared()->size(look, builderCode);
     ASSERT_GT(size.width, 0);
 
     SnapshotBuilder png(look, animation, {}, SnapshotFormat::png);
-    const auto still = png.snapshot(code);
+    const auto still = png.snapshot(builderCode);
     ASSERT_TRUE(still);
     EXPECT_EQ(std::get<QImage>(*still).width(), int(size.width));
     EXPECT_EQ(std::get<QImage>(*still).height(), int(size.height));
     // Its raster holds the same pixels in the graphics layer's row order, for code and pictures.
-    const auto raster = png.snapshotRaster(code);
+    const auto raster = png.snapshotRaster(builderCode);
     ASSERT_TRUE(raster);
     EXPECT_EQ(raster->toQImage(), std::get<QImage>(*still));
     const QImage picture = testing::colorFrame(3).scaled(40, 30);
@@ -333,7 +333,7 @@ TEST_F(SnapshotBuilderTest, RendersThroughTheSnapshotFactory)
     EXPECT_EQ(pictureRaster->toQImage(), std::get<QImage>(*pictureStill));
 
     SnapshotBuilder gif(look, animation, {}, SnapshotFormat::gif);
-    const auto data = gif.snapshotData(code);
+    const auto data = gif.snapshotData(builderCode);
     ASSERT_TRUE(data);
     const auto media = testing::decodeMedia(bytesOf(*data), {{"min_delay", "0"}});
     ASSERT_TRUE(media);

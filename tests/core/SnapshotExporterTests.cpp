@@ -29,8 +29,8 @@ using testing::FakeStillRenderer;
 using testing::ThreadedCompositor;
 using wren::FileError;
 
-const QString code = QStringLiteral("print(1)");
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+const QString exporterCode = QStringLiteral("print(1)");
+constexpr double exporterNan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
 // The job's own error of a report; none for no error or a file error.
@@ -73,13 +73,13 @@ TEST(MovieExportSettingsTest, EstimatedMPEG4FileLength)
         {10, 15, {1280, 720}, 4'125'000},   // 33.33 megabits
         {0.1, 30, {64, 16}, 0},
         {0, 30, {1280, 720}, 0},
-        {nan, 30, {1280, 720}, std::nullopt},
+        {exporterNan, 30, {1280, 720}, std::nullopt},
         {infinity, 30, {1280, 720}, std::nullopt},
         {10, infinity, {1280, 720}, std::nullopt}, // a zero frame duration
         {10, 0, {1280, 720}, std::nullopt},
         {10, -30, {1280, 720}, std::nullopt},
         {-1, 30, {1280, 720}, std::nullopt},
-        {10, 30, {nan, 720}, std::nullopt},
+        {10, 30, {exporterNan, 720}, std::nullopt},
         {1e15, 30, {1e6, 1e6}, std::nullopt}, // beyond 64 bits
     };
     for (const auto& testCase : cases) {
@@ -91,7 +91,7 @@ TEST(MovieExportSettingsTest, EstimatedMPEG4FileLength)
     EXPECT_EQ(videoBitRateTarget(std::nullopt, 10), std::nullopt);
     EXPECT_EQ(videoBitRateTarget(0, 10), std::nullopt);
     EXPECT_EQ(videoBitRateTarget(6'250'000, 0), std::nullopt);
-    EXPECT_EQ(videoBitRateTarget(6'250'000, nan), std::nullopt);
+    EXPECT_EQ(videoBitRateTarget(6'250'000, exporterNan), std::nullopt);
 }
 
 // A failed write or move leaves the file at the destination as it was.
@@ -218,8 +218,8 @@ protected:
 
 TEST_F(SnapshotExporterTest, JobsAreEqualByTheirIds)
 {
-    const auto first = job(code, SnapshotFormat::gif);
-    const auto second = job(code, SnapshotFormat::gif);
+    const auto first = job(exporterCode, SnapshotFormat::gif);
+    const auto second = job(exporterCode, SnapshotFormat::gif);
     EXPECT_EQ(*first, *first);
     EXPECT_TRUE(first->hasSameId(*first));
     EXPECT_NE(*first, *second);
@@ -246,7 +246,7 @@ TEST_F(SnapshotExporterTest, FinishedResultsReplaceTheDestination)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const auto destination = oldFile(testCase.name);
-        auto exporter = job(code, testCase.format);
+        auto exporter = job(exporterCode, testCase.format);
         EXPECT_EQ(exporter->progress(), 0.0f);
         Report report;
         exporter->exportTo(destination, report.handler());
@@ -269,7 +269,7 @@ TEST_F(SnapshotExporterTest, FailuresOfTheResultAndOfTheBuilder)
 {
     const auto destination = oldFile("data.gif");
     {
-        auto exporter = job(code, SnapshotFormat::gif);
+        auto exporter = job(exporterCode, SnapshotFormat::gif);
         testing::FileSizeLimit full(2);
         Report report;
         exporter->exportTo(destination, report.handler());
@@ -283,7 +283,7 @@ TEST_F(SnapshotExporterTest, FailuresOfTheResultAndOfTheBuilder)
     EXPECT_TRUE(log.errors()[0].starts_with("export(to:completionHandler:):136 error : "));
     EXPECT_EQ(leftovers(), 0u);
 
-    for (const auto& [content, format] : {std::pair{SnapshotContent(code), SnapshotFormat::png},
+    for (const auto& [content, format] : {std::pair{SnapshotContent(exporterCode), SnapshotFormat::png},
                                           std::pair{SnapshotContent(), SnapshotFormat::gif}}) {
         auto exporter = job(content, format);
         Report report;
@@ -301,7 +301,7 @@ TEST_F(SnapshotExporterTest, CancelWhileBuildingEndsCancelled)
         SCOPED_TRACE(fileExtension(format));
         const auto destination = oldFile("cancelled");
         renderer = std::make_shared<FakeStillRenderer>();
-        auto exporter = job(code, format);
+        auto exporter = job(exporterCode, format);
         renderer->onRender = [&](int index) {
             if (index == 3) exporter->cancelExport();
         };
@@ -440,7 +440,7 @@ TEST_F(SnapshotExporterTest, ResultsThatCannotBeMovedFail)
 {
     const auto nowhere = destinations_ / "missing folder" / "result.mov";
     {
-        auto exporter = job(code, SnapshotFormat::mov);
+        auto exporter = job(exporterCode, SnapshotFormat::mov);
         Report report;
         exporter->exportTo(nowhere, report.handler());
         const auto error = report.wait();

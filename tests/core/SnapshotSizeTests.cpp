@@ -18,7 +18,7 @@
 namespace corvane {
 namespace {
 
-const QString code = QStringLiteral("func greet(name: String) -> String {\n"
+const QString sizeCode = QStringLiteral("func greet(name: String) -> String {\n"
                                     "    let greeting = \"Hello, \" + name\n"
                                     "    return greeting\n"
                                     "}\n");
@@ -88,7 +88,7 @@ struct Parts {
 
 Parts snapshotParts(const SnapshotAttributes& attributes)
 {
-    const auto image = SnapshotFactory(attributes).snapshot(code);
+    const auto image = SnapshotFactory(attributes).snapshot(sizeCode);
     EXPECT_TRUE(image.has_value());
     if (!image) return {};
     const QImage picture = image->convertToFormat(QImage::Format_ARGB32);
@@ -177,10 +177,10 @@ TEST(SnapshotSizeRequest, ExactlyTheNaturalSizeGivesTheNaturalPicture)
 
 TEST(SnapshotSizeRequest, AWideCardMatchesItsGolden)
 {
-    const auto image = SnapshotFactory(*BuiltInSnapshotAttributes::lookup("default")).snapshot(code);
+    const auto image = SnapshotFactory(*BuiltInSnapshotAttributes::lookup("default")).snapshot(sizeCode);
     auto attributes = *BuiltInSnapshotAttributes::lookup("default");
     attributes.imageSize = "w=1200,h=630";
-    const auto card = SnapshotFactory(attributes).snapshot(code);
+    const auto card = SnapshotFactory(attributes).snapshot(sizeCode);
     ASSERT_TRUE(card.has_value());
     EXPECT_EQ(card->size(), QSize(1200, 630));
     EXPECT_TRUE(matchesGolden(GraphicsImage::fromRaster(Raster::fromQImage(*card)), "snapshot-size-card"));
@@ -198,11 +198,11 @@ TEST(SnapshotSizeRequest, TheLogoBandIsTheCanvasOnly)
         attributes.drawLogo = true;
         attributes.logoAttributes.logo = Image(logo);
         attributes.logoAttributes.position = Position::bottomCenter;
-        const auto bitmap = SnapshotFactory::renderText(code, attributes);
+        const auto bitmap = SnapshotFactory::renderText(sizeCode, attributes);
         ASSERT_TRUE(bitmap.has_value());
         attributes.drawLogo = false;
         attributes.imageSize.reset();
-        const auto withoutLogo = SnapshotFactory::renderText(code, attributes);
+        const auto withoutLogo = SnapshotFactory::renderText(sizeCode, attributes);
         ASSERT_TRUE(withoutLogo.has_value());
         EXPECT_EQ(bitmap->size(), withoutLogo->size()) << request.value_or("natural");
     }
@@ -214,9 +214,9 @@ TEST(SnapshotCanvas, SnapsToWholePixelsAndTheBackgroundCoversThemAll)
 {
     const auto attributes = *BuiltInSnapshotAttributes::lookup("default");
     const SnapshotFactory factory(attributes);
-    const auto image = factory.snapshot(code);
+    const auto image = factory.snapshot(sizeCode);
     ASSERT_TRUE(image.has_value());
-    const wren::Size exact = factory.size(QVariant(code));
+    const wren::Size exact = factory.size(QVariant(sizeCode));
     EXPECT_NE(exact.width, std::round(exact.width)); // the case is one of a fractional canvas
     EXPECT_NEAR(image->width(), exact.width, 1.5);
     EXPECT_NEAR(image->height(), exact.height, 1.5);
@@ -241,14 +241,14 @@ TEST(SnapshotCanvas, APictureBeyondTheLimitIsRefusedWithItsSize)
             QImage picture(40, 30, QImage::Format_ARGB32);
             picture.fill(Qt::white);
             const SnapshotFactory factory(attributes);
-            const auto result = image ? factory.snapshotImage(picture) : factory.snapshotImage(code);
+            const auto result = image ? factory.snapshotImage(picture) : factory.snapshotImage(sizeCode);
             ASSERT_FALSE(result.has_value()) << request;
             EXPECT_EQ(result.error().code, SnapshotError::Code::canvasTooLarge);
             EXPECT_EQ(result.error().canvas, (wren::Size{width, height}));
         }
     }
     // The largest canvas allowed is made.
-    const auto limit = SnapshotFactory(framedLook("w=16384,h=16384")).snapshotImage(code);
+    const auto limit = SnapshotFactory(framedLook("w=16384,h=16384")).snapshotImage(sizeCode);
     ASSERT_TRUE(limit.has_value());
     EXPECT_EQ(limit->size(), QSize(16384, 16384));
     EXPECT_EQ(errorDescription(SnapshotError::canvasTooLarge({100000, 100000})),

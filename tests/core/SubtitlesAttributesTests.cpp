@@ -10,7 +10,7 @@ namespace corvane {
 namespace {
 
 using namespace corvane::testing;
-using BackgroundType = SubtitlesAttributes::BackgroundType;
+using SubtitlesBackground = SubtitlesAttributes::BackgroundType;
 
 TEST(SubtitlesAttributesCoding, EmptyObjectReadsAsDefaults)
 {
@@ -21,7 +21,7 @@ TEST(SubtitlesAttributesCoding, EmptyObjectReadsAsDefaults)
     EXPECT_EQ(style.padding, Padding::zero());
     EXPECT_EQ(style.margin, Padding::zero());
     EXPECT_EQ(style.position, Position::bottomCenter);
-    EXPECT_EQ(style.backgroundType, BackgroundType::none);
+    EXPECT_EQ(style.backgroundType, SubtitlesBackground::none);
     EXPECT_EQ(style.backgroundColor.rgba, (RgbaColor{1, 1, 1, 1}));
     EXPECT_EQ(style.backgroundBlurValue, 0);
 }

@@ -18,13 +18,13 @@ constexpr ImageRect atItsPlace{0, 0, 200, 200};
 constexpr ImageRect centred{400, 300, 200, 200};
 constexpr ImageRect fullScreen{0, 25, 1000, 750};
 
-MediaTime seconds(double value) { return {value * 600, 600}; }
+MediaTime commentSeconds(double value) { return {value * 600, 600}; }
 
 EffectAttributes effect(const std::string& name, double duration, MediaTime enter, MediaTime exit)
 {
     EffectAttributes attributes;
     attributes.effectName = name;
-    attributes.duration = seconds(duration);
+    attributes.duration = commentSeconds(duration);
     attributes.enterDuration = enter;
     attributes.exitDuration = exit;
     attributes.enterTimingFunction = EasingFunction::linear;
@@ -34,7 +34,7 @@ EffectAttributes effect(const std::string& name, double duration, MediaTime ente
 
 EffectAttributes effect(const std::string& name, double duration, double enter = 0, double exit = 0)
 {
-    return effect(name, duration, seconds(enter), seconds(exit));
+    return effect(name, duration, commentSeconds(enter), commentSeconds(exit));
 }
 
 std::optional<GraphicsImage> applied(const EffectAttributes& attributes, double time)

@@ -8,7 +8,7 @@
 namespace corvane::testing {
 namespace {
 
-const QColor imageColour(0xd0, 0x30, 0x60);
+const QColor clipboardImageColour(0xd0, 0x30, 0x60);
 
 class CorvClipboard : public CorvTest {
 protected:
@@ -134,8 +134,8 @@ TEST_F(CorvClipboard, TextOnTheClipboardIsSnapshotAsCodeInsteadOfTheArgument)
 TEST_F(CorvClipboard, AnImageOnTheClipboardIsSnapshotAsAnImage)
 {
     const QSize size(100, 70);
-    putOnClipboard(fileBytes(writeImage("picture.png", size, imageColour)), {"-t", "image/png"});
-    EXPECT_TRUE(isImageSnapshot(snapshot({"--from-pasteboard"}), size, imageColour));
+    putOnClipboard(fileBytes(writeImage("picture.png", size, clipboardImageColour)), {"-t", "image/png"});
+    EXPECT_TRUE(isImageSnapshot(snapshot({"--from-pasteboard"}), size, clipboardImageColour));
 }
 
 TEST_F(CorvClipboard, AClipboardWithoutTextOrImageHasNoContent)

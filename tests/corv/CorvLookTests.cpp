@@ -11,7 +11,7 @@
 namespace corvane::testing {
 namespace {
 
-const QString code = QStringLiteral("def area(radius):\n    return 3.14159 * radius ** 2\n");
+const QString lookCode = QStringLiteral("def area(radius):\n    return 3.14159 * radius ** 2\n");
 
 // The colour that a built-in theme gives the window frame.
 QColor themeBackground(const std::string& name)
@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         CorvTest::SetUp();
-        codeFile = write("area.py", code.toUtf8());
+        codeFile = write("area.py", lookCode.toUtf8());
     }
 
     QImage look(const QStringList& options) const { return snapshot(QStringList{codeFile} + options); }
@@ -257,7 +257,7 @@ protected:
         auto attributes = settings().effectiveSnapshotAttributes();
         attributes.themeAttributes = BuiltInThemes::defaultValue();
         attributes.textAttributes.language = "";
-        const auto image = SnapshotFactory(attributes).snapshot(code);
+        const auto image = SnapshotFactory(attributes).snapshot(lookCode);
         EXPECT_TRUE(image.has_value());
         return image.value_or(QImage());
     }

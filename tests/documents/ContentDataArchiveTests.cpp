@@ -15,7 +15,7 @@ using Array = PropertyListValue::Array;
 using Dictionary = PropertyListValue::Dictionary;
 using Entries = std::map<QString, QString>;
 
-QImage sample()
+QImage archiveSample()
 {
     QImage image(6, 4, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(10, 200, 120));
@@ -84,7 +84,7 @@ TEST(ContentDataArchiveTest, RecordsAreWrittenAndReadBack)
     ContentData text = record(ContentType::text);
     text.text = "abc";
     ContentData image = record(ContentType::image);
-    image.image = DocumentImage::fromImage(sample());
+    image.image = DocumentImage::fromImage(archiveSample());
     ContentData unencodable = record(ContentType::image);
     unencodable.image = DocumentImage::fromPng("no picture, so no PNG either");
     ContentData mainOnly = record(ContentType::video);
@@ -94,7 +94,7 @@ TEST(ContentDataArchiveTest, RecordsAreWrittenAndReadBack)
                                       {{"en", QUrl("en.srt")}});
     ContentData mixed = record(ContentType::text); // fields that the type does not name are written too
     mixed.text = QString::fromUtf8("caf\u00e9");
-    mixed.image = DocumentImage::fromImage(sample());
+    mixed.image = DocumentImage::fromImage(archiveSample());
     mixed.movieContent = MovieContent(QUrl("file:///tmp/a.mov"), std::nullopt, std::nullopt, std::nullopt);
 
     struct Case {
@@ -136,7 +136,7 @@ TEST(ContentDataArchiveTest, RecordsAreWrittenAndReadBack)
         EXPECT_EQ(read->text, test.data.text) << test.name;
         EXPECT_EQ(bool(read->image), test.entries.contains("image")) << test.name;
         if (read->image) {
-            EXPECT_EQ(read->image->image().convertToFormat(sample().format()), sample()) << test.name;
+            EXPECT_EQ(read->image->image().convertToFormat(archiveSample().format()), archiveSample()) << test.name;
         }
         ASSERT_EQ(bool(read->movieContent), bool(test.data.movieContent)) << test.name;
         if (!read->movieContent) continue;
@@ -213,7 +213,7 @@ QByteArray withTop(const Root& root, const QString& key, PropertyListValue value
 
 TEST(ContentDataArchiveTest, ArchivesOfOtherWritersAreReadByTheirEntries)
 {
-    const QByteArray png = *pngData(sample());
+    const QByteArray png = *pngData(archiveSample());
     const auto commentOnly = ContentData::fromArchive(
         archiveOf({{{"contentType", "video"}, {"audioCommentUrl", urlObject("audio.m4a")}}}));
     ASSERT_TRUE(commentOnly);

@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-QImage sample()
+QImage documentSample()
 {
     QImage image(7, 5, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(20, 140, 220));
@@ -27,24 +27,24 @@ bool samePixels(const QImage& a, const QImage& b)
 
 TEST(DocumentImageTest, BytesAreKeptAsGivenAndDecodedOnce)
 {
-    const QByteArray png = *pngData(sample());
+    const QByteArray png = *pngData(documentSample());
     const auto image = DocumentImage::fromPng(png);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pngData(), png);
     const QImage first = image->image();
-    EXPECT_TRUE(samePixels(first, sample()));
+    EXPECT_TRUE(samePixels(first, documentSample()));
     EXPECT_EQ(image->image().cacheKey(), first.cacheKey()); // the same decoded picture, not a second decoding
 }
 
 TEST(DocumentImageTest, PictureIsEncodedOnceAndReadsBack)
 {
-    const auto image = DocumentImage::fromImage(sample());
+    const auto image = DocumentImage::fromImage(documentSample());
     ASSERT_TRUE(image);
-    EXPECT_TRUE(samePixels(image->image(), sample()));
+    EXPECT_TRUE(samePixels(image->image(), documentSample()));
     const auto png = image->pngData();
     ASSERT_TRUE(png);
     EXPECT_EQ(image->pngData()->constData(), png->constData());
-    EXPECT_TRUE(samePixels(QImage::fromData(*png, "PNG"), sample()));
+    EXPECT_TRUE(samePixels(QImage::fromData(*png, "PNG"), documentSample()));
 }
 
 TEST(DocumentImageTest, NullPicturesAndUnreadableBytes)
@@ -60,18 +60,18 @@ TEST(DocumentImageTest, NullPicturesAndUnreadableBytes)
     {
         QBuffer buffer(&bmp);
         ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(sample().save(&buffer, "BMP"));
+        ASSERT_TRUE(documentSample().save(&buffer, "BMP"));
     }
     const auto other = DocumentImage::fromPng(bmp);
-    EXPECT_TRUE(samePixels(other->image(), sample()));
+    EXPECT_TRUE(samePixels(other->image(), documentSample()));
     ASSERT_TRUE(other->pngData());
     EXPECT_TRUE(other->pngData()->startsWith("\x89PNG"));
 }
 
 TEST(DocumentImageTest, ThreadsShareOneConversion)
 {
-    const auto fromBytes = DocumentImage::fromPng(*pngData(sample()));
-    const auto fromPicture = DocumentImage::fromImage(sample());
+    const auto fromBytes = DocumentImage::fromPng(*pngData(documentSample()));
+    const auto fromPicture = DocumentImage::fromImage(documentSample());
     std::vector<qint64> keys(8);
     std::vector<const char*> bytes(8);
     std::vector<std::thread> threads;

@@ -34,7 +34,7 @@ using Document = DocumentsManager::Document;
 using namespace std::chrono_literals;
 
 // Set in the environment of the run that shows the browser on the private X server.
-constexpr const char* childVariable = "CORVANE_DOCUMENTS_BROWSER_CHILD";
+constexpr const char* browserChildVariable = "CORVANE_DOCUMENTS_BROWSER_CHILD";
 
 QByteArray pngOf(QColor color, QSize size = {300, 200}) { return testing::pngOf(size, color); }
 
@@ -325,7 +325,7 @@ TEST(DocumentsListModelTest, AppliesAListAsItsInsertionsAndRemovals)
 // document, its package and its row without changing the selection.
 TEST_F(DocumentsBrowserTest, ChildClicksHoversAndClosesUnderX11)
 {
-    if (qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP() << "run by ClicksHoversAndClosesUnderX11";
+    if (qEnvironmentVariableIsEmpty(browserChildVariable)) GTEST_SKIP() << "run by ClicksHoversAndClosesUnderX11";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     writeThreePackages();
     DocumentsManager manager(services());
@@ -413,7 +413,7 @@ TEST(DocumentsBrowserDisplayTest, ClicksHoversAndClosesUnderX11)
 {
     testing::VirtualDisplay display{"800x900x24"};
     ASSERT_TRUE(display.ready());
-    const auto run = testing::runChildTestOnDisplay(display, childVariable,
+    const auto run = testing::runChildTestOnDisplay(display, browserChildVariable,
                                                     "DocumentsBrowserTest.ChildClicksHoversAndClosesUnderX11", 60000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }

@@ -24,7 +24,7 @@ namespace {
 
 using testing::makeDocument;
 
-QImage picture(int width, int height)
+QImage previewPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(30, 90, 200));
@@ -46,7 +46,7 @@ SnapshotAttributes paddedLook(double padding)
 std::shared_ptr<CorvaneDocument> imageDocument(const SnapshotAttributes& look)
 {
     auto document = makeDocument(ContentType::image);
-    (void)document->setContent(picture(320, 200));
+    (void)document->setContent(previewPicture(320, 200));
     SnapshotSettings settings = document->snapshotSettings();
     settings.snapshotAttributes = look;
     document->setSnapshotSettings(settings);
@@ -82,9 +82,9 @@ public:
 };
 
 // A player that makes an item of its own only when asked to.
-class FakePlayer : public WFAVPlayer {
+class PreviewFakePlayer : public WFAVPlayer {
 public:
-    explicit FakePlayer(bool makesItems) : makesItems_(makesItems) {}
+    explicit PreviewFakePlayer(bool makesItems) : makesItems_(makesItems) {}
     float rate() const override { return 0; }
     void pause() override {}
     void startPlay() override {}
@@ -106,10 +106,10 @@ private:
 };
 
 // Gives the view a fake player and returns it.
-FakePlayer& useFakePlayer(MainViewController& view, bool makesItems)
+PreviewFakePlayer& useFakePlayer(MainViewController& view, bool makesItems)
 {
-    auto player = std::make_unique<FakePlayer>(makesItems);
-    FakePlayer& fake = *player;
+    auto player = std::make_unique<PreviewFakePlayer>(makesItems);
+    PreviewFakePlayer& fake = *player;
     view.setMoviePlayer(std::move(player));
     return fake;
 }
@@ -169,7 +169,7 @@ TEST(MainViewPreviewTest, TemporaryLookIsShownWithoutBeingStoredAndGoesAway)
 TEST(MainViewPreviewTest, WithoutDocumentNothingChanges)
 {
     MainViewController view;
-    view.imageView->setImage(picture(10, 10));
+    view.imageView->setImage(previewPicture(10, 10));
     view.buildingPreviewInfosView->show();
     view.updatePreview(paddedLook(5));
     EXPECT_EQ(view.imageView->image().size(), QSize(10, 10));
@@ -400,7 +400,7 @@ protected:
 TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLook)
 {
     MainViewController view;
-    FakePlayer* player = &useFakePlayer(view, true);
+    PreviewFakePlayer* player = &useFakePlayer(view, true);
     view.showDocument(movieDocument(), false);
 
     view.updatePreview(paddedLook(12), std::nullopt, temporaryMovieAttributes());
@@ -429,7 +429,7 @@ TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)
 TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeavesTheItem)
 {
     MainViewController view;
-    FakePlayer* player = &useFakePlayer(view, true);
+    PreviewFakePlayer* player = &useFakePlayer(view, true);
     view.showDocument(makeDocument(ContentType::video), false); // a recording without files
 
     testing::CapturedLog log(wren::LogLevel::error);

@@ -10,7 +10,7 @@ namespace corvane {
 namespace {
 
 // A picture with something to see in every part: a gradient, a disc and a bar.
-QImage picture(int width, int height)
+QImage stillPicture(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -40,7 +40,7 @@ QImage decoded(const std::optional<QByteArray>& png)
     return QImage::fromData(*png, "PNG");
 }
 
-const QString code = QStringLiteral("let answer = 42 // the answer\nprint(answer)");
+const QString stillCode = QStringLiteral("let answer = 42 // the answer\nprint(answer)");
 
 TEST(StillRendering, ThumbnailsAreFittedIntoTheBoundWithOrWithoutALook)
 {
@@ -55,7 +55,7 @@ TEST(StillRendering, ThumbnailsAreFittedIntoTheBoundWithOrWithoutALook)
         {{100, 50}, {200, 100}}, // enlarged
     };
     for (const auto& [still, thumbnail] : cases) {
-        const QImage content = picture(still.width(), still.height());
+        const QImage content = stillPicture(still.width(), still.height());
         ASSERT_EQ(snapshotImage(plainLook(), content).value_or(QImage()).size(), still);
         EXPECT_EQ(decoded(imagePngDataThumbnail(plainLook(), content)).size(), thumbnail) << still.width();
         // Settings without a look of their own render with the core's defaults, fitted all the same.
@@ -66,7 +66,7 @@ TEST(StillRendering, ThumbnailsAreFittedIntoTheBoundWithOrWithoutALook)
 TEST(StillRendering, TheThumbnailKeepsTheProportionsOfTheStill)
 {
     const SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
-    for (const StillContent& content : {StillContent(code), StillContent(picture(900, 300))}) {
+    for (const StillContent& content : {StillContent(stillCode), StillContent(stillPicture(900, 300))}) {
         const auto still = snapshotImage(settings, content);
         ASSERT_TRUE(still);
         const QImage thumbnail = decoded(imagePngDataThumbnail(settings, content));
@@ -81,7 +81,7 @@ TEST(StillRendering, TheStillKeepsTheSettingsOwnFinalSize)
 {
     SnapshotSettings settings = plainLook();
     settings.snapshotAttributes->finalSize = {50, 50};
-    const QImage content = picture(1000, 500);
+    const QImage content = stillPicture(1000, 500);
     ASSERT_TRUE(imagePngDataThumbnail(settings, content));
     EXPECT_EQ(settings.snapshotAttributes->finalSize, (wren::Size{50, 50}));
     EXPECT_EQ(snapshotImage(settings, content).value_or(QImage()).size(), QSize(50, 25));
@@ -96,8 +96,8 @@ TEST(StillRendering, NothingRendersNothing)
 TEST(StillRendering, ThumbnailsMatchTheirGoldens)
 {
     const SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
-    EXPECT_TRUE(matchesGolden(decoded(imagePngDataThumbnail(settings, code)), "document-thumbnail-text"));
-    EXPECT_TRUE(matchesGolden(decoded(imagePngDataThumbnail(settings, picture(960, 600))), "document-thumbnail-image"));
+    EXPECT_TRUE(matchesGolden(decoded(imagePngDataThumbnail(settings, stillCode)), "document-thumbnail-text"));
+    EXPECT_TRUE(matchesGolden(decoded(imagePngDataThumbnail(settings, stillPicture(960, 600))), "document-thumbnail-image"));
 }
 
 } // namespace

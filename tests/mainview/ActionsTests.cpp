@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A player whose rate the test sets; it counts what it is asked.
-class FakePlayer : public StandInPlayer {
+class ActionsFakePlayer : public StandInPlayer {
 public:
     float playingRate = 0;
     int pauses = 0;
@@ -295,8 +295,8 @@ TEST_F(ActionsTest, PlaybackTogglesOnThePlayersRateAndSetsTheStateAtOnce)
                           Case{1.0F, true, 0, AppState::State::edition}, Case{0.5F, true, 0, AppState::State::edition}}) {
         SCOPED_TRACE(c.rate);
         MainViewController editor(nullptr, services());
-        auto player = std::make_unique<FakePlayer>();
-        FakePlayer& fake = *player;
+        auto player = std::make_unique<ActionsFakePlayer>();
+        ActionsFakePlayer& fake = *player;
         fake.playingRate = c.rate;
         editor.setMoviePlayer(std::move(player));
         editor.appState().setState(c.state == AppState::State::edition ? AppState::State::videoPlaying

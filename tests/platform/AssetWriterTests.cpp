@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 using testing::bgr0Frame;
 using testing::toneSample;
 using testing::videoSample;
-using Code = MediaWriterError::Code;
-using Status = AssetWriter::Status;
+using WriterCode = MediaWriterError::Code;
+using WriterStatus = AssetWriter::Status;
 
 constexpr AssetWriterSettings monoAac{.codec = AssetWriterSettings::Codec::aac, .channels = 1, .sampleRate = 44100};
 
@@ -116,7 +116,7 @@ TEST_F(AssetWriterTest, WritesFramesOfAnyPixelFormatIntoAQuickTimeMovie)
         }
         writer->endSession(testing::clockTime(c.frames / 30.0));
         finish(*writer);
-        EXPECT_EQ(writer->status(), Status::completed);
+        EXPECT_EQ(writer->status(), WriterStatus::completed);
 
         auto probed = testing::probe(file);
         EXPECT_EQ(probed["codec_name"], "h264");
@@ -177,7 +177,7 @@ TEST_F(AssetWriterTest, PlacesFramesInTheSessionAndTrimsThemToIt)
         writer->endSession(testing::clockTime(c.end));
         paused.resume();
         finish(*writer);
-        ASSERT_EQ(writer->status(), Status::completed);
+        ASSERT_EQ(writer->status(), WriterStatus::completed);
 
         const auto media = testing::decodeMedia(file);
         ASSERT_TRUE(media);
@@ -206,7 +206,7 @@ TEST_F(AssetWriterTest, WritesAudioAsMonoAacInAnM4aFile)
     }
     writer->endSession(testing::clockTime(2.0));
     finish(*writer);
-    ASSERT_EQ(writer->status(), Status::completed);
+    ASSERT_EQ(writer->status(), WriterStatus::completed);
 
     auto probed = testing::probe(file);
     EXPECT_EQ(probed["codec_name"], "aac");
@@ -256,7 +256,7 @@ TEST_F(AssetWriterTest, PlacesAudioInTheSessionAndTrimsItToIt)
         writer->endSession(testing::clockTime(c.end));
         paused.resume();
         finish(*writer);
-        ASSERT_EQ(writer->status(), Status::completed);
+        ASSERT_EQ(writer->status(), WriterStatus::completed);
 
         EXPECT_NEAR(std::stod(testing::probe(file)["duration"]), c.expectedLength, 0.003);
         const auto audio = testing::decodeAudio(file);
@@ -299,7 +299,7 @@ TEST_F(AssetWriterTest, RefusesSamplesWhileItsQueueIsFull)
         EXPECT_TRUE(writer->append(sample(accepted + 1)));
         writer->endSession(testing::clockTime(10));
         finish(*writer);
-        ASSERT_EQ(writer->status(), Status::completed);
+        ASSERT_EQ(writer->status(), WriterStatus::completed);
         if (c.mediaType == MediaType::video) {
             const auto media = testing::decodeMedia(file);
             ASSERT_TRUE(media);
@@ -331,9 +331,9 @@ TEST_F(AssetWriterTest, ReportsAFileThatCannotBeCreated)
         AssetWriter& writer = **made;
         writer.addInput(c.mediaType, c.settings);
         EXPECT_FALSE(writer.startWriting());
-        EXPECT_EQ(writer.status(), Status::failed);
+        EXPECT_EQ(writer.status(), WriterStatus::failed);
         ASSERT_TRUE(writer.error());
-        EXPECT_EQ(writer.error()->code, Code::cannotOpenOutput);
+        EXPECT_EQ(writer.error()->code, WriterCode::cannotOpenOutput);
         EXPECT_NE(errorFailureReason(*writer.error()).value_or(""), "");
         writer.startSession(testing::clockTime(0));
         EXPECT_FALSE(writer.isReadyForMoreMediaData());
@@ -366,9 +366,9 @@ TEST_F(AssetWriterTest, FailsOnAnEncodingErrorAndStillCompletes)
     ASSERT_TRUE(writer->append(videoSample(bgr0Frame(64, 48, 0), 0)));
     ASSERT_TRUE(writer->append(videoSample(unreadable, 1 / 30.0)));
     finish(*writer);
-    EXPECT_EQ(writer->status(), Status::failed);
+    EXPECT_EQ(writer->status(), WriterStatus::failed);
     ASSERT_TRUE(writer->error());
-    EXPECT_EQ(writer->error()->code, Code::cannotConvertFrame);
+    EXPECT_EQ(writer->error()->code, WriterCode::cannotConvertFrame);
     EXPECT_FALSE(writer->isReadyForMoreMediaData());
     EXPECT_FALSE(writer->append(videoSample(bgr0Frame(64, 48, 0), 1)));
 }
@@ -387,7 +387,7 @@ TEST_F(AssetWriterTest, CompletesOnceWithTheFileWhole)
     }
     std::atomic<int> calls = 0;
     std::atomic<int> secondCalls = 0;
-    Status statusInCompletion = Status::unknown;
+    WriterStatus statusInCompletion = WriterStatus::unknown;
     std::size_t framesInCompletion = 0;
     std::promise<void> done;
     writer->finishWriting([&] {
@@ -405,7 +405,7 @@ TEST_F(AssetWriterTest, CompletesOnceWithTheFileWhole)
     ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(secondCalls, 1);
-    EXPECT_EQ(statusInCompletion, Status::completed);
+    EXPECT_EQ(statusInCompletion, WriterStatus::completed);
     EXPECT_EQ(framesInCompletion, 20u);
 }
 
@@ -418,7 +418,7 @@ TEST_F(AssetWriterTest, CancelRemovesTheFileAndDroppingLeavesItWhole)
     ASSERT_TRUE(cancelled);
     for (int i = 0; i < 5; ++i) cancelled->append(videoSample(bgr0Frame(64, 48, i), i / 30.0));
     cancelled->cancelWriting();
-    EXPECT_EQ(cancelled->status(), Status::cancelled);
+    EXPECT_EQ(cancelled->status(), WriterStatus::cancelled);
     EXPECT_FALSE(std::filesystem::exists(cancelledFile));
     EXPECT_FALSE(cancelled->append(videoSample(bgr0Frame(64, 48, 0), 1)));
     std::promise<void> completed;
@@ -453,8 +453,8 @@ TEST_F(AssetWriterTest, PrintsNothingToStandardError)
     for (const auto& buffer : tone(0, 0.2)) ASSERT_TRUE(audio->append(buffer));
     finish(*video);
     finish(*audio);
-    EXPECT_EQ(video->status(), Status::completed);
-    EXPECT_EQ(audio->status(), Status::completed);
+    EXPECT_EQ(video->status(), WriterStatus::completed);
+    EXPECT_EQ(audio->status(), WriterStatus::completed);
     EXPECT_EQ(standardError.text(), "");
 }
 

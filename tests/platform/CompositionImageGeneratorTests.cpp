@@ -14,7 +14,7 @@ namespace corvane {
 namespace {
 
 using testing::indexOf;
-using Code = CompositionImageError::Code;
+using ImageCode = CompositionImageError::Code;
 
 constexpr int frameCount = 30; // one second, frame i from i/30 s
 
@@ -123,9 +123,9 @@ TEST_F(CompositionImageGeneratorTest, WithoutACompositorShowsTheFirstVideoTrack)
         EXPECT_EQ(image->size(), QSize(testing::indexFrameWidth, testing::indexFrameHeight));
         EXPECT_EQ(indexOf(*image), index);
     }
-    EXPECT_EQ(generator.image(at(1.2)).error().code, Code::noSourceFrame);
+    EXPECT_EQ(generator.image(at(1.2)).error().code, ImageCode::noSourceFrame);
     EXPECT_EQ(CompositionImageGenerator(MediaComposition().immutableCopy()).image(at(0)).error().code,
-              Code::noVideoTrack);
+              ImageCode::noVideoTrack);
 }
 
 TEST_F(CompositionImageGeneratorTest, ScalesDownToTheMaximumSize)
@@ -258,7 +258,7 @@ TEST_F(CompositionImageGeneratorTest, CompositorDrawsFromTheTracksOfTheInstructi
     }
     EXPECT_EQ(setUp.made, 1);
     EXPECT_EQ(setUp.compositor->renderSize(), (MediaSize{32, 8}));
-    EXPECT_EQ(generator.image(at(2.5)).error().code, Code::noInstruction);
+    EXPECT_EQ(generator.image(at(2.5)).error().code, ImageCode::noInstruction);
 }
 
 TEST_F(CompositionImageGeneratorTest, CompositorFailuresAreErrors)
@@ -267,8 +267,8 @@ TEST_F(CompositionImageGeneratorTest, CompositorFailuresAreErrors)
         FakeCompositor::Behaviour behaviour;
         CompositionImageError error;
     } cases[] = {
-        {FakeCompositor::Behaviour::fail, {Code::compositorFailed, {}, 1}},
-        {FakeCompositor::Behaviour::drop, {Code::cancelled}},
+        {FakeCompositor::Behaviour::fail, {ImageCode::compositorFailed, {}, 1}},
+        {FakeCompositor::Behaviour::drop, {ImageCode::cancelled}},
     };
     for (const auto& testCase : cases) {
         CompositorSetUp setUp{std::make_shared<FakeCompositor>(testCase.behaviour)};

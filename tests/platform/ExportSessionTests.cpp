@@ -15,8 +15,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ThreadedCompositor;
-using Status = ExportSession::Status;
-using Code = ExportSessionError::Code;
+using ExportStatus = ExportSession::Status;
+using ExportCode = ExportSessionError::Code;
 
 int indexOf(const testing::DecodedFrame& frame) { return testing::indexOf(frame.rgba.data(), testing::indexFrameWidth * 4); }
 
@@ -75,7 +75,7 @@ TEST_F(ExportSessionTest, ExportsEveryFrameInOrderWithItsAudio)
         if (testCase.compositor) exporting->setVideoComposition(testing::drawnBy(compositor));
         EXPECT_EQ(exporting->progress(), 0.0f);
         exportAndWait(*exporting);
-        ASSERT_EQ(exporting->status(), Status::completed) << errorDescription(*exporting->error());
+        ASSERT_EQ(exporting->status(), ExportStatus::completed) << errorDescription(*exporting->error());
         EXPECT_FALSE(exporting->error());
         EXPECT_EQ(exporting->progress(), 1.0f);
         if (testCase.compositor) {
@@ -130,7 +130,7 @@ TEST_F(ExportSessionTest, MixesTheAudioAtItsVolume)
         auto exporting = session(recording(true), testCase.file);
         exporting->setAudioMix(testCase.mix);
         exportAndWait(*exporting);
-        ASSERT_EQ(exporting->status(), Status::completed);
+        ASSERT_EQ(exporting->status(), ExportStatus::completed);
         const auto audio = testing::decodeAudio(folder_ / testCase.file);
         ASSERT_TRUE(audio);
         EXPECT_NEAR(double(audio->samples.size()), 48000, 1100);
@@ -140,7 +140,7 @@ TEST_F(ExportSessionTest, MixesTheAudioAtItsVolume)
 
     auto silentMovie = session(recording(false), "video only.mov");
     exportAndWait(*silentMovie);
-    ASSERT_EQ(silentMovie->status(), Status::completed);
+    ASSERT_EQ(silentMovie->status(), ExportStatus::completed);
     EXPECT_FALSE(testing::decodeAudio(folder_ / "video only.mov"));
     EXPECT_TRUE(testing::decodeMedia(folder_ / "video only.mov"));
 }
@@ -185,7 +185,7 @@ TEST_F(ExportSessionTest, FitsTheRenderSizeIntoThePreset)
         auto exporting = session(recording(false, 0.1), "scaled.mov", MovieContainer::quickTime, testCase.preset);
         exporting->setVideoComposition(testing::drawnBy(compositor, 0.1, testCase.render));
         exportAndWait(*exporting);
-        ASSERT_EQ(exporting->status(), Status::completed);
+        ASSERT_EQ(exporting->status(), ExportStatus::completed);
         const auto probed = testing::probe(folder_ / "scaled.mov");
         EXPECT_EQ(probed.at("width"), testCase.width);
         EXPECT_EQ(probed.at("height"), testCase.height);
@@ -206,7 +206,7 @@ TEST_F(ExportSessionTest, AimsAtTheVideoBitRateWithoutCuttingTheMovie)
         exporting->setVideoComposition(testing::drawnBy(compositor, 1, {160, 90}));
         exporting->setVideoBitRate(bitRate);
         exportAndWait(*exporting);
-        ASSERT_EQ(exporting->status(), Status::completed);
+        ASSERT_EQ(exporting->status(), ExportStatus::completed);
         const auto media = testing::decodeMedia(folder_ / name);
         ASSERT_TRUE(media);
         EXPECT_EQ(media->frames.size(), std::size_t(testing::movieFrames));
@@ -229,10 +229,10 @@ TEST_F(ExportSessionTest, CancelledOrFailedExportsLeaveNoFile)
         exporting->exportAsynchronously([&] { done.set_value(); });
         for (int wait = 0; wait < 2000 && exporting->progress() == 0.0f; ++wait) std::this_thread::sleep_for(5ms);
         EXPECT_GT(exporting->progress(), 0.0f);
-        EXPECT_EQ(exporting->status(), Status::exporting);
+        EXPECT_EQ(exporting->status(), ExportStatus::exporting);
         exporting->cancelExport();
         ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
-        EXPECT_EQ(exporting->status(), Status::cancelled);
+        EXPECT_EQ(exporting->status(), ExportStatus::cancelled);
         EXPECT_FALSE(exporting->error());
         EXPECT_GE(compositor->cancels(), 1);
         EXPECT_FALSE(std::filesystem::exists(folder_ / "cancelled.mov"));
@@ -243,9 +243,9 @@ TEST_F(ExportSessionTest, CancelledOrFailedExportsLeaveNoFile)
         auto exporting = session(recording(true), "failed.mp4", MovieContainer::mpeg4);
         exporting->setVideoComposition(testing::drawnBy(compositor));
         exportAndWait(*exporting);
-        EXPECT_EQ(exporting->status(), Status::failed);
+        EXPECT_EQ(exporting->status(), ExportStatus::failed);
         ASSERT_TRUE(exporting->error());
-        EXPECT_EQ(exporting->error()->code, Code::frameFailed);
+        EXPECT_EQ(exporting->error()->code, ExportCode::frameFailed);
         EXPECT_EQ(exporting->error()->frameError, (CompositionImageError{CompositionImageError::Code::compositorFailed, {}, 7}));
         EXPECT_FALSE(std::filesystem::exists(folder_ / "failed.mp4"));
     }
@@ -254,7 +254,7 @@ TEST_F(ExportSessionTest, CancelledOrFailedExportsLeaveNoFile)
         auto exporting = session(recording(true), "early.mov");
         exporting->cancelExport();
         exportAndWait(*exporting);
-        EXPECT_EQ(exporting->status(), Status::cancelled);
+        EXPECT_EQ(exporting->status(), ExportStatus::cancelled);
         EXPECT_FALSE(std::filesystem::exists(folder_ / "early.mov"));
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder_.path()));
@@ -267,20 +267,20 @@ TEST_F(ExportSessionTest, RefusesWhatItCannotExport)
         std::ofstream(folder_ / "taken.mov") << "not mine";
         auto exporting = session(recording(true), "taken.mov");
         exportAndWait(*exporting);
-        EXPECT_EQ(exporting->status(), Status::failed);
-        EXPECT_EQ(exporting->error()->code, Code::invalidOutput);
+        EXPECT_EQ(exporting->status(), ExportStatus::failed);
+        EXPECT_EQ(exporting->error()->code, ExportCode::invalidOutput);
         EXPECT_EQ(testing::fileText(folder_ / "taken.mov"), "not mine");
     }
     {
         auto exporting = session(MediaComposition().immutableCopy(), "empty.mov");
         exportAndWait(*exporting);
-        EXPECT_EQ(exporting->error()->code, Code::nothingToExport);
+        EXPECT_EQ(exporting->error()->code, ExportCode::nothingToExport);
     }
     {
         auto exporting = session(recording(true), "short.mov");
         exporting->setVideoComposition(testing::drawnBy(std::make_shared<ThreadedCompositor>(), 0.5));
         exportAndWait(*exporting);
-        EXPECT_EQ(exporting->error()->code, Code::invalidVideoComposition);
+        EXPECT_EQ(exporting->error()->code, ExportCode::invalidVideoComposition);
         EXPECT_EQ(exporting->error()->videoCompositionError, VideoCompositionError::uncoveredTimeRange);
         EXPECT_FALSE(std::filesystem::exists(folder_ / "short.mov"));
     }

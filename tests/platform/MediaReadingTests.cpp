@@ -24,7 +24,7 @@ namespace corvane {
 namespace {
 
 using namespace std::chrono_literals;
-using Code = MediaReadError::Code;
+using ReadCode = MediaReadError::Code;
 
 using testing::indexOf;
 constexpr int frameWidth = testing::indexFrameWidth;
@@ -295,19 +295,19 @@ TEST_F(MediaReadingTest, ReportsFilesAndTracksItCannotRead)
     for (const auto& file : {*folder_ / "missing.mov", text}) {
         auto asset = MediaAsset::open(file);
         ASSERT_FALSE(asset);
-        EXPECT_EQ(asset.error().code, Code::cannotOpen);
+        EXPECT_EQ(asset.error().code, ReadCode::cannotOpen);
     }
 
     auto asset = MediaAsset::open(*folder_ / "recording.mov");
     ASSERT_TRUE(asset);
-    EXPECT_EQ((*asset)->track(7).error().code, Code::noSuchTrack);
-    EXPECT_EQ((*asset)->firstTrack(MediaType::audio).error().code, Code::noSuchTrack);
+    EXPECT_EQ((*asset)->track(7).error().code, ReadCode::noSuchTrack);
+    EXPECT_EQ((*asset)->firstTrack(MediaType::audio).error().code, ReadCode::noSuchTrack);
     const AssetTrack video = (*asset)->tracks().front();
-    EXPECT_EQ(AudioSampleReader::make(**asset, video).error().code, Code::noSuchTrack);
+    EXPECT_EQ(AudioSampleReader::make(**asset, video).error().code, ReadCode::noSuchTrack);
 
     auto reader = VideoFrameReader::make(**asset, video);
     ASSERT_TRUE(reader);
-    EXPECT_EQ((*reader)->frame(RationalTime::invalid()).error().code, Code::invalidTime);
+    EXPECT_EQ((*reader)->frame(RationalTime::invalid()).error().code, ReadCode::invalidTime);
 }
 
 } // namespace

@@ -9,23 +9,23 @@ namespace corvane {
 namespace {
 
 constexpr int rate = 48000;
-constexpr std::int64_t read = 960;             // frames per 20 ms read
+constexpr std::int64_t framesPerRead = 960;             // frames per 20 ms read
 constexpr std::int64_t readNs = 20'000'000;
 constexpr std::int64_t ms = 1'000'000;
-constexpr std::int64_t start = 5'000 * ms;     // when frame 0 was heard
+constexpr std::int64_t heardStart = 5'000 * ms;     // when frame 0 was heard
 
 // Measures `count` reads heard on time, each made late by lateness(i).
 template <typename Lateness>
 void measureReads(SampleClock& clock, int first, int count, Lateness lateness)
 {
-    for (int i = first; i < first + count; ++i) clock.measure(i * read, start + i * readNs + lateness(i));
+    for (int i = first; i < first + count; ++i) clock.measure(i * framesPerRead, heardStart + i * readNs + lateness(i));
 }
 
 TEST(SampleClockTest, StampsStandOnTheFrameCountAndTheEarliestMeasurement)
 {
     struct Case {
         const char* name;
-        std::int64_t (*lateness)(int read);
+        std::int64_t (*lateness)(int framesPerRead);
         std::int64_t expectedError; // of frame 0's stamp, after two seconds of reads
     };
     const std::vector<Case> cases = {
@@ -46,9 +46,9 @@ TEST(SampleClockTest, StampsStandOnTheFrameCountAndTheEarliestMeasurement)
         measureReads(clock, SampleClock::settlingReadCount - 1, 100 - SampleClock::settlingReadCount + 1,
                      c.lateness);
         ASSERT_TRUE(clock.isSettled());
-        EXPECT_EQ(clock.timeOfFrame(0) - start, c.expectedError);
+        EXPECT_EQ(clock.timeOfFrame(0) - heardStart, c.expectedError);
         // Consecutive reads follow each other by their length.
-        EXPECT_EQ(clock.timeOfFrame(read) - clock.timeOfFrame(0), readNs);
+        EXPECT_EQ(clock.timeOfFrame(framesPerRead) - clock.timeOfFrame(0), readNs);
     }
 }
 

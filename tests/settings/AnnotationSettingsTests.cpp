@@ -13,8 +13,8 @@ namespace corvane {
 namespace {
 
 constexpr RgbaColor clear{0, 0, 0, 0};
-constexpr RgbaColor blue{0, 0, 1, 1};
-constexpr RgbaColor black{0, 0, 0, 1};
+constexpr RgbaColor annotationBlue{0, 0, 1, 1};
+constexpr RgbaColor annotationBlack{0, 0, 0, 1};
 
 AnnotationSettings rectangle()
 {
@@ -29,12 +29,12 @@ TEST(AnnotationSettingsTests, NewAnnotationHasTheTableDefaults)
     EXPECT_EQ(annotation.properties.value("tool"), "box");
     EXPECT_EQ(annotation.startTime, RationalTime::zero());
     EXPECT_EQ(annotation.strokeWidth, 1.0);
-    EXPECT_EQ(annotation.strokeColor, black);
+    EXPECT_EQ(annotation.strokeColor, annotationBlack);
     EXPECT_EQ(annotation.fillColor, clear);
     EXPECT_TRUE(annotation.text.isEmpty());
     EXPECT_TRUE(annotation.fontName().isEmpty());
     EXPECT_EQ(annotation.fontSize(), 13.0);
-    EXPECT_EQ(annotation.fontColor(), black);
+    EXPECT_EQ(annotation.fontColor(), annotationBlack);
 }
 
 TEST(AnnotationSettingsTests, TypeNameMatchesAnAnnotationTypeExactly)
@@ -138,11 +138,11 @@ TEST(AnnotationSettingsTests, EveryStoreIntoAFontPropertyNotifies)
     annotation.setFontSize(20); // an equal value still notifies
     EXPECT_EQ(calls, 2);
     annotation.setFontName("Mono");
-    annotation.setFontColor(black);
+    annotation.setFontColor(annotationBlack);
     EXPECT_EQ(calls, 4);
     EXPECT_EQ(notices, 4);
 
-    annotation.strokeColor = blue; // plain fields never notify
+    annotation.strokeColor = annotationBlue; // plain fields never notify
     annotation.strokeWidth = 3;
     EXPECT_EQ(calls, 4);
 
@@ -203,9 +203,9 @@ TEST_F(LastUsedColorsTest, ColoursComeFromTheRememberedNames)
         RgbaColor expectedStroke, expectedFill, expectedText;
     };
     const std::vector<Case> cases{
-        {"nothing stored: Clear, Blue, Black", "", "", "", clear, blue, black},
+        {"nothing stored: Clear, Blue, Black", "", "", "", clear, annotationBlue, annotationBlack},
         {"stored names", "Red", "Yellow", "White", {1, 0, 0, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}},
-        {"names the list lacks: system colours", "Crimson", "Sky", "Ink", clear, blue, black},
+        {"names the list lacks: system colours", "Crimson", "Sky", "Ink", clear, annotationBlue, annotationBlack},
     };
     for (const Case& item : cases) {
         clearPreferences();
@@ -237,7 +237,7 @@ TEST_F(LastUsedColorsTest, MakeTextIsALabelFontTextInTheLastColours)
     EXPECT_FALSE(annotation->fontName().isEmpty());
     EXPECT_EQ(annotation->strokeColor, clear);
     EXPECT_EQ(annotation->fillColor, (RgbaColor{0, 128.0 / 255.0, 0, 1}));
-    EXPECT_EQ(annotation->fontColor(), black);
+    EXPECT_EQ(annotation->fontColor(), annotationBlack);
     EXPECT_EQ(annotation->annotationAttributes().type, AnnotationType::text);
 }
 

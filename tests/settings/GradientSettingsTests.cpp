@@ -12,7 +12,7 @@ namespace {
 
 constexpr RgbaColor red{1, 0, 0, 1};
 constexpr RgbaColor green{0, 1, 0, 1};
-constexpr RgbaColor blue{0, 0, 1, 0.5};
+constexpr RgbaColor halfBlue{0, 0, 1, 0.5};
 
 TEST(GradientSettingsTests, DefaultConvertsToDefaultAttributesAndBack)
 {
@@ -32,13 +32,13 @@ TEST(GradientSettingsTests, UnevenStopListsSurviveBothConversionsInOrder)
     attributes.presetName = "Sunrise";
     attributes.type = GradientAttributes::GradientType::conic;
     attributes.angle = 275;
-    attributes.colors = {Color(blue), Color(red), Color(green)};
+    attributes.colors = {Color(halfBlue), Color(red), Color(green)};
     attributes.offsets = {0.8, 0.1};
 
     const GradientSettings settings(attributes);
     EXPECT_EQ(settings.type, GradientSettings::GradientType::conic);
     EXPECT_EQ(settings.angle, 275u);
-    EXPECT_EQ(settings.colors, (std::vector{blue, red, green}));
+    EXPECT_EQ(settings.colors, (std::vector{halfBlue, red, green}));
     EXPECT_EQ(settings.offsets, (std::vector{0.8, 0.1}));
 
     const GradientAttributes back = settings.gradientAttributes();
@@ -46,7 +46,7 @@ TEST(GradientSettingsTests, UnevenStopListsSurviveBothConversionsInOrder)
     EXPECT_EQ(back.type, GradientAttributes::GradientType::conic);
     EXPECT_EQ(back.angle, 275u);
     ASSERT_EQ(back.colors.size(), 3u);
-    EXPECT_EQ(back.colors[0].rgba, blue);
+    EXPECT_EQ(back.colors[0].rgba, halfBlue);
     EXPECT_EQ(back.colors[2].rgba, green);
     EXPECT_EQ(back.offsets, (std::vector{0.8, 0.1}));
 }
@@ -121,7 +121,7 @@ TEST(GradientSettingsTests, ValuesWorkAsHashKeys)
 
 TEST(GradientSettingsObjectTests, EqualityHashAndCopy)
 {
-    const GradientSettings settings(GradientSettings::GradientType::radial, 45, {red, blue}, {0.2, 0.9});
+    const GradientSettings settings(GradientSettings::GradientType::radial, 45, {red, halfBlue}, {0.2, 0.9});
     const GradientSettingsObject object(settings);
     const GradientSettingsObject twin(settings);
     EXPECT_TRUE(object.isEqual(&twin));

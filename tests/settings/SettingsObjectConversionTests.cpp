@@ -140,7 +140,7 @@ SnapshotSettings fullRecord()
 }
 
 // The stored form of a record under a fixed id, so that two records compare by content.
-std::string storedForm(SnapshotSettings record)
+std::string storedText(SnapshotSettings record)
 {
     record.id = "ID";
     const auto xml = record.propertyList();
@@ -395,7 +395,7 @@ TEST_F(SettingsConversionTest, SnapshotSettingsDifferOnlyInTheirIds)
     ASSERT_TRUE(first.animationAttributes);
     EXPECT_EQ(first.animationAttributes->duration, 2);
     EXPECT_EQ(first.animationAttributes->frameRate, 15);
-    EXPECT_EQ(storedForm(first), storedForm(second));
+    EXPECT_EQ(storedText(first), storedText(second));
 }
 
 // A record loaded into an object and read back keeps everything the object holds, through the
@@ -405,12 +405,12 @@ TEST_F(SettingsConversionTest, RecordsRoundTripThroughTheStoredForm)
     SettingsObject object;
     object.update(fullRecord());
     const SnapshotSettings saved = object.snapshotSettings();
-    const auto reread = SnapshotSettings::fromPropertyList(storedForm(saved));
+    const auto reread = SnapshotSettings::fromPropertyList(storedText(saved));
     ASSERT_TRUE(reread);
 
     SettingsObject other;
     other.update(*reread);
-    EXPECT_EQ(storedForm(other.snapshotSettings()), storedForm(saved));
+    EXPECT_EQ(storedText(other.snapshotSettings()), storedText(saved));
 
     const SnapshotAttributes attributes = other.snapshotAttributes();
     EXPECT_EQ(attributes.imageSize, "w=1200,h=630");

@@ -26,6 +26,11 @@ wren::Point unitPointInFrame(const wren::Point& unit, const wren::Rect& frame)
     return {frame.minX() + frame.size.width * unit.x, frame.minY() + frame.size.height * unit.y};
 }
 
+bool containsPoint(const wren::Rect& rect, const wren::Point& point)
+{
+    return point.x >= rect.minX() && point.x < rect.maxX() && point.y >= rect.minY() && point.y < rect.maxY();
+}
+
 wren::Rect centeredRect(const wren::Size& size, const wren::Point& center) { return {size.origin(center), size}; }
 
 double phaseProgress(const RationalTime& elapsed, const RationalTime& length)

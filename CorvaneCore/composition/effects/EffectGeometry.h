@@ -20,6 +20,9 @@ ImageRect imageRectOf(const wren::Rect& rect);
 wren::Rect unitRectInFrame(const wren::Rect& unit, const wren::Rect& frame);
 wren::Point unitPointInFrame(const wren::Point& unit, const wren::Rect& frame);
 
+// Whether the point lies in the rectangle, its lower and left edges included and the others not.
+bool containsPoint(const wren::Rect& rect, const wren::Point& point);
+
 // The rectangle of the size centred on the point.
 wren::Rect centeredRect(const wren::Size& size, const wren::Point& center);
 

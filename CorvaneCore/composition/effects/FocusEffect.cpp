@@ -9,9 +9,6 @@ namespace corvane {
 namespace {
 
 constexpr double defaultDimLevel = 0.5;
-constexpr RgbaColor black{0, 0, 0, 1};
-constexpr RgbaColor white{1, 1, 1, 1};
-constexpr RgbaColor clear{0, 0, 0, 0};
 
 double cube(double x) { return x * x * x; }
 
@@ -37,9 +34,9 @@ GraphicsImage FocusEffect::mask(const wren::Rect& focus, const ImageRect& extent
 {
     const ImageRect focusRect = imageRectOf(focus);
     GraphicsImage shape;
-    if (attributes.floatValues.size() >= 2) shape = roundedRectangle(focusRect, white, attributes.floatValues[1]);
-    if (shape.isEmpty()) shape = GraphicsImage::constantColor(white).cropped(focusRect);
-    return shape.compositedOver(GraphicsImage::constantColor(clear).cropped(extent));
+    if (attributes.floatValues.size() >= 2) shape = roundedRectangle(focusRect, whiteColor, attributes.floatValues[1]);
+    if (shape.isEmpty()) shape = GraphicsImage::constantColor(whiteColor).cropped(focusRect);
+    return shape.compositedOver(GraphicsImage::constantColor(clearColor).cropped(extent));
 }
 
 std::optional<GraphicsImage> FocusEffect::apply(const GraphicsImage& image, const EffectContext& context)
@@ -49,7 +46,7 @@ std::optional<GraphicsImage> FocusEffect::apply(const GraphicsImage& image, cons
     if (!std::isfinite(opacity)) return image;
 
     const ImageRect extent = image.extent();
-    const GraphicsImage shade = GraphicsImage::constantColor(black).cropped(extent.intersected(context.contentRect));
+    const GraphicsImage shade = GraphicsImage::constantColor(blackColor).cropped(extent.intersected(context.contentRect));
     const GraphicsImage dimmed = multipliedAlpha(shade, {0, 0, 0, opacity}).compositedOver(image);
     if (dimmed.isEmpty()) return image;
 

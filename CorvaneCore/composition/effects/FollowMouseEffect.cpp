@@ -23,11 +23,6 @@ RationalTime half(const RationalTime& time)
     return {time.value, time.timeScale * 2};
 }
 
-bool contains(const wren::Rect& rect, const wren::Point& point)
-{
-    return point.x >= rect.minX() && point.x < rect.maxX() && point.y >= rect.minY() && point.y < rect.maxY();
-}
-
 AreaOfInterest mouseArea(const RationalTime& start, const wren::Rect& window)
 {
     AreaOfInterest area;
@@ -97,7 +92,7 @@ std::vector<AreaOfInterest> FollowMouseEffect::dwells(const wren::Rect& sourceRe
         const wren::Point point{position.location.x, sourceRect.size.height - position.location.y};
         if (!areas.empty()) {
             const wren::Size safeSize{current.size.width * safeZoneRatio, current.size.height * safeZoneRatio};
-            if (contains(centeredRect(safeSize, current.center()), point)) continue;
+            if (containsPoint(centeredRect(safeSize, current.center()), point)) continue;
         }
         const wren::Rect candidate = centeredRect(windowSize, point);
         const RationalTime relative = areas.empty() ? RationalTime::zero() : position.time - start;

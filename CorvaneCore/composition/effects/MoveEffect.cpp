@@ -5,15 +5,6 @@
 #include "CorvaneCore/imaging/RectangleGeometry.h"
 
 namespace corvane {
-namespace {
-
-// minX ≤ x < maxX and minY ≤ y < maxY.
-bool contains(const wren::Rect& rect, const wren::Point& point)
-{
-    return point.x >= rect.minX() && point.x < rect.maxX() && point.y >= rect.minY() && point.y < rect.maxY();
-}
-
-} // namespace
 
 MoveEffect::MoveEffect(EffectAttributes effectAttributes, const MediaSize& frameRenderSize)
     : attributes(std::move(effectAttributes)), renderSize(frameRenderSize)
@@ -35,7 +26,7 @@ std::optional<wren::Rect> MoveEffect::window(const wren::Rect& frame, const Rati
 {
     if (attributes.rectValues.empty() || attributes.pointValues.empty()) return std::nullopt;
     const wren::Point center = pathPoint(frame, time);
-    if (!contains(frame, center)) return std::nullopt;
+    if (!containsPoint(frame, center)) return std::nullopt;
 
     const wren::Size size = unitRectInFrame(attributes.rectValues.front(), frame).size;
     const wren::Rect travelling = movedInside(centeredRect(size, center), frame);

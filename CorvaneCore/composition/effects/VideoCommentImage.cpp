@@ -1,6 +1,7 @@
 #include "CorvaneCore/composition/effects/VideoCommentImage.h"
 
 #include "CorvaneCore/composition/AnchoredPlacement.h"
+#include "CorvaneCore/composition/effects/EffectGeometry.h"
 #include "CorvaneCore/imaging/ImageHelpers.h"
 #include "CorvaneCore/imaging/RectangleGeometry.h"
 
@@ -9,15 +10,6 @@
 namespace corvane {
 namespace {
 
-constexpr RgbaColor clear{0, 0, 0, 0};
-constexpr RgbaColor black{0, 0, 0, 1};
-constexpr RgbaColor white{1, 1, 1, 1};
-
-wren::Rect wrenRect(const ImageRect& rect) { return {rect.x, rect.y, rect.width, rect.height}; }
-ImageRect imageRect(const wren::Rect& rect)
-{
-    return {rect.origin.x, rect.origin.y, rect.size.width, rect.size.height};
-}
 
 bool isDrawable(const ImageRect& rect)
 {
@@ -39,7 +31,7 @@ ImageRect VideoCommentImage::cropRect() const
     const double midX = faceRect.minX() + faceRect.width / 2;
     const double midY = faceRect.minY() + faceRect.height / 2;
     const wren::Rect around{midX - faceWidth * 0.5, midY - faceHeight * 0.35, faceWidth + 1, faceHeight + 1};
-    return imageRect(constrained(around, wrenRect(source.extent()), Anchor::center, true));
+    return imageRectOf(constrained(around, wrenRect(source.extent()), Anchor::center, true));
 }
 
 std::optional<GraphicsImage> VideoCommentImage::render() const
@@ -71,11 +63,11 @@ std::optional<GraphicsImage> VideoCommentImage::shaped(const GraphicsImage& imag
     const double radius = border.cornerRadius;
 
     // Clear outside the rounded rectangle: its mask is opaque there and clear inside.
-    const GraphicsImage outsideMask = roundedRectangle(bounds, black, borderWidth + radius)
-                                          .compositedOver(GraphicsImage::constantColor(white))
+    const GraphicsImage outsideMask = roundedRectangle(bounds, blackColor, borderWidth + radius)
+                                          .compositedOver(GraphicsImage::constantColor(whiteColor))
                                           .cropped(bounds)
                                           .maskToAlpha();
-    const GraphicsImage clipped = blended(GraphicsImage::constantColor(clear).cropped(bounds), image, outsideMask);
+    const GraphicsImage clipped = blended(GraphicsImage::constantColor(clearColor).cropped(bounds), image, outsideMask);
     if (clipped.isEmpty()) return std::nullopt;
     if (borderWidth == 0) return clipped;
 
@@ -84,7 +76,7 @@ std::optional<GraphicsImage> VideoCommentImage::shaped(const GraphicsImage& imag
     const ImageRect inner{bounds.x + borderWidth, bounds.y + borderWidth, bounds.width - 2 * borderWidth,
                           bounds.height - 2 * borderWidth};
     const GraphicsImage insideMask =
-        inner.isEmpty() ? GraphicsImage() : roundedRectangle(inner, white, radius).maskToAlpha();
+        inner.isEmpty() ? GraphicsImage() : roundedRectangle(inner, whiteColor, radius).maskToAlpha();
     const GraphicsImage bordered = blended(clipped, ring, insideMask);
     if (bordered.isEmpty()) return std::nullopt;
     return bordered;
