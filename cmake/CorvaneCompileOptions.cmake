@@ -6,9 +6,6 @@ target_compile_options(corvane_compile_options INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports false overlaps in std::string concatenation at -O3 (its bug 105329).
   target_compile_options(corvane_compile_options INTERFACE -Wno-restrict)
-  # It also reports uninitialised members of std::variant alternatives wherever enough of the
-  # variant's code is inlined together, as in batched sources; those stay warnings.
-  target_compile_options(corvane_compile_options INTERFACE -Wno-error=maybe-uninitialized)
 endif()
 if(CORVANE_WARNINGS_AS_ERRORS)
   target_compile_options(corvane_compile_options INTERFACE -Werror)

@@ -13,6 +13,13 @@ namespace {
 using Array = PropertyListValue::Array;
 using Dictionary = PropertyListValue::Dictionary;
 
+// GCC 12 takes the moved-from alternatives of this long nested list for uninitialised once
+// enough of the variant's code is inlined together, as in a batch of sources.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 // Every kind of value, with counts past the short form, strings of both encodings, integers
 // of every width and both signs, and enough objects for references of two bytes.
 PropertyListValue everyKind()
@@ -37,6 +44,10 @@ PropertyListValue everyKind()
         {"many", many},
     };
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Runs Python's own property-list code, an implementation independent of ours.
 QByteArray python(const std::string& script, const QByteArray& input = {})
