@@ -15,7 +15,6 @@
 namespace corvane {
 namespace {
 
-
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 
 // The border lies inside the image's extent; its inner corners have the radius.

@@ -10,7 +10,6 @@
 namespace corvane {
 namespace {
 
-
 bool isDrawable(const ImageRect& rect)
 {
     return !rect.isEmpty() && !rect.isInfinite() && std::isfinite(rect.x) && std::isfinite(rect.y);
