@@ -18,10 +18,19 @@ endif()
 
 # Adds a library of the project: its sources, the shared options, and the source root as the
 # include root so that headers are included by their folder ("commons/logging/AppLogger.h").
+# With SHARED (and CORVANE_SHARED_LIBS on) it is a shared object that must resolve every symbol it
+# uses itself, so that a still library can never come to need the movie libraries unnoticed.
 function(corvane_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  set(type STATIC)
+  if(ARG_SHARED AND CORVANE_SHARED_LIBS)
+    set(type SHARED)
+  endif()
   if(ARG_SOURCES)
-    add_library(${name} STATIC ${ARG_SOURCES})
+    add_library(${name} ${type} ${ARG_SOURCES})
+    if(type STREQUAL SHARED AND NOT CORVANE_SANITIZE)
+      target_link_options(${name} PRIVATE LINKER:--no-undefined)
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE corvane_compile_options ${ARG_PRIVATE_LIBS})
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)

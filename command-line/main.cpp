@@ -1,7 +1,6 @@
 #include "command-line/CorvCommandLine.h"
 
 #include "commons/logging/AppLogger.h"
-#include "platform/media/MediaLibraries.h"
 
 #include <QGuiApplication>
 
@@ -29,7 +28,6 @@ int main(int argc, char** argv)
     // reaches the clipboard through the X server itself.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(logQtMessage);
-    corvane::routeMediaLibraryErrors(&wren::AppLogger::error);
     // Qt would take arguments such as -platform out of the command line; it gets none.
     int qtArgumentCount = 1;
     QGuiApplication application(qtArgumentCount, argv);

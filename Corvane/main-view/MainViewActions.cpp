@@ -8,7 +8,7 @@
 
 #include "Corvane/export/ExportManager.h"
 #include "Corvane/shell/ErrorPresenter.h"
-#include "CorvaneCore/capture/CMIOUtils.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "commons/logging/AppLogger.h"
 
@@ -140,7 +140,8 @@ void MainViewController::togglePlayback()
 
 void MainViewController::startNewRecording()
 {
-    CMIOUtils::enableScreenCaptureDevicesIfNeeded();
+    // A recording opens the movie module; without it, the recorder tells why it cannot start.
+    if (const auto module = movieModule()) (*module)->enableScreenCaptureDevicesIfNeeded();
     moviePlayer_->pause();
     // Through the comment path's start, so that the hand-over knows a main video was asked for.
     startRecording({AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment});

@@ -17,7 +17,6 @@
 #include "Corvane/shell/WFInfosView.h"
 #include "Corvane/timeline/StandInOverlay.h"
 #include "Corvane/timeline/StandInPlayer.h"
-#include "CorvaneCore/capture/CapturePhoto.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -36,7 +35,6 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
           if (document != document_) return document->setSnapshotSettings(settings);
           restoreSnapshotSettings(settings);
       }),
-      movieCompositor_(std::make_unique<MovieCompositor>(true)),
       moviePlayer_(std::make_unique<StandInPlayer>()),
       parametizableViewController_(std::make_unique<StandInOverlayController>()),
       recordManager_(std::make_unique<StandInRecordManager>())

@@ -38,10 +38,11 @@
 #include "Corvane/timeline/WFAVPlayer.h"
 #include "CorvaneCore/capture/AssetType.h"
 #include "CorvaneCore/capture/CapturedAssetInfo.h"
-#include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/capture/CapturePhotoInterface.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/snapshot/AnimationAttributes.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/MovieCompositorInterface.h"
 #include "CorvaneCore/snapshot/SnapshotContent.h"
 
 #include <QImage>
@@ -67,7 +68,6 @@ class QUndoStack;
 
 namespace corvane {
 
-class CapturePhoto;
 class CorvaneDocument;
 class DocumentsViewController;
 class PreviewImageView;
@@ -121,7 +121,9 @@ public:
     const QTimer& saveTimer() const { return saveTimer_; }
     // Stopped by every preview; nothing here starts it.
     QPointer<QTimer> buildintTimer;
-    MovieCompositor& movieCompositor() { return *movieCompositor_; }
+    // The movie compositor, made through the movie module on the first call (the first movie
+    // shown); none when the module cannot be loaded.
+    MovieCompositorInterface* movieCompositor();
     WFAVPlayer& moviePlayer() { return *moviePlayer_; }
     void setMoviePlayer(std::unique_ptr<WFAVPlayer> player);
     ParameterizableViewController& parametizableViewController() { return *parametizableViewController_; }
@@ -129,7 +131,7 @@ public:
     RecordManager& recordManager() { return *recordManager_; }
     void setRecordManager(std::unique_ptr<RecordManager> manager);
     SelectionManager* selectionManager() const { return selectionManager_.get(); }
-    CapturePhoto* capturePhoto() const { return capturePhoto_.get(); }
+    CapturePhotoInterface* capturePhoto() const { return capturePhoto_.get(); }
     AppState& appState() { return *appState_; }
     // The main window's shared state replaces the editor's own; observeAppState() follows it.
     void setAppState(AppState& state) { appState_ = &state; }
@@ -352,12 +354,12 @@ private:
     QUndoGroup undoGroup_;
     SettingsUndo settingsUndo_;
     QSizeF documentSize_{0, 0};
-    std::unique_ptr<MovieCompositor> movieCompositor_;
+    std::unique_ptr<MovieCompositorInterface> movieCompositor_;
     std::unique_ptr<WFAVPlayer> moviePlayer_;
     std::unique_ptr<ParameterizableViewController> parametizableViewController_;
     std::unique_ptr<RecordManager> recordManager_;
     std::unique_ptr<SelectionManager> selectionManager_;
-    std::unique_ptr<CapturePhoto> capturePhoto_;
+    std::unique_ptr<CapturePhotoInterface> capturePhoto_;
     AppState ownAppState_;
     AppState* appState_ = &ownAppState_;
     QPointer<DocumentsViewController> documentsViewController_;
@@ -379,6 +381,11 @@ private:
     // --- preview: content views, player item, content rectangles
     // The movie frame's rectangle in the player view's own coordinates; zero without a layout.
     QRectF playerVideoRect() const;
+    // The compositor while a movie is shown, made then if need be; otherwise the one made for an
+    // earlier movie, if any: a still never opens the movie module.
+    MovieCompositorInterface* compositorIfMovie();
+    // The layout of the compositor, when there is one.
+    std::optional<Layout> movieLayout() const;
     void showPlayerItemContext(const WFAVPlayerItemContext& context);
     // Why the shown movie could not be composed; empty when it was.
     QString movieLoadFailure_;

@@ -85,9 +85,11 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     settingsObject.document = document_;
     settingsUndo_.enableUndoRegistration();
 
-    const qint64 endTime = settingsObject.endTime();
-    movieCompositor_->setTimeBounds(RationalTime(settingsObject.startTime(), 600),
-                                    endTime == 0 ? RationalTime::indefinite() : RationalTime(endTime, 600));
+    if (MovieCompositorInterface* compositor = compositorIfMovie()) {
+        const qint64 endTime = settingsObject.endTime();
+        compositor->setTimeBounds(RationalTime(settingsObject.startTime(), 600),
+                                  endTime == 0 ? RationalTime::indefinite() : RationalTime(endTime, 600));
+    }
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     loadMovieContent();
     if (documentsViewController_) documentsViewController_->select(document_);

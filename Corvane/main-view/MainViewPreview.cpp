@@ -9,6 +9,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/shell/WFInfosView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/TimeRange.h"
@@ -81,9 +82,11 @@ void MainViewController::updateMoviePreview(const SnapshotAttributes& snapshotAt
                                             const MovieAttributes& movieAttributes)
 {
     if (!std::holds_alternative<MovieContent>(document_->resolvedContent())) return;
-    movieCompositor_->setSnapshotAttributes(snapshotAttributes);
-    movieCompositor_->setMovieAttributes(movieAttributes);
-    if (auto updated = movieCompositor_->updateVideoComposition(); !updated) {
+    MovieCompositorInterface* compositor = compositorIfMovie();
+    if (!compositor) return;
+    compositor->setSnapshotAttributes(snapshotAttributes);
+    compositor->setMovieAttributes(movieAttributes);
+    if (auto updated = compositor->updateVideoComposition(); !updated) {
         wren::AppLogger::error(updated.error(), "updatePreview(with:temporaryAnimationAttributes:tempMovieAttributes:)",
                                1225);
         return;
@@ -93,8 +96,8 @@ void MainViewController::updateMoviePreview(const SnapshotAttributes& snapshotAt
         wren::AppLogger::error("playerItem not found...");
         return;
     }
-    item->setVideoComposition(movieCompositor_->videoComposition());
-    item->setAudioMix(movieCompositor_->audioMix());
+    item->setVideoComposition(compositor->videoComposition());
+    item->setAudioMix(compositor->audioMix());
 }
 
 // ---------------------------------------------------------------- the movie in the player
@@ -105,13 +108,21 @@ void MainViewController::loadMovieContent()
     const SnapshotContent content = document_->resolvedContent();
     const auto* movie = std::get_if<MovieContent>(&content);
     if (!movie) return;
+    movieLoadFailure_.clear();
+    MovieCompositorInterface* compositor = compositorIfMovie();
+    if (!compositor) {
+        // The reason is in the log; the user is told what it means for them.
+        movieLoadFailure_ = tr("The movie cannot be shown: the movie module of Corvane could not be loaded.");
+        moviePlayer_->replaceCurrentItem();
+        showPlayerItemContext(moviePlayer_->playerItemContext());
+        return;
+    }
     const SnapshotSettings settings = document_->snapshotSettings();
-    movieCompositor_->setSnapshotAttributes(settings.snapshotAttributes);
-    movieCompositor_->setMovieAttributes(settings.movieAttributes);
-    const auto updated = movieCompositor_->update(*movie);
+    compositor->setSnapshotAttributes(settings.snapshotAttributes);
+    compositor->setMovieAttributes(settings.movieAttributes);
+    const auto updated = compositor->update(*movie);
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.
-    movieLoadFailure_.clear();
     if (!updated) {
         wren::AppLogger::error(updated.error(), "loadMovieContent()", __LINE__);
         // The error's own text is a code for the log; the user is told what it means for them.
@@ -124,6 +135,7 @@ void MainViewController::loadMovieContent()
 
 void MainViewController::setUpPlayerItem()
 {
+    if (!movieCompositor_) return;
     moviePlayer_->setUpPlayerItem(WFAVPlayerItemParts{movieCompositor_->composition(),
                                                       movieCompositor_->videoComposition(),
                                                       movieCompositor_->audioMix()});
@@ -192,15 +204,37 @@ void MainViewController::observeContentRect()
         videoContentRect();
         updateContentRect();
     }));
-    movieCompositor_->setLayoutChangesObserver([self = QPointer(this)](MovieCompositor&, const std::optional<Layout>&) {
-        if (self) self->videoContentRect();
-        if (self) self->updateContentRect();
-    });
+}
+
+MovieCompositorInterface* MainViewController::movieCompositor()
+{
+    if (movieCompositor_) return movieCompositor_.get();
+    const auto module = movieModule();
+    if (!module) return nullptr; // logged by the loader
+    movieCompositor_ = (*module)->makeMovieCompositor(true);
+    movieCompositor_->setLayoutChangesObserver(
+        [self = QPointer(this)](MovieCompositorInterface&, const std::optional<Layout>&) {
+            if (self) self->videoContentRect();
+            if (self) self->updateContentRect();
+        });
+    return movieCompositor_.get();
+}
+
+MovieCompositorInterface* MainViewController::compositorIfMovie()
+{
+    if (document_ && document_->contentData().contentType == ContentType::video) return movieCompositor();
+    return movieCompositor_.get();
+}
+
+std::optional<Layout> MainViewController::movieLayout() const
+{
+    if (!movieCompositor_) return std::nullopt;
+    return movieCompositor_->layout();
 }
 
 QRectF MainViewController::playerVideoRect() const
 {
-    const std::optional<Layout>& layout = movieCompositor_->layout();
+    const std::optional<Layout> layout = movieLayout();
     if (!layout) return {};
     return ContentRects::displayedVideoRect(ContentRects::toQRectF(layout->backgroundImageRect).size(),
                                             QRectF(moviePlayerView->rect()));
@@ -220,7 +254,7 @@ void MainViewController::updateContentRect()
         }
         break;
     case ContentType::video: {
-        const std::optional<Layout>& layout = movieCompositor_->layout();
+        const std::optional<Layout> layout = movieLayout();
         if (!layout) return;
         rects = ContentRects::videoContentsRects(*layout, playerVideoRect());
         documentSize_ = ContentRects::toQRectF(layout->backgroundImageRect).size();
@@ -248,7 +282,7 @@ void MainViewController::imageContentRect()
 void MainViewController::videoContentRect()
 {
     if (!document_ || document_->contentData().contentType != ContentType::video) return;
-    const std::optional<Layout>& layout = movieCompositor_->layout();
+    const std::optional<Layout> layout = movieLayout();
     ParameterizableView* view = parametizableView();
     if (!layout || !view) return;
     view->setContentRect(ContentRects::videoContentsRects(*layout, playerVideoRect()).imageRect);
@@ -304,14 +338,14 @@ void MainViewController::parametizableViewDidEnter(const ParameterizableView& vi
     const bool editsEffect = std::ranges::any_of(
         types, [](const auto& entry) { return entry.second == ParameterizableView::effectType; });
     // The effect being edited is drawn by the overlay, not baked into the frame under it.
-    movieCompositor_->setApplyEffects(!editsEffect);
+    if (MovieCompositorInterface* compositor = compositorIfMovie()) compositor->setApplyEffects(!editsEffect);
     updatePreview();
 }
 
 void MainViewController::parametizableViewDidExit()
 {
     refreshAnnotations();
-    movieCompositor_->setApplyEffects(true);
+    if (MovieCompositorInterface* compositor = compositorIfMovie()) compositor->setApplyEffects(true);
     updatePreview();
 }
 

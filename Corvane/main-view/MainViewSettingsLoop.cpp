@@ -152,9 +152,10 @@ void MainViewController::appStateDidChange(AppState::State oldState, AppState::S
 // While trimming, the whole movie is shown and the timed items count from its start.
 void MainViewController::enterVideoEditing()
 {
-    movieCompositor_->setTimeBounds(RationalTime::zero(), RationalTime::indefinite());
+    MovieCompositorInterface* compositor = compositorIfMovie();
+    if (compositor) compositor->setTimeBounds(RationalTime::zero(), RationalTime::indefinite());
     shiftTimedItems(RationalTime(settingsObject.startTime(), 600));
-    movieCompositor_->removeAllTracks();
+    if (compositor) compositor->removeAllTracks();
     loadMovieContent();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     commitSettings(false);
@@ -172,10 +173,11 @@ void MainViewController::leaveVideoEditing()
     }
     const qint64 start = settingsObject.startTime();
     const qint64 end = settingsObject.endTime();
-    movieCompositor_->setTimeBounds(RationalTime(start, 600),
-                                    end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
+    MovieCompositorInterface* compositor = compositorIfMovie();
+    if (compositor)
+        compositor->setTimeBounds(RationalTime(start, 600), end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
     shiftTimedItems(RationalTime(-start, 600));
-    movieCompositor_->removeAllTracks();
+    if (compositor) compositor->removeAllTracks();
     loadMovieContent();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     commitSettings(true);

@@ -6,8 +6,7 @@
 #include "Corvane/main-view/RecordingHandOverError.h"
 #include "Corvane/shell/ErrorPresenter.h"
 #include "Corvane/shell/Preference.h"
-#include "CorvaneCore/capture/CaptureDevices.h"
-#include "CorvaneCore/capture/CapturePhoto.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
 #include "commons/logging/AppLogger.h"
@@ -99,10 +98,13 @@ void MainViewController::snapshotScreenArea(std::uint32_t displayId, const std::
 
 void MainViewController::snapshotFromDevice(const QString& localizedName)
 {
-    const auto device = CaptureDevices::shared().deviceWithLocalizedName(localizedName.toStdString());
-    if (!device) return;
+    // Cameras are listed and read by the movie module.
+    const auto module = movieModule();
+    if (!module) return; // logged by the loader
+    auto deviceId = (*module)->cameraWithLocalizedName(localizedName.toStdString());
+    if (!deviceId) return;
     // The previous capture, still running or not, ends here.
-    capturePhoto_ = std::make_unique<CapturePhoto>(device->uniqueID);
+    capturePhoto_ = (*module)->makeCapturePhoto(std::move(*deviceId));
     capturePhoto_->capture(
         [editor = QPointer<MainViewController>(this)](std::optional<QImage> photo) {
             deliverImage(editor, std::move(photo));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CorvaneCore/capture/CapturePhotoInterface.h"
+
 #include <QImage>
 
 #include <condition_variable>
@@ -18,22 +20,16 @@ struct SampleBuffer;
 
 // Takes one still from a camera, given by its unique identifier: the first frame after a short
 // warm-up (cameras adjust exposure and white balance over their first frames).
-class CapturePhoto {
+class CapturePhoto final : public CapturePhotoInterface {
 public:
-    using Completion = std::function<void(std::optional<QImage>)>;
-
     explicit CapturePhoto(std::string deviceId);
     // A capture still running ends with none before the destructor returns.
-    ~CapturePhoto();
+    ~CapturePhoto() override;
     CapturePhoto(const CapturePhoto&) = delete;
     CapturePhoto& operator=(const CapturePhoto&) = delete;
 
-    const std::string& deviceId() const { return deviceId_; }
-
-    // Calls the completion exactly once: with none on a failure to start, before capture
-    // returns; otherwise on the capture's own thread with the photo, or with none when the
-    // camera gives no frame in time. A new capture ends the one before it first.
-    void capture(Completion completion);
+    const std::string& deviceId() const override { return deviceId_; }
+    void capture(Completion completion) override;
 
 private:
     void receive(const SampleBuffer& sample);

@@ -51,10 +51,6 @@ public:
     static constexpr double previewMaximumHeight = 720;
     static constexpr double previewScale = 0.5;
 
-    // Told of every layout computed, on the thread that computed it, after the compositor's lock
-    // is released (so it may ask the compositor for its composition).
-    using LayoutChangesObserver = std::function<void(MovieCompositor&, const std::optional<Layout>&)>;
-
     // Previews (the editor, thumbnails) halve large render sizes; exports do not.
     explicit MovieCompositor(bool previewMode);
 
@@ -62,21 +58,25 @@ public:
 
     // Whether the custom compositor draws the timed effects. A change rebuilds the video
     // composition at once; a failure of that rebuild is dropped.
-    bool applyEffects() const { return applyEffects_; }
-    void setApplyEffects(bool applyEffects);
+    bool applyEffects() const override { return applyEffects_; }
+    void setApplyEffects(bool applyEffects) override;
 
     // Setting the attributes does nothing else: callers follow with update() or
     // updateVideoComposition().
     const std::optional<SnapshotAttributes>& snapshotAttributes() const { return snapshotAttributes_; }
-    void setSnapshotAttributes(const SnapshotAttributes& attributes) override { snapshotAttributes_ = attributes; }
-    void setSnapshotAttributes(std::optional<SnapshotAttributes> attributes) { snapshotAttributes_ = std::move(attributes); }
+    void setSnapshotAttributes(std::optional<SnapshotAttributes> attributes) override
+    {
+        snapshotAttributes_ = std::move(attributes);
+    }
     const std::optional<MovieAttributes>& movieAttributes() const { return movieAttributes_; }
-    void setMovieAttributes(const MovieAttributes& attributes) override { movieAttributes_ = attributes; }
-    void setMovieAttributes(std::optional<MovieAttributes> attributes) { movieAttributes_ = std::move(attributes); }
+    void setMovieAttributes(std::optional<MovieAttributes> attributes) override { movieAttributes_ = std::move(attributes); }
 
     // The snapshot geometry of the last video-composition update; none without snapshot attributes.
-    const std::optional<Layout>& layout() const { return layout_; }
-    void setLayoutChangesObserver(LayoutChangesObserver observer) { layoutChangesObserver_ = std::move(observer); }
+    const std::optional<Layout>& layout() const override { return layout_; }
+    void setLayoutChangesObserver(LayoutChangesObserver observer) override
+    {
+        layoutChangesObserver_ = std::move(observer);
+    }
 
     // --- Results.
     // An immutable copy of the working composition, taken under the lock.
@@ -89,6 +89,8 @@ public:
     // The same objects with their own types.
     std::shared_ptr<const CompositorVideoComposition> currentVideoComposition() const;
     std::shared_ptr<const CompositorAudioMix> currentAudioMix() const;
+    std::shared_ptr<const MovieVideoComposition> videoCompositionAt(wren::Size renderSize) const override;
+    std::optional<wren::Size> renderSize() const override;
 
     // The input metadata of the current content, analysed; none without a readable file.
     std::shared_ptr<const Metadata> metadata() const { return metadata_; }
@@ -105,7 +107,7 @@ public:
     RationalTime duration() const { return timeRange().duration; }
 
     // Stores the bounds; nothing is rebuilt until the tracks are inserted again.
-    void setTimeBounds(RationalTime start, RationalTime end);
+    void setTimeBounds(RationalTime start, RationalTime end) override;
     // The bounds of the movie attributes, when set. A start that is no media time counts as zero
     // and an end that is none as the end of the main video.
     void updateTimeBounds() override;
@@ -128,7 +130,7 @@ public:
     wren::Size computeLayout(wren::Size naturalSize);
     // Removes every track and the audio mix, forgets the tracks' files and makes the total
     // duration indefinite. The content id, video composition, metadata and bounds stay.
-    void removeAllTracks();
+    void removeAllTracks() override;
 
     // The composition time range of an asset's track (or of the metadata); the empty range when
     // there is none.

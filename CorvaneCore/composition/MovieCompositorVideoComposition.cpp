@@ -14,7 +14,7 @@ namespace {
 bool isPositive(double value) { return std::isfinite(value) && value > 0; }
 
 // Large previews are drawn at half size; the frames are still laid out at the full size.
-MediaSize renderSize(wren::Size fullSize, bool previewMode)
+MediaSize compositionRenderSize(wren::Size fullSize, bool previewMode)
 {
     const bool large =
         fullSize.width > MovieCompositor::previewMaximumWidth || fullSize.height > MovieCompositor::previewMaximumHeight;
@@ -57,6 +57,23 @@ std::shared_ptr<const CompositorVideoComposition> MovieCompositor::currentVideoC
 {
     std::lock_guard guard(publishedLock_);
     return videoComposition_;
+}
+
+std::shared_ptr<const MovieVideoComposition> MovieCompositor::videoCompositionAt(wren::Size size) const
+{
+    const auto current = currentVideoComposition();
+    if (!current) return nullptr;
+    VideoComposition resized = current->videoComposition();
+    resized.renderSize = {size.width, size.height};
+    return std::make_shared<CompositorVideoComposition>(std::move(resized));
+}
+
+std::optional<wren::Size> MovieCompositor::renderSize() const
+{
+    const auto current = currentVideoComposition();
+    if (!current) return std::nullopt;
+    const MediaSize size = current->videoComposition().renderSize;
+    return wren::Size{size.width, size.height};
 }
 
 std::shared_ptr<const CompositorAudioMix> MovieCompositor::currentAudioMix() const
@@ -111,7 +128,7 @@ std::expected<void, MovieCompositorError> MovieCompositor::updateVideoCompositio
         VideoComposition next = current->videoComposition();
         next.instructions = {CorvaneVideoCompositionInstruction::install(std::move(instruction))};
         next.frameDuration = frameDuration(*movieAttributes_);
-        next.renderSize = renderSize(fullSize, previewMode_);
+        next.renderSize = compositionRenderSize(fullSize, previewMode_);
         publish(std::make_shared<CompositorVideoComposition>(std::move(next)));
     }
     updateAudioMix();

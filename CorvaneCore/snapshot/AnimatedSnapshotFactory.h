@@ -3,6 +3,7 @@
 #include "CorvaneCore/composition/ExportProtocol.h"
 #include "CorvaneCore/model/snapshot/AnimationAttributes.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
 #include "CorvaneCore/snapshot/SnapshotContent.h"
 #include "CorvaneCore/snapshot/StillRenderer.h"
@@ -27,7 +28,7 @@ namespace corvane {
 //
 // Every failure is logged and gives no result. A sequence that fails, is cancelled or adds no frame
 // leaves no file behind.
-class AnimatedSnapshotFactory {
+class AnimatedSnapshotFactory final : public AnimatedSnapshotFactoryInterface {
 public:
     // The frame at a time, or none to skip the frame.
     using ImageBuilder = std::function<std::optional<QImage>(RationalTime time)>;
@@ -40,24 +41,18 @@ public:
     const SnapshotAttributes& attributes() const { return attributes_; }
     const AnimationAttributes& animationAttributes() const { return animationAttributes_; }
 
-    // Once true, the running sequence stops before its next step, and every later sequence of
-    // this factory stops before its first frame.
-    bool cancelBuild() const { return cancelBuild_.load(); }
-    void setCancelBuild(bool value) { cancelBuild_.store(value); }
-    // The fraction of the frames of the current (or last) sequence that are done.
-    float progress() const { return progress_.load(); }
+    // The interface's frame sequences, progress and cancel.
+    bool cancelBuild() const override { return cancelBuild_.load(); }
+    void setCancelBuild(bool value) override { cancelBuild_.store(value); }
+    float progress() const override { return progress_.load(); }
 
-    // GIF and animated PNG data of a text or picture, every frame rendered as a still.
-    std::optional<QByteArray> gif(const StillContent& content);
-    std::optional<QByteArray> apng(const StillContent& content);
-    // A QuickTime movie file of a text or picture, at the size of its still.
-    std::optional<std::filesystem::path> movie(const StillContent& content);
-    // A GIF or animated PNG file of a recording's frames through its video composition, over the
-    // whole duration of the composition.
+    std::optional<QByteArray> gif(const StillContent& content) override;
+    std::optional<QByteArray> apng(const StillContent& content) override;
+    std::optional<std::filesystem::path> movie(const StillContent& content) override;
     std::optional<std::filesystem::path> gifFile(const MovieComposition& asset,
-                                                 std::shared_ptr<const MovieVideoComposition> videoComposition);
+                                                 std::shared_ptr<const MovieVideoComposition> videoComposition) override;
     std::optional<std::filesystem::path> apngFile(const MovieComposition& asset,
-                                                  std::shared_ptr<const MovieVideoComposition> videoComposition);
+                                                  std::shared_ptr<const MovieVideoComposition> videoComposition) override;
 
     // The frame sequence itself: frames at the times of the animation attributes, built by
     // `imageBuilder` and handed to a new exporter of the given kind and size; the exporter's result

@@ -1,14 +1,17 @@
 #pragma once
 
-// What the snapshot export needs of the movie compositor, which prepares a recording for export.
+// What the snapshot export, the editor and the documents' thumbnails need of the movie compositor,
+// which prepares a recording for the player and for export and lives in the movie module.
 // The compositor implements MovieCompositorInterface; its composition, video composition and audio
-// mix reach the export job through the three handle types below, which the compositor's own types
-// derive from.
+// mix reach the player and the export job through the three handle types below, which the
+// compositor's own types derive from.
 
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/movie/MovieContent.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/Layout.h"
+#include "commons/geometry/Size.h"
 #include "platform/media/RationalTime.h"
 
 #include <QImage>
@@ -55,8 +58,9 @@ class MovieCompositorInterface {
 public:
     virtual ~MovieCompositorInterface() = default;
 
-    virtual void setSnapshotAttributes(const SnapshotAttributes& attributes) = 0;
-    virtual void setMovieAttributes(const MovieAttributes& attributes) = 0;
+    // None: a movie without a look of its own (no layout is computed).
+    virtual void setSnapshotAttributes(std::optional<SnapshotAttributes> attributes) = 0;
+    virtual void setMovieAttributes(std::optional<MovieAttributes> attributes) = 0;
     // Takes the start and end of the movie from the movie attributes, when they are set.
     virtual void updateTimeBounds() = 0;
     // Rebuilds the composition from the recording's files; true when a track was inserted (a track
@@ -68,6 +72,26 @@ public:
     virtual std::shared_ptr<const MovieComposition> composition() const = 0;
     virtual std::shared_ptr<MovieVideoComposition> videoComposition() const = 0;
     virtual std::shared_ptr<MovieAudioMix> audioMix() const = 0;
+
+    // --- What the editor and the thumbnails need besides.
+    // Told of every layout computed, on the thread that computed it, after the compositor's lock
+    // is released (so it may ask the compositor for its composition).
+    using LayoutChangesObserver =
+        std::function<void(MovieCompositorInterface&, const std::optional<Layout>&)>;
+    virtual void setLayoutChangesObserver(LayoutChangesObserver observer) = 0;
+    // The snapshot geometry of the last video-composition update; none without snapshot attributes.
+    virtual const std::optional<Layout>& layout() const = 0;
+    // Whether the frames are drawn with their timed effects (the overlay draws the one it edits).
+    virtual bool applyEffects() const = 0;
+    virtual void setApplyEffects(bool applyEffects) = 0;
+    // The trim bounds on the main video's time line; stored only, until the tracks are inserted
+    // again after removeAllTracks().
+    virtual void setTimeBounds(RationalTime start, RationalTime end) = 0;
+    virtual void removeAllTracks() = 0;
+    // The current video composition drawn at another render size; none before the first update.
+    virtual std::shared_ptr<const MovieVideoComposition> videoCompositionAt(wren::Size renderSize) const = 0;
+    // The render size of the current video composition; none before the first update.
+    virtual std::optional<wren::Size> renderSize() const = 0;
 };
 
 // Makes a compositor; the argument is its preview mode.

@@ -1,5 +1,7 @@
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 
+#include "commons/logging/AppLogger.h"
+
 #include <utility>
 
 namespace corvane {
@@ -17,7 +19,7 @@ float SnapshotBuilder::progress() const
     return current ? current->progress() : 0.0f;
 }
 
-std::shared_ptr<AnimatedSnapshotFactory> SnapshotBuilder::factory() const
+std::shared_ptr<AnimatedSnapshotFactoryInterface> SnapshotBuilder::factory() const
 {
     const std::lock_guard lock(factoryLock_);
     return factory_;
@@ -32,8 +34,8 @@ void SnapshotBuilder::cancel()
     if (gifFactory_) gifFactory_->setCancelBuild(true);
 }
 
-void SnapshotBuilder::publish(std::shared_ptr<AnimatedSnapshotFactory> factory,
-                              std::shared_ptr<AnimatedSnapshotFactory>& slot)
+void SnapshotBuilder::publish(std::shared_ptr<AnimatedSnapshotFactoryInterface> factory,
+                              std::shared_ptr<AnimatedSnapshotFactoryInterface>& slot)
 {
     {
         const std::lock_guard lock(factoryLock_);
@@ -42,9 +44,13 @@ void SnapshotBuilder::publish(std::shared_ptr<AnimatedSnapshotFactory> factory,
     if (cancelled_) factory->setCancelBuild(true);
 }
 
-std::shared_ptr<AnimatedSnapshotFactory> SnapshotBuilder::makeFactory() const
+std::shared_ptr<AnimatedSnapshotFactoryInterface> SnapshotBuilder::makeFactory() const
 {
-    return std::make_shared<AnimatedSnapshotFactory>(services_.renderer, snapshotAttributes_, animationAttributes_);
+    auto factory = services_.makeAnimatedFactory
+                       ? services_.makeAnimatedFactory(services_.renderer, snapshotAttributes_, animationAttributes_)
+                       : nullptr;
+    if (!factory) wren::AppLogger::error("SnapshotBuilder: no animated snapshot factory, the frame sequence is not made");
+    return factory;
 }
 
 std::optional<StillContent> SnapshotBuilder::stillContent(const SnapshotContent& content) const
@@ -94,6 +100,7 @@ std::optional<SnapshotOutput> SnapshotBuilder::snapshot(const SnapshotContent& c
     case SnapshotFormat::gif: {
         // Kept apart from the export's factory: a GIF here shows no progress, but is cancelled.
         auto factory = makeFactory();
+        if (!factory) return std::nullopt;
         publish(factory, gifFactory_);
         auto data = factory->gif(*still);
         {

@@ -3,7 +3,8 @@
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/snapshot/AnimationAttributes.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
-#include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
+#include "CorvaneCore/movies/MovieModule.h"
+#include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
 #include "CorvaneCore/snapshot/SnapshotBuilderMovieParametersBlock.h"
 #include "CorvaneCore/snapshot/SnapshotContent.h"
@@ -30,11 +31,13 @@ using SnapshotOutput = std::variant<QImage, QByteArray>;
 // the movie parameters of a recording that an export session encodes.
 using SnapshotData = std::variant<QByteArray, std::filesystem::path, SnapshotBuilderMovieParametersBlock>;
 
-// What a snapshot builder renders with: the snapshot factory's still road unless told otherwise
-// and, for recordings, a compositor maker (without one a recording gives nothing).
+// What a snapshot builder renders with: the snapshot factory's still road unless told otherwise;
+// for recordings, a compositor maker (without one a recording gives nothing); and for the animated
+// formats, the movie module's frame sequences, the module being opened by the first of them.
 struct SnapshotBuilderServices {
     std::shared_ptr<const StillRenderer> renderer = SnapshotFactoryRenderer::shared();
     MovieCompositorMaker makeCompositor;
+    AnimatedSnapshotFactoryMaker makeAnimatedFactory = movieModuleAnimatedSnapshotFactoryMaker();
 };
 
 // Makes the snapshots of one job in one format: stills for previews and documents, and the data
@@ -56,7 +59,7 @@ public:
     // The progress of the latest export's frame sequence; 0 before the first.
     float progress() const;
     // The factory of the latest export, if any.
-    std::shared_ptr<AnimatedSnapshotFactory> factory() const;
+    std::shared_ptr<AnimatedSnapshotFactoryInterface> factory() const;
 
     // The snapshot as a recipe: png only, for a text or a picture.
     std::optional<GraphicsImage> snapshotImage(const SnapshotContent& content) const;
@@ -76,13 +79,14 @@ private:
     std::optional<StillContent> stillContent(const SnapshotContent& content) const;
     // The attributes a still of the content is rendered with.
     SnapshotAttributes stillAttributes(const StillContent& content) const;
-    std::shared_ptr<AnimatedSnapshotFactory> makeFactory() const;
+    // None, logged, when the movie module cannot make one.
+    std::shared_ptr<AnimatedSnapshotFactoryInterface> makeFactory() const;
     // Publishes the factory so that progress and cancel reach it, then hands it a cancel issued
     // before it existed.
-    void publish(std::shared_ptr<AnimatedSnapshotFactory> factory, std::shared_ptr<AnimatedSnapshotFactory>& slot);
+    void publish(std::shared_ptr<AnimatedSnapshotFactoryInterface> factory, std::shared_ptr<AnimatedSnapshotFactoryInterface>& slot);
     std::unique_ptr<MovieCompositorInterface> prepareCompositor(const MovieContent& recording, bool updateVideo,
                                                                 int logLine) const;
-    std::optional<SnapshotData> animatedRecording(const MovieContent& recording, AnimatedSnapshotFactory& factory);
+    std::optional<SnapshotData> animatedRecording(const MovieContent& recording, AnimatedSnapshotFactoryInterface& factory);
     std::optional<SnapshotData> movieParameters(const MovieContent& recording) const;
 
     SnapshotAttributes snapshotAttributes_;
@@ -92,8 +96,8 @@ private:
     Services services_;
     std::atomic<bool> cancelled_ = false;
     mutable std::mutex factoryLock_;
-    std::shared_ptr<AnimatedSnapshotFactory> factory_;    // the latest export's
-    std::shared_ptr<AnimatedSnapshotFactory> gifFactory_; // the latest GIF of snapshot(), for cancel only
+    std::shared_ptr<AnimatedSnapshotFactoryInterface> factory_;    // the latest export's
+    std::shared_ptr<AnimatedSnapshotFactoryInterface> gifFactory_; // the latest GIF of snapshot(), for cancel only
 };
 
 } // namespace corvane

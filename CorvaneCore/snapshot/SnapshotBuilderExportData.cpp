@@ -24,6 +24,7 @@ std::optional<SnapshotData> SnapshotBuilder::snapshotData(const SnapshotContent&
     case SnapshotFormat::apng: {
         // A fresh factory for every call, whatever the content, so that progress starts over.
         auto factory = makeFactory();
+        if (!factory) return std::nullopt;
         publish(factory, factory_);
         const bool gif = format_ == SnapshotFormat::gif;
         if (still) {
@@ -37,6 +38,7 @@ std::optional<SnapshotData> SnapshotBuilder::snapshotData(const SnapshotContent&
     case SnapshotFormat::mov:
         if (still) {
             auto factory = makeFactory();
+            if (!factory) return std::nullopt;
             publish(factory, factory_);
             auto url = factory->movie(*still);
             if (!url) return std::nullopt;
@@ -75,7 +77,7 @@ std::unique_ptr<MovieCompositorInterface> SnapshotBuilder::prepareCompositor(con
 }
 
 std::optional<SnapshotData> SnapshotBuilder::animatedRecording(const MovieContent& recording,
-                                                               AnimatedSnapshotFactory& factory)
+                                                               AnimatedSnapshotFactoryInterface& factory)
 {
     // Preparing the composition is costly: not for a build already cancelled.
     if (factory.cancelBuild()) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/MovieWriter.h"
+#include "platform/media/MovieContainer.h"
 
 #include <optional>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include "platform/media/EncodedOutput.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/MediaWriterError.h"
+#include "platform/media/MovieContainer.h"
 #include "platform/media/RationalTime.h"
 
 #include <cstdint>
@@ -11,8 +12,6 @@
 #include <filesystem>
 
 namespace corvane {
-
-enum class MovieContainer { quickTime, mpeg4 };
 
 // Writes frames into an H.264 movie (yuv420p through libx264). Each frame is encoded before add
 // returns, so no frame is ever dropped, and finish returns only once the file is whole and closed.

@@ -420,9 +420,9 @@ TEST_F(MovieCompositorTest, TellsTheObserverOfEveryLayout)
     auto movie = compositor(true);
     std::vector<std::optional<Layout>> told;
     std::size_t tracksSeen = 0;
-    movie->setLayoutChangesObserver([&](MovieCompositor& from, const std::optional<Layout>& layout) {
+    movie->setLayoutChangesObserver([&](MovieCompositorInterface& from, const std::optional<Layout>& layout) {
         told.push_back(layout);
-        tracksSeen = trackIds(from).size(); // the composition can be asked for from here
+        tracksSeen = trackIds(dynamic_cast<MovieCompositor&>(from)).size(); // the composition can be asked for from here
     });
     ASSERT_TRUE(movie->updateComposition(content("main.mov")));
     EXPECT_TRUE(told.empty()); // no snapshot attributes: no layout

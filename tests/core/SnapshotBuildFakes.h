@@ -112,8 +112,25 @@ private:
     RationalTime length_;
 };
 
+// The part of a compositor that only the editor and the thumbnails use, doing nothing: the export
+// never calls it.
+class ExportCompositorFake : public MovieCompositorInterface {
+public:
+    void setLayoutChangesObserver(LayoutChangesObserver) override {}
+    const std::optional<Layout>& layout() const override { return layout_; }
+    bool applyEffects() const override { return true; }
+    void setApplyEffects(bool) override {}
+    void setTimeBounds(RationalTime, RationalTime) override {}
+    void removeAllTracks() override {}
+    std::shared_ptr<const MovieVideoComposition> videoCompositionAt(wren::Size) const override { return nullptr; }
+    std::optional<wren::Size> renderSize() const override { return std::nullopt; }
+
+private:
+    std::optional<Layout> layout_;
+};
+
 // A compositor that records the order of its calls and fails where told.
-class FakeCompositor final : public MovieCompositorInterface {
+class FakeCompositor final : public ExportCompositorFake {
 public:
     struct Script {
         std::vector<std::string> calls;
@@ -137,8 +154,8 @@ public:
         };
     }
 
-    void setSnapshotAttributes(const SnapshotAttributes&) override { script_.calls.push_back("snapshotAttributes"); }
-    void setMovieAttributes(const MovieAttributes&) override { script_.calls.push_back("movieAttributes"); }
+    void setSnapshotAttributes(std::optional<SnapshotAttributes>) override { script_.calls.push_back("snapshotAttributes"); }
+    void setMovieAttributes(std::optional<MovieAttributes>) override { script_.calls.push_back("movieAttributes"); }
     void updateTimeBounds() override { script_.calls.push_back("updateTimeBounds"); }
     std::expected<bool, MovieCompositorError> update(const MovieContent&) override
     {

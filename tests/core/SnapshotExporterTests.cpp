@@ -121,7 +121,7 @@ TEST(ExportDestinationTest, AFailureLeavesTheOldFileWhole)
 // A movie compositor that prepares a recording of the export fixtures: the index movie with its
 // tone, drawn by a compositor of the test. `onComposition` runs when the builder takes the
 // composition, after its last look at its cancel flag.
-class RecordingCompositor final : public MovieCompositorInterface {
+class RecordingCompositor final : public testing::ExportCompositorFake {
 public:
     struct Recording {
         std::shared_ptr<const MediaComposition> composition;
@@ -132,8 +132,8 @@ public:
 
     explicit RecordingCompositor(const Recording& recording) : recording_(recording) {}
 
-    void setSnapshotAttributes(const SnapshotAttributes&) override {}
-    void setMovieAttributes(const MovieAttributes&) override {}
+    void setSnapshotAttributes(std::optional<SnapshotAttributes>) override {}
+    void setMovieAttributes(std::optional<MovieAttributes>) override {}
     void updateTimeBounds() override {}
     std::expected<bool, MovieCompositorError> update(const MovieContent&) override { return true; }
     std::expected<void, MovieCompositorError> updateVideoComposition() override { return {}; }

@@ -10,6 +10,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/MovieCompositorOf.h"
 
 #include <gtest/gtest.h>
 
@@ -404,12 +405,12 @@ TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLo
     view.showDocument(movieDocument(), false);
 
     view.updatePreview(paddedLook(12), std::nullopt, temporaryMovieAttributes());
-    ASSERT_TRUE(view.movieCompositor().movieAttributes());
-    EXPECT_FALSE(view.movieCompositor().movieAttributes()->showVideoComment);
-    EXPECT_EQ(view.movieCompositor().snapshotAttributes()->imageAttributes.padding, Padding(12));
+    ASSERT_TRUE(testing::movieCompositorOf(view).movieAttributes());
+    EXPECT_FALSE(testing::movieCompositorOf(view).movieAttributes()->showVideoComment);
+    EXPECT_EQ(testing::movieCompositorOf(view).snapshotAttributes()->imageAttributes.padding, Padding(12));
     EXPECT_NE(player->item->videoComposition, nullptr);
-    EXPECT_EQ(player->item->videoComposition, view.movieCompositor().videoComposition());
-    EXPECT_EQ(player->item->audioMix, view.movieCompositor().audioMix());
+    EXPECT_EQ(player->item->videoComposition, testing::movieCompositorOf(view).videoComposition());
+    EXPECT_EQ(player->item->audioMix, testing::movieCompositorOf(view).audioMix());
     EXPECT_TRUE(view.imageView->image().isNull()) << "a recording draws no still";
 }
 
@@ -422,8 +423,8 @@ TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)
     testing::CapturedLog log(wren::LogLevel::error);
     view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());
     EXPECT_EQ(log.errors(), std::vector<std::string>({"playerItem not found..."}));
-    EXPECT_FALSE(view.movieCompositor().movieAttributes()->showVideoComment);
-    EXPECT_NE(view.movieCompositor().videoComposition(), nullptr);
+    EXPECT_FALSE(testing::movieCompositorOf(view).movieAttributes()->showVideoComment);
+    EXPECT_NE(testing::movieCompositorOf(view).videoComposition(), nullptr);
 }
 
 TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeavesTheItem)
@@ -440,7 +441,7 @@ TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeave
     EXPECT_TRUE(errors[1].starts_with(
         "updatePreview(with:temporaryAnimationAttributes:tempMovieAttributes:):1225 error : "))
         << errors[1];
-    EXPECT_FALSE(view.movieCompositor().movieAttributes()->showVideoComment) << "the attributes are kept";
+    EXPECT_FALSE(testing::movieCompositorOf(view).movieAttributes()->showVideoComment) << "the attributes are kept";
     EXPECT_EQ(player->item->calls, 0);
 }
 

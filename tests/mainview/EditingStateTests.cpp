@@ -1,4 +1,5 @@
 #include "tests/mainview/LoopFakes.h"
+#include "tests/support/MovieCompositorOf.h"
 
 #include "Corvane/settings/EffectSettings.h"
 
@@ -53,7 +54,7 @@ TEST_F(EditingStateTest, TheStateHoldersNotificationDrivesTheChange)
 // Timed items count from the trim start outside the trim mode and from the movie's start in it.
 TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
 {
-    const auto document = show("a");
+    const auto document = show("a", true, true);
     auto effect = std::make_shared<EffectSettings>();
     effect->startTime = RationalTime(600, 600);
     auto comment = std::make_shared<EffectSettings>();
@@ -67,8 +68,8 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     editor->appState().setState(State::videoEditing);
     EXPECT_EQ(effect->startTime.seconds(), 3.0);
     EXPECT_EQ(comment->startTime.seconds(), 4.0);
-    EXPECT_EQ(editor->movieCompositor().startTime(), RationalTime::zero());
-    EXPECT_TRUE(editor->movieCompositor().endTime().isIndefinite());
+    EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime::zero());
+    EXPECT_TRUE(testing::movieCompositorOf(*editor).endTime().isIndefinite());
     EXPECT_TRUE(tracks->editMode());
     EXPECT_EQ(stack.count(), 0) << "entering stores without a step";
     EXPECT_TRUE(editor->saveTimer().isActive());
@@ -78,8 +79,8 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     editor->appState().setState(State::edition);
     EXPECT_EQ(effect->startTime.seconds(), 0.0);
     EXPECT_EQ(comment->startTime.seconds(), 1.0);
-    EXPECT_EQ(editor->movieCompositor().startTime(), RationalTime(1800, 600));
-    EXPECT_TRUE(editor->movieCompositor().endTime().isIndefinite()) << "an end of 0 is the movie's end";
+    EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime(1800, 600));
+    EXPECT_TRUE(testing::movieCompositorOf(*editor).endTime().isIndefinite()) << "an end of 0 is the movie's end";
     EXPECT_FALSE(tracks->editMode());
     EXPECT_EQ(stack.count(), 1) << "leaving stores with a step";
 
@@ -92,13 +93,13 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
 
 TEST_F(EditingStateTest, LeavingTheTrimModeBoundsTheMovieByTheTrimRange)
 {
-    show("a");
+    show("a", true, true);
     editor->settingsObject.setStartTime(600);
     editor->settingsObject.setEndTime(3000);
     editor->appState().setState(State::videoEditing);
     editor->appState().setState(State::edition);
-    EXPECT_EQ(editor->movieCompositor().startTime(), RationalTime(600, 600));
-    EXPECT_EQ(editor->movieCompositor().endTime(), RationalTime(3000, 600));
+    EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime(600, 600));
+    EXPECT_EQ(testing::movieCompositorOf(*editor).endTime(), RationalTime(3000, 600));
 }
 
 TEST_F(EditingStateTest, ACommitWithoutADocumentStoresNothing)

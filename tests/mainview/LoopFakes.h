@@ -131,10 +131,16 @@ public:
     }
 
     // A text document written to its package, with the default look.
-    std::shared_ptr<CorvaneDocument> makeDocument(const std::string& name, bool withPackage = true)
+    // A code document, or a movie (without files) for what only movies do.
+    std::shared_ptr<CorvaneDocument> makeDocument(const std::string& name, bool withPackage = true,
+                                                  bool movie = false)
     {
         auto document = std::make_shared<CorvaneDocument>();
-        (void)document->setContent(QStringLiteral("let x = 1"));
+        if (movie) {
+            (void)document->setContent(MovieContent());
+        } else {
+            (void)document->setContent(QStringLiteral("let x = 1"));
+        }
         document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
         if (withPackage) {
             EXPECT_TRUE(document->save(packageOf(name)));
@@ -144,9 +150,9 @@ public:
     }
 
     // Shows a document and forgets what showing it asked of the neighbours.
-    std::shared_ptr<CorvaneDocument> show(const std::string& name, bool withPackage = true)
+    std::shared_ptr<CorvaneDocument> show(const std::string& name, bool withPackage = true, bool movie = false)
     {
-        auto document = makeDocument(name, withPackage);
+        auto document = makeDocument(name, withPackage, movie);
         editor->showDocument(document, false);
         log.clear();
         return document;

@@ -4,6 +4,7 @@
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/MovieCompositorOf.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -25,11 +26,11 @@ TEST_F(MovieLoadingTest, AStillDocumentLeavesTheCompositorAndThePlayerAlone)
     for (ContentType kind : {ContentType::none, ContentType::text, ContentType::image}) {
         editor.showDocument(makeDocument(kind), false);
         const int replacements = player.replacements, itemsSetUp = player.itemsSetUp;
-        editor.movieCompositor().setSnapshotAttributes(std::nullopt);
+        testing::movieCompositorOf(editor).setSnapshotAttributes(std::nullopt);
         editor.loadMovieContent();
         EXPECT_EQ(player.replacements, replacements) << rawValue(kind);
         EXPECT_EQ(player.itemsSetUp, itemsSetUp) << rawValue(kind);
-        EXPECT_FALSE(editor.movieCompositor().snapshotAttributes().has_value()) << rawValue(kind);
+        EXPECT_FALSE(testing::movieCompositorOf(editor).snapshotAttributes().has_value()) << rawValue(kind);
     }
 }
 
@@ -53,11 +54,11 @@ TEST_F(MovieLoadingTest, TheDocumentsLookGoesToTheCompositor)
     document->setSnapshotSettings(settings);
     editor.showDocument(document, false);
     // The preview that follows a shown document fills in its own defaults: load once more alone.
-    editor.movieCompositor().setSnapshotAttributes(std::nullopt);
-    editor.movieCompositor().setMovieAttributes(MovieAttributes());
+    testing::movieCompositorOf(editor).setSnapshotAttributes(std::nullopt);
+    testing::movieCompositorOf(editor).setMovieAttributes(MovieAttributes());
     editor.loadMovieContent();
-    EXPECT_TRUE(editor.movieCompositor().snapshotAttributes().has_value());
-    EXPECT_EQ(editor.movieCompositor().movieAttributes().has_value(),
+    EXPECT_TRUE(testing::movieCompositorOf(editor).snapshotAttributes().has_value());
+    EXPECT_EQ(testing::movieCompositorOf(editor).movieAttributes().has_value(),
               document->snapshotSettings().movieAttributes.has_value());
 }
 

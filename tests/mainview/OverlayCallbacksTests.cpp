@@ -4,6 +4,7 @@
 #include "Corvane/shell/NotificationsObserver.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/MovieCompositorOf.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -73,9 +74,9 @@ TEST_F(OverlayCallbacksTest, TheOverlayFollowsTheCompositorsLayoutOfAMovie)
     QApplication::processEvents();
     const auto displays = overlay.displays;
 
-    editor.movieCompositor().computeLayout(wren::Size{1920, 1080});
-    ASSERT_TRUE(editor.movieCompositor().layout().has_value());
-    const Layout layout = *editor.movieCompositor().layout();
+    testing::movieCompositorOf(editor).computeLayout(wren::Size{1920, 1080});
+    ASSERT_TRUE(testing::movieCompositorOf(editor).layout().has_value());
+    const Layout layout = *testing::movieCompositorOf(editor).layout();
     const QRectF background = ContentRects::toQRectF(layout.backgroundImageRect);
     const QRectF video = ContentRects::displayedVideoRect(background.size(), QRectF(editor.moviePlayerView->rect()));
     ASSERT_FALSE(video.isEmpty());
@@ -88,7 +89,7 @@ TEST_F(OverlayCallbacksTest, TheOverlayFollowsTheCompositorsLayoutOfAMovie)
 TEST_F(OverlayCallbacksTest, AMovieWithoutLayoutLeavesTheOverlayAsItWas)
 {
     editor.showDocument(makeDocument(ContentType::video), false);
-    ASSERT_FALSE(editor.movieCompositor().layout().has_value());
+    ASSERT_FALSE(testing::movieCompositorOf(editor).layout().has_value());
     const auto given = overlay.contentRects.size();
     editor.updateContentRect();
     EXPECT_EQ(overlay.contentRects.size(), given);
@@ -170,9 +171,9 @@ TEST_P(OverlayEnterTest, EffectsAreOffOnlyWhileTheOverlayEditsOne)
     editor.showDocument(makeDocument(ContentType::video), false);
     overlay.types = GetParam().types;
     editor.parametizableViewDidEnter(overlay);
-    EXPECT_EQ(editor.movieCompositor().applyEffects(), GetParam().applyEffects);
+    EXPECT_EQ(testing::movieCompositorOf(editor).applyEffects(), GetParam().applyEffects);
     editor.parametizableViewDidExit();
-    EXPECT_TRUE(editor.movieCompositor().applyEffects());
+    EXPECT_TRUE(testing::movieCompositorOf(editor).applyEffects());
 }
 
 INSTANTIATE_TEST_SUITE_P(

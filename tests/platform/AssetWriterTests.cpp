@@ -1,5 +1,7 @@
 #include "platform/media/AssetWriter.h"
 
+#include "commons/logging/AppLogger.h"
+#include "platform/media/MediaLibraries.h"
 #include "platform/system/SerialQueue.h"
 
 #include "tests/commons/CommonsTestSupport.h"
@@ -442,6 +444,8 @@ TEST_F(AssetWriterTest, CancelRemovesTheFileAndDroppingLeavesItWhole)
 // encoder, reaches standard error from the writers' threads.
 TEST_F(AssetWriterTest, PrintsNothingToStandardError)
 {
+    // As the movie module does when it is opened.
+    routeMediaLibraryErrors(&wren::AppLogger::error);
     StandardErrorText standardError;
     auto video = started(folder_ / "video", AssetFileType::quickTimeMovie, MediaType::video, h264(64, 48));
     auto audio = started(folder_ / "audio", AssetFileType::appleM4A, MediaType::audio, monoAac);

@@ -1,17 +1,20 @@
 // Test entry: a Qt application on the offscreen platform, so that image, font and widget code
-// runs without a display. The media libraries' own lines go to the log, as in the programs.
-#include "commons/logging/AppLogger.h"
-#include "platform/media/MediaLibraries.h"
+// runs without a display. In suites that link the movie module, its entry runs first, so that the
+// media libraries' own lines go to the log as they do in the programs once the module is open.
+#include "CorvaneCore/movies/MovieModule.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <cstdlib>
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    corvane::routeMediaLibraryErrors(&wren::AppLogger::error);
+    if (void* entry = dlsym(RTLD_DEFAULT, corvane::movieModuleEntryName))
+        reinterpret_cast<corvane::MovieModuleEntry>(entry)();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

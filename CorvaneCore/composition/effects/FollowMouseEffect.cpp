@@ -16,7 +16,7 @@ using AreaOfInterest = FollowMouseEffect::AreaOfInterest;
 using AreaType = AreaOfInterest::AreaType;
 
 // Half of a time, kept exact: an odd value doubles the time scale instead.
-RationalTime half(const RationalTime& time)
+RationalTime exactHalf(const RationalTime& time)
 {
     if (time.value % 2 == 0 || time.timeScale > std::numeric_limits<std::int32_t>::max() / 2)
         return {time.value / 2, time.timeScale};
@@ -123,7 +123,7 @@ void insertMoves(std::vector<AreaOfInterest>& areas)
 
         const RationalTime gap = areas[to].startTime - areas[from].endTime();
         if (gap < FollowMouseEffect::minimumAnimationDuration) {
-            const RationalTime share = half(FollowMouseEffect::minimumAnimationDuration - gap);
+            const RationalTime share = exactHalf(FollowMouseEffect::minimumAnimationDuration - gap);
             areas[from].duration = areas[from].duration - share;
             areas[to].startTime = areas[to].startTime + share;
             areas[to].duration = areas[to].duration - share;

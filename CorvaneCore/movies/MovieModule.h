@@ -1,0 +1,62 @@
+#pragma once
+
+// Movies are a module of their own. Capture, composition, animated exports and face detection,
+// with FFmpeg, PulseAudio, OpenCV's detectors and the X server's capture extensions under them,
+// are built into libCorvaneMovies.so, which neither program links: a still never waits for the
+// hundreds of libraries they bring. The first caller that needs a movie, a recording, a camera or
+// an animated export opens the module through movieModule(); it then stays loaded.
+//
+// Everything the programs reach in the module goes through this interface and the interfaces it
+// hands out, so that the programs hold no link to the module's own code.
+
+#include "CorvaneCore/capture/CapturePhotoInterface.h"
+#include "CorvaneCore/movies/MovieModuleError.h"
+#include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
+#include "CorvaneCore/snapshot/MovieCompositorInterface.h"
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace corvane {
+
+class MovieModule {
+public:
+    virtual ~MovieModule() = default;
+
+    // A movie compositor; previews (the editor, thumbnails) halve large render sizes.
+    virtual std::unique_ptr<MovieCompositorInterface> makeMovieCompositor(bool previewMode) const = 0;
+    // The frame sequences of animated exports of one look.
+    virtual std::shared_ptr<AnimatedSnapshotFactoryInterface>
+    makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer> renderer, const SnapshotAttributes& attributes,
+                                const AnimationAttributes& animationAttributes) const = 0;
+
+    // The unique identifier of the camera of that name among the capture devices; none when no
+    // such camera is connected.
+    virtual std::optional<std::string> cameraWithLocalizedName(std::string_view localizedName) const = 0;
+    // Takes one still from the camera of that identifier.
+    virtual std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string deviceId) const = 0;
+    // Called at the start of every new recording (see CMIOUtils).
+    virtual void enableScreenCaptureDevicesIfNeeded() const = 0;
+};
+
+// The module, opened on the first call from beside the programs' own libraries, or the reason it
+// cannot be; both are kept for the rest of the run. Thread-safe.
+std::expected<const MovieModule*, MovieModuleError> movieModule();
+// Opens the module at a path; for tests of the loader.
+std::expected<const MovieModule*, MovieModuleError> loadMovieModule(const std::filesystem::path& path);
+// The path movieModule() opens.
+std::filesystem::path movieModulePath();
+
+// The animated snapshot factories of the module, each logging and giving none when the module
+// cannot be loaded.
+AnimatedSnapshotFactoryMaker movieModuleAnimatedSnapshotFactoryMaker();
+
+// The name of the function of the module that hands out its MovieModule.
+inline constexpr const char* movieModuleEntryName = "corvaneMovieModule";
+using MovieModuleEntry = const MovieModule* (*)();
+
+} // namespace corvane

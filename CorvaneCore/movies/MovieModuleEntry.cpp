@@ -1,0 +1,57 @@
+// The movie module's side of MovieModule.h: built into libCorvaneMovies.so with the code it hands out.
+
+#include "CorvaneCore/movies/MovieModule.h"
+
+#include "CorvaneCore/capture/CMIOUtils.h"
+#include "CorvaneCore/capture/CaptureDevices.h"
+#include "CorvaneCore/capture/CapturePhoto.h"
+#include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/media/MediaLibraries.h"
+
+namespace corvane {
+namespace {
+
+class MovieModuleImplementation final : public MovieModule {
+public:
+    std::unique_ptr<MovieCompositorInterface> makeMovieCompositor(bool previewMode) const override
+    {
+        return std::make_unique<MovieCompositor>(previewMode);
+    }
+
+    std::shared_ptr<AnimatedSnapshotFactoryInterface>
+    makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer> renderer, const SnapshotAttributes& attributes,
+                                const AnimationAttributes& animationAttributes) const override
+    {
+        return std::make_shared<AnimatedSnapshotFactory>(std::move(renderer), attributes, animationAttributes);
+    }
+
+    std::optional<std::string> cameraWithLocalizedName(std::string_view localizedName) const override
+    {
+        const auto device = CaptureDevices::shared().deviceWithLocalizedName(localizedName);
+        if (!device) return std::nullopt;
+        return device->uniqueID;
+    }
+
+    std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string deviceId) const override
+    {
+        return std::make_unique<CapturePhoto>(std::move(deviceId));
+    }
+
+    void enableScreenCaptureDevicesIfNeeded() const override { CMIOUtils::enableScreenCaptureDevicesIfNeeded(); }
+};
+
+} // namespace
+} // namespace corvane
+
+extern "C" __attribute__((visibility("default"))) const corvane::MovieModule* corvaneMovieModule()
+{
+    static const corvane::MovieModuleImplementation module = [] {
+        // FFmpeg would print to the terminal; its errors go to the program's log. Nothing of the
+        // module has run before this first call, so no media work is under way yet.
+        corvane::routeMediaLibraryErrors(&wren::AppLogger::error);
+        return corvane::MovieModuleImplementation();
+    }();
+    return &module;
+}
