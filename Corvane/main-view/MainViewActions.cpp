@@ -8,7 +8,6 @@
 
 #include "Corvane/export/ExportManager.h"
 #include "Corvane/shell/ErrorPresenter.h"
-#include "CorvaneCore/movies/MovieModule.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "commons/logging/AppLogger.h"
 
@@ -141,7 +140,7 @@ void MainViewController::togglePlayback()
 void MainViewController::startNewRecording()
 {
     // A recording opens the movie module; without it, the recorder tells why it cannot start.
-    if (const auto module = movieModule()) (*module)->enableScreenCaptureDevicesIfNeeded();
+    if (const auto module = services_.openMovieModule()) (*module)->enableScreenCaptureDevicesIfNeeded();
     moviePlayer_->pause();
     // Through the comment path's start, so that the hand-over knows a main video was asked for.
     startRecording({AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment});

@@ -9,7 +9,6 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/shell/WFInfosView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
-#include "CorvaneCore/movies/MovieModule.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/TimeRange.h"
@@ -209,7 +208,7 @@ void MainViewController::observeContentRect()
 MovieCompositorInterface* MainViewController::movieCompositor()
 {
     if (movieCompositor_) return movieCompositor_.get();
-    const auto module = movieModule();
+    const auto module = services_.openMovieModule();
     if (!module) return nullptr; // logged by the loader
     movieCompositor_ = (*module)->makeMovieCompositor(true);
     movieCompositor_->setLayoutChangesObserver(

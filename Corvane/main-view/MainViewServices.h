@@ -7,12 +7,14 @@
 
 #include "Corvane/presets/UserPresets.h"
 #include "Corvane/recording/SelectionManager.h"
+#include "CorvaneCore/movies/MovieModule.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QString>
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -62,6 +64,8 @@ struct MainViewServices {
     std::shared_ptr<PermissionManager> permissionManager;
     std::shared_ptr<ExportManager> exportManager;
     std::shared_ptr<UserPresets> userPresets;
+    // Opens the movie module for the first movie, camera or recording.
+    std::function<std::expected<const MovieModule*, MovieModuleError>()> openMovieModule = movieModule;
 
     static MainViewServices standard();
 };

@@ -6,7 +6,6 @@
 #include "Corvane/main-view/RecordingHandOverError.h"
 #include "Corvane/shell/ErrorPresenter.h"
 #include "Corvane/shell/Preference.h"
-#include "CorvaneCore/movies/MovieModule.h"
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
 #include "commons/logging/AppLogger.h"
@@ -99,7 +98,7 @@ void MainViewController::snapshotScreenArea(std::uint32_t displayId, const std::
 void MainViewController::snapshotFromDevice(const QString& localizedName)
 {
     // Cameras are listed and read by the movie module.
-    const auto module = movieModule();
+    const auto module = services_.openMovieModule();
     if (!module) return; // logged by the loader
     auto deviceId = (*module)->cameraWithLocalizedName(localizedName.toStdString());
     if (!deviceId) return;

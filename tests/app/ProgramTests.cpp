@@ -186,5 +186,19 @@ TEST_F(ProgramTest, TheMainWindowShowsItsToolbarAndEditor)
     EXPECT_TRUE(errors(first).find("cannot find image named") == std::string::npos) << errors(first);
 }
 
+// Movies are a module the program opens on first use: a program that shows a still has none of
+// the media, capture and face-detection libraries mapped.
+TEST_F(ProgramTest, AStillIsShownWithoutTheMovieLibraries)
+{
+    QProcess& first = start(program, {textUrl("A still")});
+    ASSERT_TRUE(waitForTitle(first, "Corvane — A still")) << errors(first);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char* library : {"libCorvaneMovies", "libCorvanePlatformMedia", "libavcodec", "libavformat",
+                                "libavdevice", "libavfilter", "libpulse", "libopencv_objdetect", "libxcb-record"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+}
+
 } // namespace
 } // namespace corvane

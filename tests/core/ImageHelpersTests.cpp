@@ -1,5 +1,7 @@
 #include "CorvaneCore/imaging/ImageHelpers.h"
 
+#include "tests/core/GraphicsImagePixel.h"
+
 #include <gtest/gtest.h>
 
 #include <opencv2/core.hpp>
@@ -17,10 +19,6 @@ GraphicsImage solid(const RgbaColor& color, const ImageRect& rect)
     return GraphicsImage::constantColor(color).cropped(rect);
 }
 
-Rgba8 pixelAt(const GraphicsImage& image, int x, int y)
-{
-    return image.render(PixelRect{x, y, 1, 1}).pixel(x, y);
-}
 
 // Left half red, right half green, so that moves and stretches show.
 GraphicsImage halves(const ImageRect& rect)

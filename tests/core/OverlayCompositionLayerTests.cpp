@@ -1,8 +1,9 @@
 #include "CorvaneCore/composition/OverlayCompositionLayer.h"
 
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
-#include "tests/platform/GraphicsTestSupport.h"
+#include "tests/core/GraphicsImagePixel.h"
 #include "tests/core/WindowOverlayLook.h"
+#include "tests/platform/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ GraphicsImage frame()
     return GraphicsImage::fromRaster(Raster::fromQImage(image)).translated(7, 9);
 }
 
-Rgba8 pixelAt(const GraphicsImage& image, int x, int y) { return image.render(PixelRect{x, y, 1, 1}).pixel(x, y); }
 
 TEST(OverlayCompositionLayer, PlacesTheFrameIntoThePictureAtTheOrigin)
 {

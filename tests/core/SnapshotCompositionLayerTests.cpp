@@ -1,6 +1,7 @@
 #include "CorvaneCore/composition/SnapshotCompositionLayer.h"
 
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
+#include "tests/core/GraphicsImagePixel.h"
 #include "tests/platform/GraphicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@ SnapshotAttributes plainLook()
     return attributes;
 }
 
-Rgba8 pixelAt(const GraphicsImage& image, int x, int y) { return image.render(PixelRect{x, y, 1, 1}).pixel(x, y); }
 
 TEST(SnapshotCompositionLayer, DecoratesTheFrameOnABlackCanvas)
 {

@@ -1,6 +1,7 @@
 #include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
+#include "tests/core/GraphicsImagePixel.h"
 #include "tests/core/WindowOverlayLook.h"
 #include "tests/platform/GraphicsTestSupport.h"
 #include "tests/support/GoldenImage.h"
@@ -37,7 +38,6 @@ Image solidPicture(int width, int height, const QColor& color)
     return Image(image);
 }
 
-Rgba8 pixelAt(const GraphicsImage& image, int x, int y) { return image.render(PixelRect{x, y, 1, 1}).pixel(x, y); }
 
 #define EXPECT_PIXEL(image, x, y, expected)                                                                            \
     do {                                                                                                               \

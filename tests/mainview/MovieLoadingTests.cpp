@@ -5,6 +5,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/MovieCompositorOf.h"
+#include "tests/support/PresentedErrors.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -77,6 +78,61 @@ TEST_F(MovieLoadingTest, AFailedCompositionIsLoggedAndToldInTheInfoView)
     EXPECT_EQ(editor.contentInfosView->textField()->text(), shown);
 
     // The next document is described as usual.
+    editor.showDocument(makeDocument(ContentType::image), false);
+    editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
+    EXPECT_EQ(editor.contentInfosView->textField()->text(), QStringLiteral("30x20"));
+}
+
+// The movie module is opened for the first movie only: stills, their previews and the overlay never
+// open it, and the movies after the first share its compositor.
+TEST(MovieModuleUseTest, OnlyTheFirstMovieOpensTheModule)
+{
+    MainViewServices services = MainViewServices::standard();
+    int opened = 0;
+    services.openMovieModule = [&opened] {
+        ++opened;
+        return movieModule();
+    };
+    testing::PreviewEditor preview(std::move(services));
+    MainViewController& editor = preview.editor;
+    for (const ContentType type : {ContentType::none, ContentType::text, ContentType::image}) {
+        editor.showDocument(makeDocument(type), false);
+        editor.updatePreview();
+        editor.parametizableViewDidEnter(preview.overlay);
+        editor.parametizableViewDidExit();
+    }
+    EXPECT_EQ(opened, 0);
+
+    editor.showDocument(makeDocument(ContentType::video), false);
+    EXPECT_EQ(opened, 1);
+    editor.showDocument(makeDocument(ContentType::image), false);
+    editor.showDocument(makeDocument(ContentType::video), false);
+    EXPECT_EQ(opened, 1);
+}
+
+// Without the movie module a movie is told, and what would use it does nothing instead of stopping.
+TEST(MovieModuleUseTest, WithoutTheModuleAMovieIsToldAndNothingElseBreaks)
+{
+    MainViewServices services = MainViewServices::standard();
+    services.openMovieModule = [] { return std::unexpected(MovieModuleError::cannotOpen); };
+    testing::PresentedErrors presented; // the stand-in recorder refuses to start
+    testing::PreviewEditor preview(std::move(services));
+    MainViewController& editor = preview.editor;
+
+    editor.showDocument(makeDocument(ContentType::video), false);
+    EXPECT_EQ(editor.movieCompositor(), nullptr);
+    EXPECT_EQ(editor.contentInfosView->textField()->text(),
+              QStringLiteral("The movie cannot be shown: the movie module of Corvane could not be loaded."));
+    editor.updatePreview();
+    editor.appState().setState(AppState::State::videoEditing);
+    editor.appState().setState(AppState::State::edition);
+    editor.parametizableViewDidEnter(preview.overlay);
+    editor.parametizableViewDidExit();
+    editor.snapshotFromDevice(QStringLiteral("Any Camera"));
+    EXPECT_EQ(editor.capturePhoto(), nullptr);
+    editor.startNewRecording();
+
+    // Stills are shown as ever.
     editor.showDocument(makeDocument(ContentType::image), false);
     editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
     EXPECT_EQ(editor.contentInfosView->textField()->text(), QStringLiteral("30x20"));

@@ -86,7 +86,8 @@ struct PreviewEditor {
     FakePlayer* player = nullptr;
     FakeOverlayController* overlayController = nullptr;
 
-    PreviewEditor()
+    explicit PreviewEditor(MainViewServices services = MainViewServices::standard())
+        : editor(nullptr, std::move(services))
     {
         auto fakePlayer = std::make_unique<FakePlayer>();
         player = fakePlayer.get();
