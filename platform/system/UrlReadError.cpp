@@ -12,6 +12,7 @@ std::string errorDescription(UrlReadError error)
     case UrlReadError::timedOut: return "The server did not answer in time.";
     case UrlReadError::httpStatus: return "The server answered with an error.";
     case UrlReadError::tooLarge: return "The resource is too large.";
+    case UrlReadError::networkUnavailable: return "Web addresses cannot be read.";
     }
     return "The address could not be read.";
 }
@@ -22,6 +23,9 @@ std::optional<std::string> errorFailureReason(UrlReadError error)
     case UrlReadError::unsupportedScheme: return "Only local file, http and https addresses are read.";
     case UrlReadError::unreadable: return "Only regular files are read, never folders, devices or pipes.";
     case UrlReadError::tooLarge: return "The resource is larger than the limit for a single read.";
+    case UrlReadError::networkUnavailable:
+        return "libCorvaneNetwork.so, which reads them, is missing beside the program's other libraries, "
+               "or a library it needs (libcurl) is. Build or install Corvane again.";
     case UrlReadError::notFound:
     case UrlReadError::connectionFailed:
     case UrlReadError::timedOut:

@@ -14,6 +14,7 @@ enum class UrlReadError {
     timedOut,          // the transfer did not finish within the time allowed
     httpStatus,        // the server answered with an error status (or redirected too often)
     tooLarge,          // the resource is larger than allowed
+    networkUnavailable, // the module that reads web addresses cannot be loaded
 };
 
 std::string errorDescription(UrlReadError error);

@@ -1,5 +1,5 @@
-// corv renders stills: none of the movie, capture, face-detection or widget libraries is loaded
-// by a whole snapshot, neither at start nor later.
+// corv renders stills: none of the movie, capture, face-detection, widget or network libraries is
+// loaded by a whole snapshot of a local content, neither at start nor later.
 #include "tests/corv/CorvTestSupport.h"
 
 namespace corvane::testing {
@@ -21,7 +21,8 @@ TEST_F(CorvLibraries, ASnapshotLoadsNoMovieLibrary)
     ASSERT_TRUE(QFileInfo::exists(output));
     ASSERT_TRUE(result.standardError.contains("libCorvaneCore.so")) << "the loader's lines are missing";
     for (const char* library : {"libCorvaneMovies", "libCorvanePlatformMedia", "libavcodec", "libavformat", "libavdevice",
-                                "libavfilter", "libpulse", "libopencv_objdetect", "libxcb-record", "libQt6Widgets"})
+                                "libavfilter", "libpulse", "libopencv_objdetect", "libxcb-record", "libQt6Widgets",
+                                "libcurl", "libCorvaneNetwork"})
         EXPECT_FALSE(result.standardError.contains(library)) << library;
 }
 

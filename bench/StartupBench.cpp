@@ -1,0 +1,90 @@
+// What starting costs, side by side in one run: `corv --version` against a program that links only
+// what a still needs (QtGui and JavaScriptCore), run in turn. Each row also counts the shared
+// libraries that the dynamic loader maps at the start of corv, of the application and of the two
+// yardsticks (the floor above and a bare Qt Widgets program), as `ldd` would list them.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds from spawn to exit of the program, its output thrown away; negative when it failed.
+double runSeconds(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = Clock::now();
+    pid_t child = 0;
+    double seconds = -1;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return seconds;
+}
+
+// The libraries the loader maps for the program before its first instruction.
+int loadedLibraries(const std::string& program)
+{
+    FILE* pipe = popen(("LD_TRACE_LOADED_OBJECTS=1 '" + program + "' 2>/dev/null").c_str(), "r");
+    if (!pipe) return -1;
+    int lines = 0;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe))
+        if (c == '\n') ++lines;
+    pclose(pipe);
+    return lines;
+}
+
+void BM_CorvVersion(benchmark::State& state)
+{
+    const std::vector<std::string> corv{CORVANE_CORV_PROGRAM, "--version"};
+    const std::vector<std::string> floor{CORVANE_STILLS_FLOOR_PROGRAM};
+    // Both once before measuring, so that neither pays for a cold file cache.
+    runSeconds(corv);
+    runSeconds(floor);
+    double corvTotal = 0, floorTotal = 0;
+    for (auto _ : state) {
+        const double corvSeconds = runSeconds(corv);
+        const double floorSeconds = runSeconds(floor);
+        if (corvSeconds < 0 || floorSeconds < 0) {
+            state.SkipWithError("a program failed");
+            return;
+        }
+        state.SetIterationTime(corvSeconds);
+        corvTotal += corvSeconds;
+        floorTotal += floorSeconds;
+    }
+    const auto runs = double(state.iterations());
+    state.counters["corv_ms"] = corvTotal / runs * 1000;
+    state.counters["floor_ms"] = floorTotal / runs * 1000;
+    state.counters["ratio"] = corvTotal / floorTotal;
+    state.counters["libraries_corv"] = loadedLibraries(CORVANE_CORV_PROGRAM);
+    state.counters["libraries_floor"] = loadedLibraries(CORVANE_STILLS_FLOOR_PROGRAM);
+    state.counters["libraries_app"] = loadedLibraries(CORVANE_APP_PROGRAM);
+    state.counters["libraries_bare_widgets"] = loadedLibraries(CORVANE_BARE_WIDGETS_PROGRAM);
+}
+BENCHMARK(BM_CorvVersion)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+BENCHMARK_MAIN();
