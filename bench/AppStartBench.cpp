@@ -1,6 +1,6 @@
 // Start to first window: the time from spawning a program to its first top-level window being
-// mapped on a private X server, for the application and for a bare Qt Widgets program in the same
-// run. The application should take at most twice as long as the bare program.
+// mapped and painted on a private X server, for the application and for a bare Qt Widgets program
+// in the same run. The application should take at most 1.5 times as long as the bare program.
 #include "tests/support/PrivateDesktopEnvironment.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
@@ -10,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -23,6 +25,17 @@ namespace {
 using corvane::testing::PrivateSessionBus;
 using corvane::testing::VirtualDisplay;
 using corvane::testing::X11Windows;
+
+// Whether something was drawn on the screen: the bare server's screen is of one colour, and a
+// window mapped but not yet painted adds at most its background's.
+bool painted(const QImage& screen)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < screen.height(); y += 4)
+        for (int x = 0; x < screen.width(); x += 4)
+            if (colours.insert(screen.pixel(x, y)); colours.size() > 2) return true;
+    return false;
+}
 
 struct Desktop {
     VirtualDisplay display{"1280x800x24"};
@@ -37,7 +50,7 @@ struct Desktop {
         return corvane::testing::privateDesktopEnvironment(display, bus.address(), home);
     }
 
-    // Seconds from spawn to the first mapped window of the program; none when it never came.
+    // Seconds from spawn to the first mapped and painted window of the program; none when it never came.
     std::optional<double> startToWindow(const QString& program)
     {
         QProcess process;
@@ -51,7 +64,7 @@ struct Desktop {
         if (process.waitForStarted(10000)) {
             const auto pid = std::uint32_t(process.processId());
             while (clock.elapsed() < 20000 && process.state() == QProcess::Running) {
-                if (windows.mappedWindowOf(pid)) {
+                if (windows.mappedWindowOf(pid) && painted(windows.screenshot())) {
                     seconds = double(clock.nsecsElapsed()) / 1e9;
                     break;
                 }

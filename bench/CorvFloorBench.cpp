@@ -15,6 +15,7 @@
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "CorvaneCore/snapshot/SyntaxHighlight.h"
 #include "bench/BenchImages.h"
+#include "bench/ProcessRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,10 +27,7 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,8 +36,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -97,36 +93,8 @@ Inputs& inputs()
     return instance;
 }
 
-struct ProcessRun {
-    double seconds = 0;
-    double peakMegabytes = 0;
-    int status = -1;
-};
-
-// Runs the program to its end, its output thrown away; wall time and peak resident memory.
-ProcessRun run(const std::vector<std::string>& arguments)
-{
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    ProcessRun result;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        result.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024;
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
-}
+using bench::ProcessRun;
+using bench::run;
 
 std::string programPath()
 {

@@ -41,6 +41,7 @@
 #include "CorvaneCore/model/coding/JsonText.h"
 #include "CorvaneCore/snapshot/Layout.h"
 #include "bench/BenchImages.h"
+#include "bench/ProcessRun.h"
 #include "bench/QtBenchmarks.h"
 #include "platform/media/ExportPreset.h"
 #include "tests/core/InputMetadataTesting.h"
@@ -53,11 +54,7 @@
 #include <QPainterPath>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -71,12 +68,11 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
+using bench::cpuSeconds;
 
 constexpr double kSeconds = 10;
 constexpr int kRate = 30;
@@ -91,12 +87,6 @@ constexpr double kClickStart = 4, kClickEnd = 4.2, kKeyStart = 4.5, kKeyEnd = 4.
 // The key caps show from a second before the key is released to a second after.
 constexpr double kCapsStart = kKeyEnd - 1, kCapsEnd = kKeyEnd + 1;
 
-double cpuSeconds(const rusage& usage)
-{
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 double processCpuSeconds()
 {
     rusage usage{};
@@ -104,38 +94,11 @@ double processCpuSeconds()
     return cpuSeconds(usage);
 }
 
-struct ProcessRun {
-    double seconds = 0;
-    double cpu = 0;
-    int status = -1;
-};
+using bench::ProcessRun;
 
-// Runs a program to its end, its output thrown away: wall and processor time.
 ProcessRun run(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    const char* log = std::getenv("CORVANE_BENCH_FFMPEG_LOG");
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log ? log : "/dev/null", O_WRONLY | O_CREAT | O_APPEND,
-                                     0644);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    ProcessRun result;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        wait4(child, &status, 0, &usage);
-        result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        result.cpu = cpuSeconds(usage);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return result;
+    return bench::run(arguments, std::getenv("CORVANE_BENCH_FFMPEG_LOG"));
 }
 
 void ffmpeg(std::vector<std::string> arguments)

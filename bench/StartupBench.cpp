@@ -2,45 +2,21 @@
 // what a still needs (QtGui and JavaScriptCore), run in turn. Each row also counts the shared
 // libraries that the dynamic loader maps at the start of corv, of the application and of the two
 // yardsticks (the floor above and a bare Qt Widgets program), as `ldd` would list them.
+#include "bench/ProcessRun.h"
+
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Seconds from spawn to exit of the program, its output thrown away; negative when it failed.
+// Seconds from spawn to exit of the program; negative when it failed.
 double runSeconds(const std::vector<std::string>& arguments)
 {
-    std::vector<char*> argv;
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = Clock::now();
-    pid_t child = 0;
-    double seconds = -1;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(child, &status, 0);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    return seconds;
+    const corvane::bench::ProcessRun result = corvane::bench::run(arguments);
+    return result.status == 0 ? result.seconds : -1;
 }
 
 // The libraries the loader maps for the program before its first instruction.
