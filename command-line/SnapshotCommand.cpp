@@ -41,6 +41,16 @@ std::string knownLanguage(const std::string& language)
     return {};
 }
 
+// Texts up to this size (about 250 lines of code) are highlighted too briefly for the script
+// engine's optimizing compilers to pay for the time and memory they take.
+constexpr qsizetype shortTextLength = 8 * 1024;
+
+bool isShortText(const SnapshotContent& content)
+{
+    const auto* text = std::get_if<QString>(&content);
+    return text && text->size() <= shortTextLength;
+}
+
 } // namespace
 
 CommandResult SnapshotCommand::run() const
@@ -49,6 +59,9 @@ CommandResult SnapshotCommand::run() const
     if (!look) return std::unexpected(look.error());
     auto snapshotContent = readContent();
     if (!snapshotContent) return std::unexpected(snapshotContent.error());
+    // Before the highlighter's first use, which the language check below is.
+    if (isShortText(*snapshotContent)) SyntaxHighlight::prepareForOneShortText();
+    look->textAttributes.language = knownLanguage(language);
     auto png = render(std::move(*snapshotContent), *look);
     if (!png) return std::unexpected(png.error());
     return makeOutput()->write(*png, "public.png");
@@ -65,7 +78,6 @@ std::expected<SnapshotAttributes, CommandExit> SnapshotCommand::assembleAttribut
         assembled = takeMessages(loadAttributes(attributes));
     }
     assembled.themeAttributes = takeMessages(loadThemes(theme));
-    assembled.textAttributes.language = knownLanguage(language);
     return assembled;
 }
 

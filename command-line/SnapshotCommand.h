@@ -30,8 +30,9 @@ struct SnapshotCommand {
     CommandResult run() const;
 
     // The look: the preset file's, else the attributes entries', with the theme entries' theme
-    // and the language always put in. An entry or a language that cannot be used is dropped with
-    // a message on standard error; only a preset file that cannot be read stops the command.
+    // always put in (the language is put in once the content is read). An entry that cannot be
+    // used is dropped with a message on standard error; only a preset file that cannot be read
+    // stops the command.
     std::expected<SnapshotAttributes, CommandExit> assembleAttributes() const;
     std::expected<SnapshotContent, CommandExit> readContent() const;
     // The content is given up: a picture is released once the renderer has taken its pixels in.

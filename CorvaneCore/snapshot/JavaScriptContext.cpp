@@ -2,6 +2,8 @@
 
 #include "commons/logging/AppLogger.h"
 
+#include <jsc/jsc.h>
+
 #include <memory>
 #include <type_traits>
 
@@ -24,6 +26,12 @@ QString toQString(JSStringRef text)
 } // namespace
 
 JavaScriptContext::JavaScriptContext() : context_(JSGlobalContextCreate(nullptr)) {}
+
+void JavaScriptContext::leaveOutOptimizingCompilers()
+{
+    jsc_options_set_boolean(JSC_OPTIONS_USE_DFG, FALSE);
+    jsc_options_set_boolean(JSC_OPTIONS_USE_FTL, FALSE);
+}
 
 JavaScriptContext::~JavaScriptContext()
 {

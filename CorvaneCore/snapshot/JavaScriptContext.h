@@ -18,6 +18,10 @@ class JavaScriptContext {
 public:
     JavaScriptContext();
     ~JavaScriptContext();
+    // Contexts made from then on run scripts with the engine's interpreter and baseline compiler
+    // only. The engine reads its options once, when its first context is made: a later call changes
+    // nothing.
+    static void leaveOutOptimizingCompilers();
     JavaScriptContext(const JavaScriptContext&) = delete;
     JavaScriptContext& operator=(const JavaScriptContext&) = delete;
 

@@ -40,6 +40,8 @@ QString readScript(const QString& path)
 
 } // namespace
 
+void SyntaxHighlight::prepareForOneShortText() { JavaScriptContext::leaveOutOptimizingCompilers(); }
+
 SyntaxHighlight& SyntaxHighlight::shared()
 {
     static SyntaxHighlight* const instance = [] {
