@@ -1,7 +1,7 @@
 #include "Corvane/settings/AnnotationSettings.h"
 
+#include "Corvane/settings/ColorHelpers.h"
 #include "Corvane/settings/SettingsTime.h"
-#include "Corvane/shell/ColorHelpers.h"
 #include "Corvane/shell/Preference.h"
 #include "CorvaneCore/imaging/AnnotationsEngine.h"
 #include "CorvaneCore/model/coding/EnumText.h"

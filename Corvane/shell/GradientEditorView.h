@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Corvane/settings/GradientSettings.h"
 #include "Corvane/shell/AngleDial.h"
-#include "Corvane/shell/GradientSettings.h"
 #include "Corvane/shell/GradientView.h"
 #include "Corvane/shell/KnobsView.h"
 #include "Corvane/shell/KnobsViewDelegate.h"
