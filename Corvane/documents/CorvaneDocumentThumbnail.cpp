@@ -3,7 +3,7 @@
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "Corvane/documents/DocumentRendering.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 #include "Corvane/shell/ImageLookup.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"

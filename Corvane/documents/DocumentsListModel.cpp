@@ -2,7 +2,7 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 #include "Corvane/shell/ImageLookup.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Corvane/documents/DocumentRendering.h"
 
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 #include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/imaging/PngData.h"

@@ -1,9 +1,9 @@
 #include "Corvane/shell/CorvaneApp.h"
 
 #include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/shell/AppActions.h"
 #include "Corvane/shell/AppDelegate.h"
-#include "Corvane/shell/ErrorPresenter.h"
 #include "Corvane/shell/MainMenu.h"
 #include "Corvane/shell/MainWindow.h"
 #include "Corvane/shell/PreferencesWindowController.h"

@@ -1,9 +1,9 @@
 #include "Corvane/shell/GeneralPreferences.h"
 
+#include "Corvane/services/NotificationNames.h"
+#include "Corvane/services/Preference.h"
+#include "Corvane/services/TipsAlert.h"
 #include "Corvane/shell/LaunchAtLogin.h"
-#include "Corvane/shell/NotificationNames.h"
-#include "Corvane/shell/Preference.h"
-#include "Corvane/shell/TipsAlert.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 

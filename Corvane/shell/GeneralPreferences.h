@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/NotificationsObserver.h"
+#include "Corvane/services/NotificationsObserver.h"
 #include "Corvane/shell/PreferencesPaneViewController.h"
 
 #include <QCheckBox>

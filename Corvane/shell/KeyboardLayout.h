@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/NotificationsObserver.h"
+#include "Corvane/services/NotificationsObserver.h"
 #include "platform/system/IndependentKey.h"
 #include "platform/system/XkbKeymap.h"
 

@@ -1,6 +1,6 @@
 #include "Corvane/shell/LocationPreferences.h"
 
-#include "Corvane/shell/Preference.h"
+#include "Corvane/services/Preference.h"
 
 #include <QFormLayout>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/WindowEventsDelegate.h"
+#include "Corvane/services/WindowEventsDelegate.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Corvane/shell/AppState.h"
+#include "Corvane/services/AppState.h"
+#include "Corvane/services/WindowEventsDelegate.h"
 #include "Corvane/shell/MainWindow.h"
-#include "Corvane/shell/WindowEventsDelegate.h"
 
 #include <QObject>
 #include <QPointer>

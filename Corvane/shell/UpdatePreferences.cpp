@@ -1,6 +1,6 @@
 #include "Corvane/shell/UpdatePreferences.h"
 
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/shell/SoftwareUpdater.h"
 #include "Corvane/shell/ValueBinding.h"
 

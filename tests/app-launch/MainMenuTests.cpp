@@ -1,7 +1,7 @@
 #include "Corvane/main-view/MainViewController.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/shell/AppDelegate.h"
 #include "Corvane/shell/CorvaneApp.h"
-#include "Corvane/shell/ErrorPresenter.h"
 #include "Corvane/shell/MainMenu.h"
 #include "Corvane/shell/MainWindowController.h"
 #include "Corvane/shell/PreferencesWindowController.h"

@@ -1,7 +1,7 @@
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/shell/NotificationNames.h"
-#include "Corvane/shell/NotificationsObserver.h"
+#include "Corvane/services/NotificationNames.h"
+#include "Corvane/services/NotificationsObserver.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 
 #include "commons/logging/AppLogger.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/TipsAlert.h"
+#include "Corvane/services/TipsAlert.h"
 
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"

@@ -1,6 +1,6 @@
-#include "Corvane/shell/AppFolders.h"
+#include "Corvane/services/AppFolders.h"
 
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 
 #include <mutex>
 #include <set>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/NotificationsObserver.h"
+#include "Corvane/services/NotificationsObserver.h"
 
 #include <algorithm>
 #include <utility>

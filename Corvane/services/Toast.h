@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/ToastWindow.h"
+#include "Corvane/services/ToastWindow.h"
 
 #include <QLabel>
 #include <QObject>

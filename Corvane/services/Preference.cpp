@@ -1,4 +1,4 @@
-#include "Corvane/shell/Preference.h"
+#include "Corvane/services/Preference.h"
 
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"

@@ -1,4 +1,4 @@
-#include "Corvane/shell/AppFolderError.h"
+#include "Corvane/services/AppFolderError.h"
 
 #include "commons/logging/AppLogger.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/UserNotification.h"
+#include "Corvane/services/UserNotification.h"
 
 #include "commons/logging/AppLogger.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/ModalAlert.h"
+#include "Corvane/services/ModalAlert.h"
 
 #include <QString>
 #include <QStringList>

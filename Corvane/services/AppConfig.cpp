@@ -1,4 +1,4 @@
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 
 #include "commons/logging/AppLogger.h"
 #include "commons/text/Paths.h"

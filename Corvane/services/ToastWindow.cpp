@@ -1,4 +1,4 @@
-#include "Corvane/shell/ToastWindow.h"
+#include "Corvane/services/ToastWindow.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/ModalAlert.h"
+#include "Corvane/services/ModalAlert.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/AppFolderError.h"
+#include "Corvane/services/AppFolderError.h"
 #include "platform/media/RationalTime.h"
 
 #include <QSizeF>
