@@ -4,6 +4,7 @@
 #include "Corvane/main-view/MainViewController.h"
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/controls/WFInfosView.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
@@ -14,7 +15,6 @@
 #include "Corvane/recording/StandInRecordManager.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/NotificationNames.h"
-#include "Corvane/shell/WFInfosView.h"
 #include "Corvane/timeline/StandInOverlay.h"
 #include "Corvane/timeline/StandInPlayer.h"
 #include "CorvaneCore/capture/CapturePhoto.h"

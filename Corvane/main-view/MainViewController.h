@@ -17,6 +17,7 @@
 //   MainViewActions.cpp        menu and toolbar commands, presets, the gradient editor's delegates
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/controls/GradientEditorView.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "Corvane/export/ExportError.h"
@@ -31,7 +32,6 @@
 #include "Corvane/services/NotificationsObserver.h"
 #include "Corvane/services/WindowEventsDelegate.h"
 #include "Corvane/settings/SettingsObject.h"
-#include "Corvane/shell/GradientEditorView.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/ParameterizableView.h"
 #include "Corvane/timeline/ParameterizableViewController.h"

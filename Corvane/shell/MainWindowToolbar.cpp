@@ -1,11 +1,11 @@
 #include "Corvane/shell/MainWindowToolbar.h"
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/controls/ImageLookup.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/shell/CorvaneApp.h"
-#include "Corvane/shell/ImageLookup.h"
 #include "Corvane/shell/MainWindowController.h"
 
 #include <QPushButton>

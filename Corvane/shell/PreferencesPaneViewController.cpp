@@ -1,6 +1,6 @@
 #include "Corvane/shell/PreferencesPaneViewController.h"
 
-#include "Corvane/shell/ImageLookup.h"
+#include "Corvane/controls/ImageLookup.h"
 
 #include <QApplication>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 #include "Corvane/shell/UpdatePreferences.h"
 
+#include "Corvane/controls/ValueBinding.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/shell/SoftwareUpdater.h"
-#include "Corvane/shell/ValueBinding.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "tests/support/DocumentOfType.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/ImageLookup.h"
+#include "Corvane/controls/ImageLookup.h"
 #include "Corvane/shell/MainWindowController.h"
 #include "Corvane/shell/MainWindowToolbar.h"
 #include "Corvane/shell/SplitViewItem.h"

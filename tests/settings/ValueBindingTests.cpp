@@ -1,5 +1,5 @@
+#include "Corvane/controls/ValueBinding.h"
 #include "Corvane/settings/SettingsObject.h"
-#include "Corvane/shell/ValueBinding.h"
 #include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
