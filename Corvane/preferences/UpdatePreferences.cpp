@@ -1,4 +1,4 @@
-#include "Corvane/shell/UpdatePreferences.h"
+#include "Corvane/preferences/UpdatePreferences.h"
 
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/services/ErrorPresenter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Corvane/preferences/PreferencesPaneViewController.h"
 #include "Corvane/services/NotificationsObserver.h"
-#include "Corvane/shell/PreferencesPaneViewController.h"
 
 #include <QCheckBox>
 #include <QPointer>

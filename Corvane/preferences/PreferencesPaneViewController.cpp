@@ -1,4 +1,4 @@
-#include "Corvane/shell/PreferencesPaneViewController.h"
+#include "Corvane/preferences/PreferencesPaneViewController.h"
 
 #include "Corvane/controls/ImageLookup.h"
 

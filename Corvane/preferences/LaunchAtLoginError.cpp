@@ -1,4 +1,4 @@
-#include "Corvane/shell/LaunchAtLoginError.h"
+#include "Corvane/preferences/LaunchAtLoginError.h"
 
 namespace corvane {
 

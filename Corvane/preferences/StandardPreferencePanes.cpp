@@ -1,8 +1,8 @@
-#include "Corvane/shell/StandardPreferencePanes.h"
+#include "Corvane/preferences/StandardPreferencePanes.h"
 
-#include "Corvane/shell/GeneralPreferences.h"
-#include "Corvane/shell/LocationPreferences.h"
-#include "Corvane/shell/UpdatePreferences.h"
+#include "Corvane/preferences/GeneralPreferences.h"
+#include "Corvane/preferences/LocationPreferences.h"
+#include "Corvane/preferences/UpdatePreferences.h"
 
 namespace corvane {
 

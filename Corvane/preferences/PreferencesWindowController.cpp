@@ -1,4 +1,4 @@
-#include "Corvane/shell/PreferencesWindowController.h"
+#include "Corvane/preferences/PreferencesWindowController.h"
 
 #include <QVBoxLayout>
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/LocationPreferences.h"
+#include "Corvane/preferences/LocationPreferences.h"
 
 #include "Corvane/services/Preference.h"
 

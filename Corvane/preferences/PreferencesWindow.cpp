@@ -1,4 +1,4 @@
-#include "Corvane/shell/PreferencesWindow.h"
+#include "Corvane/preferences/PreferencesWindow.h"
 
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"

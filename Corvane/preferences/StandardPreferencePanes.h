@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/PreferencesPaneViewController.h"
+#include "Corvane/preferences/PreferencesPaneViewController.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "Corvane/shell/LaunchAtLogin.h"
+#include "Corvane/preferences/LaunchAtLogin.h"
 
+#include "Corvane/preferences/LaunchAtLoginError.h"
 #include "Corvane/services/NotificationNames.h"
-#include "Corvane/shell/LaunchAtLoginError.h"
 #include "Corvane/shell/UrlSchemeRegistration.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"

@@ -1,9 +1,9 @@
-#include "Corvane/shell/GeneralPreferences.h"
+#include "Corvane/preferences/GeneralPreferences.h"
 
+#include "Corvane/preferences/LaunchAtLogin.h"
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/TipsAlert.h"
-#include "Corvane/shell/LaunchAtLogin.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Corvane/shell/PreferencesPaneViewController.h"
-#include "Corvane/shell/PreferencesWindow.h"
+#include "Corvane/preferences/PreferencesPaneViewController.h"
+#include "Corvane/preferences/PreferencesWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
