@@ -1,8 +1,8 @@
 #include "Corvane/preferences/LaunchAtLogin.h"
 
+#include "Corvane/app/UrlSchemeRegistration.h"
 #include "Corvane/preferences/LaunchAtLoginError.h"
 #include "Corvane/services/NotificationNames.h"
-#include "Corvane/shell/UrlSchemeRegistration.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
 

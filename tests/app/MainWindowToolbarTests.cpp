@@ -5,9 +5,9 @@
 #include "tests/support/DocumentOfType.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/controls/ImageLookup.h"
-#include "Corvane/shell/MainWindowController.h"
-#include "Corvane/shell/MainWindowToolbar.h"
-#include "Corvane/shell/SplitViewItem.h"
+#include "Corvane/app/MainWindowController.h"
+#include "Corvane/app/MainWindowToolbar.h"
+#include "Corvane/app/SplitViewItem.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/AppError.h"
+#include "Corvane/app/AppError.h"
 
 namespace corvane {
 

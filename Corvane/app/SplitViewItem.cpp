@@ -1,4 +1,4 @@
-#include "Corvane/shell/SplitViewItem.h"
+#include "Corvane/app/SplitViewItem.h"
 
 #include <QSplitter>
 

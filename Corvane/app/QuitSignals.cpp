@@ -1,4 +1,4 @@
-#include "Corvane/shell/QuitSignals.h"
+#include "Corvane/app/QuitSignals.h"
 
 #include "commons/logging/AppLogger.h"
 

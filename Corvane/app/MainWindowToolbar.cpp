@@ -1,12 +1,12 @@
-#include "Corvane/shell/MainWindowToolbar.h"
+#include "Corvane/app/MainWindowToolbar.h"
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/app/CorvaneApp.h"
+#include "Corvane/app/MainWindowController.h"
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
-#include "Corvane/shell/CorvaneApp.h"
-#include "Corvane/shell/MainWindowController.h"
 
 #include <QPushButton>
 #include <QToolBar>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/SoftwareUpdater.h"
+#include "Corvane/app/SoftwareUpdater.h"
 
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/logging/AppLogger.h"

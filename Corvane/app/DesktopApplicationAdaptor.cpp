@@ -1,6 +1,6 @@
-#include "Corvane/shell/DesktopApplicationAdaptor.h"
+#include "Corvane/app/DesktopApplicationAdaptor.h"
 
-#include "Corvane/shell/SingleInstance.h"
+#include "Corvane/app/SingleInstance.h"
 
 namespace corvane {
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/MainWindow.h"
+#include "Corvane/app/MainWindow.h"
 
 namespace corvane {
 

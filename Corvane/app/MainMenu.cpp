@@ -1,7 +1,7 @@
-#include "Corvane/shell/MainMenu.h"
+#include "Corvane/app/MainMenu.h"
 
-#include "Corvane/shell/AppDelegate.h"
-#include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/app/AppDelegate.h"
+#include "Corvane/app/CorvaneApp.h"
 
 #include <QAction>
 #include <QMenu>

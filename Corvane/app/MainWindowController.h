@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Corvane/app/MainWindow.h"
 #include "Corvane/services/AppState.h"
 #include "Corvane/services/WindowEventsDelegate.h"
-#include "Corvane/shell/MainWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,15 +1,15 @@
-#include "Corvane/shell/MainWindowController.h"
+#include "Corvane/app/MainWindowController.h"
 
+#include "Corvane/app/ContainerViewController.h"
+#include "Corvane/app/MainWindowToolbar.h"
+#include "Corvane/app/SplitViewItem.h"
+#include "Corvane/app/WFSplitView.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
 #include "Corvane/services/Preference.h"
-#include "Corvane/shell/ContainerViewController.h"
-#include "Corvane/shell/MainWindowToolbar.h"
-#include "Corvane/shell/SplitViewItem.h"
-#include "Corvane/shell/WFSplitView.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 
 #include <QMenuBar>

@@ -1,6 +1,6 @@
-#include "Corvane/shell/SingleInstance.h"
+#include "Corvane/app/SingleInstance.h"
 
-#include "Corvane/shell/DesktopApplicationAdaptor.h"
+#include "Corvane/app/DesktopApplicationAdaptor.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QDBusConnectionInterface>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/SoftwareUpdater.h"
+#include "Corvane/app/SoftwareUpdater.h"
 
 #include <QApplication>
 #include <QPalette>

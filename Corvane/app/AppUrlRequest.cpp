@@ -1,4 +1,4 @@
-#include "Corvane/shell/AppUrlRequest.h"
+#include "Corvane/app/AppUrlRequest.h"
 
 #include <QByteArray>
 #include <QStringDecoder>

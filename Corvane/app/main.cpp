@@ -1,4 +1,4 @@
-#include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/app/CorvaneApp.h"
 
 #include "commons/logging/AppLogger.h"
 #include "platform/media/MediaLibraries.h"
