@@ -1,4 +1,4 @@
-#include "Corvane/shell/PreviewContainerView.h"
+#include "Corvane/main-view/PreviewContainerView.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
