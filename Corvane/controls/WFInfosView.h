@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Corvane/controls/ValueBinding.h"
-#include "Corvane/timeline/WFAVPlayerItemContext.h"
+#include "Corvane/controls/WFAVPlayerItemContext.h"
 
 #include <QHash>
 #include <QImage>

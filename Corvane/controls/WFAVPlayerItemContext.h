@@ -7,8 +7,9 @@
 
 namespace corvane {
 
-// What the movie player tells about its current item. The player publishes a new one whenever
-// its item, its video composition or the item's known duration changes.
+// What the movie player tells about its current item, and what the information overlay
+// (WFInfosView) shows of a movie. The player publishes a new one whenever its item, its video
+// composition or the item's known duration changes.
 struct WFAVPlayerItemContext {
     // Indefinite while the player has no item or the item's duration is not known yet.
     RationalTime duration = RationalTime::zero();
