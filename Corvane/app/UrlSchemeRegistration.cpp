@@ -5,32 +5,12 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include <algorithm>
-
 namespace corvane {
 namespace {
 
 const QString desktopFileName = QStringLiteral("com.wrenfold.Corvane.desktop");
 const QString schemeType = QStringLiteral("x-scheme-handler/corvane");
 const QString defaultsGroup = QStringLiteral("[Default Applications]");
-
-// One Exec argument: quoted when it holds a reserved character, with the quoting's escapes, the
-// desktop file's own backslash escape and "%" doubled.
-QString execArgument(const QString& argument)
-{
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
-    QString quoted = argument;
-    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    if (std::none_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); })) return quoted;
-    QString escaped;
-    for (const QChar c : quoted) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    return QLatin1Char('"') + escaped + QLatin1Char('"');
-}
 
 bool isGroupHeader(const QString& line)
 {
@@ -75,22 +55,6 @@ std::optional<std::string> errorFailureReason(UrlSchemeRegistrationError error)
     return std::nullopt;
 }
 
-UrlSchemeFolders UrlSchemeFolders::standard()
-{
-    const QString home = QDir::homePath();
-    const auto folder = [&](const char* variable, const QString& fallback) {
-        const QString value = qEnvironmentVariable(variable);
-        // The base directory specification ignores relative paths.
-        return QDir::isAbsolutePath(value) ? value : home + fallback;
-    };
-    return {folder("XDG_DATA_HOME", QStringLiteral("/.local/share")), folder("XDG_CONFIG_HOME", QStringLiteral("/.config"))};
-}
-
-QString desktopExecArgument(const QString& argument)
-{
-    return execArgument(argument);
-}
-
 QString desktopEntry(const QString& programPath)
 {
     return QStringLiteral("[Desktop Entry]\n"
@@ -99,7 +63,7 @@ QString desktopEntry(const QString& programPath)
                           "Exec=%1 %u\n"
                           "MimeType=x-scheme-handler/corvane;\n"
                           "NoDisplay=true\n")
-        .arg(execArgument(programPath));
+        .arg(desktopExecArgument(programPath));
 }
 
 QString mimeAppsWithCorvaneDefault(const QString& mimeApps)

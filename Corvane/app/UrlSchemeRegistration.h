@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/services/DesktopEntries.h"
+
 #include <QString>
 
 #include <expected>
@@ -18,13 +20,7 @@ std::string errorDescription(UrlSchemeRegistrationError error);
 std::optional<std::string> errorFailureReason(UrlSchemeRegistrationError error);
 
 // Where the registration goes: $XDG_DATA_HOME/applications and $XDG_CONFIG_HOME.
-struct UrlSchemeFolders {
-    QString dataHome;
-    QString configHome;
-
-    // From the environment, with the XDG defaults under $HOME.
-    static UrlSchemeFolders standard();
-};
+using UrlSchemeFolders = XdgFolders;
 
 // Makes "corvane:" URLs open with this program, as desktops and xdg-open look them up: the
 // desktop entry "com.wrenfold.Corvane.desktop" whose Exec runs the program with the URL, and the
@@ -32,9 +28,6 @@ struct UrlSchemeFolders {
 // they are; every other line of mimeapps.list is kept.
 std::expected<void, UrlSchemeRegistrationError> registerUrlScheme(const QString& programPath,
                                                                   const UrlSchemeFolders& folders);
-
-// One argument of a desktop entry's Exec line, quoted and escaped as the entry format asks.
-QString desktopExecArgument(const QString& argument);
 
 // The desktop entry for the program.
 QString desktopEntry(const QString& programPath);

@@ -1,7 +1,7 @@
 #include "Corvane/preferences/LaunchAtLogin.h"
 
-#include "Corvane/app/UrlSchemeRegistration.h"
 #include "Corvane/preferences/LaunchAtLoginError.h"
+#include "Corvane/services/DesktopEntries.h"
 #include "Corvane/services/NotificationNames.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
@@ -39,7 +39,7 @@ QString desktopEntryValue(const QString& text, QStringView key)
 
 QString autostartFolder()
 {
-    return UrlSchemeFolders::standard().configHome + QStringLiteral("/autostart");
+    return XdgFolders::standard().configHome + QStringLiteral("/autostart");
 }
 
 QString autostartEntryPath()
