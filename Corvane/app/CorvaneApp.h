@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/app/SoftwareUpdater.h"
+#include "Corvane/app/StandardSoftwareUpdater.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,8 +1,8 @@
 #include "Corvane/preferences/UpdatePreferences.h"
 
-#include "Corvane/app/SoftwareUpdater.h"
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/services/SoftwareUpdater.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

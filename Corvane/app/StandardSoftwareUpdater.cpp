@@ -1,4 +1,4 @@
-#include "Corvane/app/SoftwareUpdater.h"
+#include "Corvane/app/StandardSoftwareUpdater.h"
 
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/logging/AppLogger.h"
@@ -11,23 +11,6 @@
 #endif
 
 namespace corvane {
-
-std::string errorDescription(SoftwareUpdateError error)
-{
-    switch (error) {
-    case SoftwareUpdateError::noUpdateService: return "Corvane cannot check for updates.";
-    }
-    return "Unknown update error.";
-}
-
-std::optional<std::string> errorFailureReason(SoftwareUpdateError error)
-{
-    switch (error) {
-    case SoftwareUpdateError::noUpdateService:
-        return "No software update service exists on this system; updates come with the system's packages.";
-    }
-    return std::nullopt;
-}
 
 std::string_view compiledUpdateFeedAddress()
 {

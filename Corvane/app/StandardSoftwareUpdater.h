@@ -1,25 +1,17 @@
 #pragma once
 
+#include "Corvane/services/SoftwareUpdater.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <expected>
-#include <optional>
-#include <string>
 #include <string_view>
 
 namespace corvane {
 
 class DefaultsStore;
-
-// Why a check for updates gave nothing.
-enum class SoftwareUpdateError {
-    noUpdateService, // this system has no service that could fetch and install an update
-};
-
-std::string errorDescription(SoftwareUpdateError error);
-std::optional<std::string> errorFailureReason(SoftwareUpdateError error);
 
 // The feed address the program was built with (CMake's CORVANE_UPDATE_FEED_URL).
 std::string_view compiledUpdateFeedAddress();
@@ -34,25 +26,6 @@ public:
     virtual QSet<QString> allowedChannels() const = 0;
     // Whether scheduled update reminders may be shown gently, without taking the focus.
     virtual bool supportsGentleScheduledUpdateReminders() const = 0;
-};
-
-// The application's updater as the rest of the application sees it: the automatic-checks
-// setting that the Update pane binds to, and a check on request.
-class SoftwareUpdater : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool automaticallyChecksForUpdates READ automaticallyChecksForUpdates WRITE setAutomaticallyChecksForUpdates
-                   NOTIFY automaticallyChecksForUpdatesChanged)
-
-public:
-    using QObject::QObject;
-
-    virtual bool automaticallyChecksForUpdates() const = 0;
-    virtual void setAutomaticallyChecksForUpdates(bool checks) = 0;
-    // A check started by the user; the error is for the caller to show.
-    virtual std::expected<void, SoftwareUpdateError> checkForUpdates() = 0;
-
-signals:
-    void automaticallyChecksForUpdatesChanged(bool checks);
 };
 
 // The updater of this system. The automatic-checks setting is kept in the defaults store under
