@@ -29,7 +29,7 @@
 namespace corvane {
 
 MainViewController::MainViewController(QWidget* parent, MainViewServices services)
-    : QWidget(parent),
+    : MainView(parent),
       services_(std::move(services)),
       settingsUndo_([this](const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& settings) {
           // A step of another document than the shown one only goes back into that document.
@@ -42,8 +42,6 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
       recordManager_(std::make_unique<StandInRecordManager>())
 {
     setObjectName(QStringLiteral("MainViewController"));
-    // The editor takes the keyboard focus of the main window.
-    setFocusPolicy(Qt::StrongFocus);
 
     exportToolbarMenuProvider = std::make_unique<ExportToolbarMenuProvider>();
     snapshotToolbarMenuProvider = std::make_unique<SnapshotToolbarMenuProvider>();

@@ -23,6 +23,7 @@
 #include "Corvane/export/ExportError.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/DragDropView.h"
+#include "Corvane/main-view/MainView.h"
 #include "Corvane/main-view/MainViewServices.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
@@ -85,7 +86,7 @@ inline constexpr int tracks = 8;
 // The content views of the preview, by content kind.
 enum class ContentView { none, image, movie };
 
-class MainViewController : public QWidget,
+class MainViewController : public MainView,
                            public WindowEventsDelegate,
                            public DocumentManagerDelegateProtocol,
                            public DocumentsViewControllerDelegate,
