@@ -1,10 +1,10 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
+#include "Corvane/controls/ImageLookup.h"
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "Corvane/documents/DocumentRendering.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
-#include "Corvane/shell/AppConfig.h"
-#include "Corvane/shell/ImageLookup.h"
+#include "Corvane/services/AppConfig.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
 

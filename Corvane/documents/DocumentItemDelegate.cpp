@@ -1,9 +1,9 @@
 #include "Corvane/documents/DocumentItemDelegate.h"
 
+#include "Corvane/controls/ImageLookup.h"
 #include "Corvane/documents/DocumentMarker.h"
 #include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsListModel.h"
-#include "Corvane/shell/ImageLookup.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/WFCollectionView.h"
+#include "Corvane/controls/WFCollectionView.h"
 
 #include <QPersistentModelIndex>
 

@@ -1,9 +1,9 @@
 #include "Corvane/documents/DocumentsListModel.h"
 
+#include "Corvane/controls/ImageLookup.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
-#include "Corvane/shell/AppConfig.h"
-#include "Corvane/shell/ImageLookup.h"
+#include "Corvane/services/AppConfig.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "Corvane/documents/DocumentsManager.h"
 
-#include "Corvane/shell/AppFolders.h"
+#include "Corvane/services/AppFolders.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 

@@ -2,9 +2,9 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/CorvaneDocumentError.h"
-#include "Corvane/shell/AppFolderError.h"
-#include "Corvane/shell/Preference.h"
-#include "Corvane/shell/WeakDelegate.h"
+#include "Corvane/services/AppFolderError.h"
+#include "Corvane/services/Preference.h"
+#include "Corvane/services/WeakDelegate.h"
 
 #include <QByteArray>
 #include <QObject>

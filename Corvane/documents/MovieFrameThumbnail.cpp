@@ -1,6 +1,6 @@
 #include "Corvane/documents/DocumentRendering.h"
 
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 #include "CorvaneCore/movies/MovieModule.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"

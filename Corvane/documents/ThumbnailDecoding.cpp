@@ -1,6 +1,6 @@
 #include "Corvane/documents/ThumbnailDecoding.h"
 
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 
 #include <QBuffer>
 #include <QImageReader>

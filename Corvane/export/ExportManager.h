@@ -4,7 +4,7 @@
 // (its save panel accessory, the progress sheet and the job) behind it.
 
 #include "Corvane/export/ExportError.h"
-#include "Corvane/export/ImageSize.h"
+#include "Corvane/settings/ImageSize.h"
 #include "CorvaneCore/snapshot/SnapshotFormat.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 
 #include "Corvane/export/ExportManager.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "commons/logging/AppLogger.h"
 

@@ -4,6 +4,7 @@
 #include "Corvane/main-view/MainViewController.h"
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/controls/WFInfosView.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
@@ -12,9 +13,8 @@
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/recording/StandInRecordManager.h"
-#include "Corvane/shell/ErrorPresenter.h"
-#include "Corvane/shell/NotificationNames.h"
-#include "Corvane/shell/WFInfosView.h"
+#include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/services/NotificationNames.h"
 #include "Corvane/timeline/StandInOverlay.h"
 #include "Corvane/timeline/StandInPlayer.h"
 
@@ -28,7 +28,7 @@
 namespace corvane {
 
 MainViewController::MainViewController(QWidget* parent, MainViewServices services)
-    : QWidget(parent),
+    : MainView(parent),
       services_(std::move(services)),
       settingsUndo_([this](const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& settings) {
           // A step of another document than the shown one only goes back into that document.
@@ -40,8 +40,6 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
       recordManager_(std::make_unique<StandInRecordManager>())
 {
     setObjectName(QStringLiteral("MainViewController"));
-    // The editor takes the keyboard focus of the main window.
-    setFocusPolicy(Qt::StrongFocus);
 
     exportToolbarMenuProvider = std::make_unique<ExportToolbarMenuProvider>();
     snapshotToolbarMenuProvider = std::make_unique<SnapshotToolbarMenuProvider>();

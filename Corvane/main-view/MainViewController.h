@@ -17,21 +17,22 @@
 //   MainViewActions.cpp        menu and toolbar commands, presets, the gradient editor's delegates
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
+#include "Corvane/controls/GradientEditorView.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "Corvane/export/ExportError.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/DragDropView.h"
+#include "Corvane/main-view/MainView.h"
 #include "Corvane/main-view/MainViewServices.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/recording/SelectionManager.h"
+#include "Corvane/services/AppState.h"
+#include "Corvane/services/NotificationsObserver.h"
+#include "Corvane/services/WindowEventsDelegate.h"
 #include "Corvane/settings/SettingsObject.h"
-#include "Corvane/shell/AppState.h"
-#include "Corvane/shell/GradientEditorView.h"
-#include "Corvane/shell/NotificationsObserver.h"
-#include "Corvane/shell/WindowEventsDelegate.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/ParameterizableView.h"
 #include "Corvane/timeline/ParameterizableViewController.h"
@@ -85,7 +86,7 @@ inline constexpr int tracks = 8;
 // The content views of the preview, by content kind.
 enum class ContentView { none, image, movie };
 
-class MainViewController : public QWidget,
+class MainViewController : public MainView,
                            public WindowEventsDelegate,
                            public DocumentManagerDelegateProtocol,
                            public DocumentsViewControllerDelegate,

@@ -8,7 +8,7 @@
 #include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QFontMetrics>

@@ -7,7 +7,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/TiffEncoding.h"
-#include "Corvane/shell/Preference.h"
+#include "Corvane/services/Preference.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"

@@ -3,11 +3,11 @@
 
 #include "Corvane/main-view/MainViewController.h"
 
+#include "Corvane/controls/WFInfosView.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/shell/WFInfosView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "commons/logging/AppLogger.h"

@@ -3,10 +3,10 @@
 #include "Corvane/export/StandInExportManager.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
-#include "Corvane/shell/ModalAlert.h"
-#include "Corvane/shell/TipsAlert.h"
-#include "Corvane/shell/Toast.h"
-#include "Corvane/shell/UserNotification.h"
+#include "Corvane/services/ModalAlert.h"
+#include "Corvane/services/TipsAlert.h"
+#include "Corvane/services/Toast.h"
+#include "Corvane/services/UserNotification.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -4,8 +4,8 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/RecordingHandOverError.h"
-#include "Corvane/shell/ErrorPresenter.h"
-#include "Corvane/shell/Preference.h"
+#include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/services/Preference.h"
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
 #include "commons/logging/AppLogger.h"

@@ -8,8 +8,8 @@
 // the current event and closes the pending drag step unless the event continues that drag; the
 // post-dispatch hook hands it to eventDidDispatch(). GUI thread only.
 
+#include "Corvane/services/WindowEventsDelegate.h"
 #include "Corvane/settings/SnapshotSettings.h"
-#include "Corvane/shell/WindowEventsDelegate.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #include "Corvane/presets/UserPresets.h"
 
-#include "Corvane/shell/AppConfig.h"
-#include "Corvane/shell/AppFolders.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/AppConfig.h"
+#include "Corvane/services/AppFolders.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QCryptographicHash>

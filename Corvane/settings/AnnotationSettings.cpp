@@ -1,8 +1,8 @@
 #include "Corvane/settings/AnnotationSettings.h"
 
+#include "Corvane/services/Preference.h"
+#include "Corvane/settings/ColorHelpers.h"
 #include "Corvane/settings/SettingsTime.h"
-#include "Corvane/shell/ColorHelpers.h"
-#include "Corvane/shell/Preference.h"
 #include "CorvaneCore/imaging/AnnotationsEngine.h"
 #include "CorvaneCore/model/coding/EnumText.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/export/ImageSize.h"
+#include "Corvane/settings/ImageSize.h"
 
 #include <QList>
 #include <QObject>

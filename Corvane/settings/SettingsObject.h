@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Corvane/settings/AnnotationSettings.h"
+#include "Corvane/settings/ColorHelpers.h"
 #include "Corvane/settings/EffectSettings.h"
+#include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/OverlayShapesObject.h"
 #include "Corvane/settings/SnapshotSettings.h"
-#include "Corvane/shell/ColorHelpers.h"
-#include "Corvane/shell/GradientSettings.h"
-#include "Corvane/timeline/SubtitlesObject.h"
+#include "Corvane/settings/SubtitlesObject.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/snapshot/AnimationAttributes.h"
 #include "CorvaneCore/model/snapshot/AnnotationsAttributes.h"

@@ -1,6 +1,6 @@
 // The snapshot side of the settings object: its properties to and from the core's snapshot
 // attributes, and whole settings records.
-#include "Corvane/export/ImageSize.h"
+#include "Corvane/settings/ImageSize.h"
 #include "Corvane/settings/OptionLists.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SettingsValueConversion.h"

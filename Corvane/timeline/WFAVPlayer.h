@@ -6,7 +6,7 @@
 
 // moc cannot parse the standard library's <compare>, which the media time needs.
 #ifndef Q_MOC_RUN
-#include "Corvane/timeline/WFAVPlayerItemContext.h"
+#include "Corvane/controls/WFAVPlayerItemContext.h"
 #include "platform/media/RationalTime.h"
 #endif
 

@@ -1,6 +1,6 @@
 // Test entry of the application object's own paths: the program's CorvaneApp, on the offscreen
 // platform, instead of the plain QApplication of the other test programs.
-#include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/app/CorvaneApp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Corvane/shell/AppDelegate.h"
-#include "Corvane/shell/CorvaneApp.h"
+#include "Corvane/app/AppDelegate.h"
+#include "Corvane/app/CorvaneApp.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 namespace corvane::testing {

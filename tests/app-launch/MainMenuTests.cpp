@@ -1,10 +1,10 @@
+#include "Corvane/app/AppDelegate.h"
+#include "Corvane/app/CorvaneApp.h"
+#include "Corvane/app/MainMenu.h"
+#include "Corvane/app/MainWindowController.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/AppDelegate.h"
-#include "Corvane/shell/CorvaneApp.h"
-#include "Corvane/shell/ErrorPresenter.h"
-#include "Corvane/shell/MainMenu.h"
-#include "Corvane/shell/MainWindowController.h"
-#include "Corvane/shell/PreferencesWindowController.h"
+#include "Corvane/preferences/PreferencesWindowController.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "tests/app-launch/LaunchedApplication.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // A drag in the main window, made by a user's pointer on an X server and passed through the
 // application's own event path, is one undo step of the shown document; Undo and Redo go back and
 // forth, and the package follows 3 s later.
+#include "Corvane/app/MainWindowController.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/MainWindowController.h"
 #include "tests/app-launch/LaunchedApplication.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/EventLoopWait.h"

@@ -1,9 +1,9 @@
+#include "Corvane/app/AppDelegate.h"
+#include "Corvane/app/CorvaneApp.h"
+#include "Corvane/app/MainWindow.h"
+#include "Corvane/app/MainWindowController.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/AppDelegate.h"
-#include "Corvane/shell/CorvaneApp.h"
-#include "Corvane/shell/MainWindow.h"
-#include "Corvane/shell/MainWindowController.h"
-#include "Corvane/shell/WindowEventsDelegate.h"
+#include "Corvane/services/WindowEventsDelegate.h"
 #include "tests/app-launch/LaunchedApplication.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/AppActions.h"
+#include "Corvane/app/AppActions.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QCoreApplication>

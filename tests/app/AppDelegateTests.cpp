@@ -1,6 +1,6 @@
-#include "Corvane/shell/AppDelegate.h"
+#include "Corvane/app/AppDelegate.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/MainWindowController.h"
+#include "Corvane/app/MainWindowController.h"
 #include "commons/notifications/NotificationCenter.h"
 
 #include <QCoreApplication>

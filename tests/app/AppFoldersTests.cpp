@@ -1,5 +1,5 @@
-#include "Corvane/shell/AppConfig.h"
-#include "Corvane/shell/AppFolders.h"
+#include "Corvane/services/AppConfig.h"
+#include "Corvane/services/AppFolders.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"

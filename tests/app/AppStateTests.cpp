@@ -1,6 +1,6 @@
-#include "Corvane/shell/AppState.h"
-#include "Corvane/shell/NotificationNames.h"
-#include "Corvane/shell/NotificationsObserver.h"
+#include "Corvane/services/AppState.h"
+#include "Corvane/services/NotificationNames.h"
+#include "Corvane/services/NotificationsObserver.h"
 
 #include <gtest/gtest.h>
 

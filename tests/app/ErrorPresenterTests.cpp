@@ -1,6 +1,6 @@
+#include "Corvane/app/AppError.h"
 #include "Corvane/export/ExportError.h"
-#include "Corvane/shell/AppError.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "platform/system/ClipboardError.h"
 #include "tests/support/EventLoopWait.h"
 

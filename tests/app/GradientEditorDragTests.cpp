@@ -1,5 +1,5 @@
-#include "Corvane/shell/GradientEditorView.h"
-#include "Corvane/shell/ValueBinding.h"
+#include "Corvane/controls/GradientEditorView.h"
+#include "Corvane/controls/ValueBinding.h"
 #include "tests/app/GradientTarget.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ChildTestOnDisplay.h"

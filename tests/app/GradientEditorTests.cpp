@@ -1,6 +1,6 @@
-#include "Corvane/shell/ColorPanel.h"
-#include "Corvane/shell/GradientEditorView.h"
-#include "Corvane/shell/ValueBinding.h"
+#include "Corvane/controls/ColorPanel.h"
+#include "Corvane/controls/GradientEditorView.h"
+#include "Corvane/controls/ValueBinding.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/GradientSettings.h"
+#include "Corvane/settings/GradientSettings.h"
 
 #include <QObject>
 

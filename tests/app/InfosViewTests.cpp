@@ -1,5 +1,5 @@
-#include "Corvane/shell/WFInfosView.h"
-#include "Corvane/shell/WFMTKView.h"
+#include "Corvane/controls/WFInfosView.h"
+#include "Corvane/controls/WFMTKView.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/KeyboardLayout.h"
+#include "Corvane/controls/KeyboardLayout.h"
 #include "platform/capture/ModifierFlags.h"
 #include "platform/system/KeyCodes.h"
 #include "tests/support/CapturedLog.h"

@@ -1,5 +1,5 @@
-#include "Corvane/shell/NotificationNames.h"
-#include "Corvane/shell/NotificationsObserver.h"
+#include "Corvane/services/NotificationNames.h"
+#include "Corvane/services/NotificationsObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Corvane/shell/WFPopUpButton.h"
-#include "Corvane/shell/WFPopover.h"
-#include "Corvane/shell/WFPopoverButton.h"
+#include "Corvane/controls/WFPopUpButton.h"
+#include "Corvane/controls/WFPopover.h"
+#include "Corvane/controls/WFPopoverButton.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/WidgetMouse.h"
 

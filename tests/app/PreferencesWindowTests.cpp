@@ -1,5 +1,5 @@
-#include "Corvane/shell/PreferencesWindowController.h"
-#include "Corvane/shell/StandardPreferencePanes.h"
+#include "Corvane/preferences/PreferencesWindowController.h"
+#include "Corvane/preferences/StandardPreferencePanes.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/WFHotKeyField.h"
+#include "Corvane/controls/WFHotKeyField.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/SoftwareUpdater.h"
+#include "Corvane/app/StandardSoftwareUpdater.h"
 #include "platform/system/DefaultsStore.h"
 
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "Corvane/shell/ModalAlert.h"
-#include "Corvane/shell/TipsAlert.h"
+#include "Corvane/services/ModalAlert.h"
+#include "Corvane/services/TipsAlert.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/TemporaryXdgHomes.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/Toast.h"
+#include "Corvane/services/Toast.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/UrlSchemeRegistration.h"
+#include "Corvane/app/UrlSchemeRegistration.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/UserNotification.h"
+#include "Corvane/services/UserNotification.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateSessionBus.h"

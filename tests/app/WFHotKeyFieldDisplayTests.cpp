@@ -1,5 +1,5 @@
-#include "Corvane/shell/KeyboardLayout.h"
-#include "Corvane/shell/WFHotKeyField.h"
+#include "Corvane/controls/KeyboardLayout.h"
+#include "Corvane/controls/WFHotKeyField.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/VirtualDisplay.h"

@@ -1,5 +1,5 @@
-#include "Corvane/shell/KeyboardLayout.h"
-#include "Corvane/shell/WFHotKeyField.h"
+#include "Corvane/controls/KeyboardLayout.h"
+#include "Corvane/controls/WFHotKeyField.h"
 #include "platform/system/EvdevKeyCodes.h"
 #include "tests/app/RecordingHotKeyDelegate.h"
 

@@ -1,7 +1,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/PackageCreationDate.h"
 
-#include "Corvane/shell/AppConfig.h"
+#include "Corvane/services/AppConfig.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"

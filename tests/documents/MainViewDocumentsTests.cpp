@@ -6,7 +6,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "commons/notifications/NotificationCenter.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"

@@ -4,7 +4,7 @@
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 
 #include "tests/support/CapturedLog.h"

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the reader of the application's URLs ("corvane:?text=..." and
 // "?pasteboard=..."), which any program on the desktop can send. The text of a text request,
 // sent again as base64, asks for the same text.
-#include "Corvane/shell/AppUrlRequest.h"
+#include "Corvane/app/AppUrlRequest.h"
 
 #include <QCoreApplication>
 #include <QUrl>

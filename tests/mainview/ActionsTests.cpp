@@ -2,7 +2,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/export/ExportManager.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/timeline/StandInPlayer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"

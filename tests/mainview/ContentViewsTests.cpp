@@ -1,5 +1,5 @@
+#include "Corvane/controls/WFInfosView.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/shell/WFInfosView.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
 

@@ -1,5 +1,5 @@
+#include "Corvane/controls/GradientEditorView.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/GradientEditorView.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"

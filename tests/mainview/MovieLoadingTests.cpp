@@ -1,6 +1,6 @@
+#include "Corvane/controls/WFInfosView.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/shell/WFInfosView.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"

@@ -1,5 +1,5 @@
 #include "Corvane/main-view/X11ScreenGrabs.h"
-#include "Corvane/shell/Preference.h"
+#include "Corvane/services/Preference.h"
 #include "platform/capture/X11Displays.h"
 #include "tests/mainview/SourcesTesting.h"
 #include "tests/support/CapturedLog.h"

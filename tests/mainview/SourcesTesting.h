@@ -3,7 +3,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"

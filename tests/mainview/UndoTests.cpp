@@ -1,6 +1,6 @@
 #include "tests/mainview/LoopFakes.h"
 
-#include "Corvane/shell/MainWindow.h"
+#include "Corvane/app/MainWindow.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
+#include "Corvane/services/Preference.h"
 #include "Corvane/settings/AnnotationSettings.h"
-#include "Corvane/shell/Preference.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/TemporaryXdgHomes.h"
 

@@ -1,4 +1,4 @@
-#include "Corvane/shell/ColorHelpers.h"
+#include "Corvane/settings/ColorHelpers.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Corvane/shell/GradientSettings.h"
+#include "Corvane/settings/GradientSettings.h"
 
 #include <QString>
 #include <QVariant>

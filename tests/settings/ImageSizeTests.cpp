@@ -1,4 +1,4 @@
-#include "Corvane/export/ImageSize.h"
+#include "Corvane/settings/ImageSize.h"
 
 #include <gtest/gtest.h>
 

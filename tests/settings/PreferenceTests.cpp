@@ -1,4 +1,4 @@
-#include "Corvane/shell/Preference.h"
+#include "Corvane/services/Preference.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"

@@ -1,4 +1,4 @@
-#include "Corvane/timeline/SubtitlesObject.h"
+#include "Corvane/settings/SubtitlesObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/shell/ErrorPresenter.h"
+#include "Corvane/services/ErrorPresenter.h"
 
 #include <vector>
 

@@ -1,0 +1,103 @@
+#include "Corvane/app/AppDelegate.h"
+
+#include "Corvane/main-view/TemporaryImages.h"
+#include "Corvane/services/AppFolders.h"
+#include "Corvane/app/AppUrlRequest.h"
+#include "Corvane/app/CorvaneApp.h"
+#include "Corvane/app/MainMenu.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/app/MainWindowController.h"
+#include "Corvane/services/NotificationNames.h"
+#include "Corvane/app/QuitSignals.h"
+#include "Corvane/services/UserNotification.h"
+#include "CorvaneCore/imaging/CoreStartup.h"
+#include "CorvaneCore/imaging/FatalError.h"
+#include "commons/notifications/NotificationCenter.h"
+
+#include <QClipboard>
+#include <QMimeData>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <variant>
+
+namespace corvane {
+
+namespace {
+
+// The running application's main menu; none before it is loaded or under another application class.
+QMenu* applicationMainMenu()
+{
+    const auto* application = qobject_cast<CorvaneApp*>(QCoreApplication::instance());
+    return application ? application->mainMenu() : nullptr;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (QMenu* mainMenu = applicationMainMenu())
+        if (QAction* item = MainMenu::itemWithTag(*mainMenu, MainMenu::hiddenItemTag)) item->setVisible(false);
+    initializeCore(AppFolders::kernelsDirectoryUrl());
+    installQuitHandler();
+    // Pictures left by copies and drags of earlier runs; single instance, so none is in use.
+    removeTemporaryImages(standardTemporaryImagesFolder());
+    // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
+    UserNotification::shared();
+    CorvaneApp::sharedApplication()->setupUpdater();
+    showMainWindow();
+}
+
+void AppDelegate::showMainWindow()
+{
+    if (!mainWindowController_) {
+        mainWindowController_ = std::make_unique<MainWindowController>();
+        if (!mainWindowController_->window()) fatalError("The main window controller has no window.");
+        if (const QMenu* mainMenu = applicationMainMenu())
+            MainMenu::install(*mainMenu, *mainWindowController_->window()->menuBar());
+    }
+    mainWindowController_->showWindow();
+}
+
+void AppDelegate::openUrls(const QList<QUrl>& urls)
+{
+    const auto request = appUrlRequest(urls);
+    if (!request || !mainWindowController_) return;
+    MainViewController* editor = mainWindowController_->mainViewController();
+    if (!editor) return;
+    if (const auto* text = std::get_if<TextRequest>(&*request)) {
+        editor->newDocumentWithContent(text->text);
+    } else if (std::holds_alternative<ClipboardRequest>(*request)) {
+        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) editor->loadContent(*data);
+    }
+}
+
+void AppDelegate::installQuitHandler()
+{
+    quitSignals_ = std::make_unique<QuitSignals>([this] { handleQuitEvent(); });
+}
+
+void AppDelegate::handleQuitEvent()
+{
+    wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
+    QCoreApplication::quit();
+}
+
+void AppDelegate::showMainWindowAction()
+{
+    if (mainWindowController_) mainWindowController_->showWindow();
+}
+
+bool AppDelegate::validateMenuItem(const QAction*) const
+{
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,163 @@
+#include "Corvane/app/CorvaneApp.h"
+
+#include "Corvane/app/AppActions.h"
+#include "Corvane/app/AppDelegate.h"
+#include "Corvane/app/MainMenu.h"
+#include "Corvane/app/MainWindow.h"
+#include "Corvane/app/SingleInstance.h"
+#include "Corvane/app/UrlSchemeRegistration.h"
+#include "Corvane/preferences/PreferencesWindowController.h"
+#include "Corvane/preferences/StandardPreferencePanes.h"
+#include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/services/ErrorPresenter.h"
+#include "CorvaneCore/imaging/FatalError.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/system/DefaultsStore.h"
+
+#include <QMenu>
+#include <QStyleFactory>
+
+namespace corvane {
+namespace {
+
+// The URLs among the arguments, as a desktop entry's %u passes them.
+QList<QUrl> launchUrls(const QStringList& arguments)
+{
+    QList<QUrl> urls;
+    for (const QString& argument : arguments) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty()) urls.append(url);
+    }
+    return urls;
+}
+
+} // namespace
+
+CorvaneApp::CorvaneApp(int& argc, char** argv) : QApplication(argc, argv), appDelegate_(std::make_unique<AppDelegate>())
+{
+    wren::AppLogger::setLevel(wren::LogLevel::error);
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setPalette(darkPalette());
+    setQuitOnLastWindowClosed(appDelegate_->applicationShouldTerminateAfterLastWindowClosed());
+    ScriptManager::shared();
+}
+
+CorvaneApp::~CorvaneApp() = default;
+
+CorvaneApp* CorvaneApp::sharedApplication()
+{
+    auto* application = qobject_cast<CorvaneApp*>(QCoreApplication::instance());
+    if (!application) fatalError("The shared application is not a CorvaneApp.");
+    return application;
+}
+
+int CorvaneApp::run()
+{
+    const QList<QUrl> urls = launchUrls(arguments().mid(1));
+    SingleInstance instance(QDBusConnection::sessionBus(),
+                            {.activate = [this] { appDelegate_->showMainWindow(); },
+                             .open = [this](const QList<QUrl>& opened) { appDelegate_->openUrls(opened); }});
+    if (instance.claim() == SingleInstance::Role::second) return instance.handOver(urls) ? 0 : 1;
+
+    if (const auto registered = registerUrlScheme(applicationFilePath(), UrlSchemeFolders::standard()); !registered)
+        wren::AppLogger::error(registered.error(), "run()", __LINE__);
+    loadMainMenu();
+    appDelegate_->applicationDidFinishLaunching();
+    appDelegate_->openUrls(urls);
+    return exec();
+}
+
+void CorvaneApp::loadMainMenu()
+{
+    if (!mainMenu_) mainMenu_ = MainMenu::make(*this);
+}
+
+QAction* CorvaneApp::checkForUpdatesMenuItem() const
+{
+    if (!mainMenu_ || mainMenu_->actions().isEmpty()) return nullptr;
+    const QMenu* first = mainMenu_->actions().first()->menu();
+    return first ? MainMenu::itemWithTag(*first, MainMenu::checkForUpdatesItemTag) : nullptr;
+}
+
+void CorvaneApp::setUpdaterController(SoftwareUpdater* updater)
+{
+    if (updaterController_ == updater) return;
+    updaterController_ = updater;
+    emit updaterControllerChanged();
+}
+
+void CorvaneApp::setupUpdater()
+{
+    const auto address = requireUpdateFeedAddress(compiledUpdateFeedAddress());
+    setUpdaterController(new StandardSoftwareUpdater(QString::fromUtf8(address.data(), static_cast<qsizetype>(address.size())),
+                                                     DefaultsStore::standard(), this, this));
+    if (QAction* item = checkForUpdatesMenuItem()) {
+        SoftwareUpdater* updater = updaterController_;
+        QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+        connect(item, &QAction::triggered, updater, [updater] {
+            if (const auto checked = updater->checkForUpdates(); !checked) presentError(checked.error());
+        });
+    }
+}
+
+void CorvaneApp::sendfeedbacks()
+{
+    AppActions::sendMail(supportMailAddress, QStringLiteral("[Corvane] Feedbacks"));
+}
+
+void CorvaneApp::showAcknowledgments()
+{
+    AppActions::showAcknowledgments();
+}
+
+void CorvaneApp::showPreferencesWindow()
+{
+    if (!preferecesWindowController_)
+        preferecesWindowController_ = std::make_unique<PreferencesWindowController>(standardPreferencePanes());
+    QWidget* window = preferecesWindowController_->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool CorvaneApp::notify(QObject* receiver, QEvent* event)
+{
+    if (MainWindow* window = MainWindow::owning(receiver))
+        return window->sendEvent(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    return QApplication::notify(receiver, event);
+}
+
+QPalette CorvaneApp::darkPalette()
+{
+    const QColor window(0x32, 0x32, 0x32);
+    const QColor base(0x1e, 0x1e, 0x1e);
+    const QColor text(0xe6, 0xe6, 0xe6);
+    const QColor disabledText(0x80, 0x80, 0x80);
+    const QColor highlight(0x2a, 0x82, 0xda);
+
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::ToolTipBase, base);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, disabledText);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::BrightText, Qt::red);
+    palette.setColor(QPalette::Light, window.lighter(150));
+    palette.setColor(QPalette::Midlight, window.lighter(125));
+    palette.setColor(QPalette::Mid, window.darker(125));
+    palette.setColor(QPalette::Dark, window.darker(150));
+    palette.setColor(QPalette::Shadow, Qt::black);
+    palette.setColor(QPalette::Link, highlight.lighter(130));
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, disabledText);
+    return palette;
+}
+
+} // namespace corvane

@@ -1,0 +1,169 @@
+#include "Corvane/controls/WFInfosView.h"
+
+#include "Corvane/controls/ControlFont.h"
+
+#include <QHBoxLayout>
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+namespace corvane {
+namespace {
+
+constexpr double cornerRadius = 5.0;
+constexpr int sideMargin = 5;
+// Linux fonts have no glyphs for the size and duration marks: the plain form is used.
+const QString separator = QStringLiteral(",");
+const QString secondsSymbol = QStringLiteral("s");
+
+// Whole points toward zero, as the overlay shows sizes.
+QString sizeText(double width, double height)
+{
+    return QString::number(static_cast<qint64>(width)) + QLatin1Char('x') + QString::number(static_cast<qint64>(height));
+}
+
+} // namespace
+
+// Follows one property of an observed object and sets its value on the overlay under the
+// binding's name. It is a child of the overlay and goes with it.
+class BindingFollower : public QObject {
+    Q_OBJECT
+
+public:
+    BindingFollower(WFInfosView& view, QString bindingName, QObject& observed, QMetaProperty property)
+        : QObject(&view), view_(view), bindingName_(std::move(bindingName)), observed_(&observed), property_(property)
+    {
+    }
+
+public slots:
+    void forward()
+    {
+        if (observed_) view_.setProperty(bindingName_.toUtf8().constData(), property_.read(observed_));
+    }
+
+private:
+    WFInfosView& view_;
+    QString bindingName_;
+    QPointer<QObject> observed_;
+    QMetaProperty property_;
+};
+
+const QString WFInfosView::imageObjectBinding = QStringLiteral("imageObject");
+const QString WFInfosView::playerItemContextBinding = QStringLiteral("playerItemContext");
+
+WFInfosView::WFInfosView(QWidget* parent) : QWidget(parent), textField_(new QLabel(this))
+{
+    setupTextField();
+}
+
+QImage WFInfosView::imageObject() const
+{
+    const auto* image = std::get_if<QImage>(&currentObject_);
+    return image ? *image : QImage();
+}
+
+void WFInfosView::setImageObject(const QImage& image)
+{
+    if (image.isNull())
+        currentObject_ = std::monostate();
+    else
+        currentObject_ = image;
+    unbind(playerItemContextBinding);
+    updateInfos();
+}
+
+std::optional<WFAVPlayerItemContext> WFInfosView::playerItemContext() const
+{
+    const auto* context = std::get_if<WFAVPlayerItemContext>(&currentObject_);
+    return context ? std::optional(*context) : std::nullopt;
+}
+
+void WFInfosView::setPlayerItemContext(const std::optional<WFAVPlayerItemContext>& context)
+{
+    if (context)
+        currentObject_ = *context;
+    else
+        currentObject_ = std::monostate();
+    unbind(imageObjectBinding);
+    updateInfos();
+}
+
+QVariant WFInfosView::playerItemContextValue() const
+{
+    const auto context = playerItemContext();
+    return context ? QVariant::fromValue(*context) : QVariant();
+}
+
+void WFInfosView::setPlayerItemContextValue(const QVariant& value)
+{
+    if (value.canConvert<WFAVPlayerItemContext>())
+        setPlayerItemContext(value.value<WFAVPlayerItemContext>());
+    else
+        setPlayerItemContext(std::nullopt);
+}
+
+std::expected<void, KeyPathError> WFInfosView::bind(const QString& bindingName, QObject& observed, const QString& keyPath)
+{
+    const QMetaObject& meta = *observed.metaObject();
+    const int index = meta.indexOfProperty(keyPath.toUtf8().constData());
+    if (index < 0) return std::unexpected(KeyPathError::unknownKey);
+    unbind(bindingName);
+    const QMetaProperty property = meta.property(index);
+    auto* follower = new BindingFollower(*this, bindingName, observed, property);
+    followers_.insert(bindingName, follower);
+    bindValue(*this, bindingName, observed, keyPath);
+    if (property.hasNotifySignal()) {
+        const QMetaMethod forward = follower->metaObject()->method(follower->metaObject()->indexOfSlot("forward()"));
+        QObject::connect(&observed, property.notifySignal(), follower, forward);
+    }
+    follower->forward();
+    return {};
+}
+
+void WFInfosView::unbind(const QString& bindingName)
+{
+    if (QPointer<QObject> follower = followers_.take(bindingName)) delete follower.data();
+    unbindValue(*this, bindingName);
+}
+
+QString WFInfosView::infosText(const QSizeF& imageSize)
+{
+    return sizeText(imageSize.width(), imageSize.height());
+}
+
+QString WFInfosView::infosText(const WFAVPlayerItemContext& context)
+{
+    QString text;
+    if (context.duration.state != RationalTime::State::indefinite)
+        text += QString::number(context.duration.seconds(), 'f', 2) + secondsSymbol;
+    if (context.renderSize.width() != 0 || context.renderSize.height() != 0) {
+        if (!text.isEmpty()) text += separator;
+        text += sizeText(context.renderSize.width(), context.renderSize.height());
+    }
+    return text;
+}
+
+void WFInfosView::setupTextField()
+{
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("corvane--WFInfosView { background-color: #AAAAAA; border-radius: %1px; }").arg(cornerRadius));
+    textField_->setAutoFillBackground(false);
+    textField_->setTextInteractionFlags(Qt::NoTextInteraction);
+    applyControlSizeFont(*textField_, ControlSize::small);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    layout->addWidget(textField_, 1, Qt::AlignVCenter);
+}
+
+void WFInfosView::updateInfos()
+{
+    if (const auto* image = std::get_if<QImage>(&currentObject_))
+        textField_->setText(infosText(image->deviceIndependentSize())); // in points
+    else if (const auto* context = std::get_if<WFAVPlayerItemContext>(&currentObject_))
+        textField_->setText(infosText(*context));
+    else
+        textField_->clear();
+}
+
+} // namespace corvane
+
+#include "WFInfosView.moc"

@@ -1,7 +1,0 @@
-#include "Corvane/shell/CorvaneApp.h"
-
-int main(int argc, char** argv)
-{
-    corvane::CorvaneApp application(argc, argv);
-    return application.run();
-}
