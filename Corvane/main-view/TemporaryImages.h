@@ -22,11 +22,13 @@ enum class TemporaryImageError {
 std::string errorDescription(TemporaryImageError error);
 std::optional<std::string> errorFailureReason(TemporaryImageError error);
 
-// The application's images folder: "Corvane Images" in the system's temporary folder.
+// The application's images folder: "Images" in the application's folder of the user's cache
+// ($XDG_CACHE_HOME, else ~/.cache); empty when the user has no cache folder.
 std::filesystem::path standardTemporaryImagesFolder();
 
-// Writes `data` as `fileName` into a new sub-folder of `folder` (made when missing), in one step;
-// the file's path.
+// Writes `data` as `fileName` into a new sub-folder of `folder` (made when missing, and then
+// readable by the user alone), in one step; the file's path. A folder that is not absolute (an
+// empty one among them) is refused.
 std::expected<std::filesystem::path, TemporaryImageError>
 writeTemporaryImage(const std::filesystem::path& folder, const QString& fileName, const QByteArray& data);
 

@@ -254,6 +254,25 @@ TEST_F(PasteboardTest, ItemsOfTheSameSecondKeepTheirOwnFilesUntilTheNextLaunch)
     EXPECT_TRUE(fs::exists(imagesFolder / "not ours.txt"));
 }
 
+// The pictures go to a folder of the user's own, which no other user can list, read, take first
+// or link; a folder that is no absolute path is refused rather than taken from the working folder.
+TEST(TemporaryImagesTest, PicturesGoToAFolderOfTheUsersOwn)
+{
+    const fs::path folder = standardTemporaryImagesFolder();
+    EXPECT_EQ(folder, testing::TemporaryXdgHomes::cacheHome() / "com.wrenfold.Corvane" / "Images");
+    const auto file = writeTemporaryImage(folder, QStringLiteral("Picture.png"), QByteArray("png"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->parent_path().parent_path(), folder);
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    removeTemporaryImages(folder);
+
+    for (const fs::path& refused : {fs::path(), fs::path("Images")}) {
+        const auto written = writeTemporaryImage(refused, QStringLiteral("Picture.png"), QByteArray("png"));
+        ASSERT_FALSE(written.has_value()) << refused;
+        EXPECT_EQ(written.error(), TemporaryImageError::cannotCreateFolder);
+    }
+}
+
 TEST_F(PasteboardTest, UnwritableFilesLeaveThePicturesOnTheItemAndAreLogged)
 {
     showPreview(solidImage(16, 16, Qt::cyan));

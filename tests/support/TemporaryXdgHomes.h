@@ -8,7 +8,7 @@
 
 namespace corvane::testing {
 
-// Points XDG_CONFIG_HOME and XDG_DATA_HOME at fresh folders before the first test of the program
+// Points XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME at fresh folders before the first test of the program
 // runs, so that the standard defaults store and the application folders (looked up from them)
 // never touch the user's own. Included by every test file that reaches them; registered once.
 class TemporaryXdgHomes : public ::testing::Environment {
@@ -19,8 +19,10 @@ public:
         root_ = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(root_ / "config");
         std::filesystem::create_directories(root_ / "data");
+        std::filesystem::create_directories(root_ / "cache");
         ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
     }
     void TearDown() override
     {
@@ -30,6 +32,7 @@ public:
 
     static std::filesystem::path configHome() { return std::getenv("XDG_CONFIG_HOME"); }
     static std::filesystem::path dataHome() { return std::getenv("XDG_DATA_HOME"); }
+    static std::filesystem::path cacheHome() { return std::getenv("XDG_CACHE_HOME"); }
 
 private:
     std::filesystem::path root_;
