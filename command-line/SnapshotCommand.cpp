@@ -1,14 +1,14 @@
 #include "command-line/SnapshotCommand.h"
 
+#include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/imaging/PngData.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
+#include "CorvaneCore/snapshot/SyntaxHighlight.h"
 #include "command-line/FileOutput.h"
 #include "command-line/LookAssembly.h"
 #include "command-line/PasteboardOutput.h"
 #include "command-line/StandardError.h"
-#include "Corvane/settings/SnapshotSettings.h"
-#include "CorvaneCore/imaging/PngData.h"
-#include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "platform/graphics/RasterBufferPool.h"
-#include "CorvaneCore/snapshot/SyntaxHighlight.h"
 
 #include <algorithm>
 

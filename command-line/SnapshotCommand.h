@@ -1,9 +1,9 @@
 #pragma once
 
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "command-line/CommandExit.h"
 #include "command-line/OutputWriter.h"
 #include "command-line/SnapshotContent.h"
-#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 #include "Corvane/documents/DocumentRendering.h"
 
 #include "Corvane/services/AppConfig.h"
-#include "CorvaneCore/movies/MovieModule.h"
 #include "CorvaneCore/imaging/PngData.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
 
 namespace corvane {

@@ -38,8 +38,8 @@
 #include "Corvane/timeline/ParameterizableViewController.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 #include "CorvaneCore/capture/AssetType.h"
-#include "CorvaneCore/capture/CapturedAssetInfo.h"
 #include "CorvaneCore/capture/CapturePhotoInterface.h"
+#include "CorvaneCore/capture/CapturedAssetInfo.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/snapshot/AnimationAttributes.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
@@ -385,8 +385,8 @@ private:
     // The compositor while a movie is shown, made then if need be; otherwise the one made for an
     // earlier movie, if any: a still never opens the movie module.
     MovieCompositorInterface* compositorIfMovie();
-    // The layout of the compositor, when there is one.
-    std::optional<Layout> movieLayout() const;
+    // The compositor's layout; none without a compositor or a layout.
+    const Layout* movieLayout() const;
     void showPlayerItemContext(const WFAVPlayerItemContext& context);
     // Why the shown movie could not be composed; empty when it was.
     QString movieLoadFailure_;

@@ -225,15 +225,15 @@ MovieCompositorInterface* MainViewController::compositorIfMovie()
     return movieCompositor_.get();
 }
 
-std::optional<Layout> MainViewController::movieLayout() const
+const Layout* MainViewController::movieLayout() const
 {
-    if (!movieCompositor_) return std::nullopt;
-    return movieCompositor_->layout();
+    if (!movieCompositor_ || !movieCompositor_->layout()) return nullptr;
+    return &*movieCompositor_->layout();
 }
 
 QRectF MainViewController::playerVideoRect() const
 {
-    const std::optional<Layout> layout = movieLayout();
+    const Layout* layout = movieLayout();
     if (!layout) return {};
     return ContentRects::displayedVideoRect(ContentRects::toQRectF(layout->backgroundImageRect).size(),
                                             QRectF(moviePlayerView->rect()));
@@ -253,7 +253,7 @@ void MainViewController::updateContentRect()
         }
         break;
     case ContentType::video: {
-        const std::optional<Layout> layout = movieLayout();
+        const Layout* layout = movieLayout();
         if (!layout) return;
         rects = ContentRects::videoContentsRects(*layout, playerVideoRect());
         documentSize_ = ContentRects::toQRectF(layout->backgroundImageRect).size();
@@ -281,7 +281,7 @@ void MainViewController::imageContentRect()
 void MainViewController::videoContentRect()
 {
     if (!document_ || document_->contentData().contentType != ContentType::video) return;
-    const std::optional<Layout> layout = movieLayout();
+    const Layout* layout = movieLayout();
     ParameterizableView* view = parametizableView();
     if (!layout || !view) return;
     view->setContentRect(ContentRects::videoContentsRects(*layout, playerVideoRect()).imageRect);

@@ -3,10 +3,8 @@
 #include "platform/system/LibraryModule.h"
 #include "platform/system/NetworkResourceReader.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "Corvane/app/AppDelegate.h"
-#include "Corvane/main-view/MainViewController.h"
 #include "Corvane/app/MainWindowController.h"
+#include "Corvane/main-view/MainViewController.h"
 #include "commons/notifications/NotificationCenter.h"
 
 #include <QCoreApplication>

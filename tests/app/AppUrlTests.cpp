@@ -1,7 +1,7 @@
 #include "Corvane/app/AppDelegate.h"
+#include "Corvane/app/MainWindowController.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/app/MainWindowController.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #include "Corvane/controls/GradientEditorView.h"
 #include "Corvane/controls/ValueBinding.h"
 #include "tests/app/GradientTarget.h"
-#include "tests/support/EventLoopWait.h"
 #include "tests/support/ChildTestOnDisplay.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 

@@ -1,11 +1,11 @@
 #include "Corvane/controls/KeyboardLayout.h"
 #include "Corvane/controls/WFHotKeyField.h"
-#include "tests/support/EventLoopWait.h"
+#include "tests/app/RecordingHotKeyDelegate.h"
 #include "tests/support/ChildTestOnDisplay.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 #include "tests/support/X11Windows.h"
-#include "tests/app/RecordingHotKeyDelegate.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 
 #include "Corvane/services/AppConfig.h"
 #include "platform/system/DefaultsStore.h"
-#include "tests/support/CapturedLog.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QBuffer>

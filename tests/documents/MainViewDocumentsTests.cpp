@@ -4,13 +4,13 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "commons/notifications/NotificationCenter.h"
-#include "Corvane/services/ErrorPresenter.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
-#include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/TemporaryXdgHomes.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -6,8 +6,8 @@
 #include "Corvane/timeline/StandInPlayer.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
-#include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/TemporaryXdgHomes.h"
 
 #include <QClipboard>
 #include <QCoreApplication>

@@ -11,8 +11,8 @@
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackHttpServer.h"
-#include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/TemporaryXdgHomes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -6,8 +6,8 @@
 #include "Corvane/services/ErrorPresenter.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/EventLoopWait.h"
-#include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/TemporaryXdgHomes.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -4,8 +4,8 @@
 #include "Corvane/services/ErrorPresenter.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
-#include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/TemporaryXdgHomes.h"
 
 #include <fstream>
 #include <QTemporaryDir>
