@@ -2,11 +2,9 @@
 
 #include "platform/system/LibraryModule.h"
 #include "platform/system/NetworkResourceReader.h"
+#include "platform/system/RegularFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -23,56 +21,24 @@ bool isNetworkUrl(const QUrl& url)
 
 // ---- file: ----
 
-UrlReadError fileError(int error)
+UrlReadError urlError(RegularFileError error)
 {
-    return error == ENOENT || error == ENOTDIR ? UrlReadError::notFound : UrlReadError::unreadable;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor()
-    {
-        if (descriptor_ >= 0) ::close(descriptor_);
+    switch (error) {
+    case RegularFileError::notFound: return UrlReadError::notFound;
+    case RegularFileError::tooLarge: return UrlReadError::tooLarge;
+    case RegularFileError::notRegularFile:
+    case RegularFileError::unreadable: return UrlReadError::unreadable;
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
+    return UrlReadError::unreadable;
+}
 
 std::expected<QByteArray, UrlReadError> readLocalFile(const QString& path, qint64 maximumBytes)
 {
     // A NUL would cut the path short and name another file.
     if (!path.startsWith(u'/') || path.contains(QChar(u'\0'))) return std::unexpected(UrlReadError::notFound);
-    const QByteArray encodedPath = path.toLocal8Bit();
-
-    // Opening a device can have effects of its own, so anything but a regular file is refused
-    // before it is opened. O_NONBLOCK keeps a pipe swapped in meanwhile from blocking the open,
-    // and the second check on the open descriptor refuses it.
-    struct stat status {};
-    if (::stat(encodedPath.constData(), &status) != 0) return std::unexpected(fileError(errno));
-    if (!S_ISREG(status.st_mode)) return std::unexpected(UrlReadError::unreadable);
-    const FileDescriptor file(::open(encodedPath.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return std::unexpected(fileError(errno));
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::unexpected(UrlReadError::unreadable);
-    if (status.st_size > maximumBytes) return std::unexpected(UrlReadError::tooLarge);
-
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(status.st_size));
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::unexpected(UrlReadError::unreadable);
-        if (count == 0) return bytes;
-        // The file may have grown since it was measured.
-        if (bytes.size() + count > maximumBytes) return std::unexpected(UrlReadError::tooLarge);
-        bytes.append(buffer, static_cast<qsizetype>(count));
-    }
+    auto bytes = readRegularFile(std::filesystem::path(path.toStdString()), maximumBytes);
+    if (!bytes) return std::unexpected(urlError(bytes.error()));
+    return std::move(*bytes);
 }
 
 } // namespace

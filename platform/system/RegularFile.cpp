@@ -1,0 +1,90 @@
+#include "platform/system/RegularFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+
+namespace corvane {
+namespace {
+
+RegularFileError openError(int error)
+{
+    return error == ENOENT || error == ENOTDIR ? RegularFileError::notFound : RegularFileError::unreadable;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+    ~Descriptor()
+    {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// The open descriptor of a regular file, with its status.
+std::expected<Descriptor, RegularFileError> openRegular(const std::filesystem::path& path, struct stat& status)
+{
+    const char* name = path.c_str();
+    if (::stat(name, &status) != 0) return std::unexpected(openError(errno));
+    if (!S_ISREG(status.st_mode)) return std::unexpected(RegularFileError::notRegularFile);
+    Descriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return std::unexpected(openError(errno));
+    if (::fstat(file.get(), &status) != 0) return std::unexpected(RegularFileError::unreadable);
+    if (!S_ISREG(status.st_mode)) return std::unexpected(RegularFileError::notRegularFile);
+    return file;
+}
+
+} // namespace
+
+std::string errorDescription(RegularFileError error)
+{
+    switch (error) {
+    case RegularFileError::notFound: return "There is no file there.";
+    case RegularFileError::notRegularFile: return "It is not a regular file.";
+    case RegularFileError::unreadable: return "The file cannot be read.";
+    case RegularFileError::tooLarge: return "The file is too large.";
+    }
+    return "The file cannot be read.";
+}
+
+std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path, qint64 maximumBytes)
+{
+    struct stat status {};
+    const auto file = openRegular(path, status);
+    if (!file) return std::unexpected(file.error());
+    if (status.st_size > maximumBytes) return std::unexpected(RegularFileError::tooLarge);
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(status.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(file->get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return std::unexpected(RegularFileError::unreadable);
+        if (count == 0) return bytes;
+        // The file may have grown since it was measured.
+        if (bytes.size() + count > maximumBytes) return std::unexpected(RegularFileError::tooLarge);
+        bytes.append(buffer, static_cast<qsizetype>(count));
+    }
+}
+
+std::expected<void, RegularFileError> checkRegularFile(const std::filesystem::path& path)
+{
+    struct stat status {};
+    const auto file = openRegular(path, status);
+    if (!file) return std::unexpected(file.error());
+    return {};
+}
+
+} // namespace corvane

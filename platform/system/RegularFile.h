@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why a file from outside the program could not be read.
+enum class RegularFileError {
+    notFound,       // nothing at the path
+    notRegularFile, // a folder, pipe, socket or device
+    unreadable,     // opening or reading failed
+    tooLarge,       // larger than the caller allows
+};
+
+std::string errorDescription(RegularFileError error);
+
+// Outside input (packages, presets, defaults, pasted and dropped files) is read only from regular
+// files. A pipe or device named there would block open() or read() for good, or have effects of
+// its own, so anything else is refused before it is opened; O_NONBLOCK keeps one swapped in
+// meanwhile from blocking the open, and the open descriptor is checked again. Links are followed.
+// Safe on any thread.
+std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path,
+                                                            qint64 maximumBytes = qint64(1) << 30);
+
+// The same checks for a reader of its own (a decoder that opens the path itself): true when the
+// path names a regular file that can be opened for reading.
+std::expected<void, RegularFileError> checkRegularFile(const std::filesystem::path& path);
+
+} // namespace corvane
