@@ -1,7 +1,11 @@
 #include "Corvane/app/AppUrlRequest.h"
 
+#include "commons/logging/AppLogger.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
+
+#include <expected>
 
 namespace corvane {
 namespace {
@@ -44,7 +48,36 @@ std::optional<QString> utf8Text(const QByteArray& bytes)
     return text;
 }
 
+// The text of a "text" item's value.
+std::expected<QString, AppUrlTextError> decodedUrlText(const QString& value)
+{
+    const auto bytes = strictBase64(value);
+    if (!bytes) return std::unexpected(AppUrlTextError::notBase64);
+    const auto text = utf8Text(*bytes);
+    if (!text) return std::unexpected(AppUrlTextError::notUtf8);
+    return *text;
+}
+
 } // namespace
+
+std::string errorDescription(AppUrlTextError error)
+{
+    switch (error) {
+    case AppUrlTextError::notBase64: return "The text of a corvane: URL is not base64: no document is made.";
+    case AppUrlTextError::notUtf8: return "The text of a corvane: URL is not UTF-8: no document is made.";
+    }
+    return "The text of a corvane: URL could not be decoded.";
+}
+
+std::optional<std::string> errorFailureReason(AppUrlTextError error)
+{
+    switch (error) {
+    case AppUrlTextError::notBase64:
+        return "The value of \"text\" must be base64 padded to whole groups of four, with no other character.";
+    case AppUrlTextError::notUtf8: return "The value of \"text\" must be the base64 of UTF-8 text.";
+    }
+    return std::nullopt;
+}
 
 std::optional<AppUrlRequest> appUrlRequest(const QList<QUrl>& urls)
 {
@@ -52,11 +85,12 @@ std::optional<AppUrlRequest> appUrlRequest(const QList<QUrl>& urls)
     const auto item = firstQueryItem(urls.first());
     if (!item || !item->value) return std::nullopt;
     if (item->name == QLatin1String("text")) {
-        const auto bytes = strictBase64(*item->value);
-        if (!bytes) return std::nullopt;
-        const auto text = utf8Text(*bytes);
-        if (!text) return std::nullopt;
-        return TextRequest{*text};
+        auto text = decodedUrlText(*item->value);
+        if (!text) {
+            wren::AppLogger::error(text.error(), "application(_:open:)", __LINE__);
+            return std::nullopt;
+        }
+        return TextRequest{std::move(*text)};
     }
     if (item->name == QLatin1String("pasteboard")) return ClipboardRequest{*item->value};
     return std::nullopt;

@@ -3,14 +3,17 @@
 #include "Corvane/main-view/MainViewController.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/ContentFileError.h"
 #include "Corvane/main-view/DefaultFileName.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/TiffEncoding.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/Preference.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
+#include "platform/system/RegularFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -36,13 +39,49 @@ QByteArray jpegData(const QImage& image)
     return data;
 }
 
-// The picture in a local file; a null picture for any other URL, which is never fetched.
-QImage imageAtFileUrl(const QUrl& url)
+std::filesystem::path pastedFilePath(const QUrl& url)
 {
-    if (!url.isLocalFile()) return {};
-    QImageReader reader(url.toLocalFile());
+    return std::filesystem::path(url.toLocalFile().toStdString());
+}
+
+bool isMovieFile(const QUrl& url)
+{
+    const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    return extension == QLatin1String("mov") || extension == QLatin1String("mp4");
+}
+
+// A missing file is simply not content; a pipe, device or folder named there (whose opening could
+// wait for ever) or a file that cannot be read is refused and reported.
+bool isRefusedContentFile(RegularFileError error)
+{
+    return error == RegularFileError::notRegularFile || error == RegularFileError::unreadable;
+}
+
+// The picture in a local file, read from a regular file only; a null picture for a file that holds
+// none, a missing one, or any other URL, which is never fetched.
+std::expected<QImage, ContentFileError> pastedImageAtUrl(const QUrl& url)
+{
+    // A movie is never a picture, and it may be far larger than one: it is only looked at last.
+    if (!url.isLocalFile() || isMovieFile(url)) return QImage();
+    const std::filesystem::path file = pastedFilePath(url);
+    auto bytes = readRegularFile(file);
+    if (!bytes) {
+        if (isRefusedContentFile(bytes.error())) return std::unexpected(ContentFileError{file, bytes.error()});
+        return QImage();
+    }
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// The user asked for this file: the refusal is logged and shown.
+bool refusePastedFile(const ContentFileError& error)
+{
+    wren::AppLogger::error(error, "loadContent(from:)", __LINE__);
+    presentError(error);
+    return false;
 }
 
 // Qt counts URLs as text; only text given as such is taken as text.
@@ -53,20 +92,16 @@ bool hasPlainText(const QMimeData& mime)
                        [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
 }
 
-bool isMovieFile(const QUrl& url)
-{
-    const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
-    return extension == QLatin1String("mov") || extension == QLatin1String("mp4");
-}
-
 } // namespace
 
 bool MainViewController::loadContent(const QMimeData& mime)
 {
     const QList<QUrl> urls = mime.urls();
     if (!urls.isEmpty()) {
-        if (QImage image = imageAtFileUrl(urls.first()); !image.isNull()) {
-            queueNewDocument(std::move(image));
+        auto image = pastedImageAtUrl(urls.first());
+        if (!image) return refusePastedFile(image.error());
+        if (!image->isNull()) {
+            queueNewDocument(std::move(*image));
             return true;
         }
     }
@@ -82,6 +117,9 @@ bool MainViewController::loadContent(const QMimeData& mime)
     }
     // The last chance: a movie file (a file that is a picture was taken above).
     if (urls.isEmpty() || !urls.first().isLocalFile() || !isMovieFile(urls.first())) return false;
+    const std::filesystem::path movie = pastedFilePath(urls.first());
+    if (const auto checked = checkRegularFile(movie); !checked && isRefusedContentFile(checked.error()))
+        return refusePastedFile(ContentFileError{movie, checked.error()});
     queueNewDocument(MovieContent(urls.first(), std::nullopt, std::nullopt, std::nullopt));
     return true;
 }

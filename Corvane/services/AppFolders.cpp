@@ -4,20 +4,12 @@
 
 #include <mutex>
 #include <set>
-#include <system_error>
 
 namespace corvane {
 namespace {
 
 constexpr std::string_view documentsFolderName = "Corvane Documents";
 constexpr std::string_view kernelsFolderName = "Kernels";
-
-std::filesystem::path temporaryFolder()
-{
-    std::error_code error;
-    auto folder = std::filesystem::temp_directory_path(error);
-    return error ? std::filesystem::path("/tmp") : folder;
-}
 
 // Logs a documents folder failure the first time it happens for that folder.
 void reportOnce(const AppFolderFailure& failure, std::string_view function, int line)
@@ -48,14 +40,14 @@ std::expected<std::filesystem::path, AppFolderError> AppFolders::documentsDirect
     return *documents;
 }
 
-std::filesystem::path AppFolders::kernelsDirectoryUrl()
+std::optional<std::filesystem::path> AppFolders::kernelsDirectoryUrl()
 {
     const auto application = AppConfig::applicationSupportDirectoryURL();
-    if (!application) return temporaryFolder();
+    if (!application) return std::nullopt;
     const auto kernels = makeFolder(*application / kernelsFolderName);
     if (!kernels) {
         logFolderFailure(kernels.error(), "kernelsDirectoryUrl", __LINE__);
-        return temporaryFolder();
+        return std::nullopt;
     }
     return *kernels;
 }

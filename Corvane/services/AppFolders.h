@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace corvane {
@@ -20,9 +21,10 @@ public:
     // written anywhere else would be lost, so callers refuse to save without it. A failure is
     // logged once per process for each folder that fails, however often it is asked for.
     static std::expected<std::filesystem::path, AppFolderError> documentsDirectoryUrl();
-    // <application folder>/Kernels, made when missing; the temporary folder when it cannot be had
-    // (the failure is logged on every call).
-    static std::filesystem::path kernelsDirectoryUrl();
+    // <application folder>/Kernels, made when missing; none when it cannot be had (the failure is
+    // logged on every call). Native kernels are never looked for in a shared temporary folder, where
+    // another user could put code of theirs.
+    static std::optional<std::filesystem::path> kernelsDirectoryUrl();
 };
 
 } // namespace corvane

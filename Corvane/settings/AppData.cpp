@@ -3,6 +3,7 @@
 #include "Corvane/settings/SyntaxHighlighting.h"
 #include "CorvaneCore/model/builtin/BuiltInThemes.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/RegularFile.h"
 
 #include <QFile>
 #include <fontconfig/fontconfig.h>
@@ -138,6 +139,12 @@ QStringList AppData::fontNames(const QString& fontConfigFile)
 {
     std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> config(FcConfigCreate(), FcConfigDestroy);
     const QByteArray path = QFile::encodeName(fontConfigFile);
+    // A pipe named there would block the parser's opening for good.
+    if (const auto checked = checkRegularFile(std::filesystem::path(path.toStdString())); !checked) {
+        wren::AppLogger::error("cannot read the font configuration " + path.toStdString() + ": " +
+                               errorDescription(checked.error()));
+        return {};
+    }
     if (!config || !FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(path.constData()), FcTrue)
         || !FcConfigBuildFonts(config.get())) {
         wren::AppLogger::error("cannot read the font configuration " + path.toStdString());

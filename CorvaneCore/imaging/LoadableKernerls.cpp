@@ -4,13 +4,13 @@
 
 #include "commons/files/FileError.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/RegularFile.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -32,11 +32,6 @@ void logReadError(const std::filesystem::path& path, std::error_code cause)
     wren::AppLogger::error(wren::FileError{wren::FileError::Code::cannotRead, path, {}, cause}, kFunctionName, kLine);
 }
 
-void logReadError(const std::filesystem::path& file, int cause)
-{
-    logReadError(file, std::error_code(cause, std::generic_category()));
-}
-
 // A folder below the kernels folder that cannot be listed: the walk would otherwise pass over it
 // in silence, or stop there. Links are not followed into, so they are never opened.
 std::optional<std::error_code> unreadableFolder(const std::filesystem::directory_entry& entry)
@@ -48,21 +43,34 @@ std::optional<std::error_code> unreadableFolder(const std::filesystem::directory
     return std::nullopt;
 }
 
+// The list of a library's kernels, from a regular file only: a pipe named there would block the
+// launch for good.
 std::optional<std::string> readText(const std::filesystem::path& file)
 {
-    errno = 0;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream.is_open()) {
-        logReadError(file, errno);
+    constexpr qint64 maximumListBytes = 1 << 20;
+    const auto bytes = readRegularFile(file, maximumListBytes);
+    if (!bytes) {
+        wren::AppLogger::error("cannot read file '" + file.filename().string() + "': " + errorDescription(bytes.error()));
         return std::nullopt;
     }
-    std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) {
-        logReadError(file, errno);
-        return std::nullopt;
-    }
+    std::string text = bytes->toStdString();
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     return text;
+}
+
+// Native code runs with all the user's rights: it is never loaded from a place that another user
+// can write to (a shared temporary folder above all), nor from a file or folder of another user.
+bool isOpenToOtherUsers(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return true;
+    const bool othersOwn = status.st_uid != ::geteuid() && status.st_uid != 0;
+    return othersOwn || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+void logSharedKernelPlace(const std::filesystem::path& path)
+{
+    wren::AppLogger::error("'" + path.string() + "' can be changed by other users: no kernel library is loaded from it");
 }
 
 std::shared_ptr<void> openLibrary(const std::filesystem::path& library)
@@ -91,8 +99,8 @@ CorvaneKernelFunction findKernel(void* library, std::string_view name)
 }
 
 // The kernels of one library, added to the map; problems are logged.
-void loadLibrary(const std::filesystem::path& library, const std::filesystem::path& listFile,
-                 std::map<std::string, LoadableKernel>& kernels)
+void loadLibrary(const std::filesystem::path& root, const std::filesystem::path& library,
+                 const std::filesystem::path& listFile, std::map<std::string, LoadableKernel>& kernels)
 {
     const std::string listName = listFile.filename().string();
     std::error_code error;
@@ -102,6 +110,13 @@ void loadLibrary(const std::filesystem::path& library, const std::filesystem::pa
     }
     const auto text = readText(listFile);
     if (!text) return;
+    // The library and every folder between it and the kernels folder, which was looked at first.
+    for (std::filesystem::path place = library; place != root && place.has_relative_path(); place = place.parent_path()) {
+        if (isOpenToOtherUsers(place)) {
+            logSharedKernelPlace(place);
+            return;
+        }
+    }
     if (text->empty()) {
         wren::AppLogger::error("no function in file '" + listName + "'");
         return;
@@ -148,6 +163,11 @@ void LoadableKernerls::loadLibraries(const std::filesystem::path& folder)
         kernels.clear();
         return;
     }
+    if (isOpenToOtherUsers(root)) {
+        logSharedKernelPlace(root);
+        kernels.clear();
+        return;
+    }
 
     for (; !error && entries != std::filesystem::recursive_directory_iterator(); entries.increment(error)) {
         const std::filesystem::directory_entry& entry = *entries;
@@ -169,7 +189,7 @@ void LoadableKernerls::loadLibraries(const std::filesystem::path& folder)
             }
         }
         const std::filesystem::path listFile = entry.path().parent_path() / (entry.path().stem().string() + ".exports");
-        loadLibrary(library, listFile, found);
+        loadLibrary(root, library, listFile, found);
     }
     // A listing that fails part-way (the folders are checked before they are entered, so this is
     // a folder that changed meanwhile, or a device error) ends the walk with what was found.

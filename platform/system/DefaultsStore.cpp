@@ -1,7 +1,9 @@
 #include "platform/system/DefaultsStore.h"
 
+#include "platform/system/RegularFile.h"
+
 #include <QByteArray>
-#include <QFile>
+#include <QDateTime>
 #include <QLocale>
 #include <QSaveFile>
 #include <QString>
@@ -12,7 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -212,6 +218,7 @@ struct DefaultsStore::State {
     DefaultsFileSignature seen;
     bool seenIsSettled = false;
     bool loaded = false;
+    bool damaged = false; // the version seen could not be read: kept aside before it is replaced
 };
 
 DefaultsStore& DefaultsStore::standard()
@@ -232,12 +239,26 @@ DefaultsStore::~DefaultsStore() = default;
 
 namespace {
 
-// The file's content: an object of keys, or empty when the file is missing or damaged.
-Json readRoot(const std::filesystem::path& file)
+// Far beyond what the program ever stores: a larger file is not ours.
+constexpr qint64 maximumDefaultsBytes = qint64(64) << 20;
+
+// The file's content: an object of keys, or empty when the file is missing, damaged or not a
+// regular file. A pipe or device named there is never opened in a way that could block.
+struct DefaultsFileContent {
+    Json root = Json::object();
+    bool damaged = false;       // a file of content that cannot be read as defaults
+    bool notRegularFile = false;
+};
+
+DefaultsFileContent readRoot(const std::filesystem::path& file)
 {
-    QFile input(QString::fromStdString(file.string()));
-    if (!input.open(QIODevice::ReadOnly)) return Json::object();
-    const QByteArray bytes = input.readAll();
+    const auto bytes = readRegularFile(file, maximumDefaultsBytes);
+    if (!bytes) {
+        if (bytes.error() == RegularFileError::notFound) return {};
+        if (bytes.error() == RegularFileError::notRegularFile) return {Json::object(), false, true};
+        return {Json::object(), true, false};
+    }
+    if (bytes->isEmpty()) return {};
     // Values nest a few levels at most; a file nested far deeper is damaged, and reading it into
     // values would recurse as deep as it goes.
     constexpr int maximumNesting = 64;
@@ -246,9 +267,29 @@ Json readRoot(const std::filesystem::path& file)
         tooDeep = tooDeep || depth > maximumNesting;
         return true;
     };
-    Json root = Json::parse(bytes.begin(), bytes.end(), watchDepth, false);
-    if (tooDeep || root.is_discarded() || !root.is_object()) return Json::object();
-    return root;
+    Json root = Json::parse(bytes->begin(), bytes->end(), watchDepth, false);
+    if (tooDeep || root.is_discarded() || !root.is_object()) return {Json::object(), true, false};
+    return {std::move(root)};
+}
+
+// Moves the file to a name of its own beside it, never over an earlier copy; the new name.
+std::optional<std::filesystem::path> keepDamagedFile(const std::filesystem::path& file)
+{
+    const std::string stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'").toStdString();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        std::filesystem::path kept = file;
+        kept += ".damaged-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : std::string());
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return kept;
+        if (errno == EINVAL) {
+            // A file system without the exclusive rename: a new link fails as well when the name is taken.
+            if (::link(file.c_str(), kept.c_str()) == 0) {
+                ::unlink(file.c_str());
+                return kept;
+            }
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // Replaces the file in one step: a temporary file beside it, renamed over it when complete.
@@ -273,10 +314,32 @@ void refresh(const std::filesystem::path& file, State& state)
 {
     const DefaultsFileSignature now = signatureOf(file);
     if (state.loaded && now == state.seen && state.seenIsSettled) return;
-    state.root = now.exists ? readRoot(file) : Json::object();
+    DefaultsFileContent content = now.exists ? readRoot(file) : DefaultsFileContent{};
+    if (content.notRegularFile && !(state.loaded && now == state.seen))
+        qWarning("The defaults file %s is not a regular file: it is not read, and the next change replaces it.",
+                 file.c_str());
+    state.root = std::move(content.root);
+    state.damaged = content.damaged;
     state.seen = now;
     state.seenIsSettled = now.settled();
     state.loaded = true;
+}
+
+// Called with the store's mutex held, before a write replaces the file: a damaged file holds the
+// user's choices in a form we cannot read, so it is kept beside the new one rather than lost.
+template <typename State>
+bool keepDamagedFileOf(const std::filesystem::path& file, State& state)
+{
+    if (!state.damaged) return true;
+    const auto kept = keepDamagedFile(file);
+    if (!kept) {
+        qWarning("The defaults file %s is damaged and could not be kept aside: it is not replaced.", file.c_str());
+        return false;
+    }
+    qWarning("The defaults file %s was damaged: it is kept as %s, and new defaults replace it.", file.c_str(),
+             kept->c_str());
+    state.damaged = false;
+    return true;
 }
 
 } // namespace
@@ -329,7 +392,7 @@ std::expected<void, DefaultsError> DefaultsStore::setObject(std::string_view key
     refresh(file_, *state_);
     Json root = state_->root;
     root[std::string(key)] = std::move(*json);
-    if (!writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
+    if (!keepDamagedFileOf(file_, *state_) || !writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
     state_->root = std::move(root);
     state_->seen = signatureOf(file_);
     state_->seenIsSettled = state_->seen.settled();
@@ -343,7 +406,7 @@ std::expected<void, DefaultsError> DefaultsStore::removeObject(std::string_view 
     if (!state_->root.contains(std::string(key))) return {};
     Json root = state_->root;
     root.erase(std::string(key));
-    if (!writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
+    if (!keepDamagedFileOf(file_, *state_) || !writeRoot(file_, root)) return std::unexpected(DefaultsError::cannotWrite);
     state_->root = std::move(root);
     state_->seen = signatureOf(file_);
     state_->seenIsSettled = state_->seen.settled();

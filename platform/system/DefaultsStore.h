@@ -27,8 +27,10 @@ std::optional<std::string> errorFailureReason(DefaultsError error);
 //
 // Every write replaces the file in one step, so a crash leaves the old or the new file whole.
 // A read notices when another process (or the user) changed the file since it was last read and
-// reads it again. A file that cannot be parsed reads as empty and is not overwritten until the
-// next write. Safe to use from any thread.
+// reads it again. Only a regular file is read: anything else reads as empty, with a warning. A file
+// that cannot be parsed reads as empty and is left as it is until the next write, which first moves
+// it aside as "<name>.damaged-<UTC time>" (never over an earlier copy) with a warning, and fails when
+// it cannot. Safe to use from any thread.
 class DefaultsStore {
 public:
     // The store of the application: "defaults.json" in $XDG_CONFIG_HOME/com.wrenfold.Corvane/

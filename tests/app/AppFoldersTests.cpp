@@ -95,8 +95,9 @@ TEST_F(AppFoldersTest, AFileInPlaceOfTheApplicationFolder)
     EXPECT_TRUE(log.errors().front().starts_with("applicationSupportDirectoryURL:")) << log.errors().front();
     EXPECT_NE(log.errors().front().find(applicationFolder().string()), std::string::npos) << log.errors().front();
 
-    // Kernels still fall back to the temporary folder, with the failure logged on each call.
-    EXPECT_EQ(AppFolders::kernelsDirectoryUrl(), std::filesystem::temp_directory_path());
+    // Kernels are then not loaded at all, never from the shared temporary folder; the failure is
+    // logged on each call.
+    EXPECT_EQ(AppFolders::kernelsDirectoryUrl(), std::nullopt);
     EXPECT_EQ(AppConfig::applicationSupportDirectoryURL(), std::nullopt);
     EXPECT_EQ(log.errors().size(), 3u);
     EXPECT_TRUE(log.errors().back().starts_with("applicationSupportDirectoryURL:"));
@@ -111,7 +112,7 @@ TEST_F(AppFoldersTest, AFileInPlaceOfTheDocumentsOrKernelsFolder)
 
     EXPECT_EQ(AppFolders::documentsDirectoryUrl(), std::unexpected(AppFolderError::cannotCreateFolder));
     EXPECT_EQ(AppFolders::documentsDirectoryUrl(), std::unexpected(AppFolderError::cannotCreateFolder));
-    EXPECT_EQ(AppFolders::kernelsDirectoryUrl(), std::filesystem::temp_directory_path());
+    EXPECT_EQ(AppFolders::kernelsDirectoryUrl(), std::nullopt);
     ASSERT_EQ(log.errors().size(), 2u);
     EXPECT_TRUE(log.errors()[0].starts_with("documentsDirectoryUrl:")) << log.errors()[0];
     EXPECT_TRUE(log.errors()[1].starts_with("kernelsDirectoryUrl:")) << log.errors()[1];

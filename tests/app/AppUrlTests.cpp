@@ -2,6 +2,7 @@
 #include "Corvane/app/MainWindowController.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QClipboard>
@@ -64,7 +65,7 @@ struct UrlCase {
     const char* name;
     QList<QUrl> urls;
     QStringList expectedTexts;
-    bool expectsClipboardImage = false;
+    const char* loggedError = nullptr; // what a text that does not decode logs
 };
 
 void PrintTo(const UrlCase& urlCase, std::ostream* out)
@@ -86,13 +87,13 @@ std::vector<UrlCase> urlCases()
         {"text with line breaks", {textUrl("one\ntwo\n")}, {"one\ntwo\n"}},
         {"empty text", {QUrl("corvane:?text=")}, {""}},
         {"second item ignored", {QUrl(textUrl("first").toString() + "&pasteboard=general")}, {"first"}},
-        {"pasteboard second is not read", {QUrl("corvane:?text=!!!!&pasteboard=general")}, {}},
-        {"invalid base64", {QUrl("corvane:?text=SGVsbG8*")}, {}},
-        {"base64 without padding", {QUrl("corvane:?text=SGVsbG8")}, {}},
-        {"base64 with a line break", {QUrl("corvane:?text=SGVs%0AbG8h")}, {}},
-        {"base64 with a space", {QUrl("corvane:?text=SGVs%20bG8h")}, {}},
-        {"not UTF-8", {QUrl("corvane:?text=" + base64(QByteArray("\xff\xfe\x41\x00", 4)))}, {}},
-        {"truncated UTF-8", {QUrl("corvane:?text=" + base64(QByteArray("caf\xc3", 4)))}, {}},
+        {"pasteboard second is not read", {QUrl("corvane:?text=!!!!&pasteboard=general")}, {}, "not base64"},
+        {"invalid base64", {QUrl("corvane:?text=SGVsbG8*")}, {}, "not base64"},
+        {"base64 without padding", {QUrl("corvane:?text=SGVsbG8")}, {}, "not base64"},
+        {"base64 with a line break", {QUrl("corvane:?text=SGVs%0AbG8h")}, {}, "not base64"},
+        {"base64 with a space", {QUrl("corvane:?text=SGVs%20bG8h")}, {}, "not base64"},
+        {"not UTF-8", {QUrl("corvane:?text=" + base64(QByteArray("\xff\xfe\x41\x00", 4)))}, {}, "not UTF-8"},
+        {"truncated UTF-8", {QUrl("corvane:?text=" + base64(QByteArray("caf\xc3", 4)))}, {}, "not UTF-8"},
         {"several URLs: the first counts", {textUrl("first"), textUrl("second")}, {"first"}},
         {"several URLs: a first without request", {QUrl("corvane:"), textUrl("second")}, {}},
         {"no query", {QUrl("corvane:")}, {}},
@@ -124,11 +125,19 @@ protected:
 TEST_P(AppUrlTest, OpensWhatTheFirstUrlAsksFor)
 {
     ShownContents shown(editor());
+    const testing::CapturedLog log(wren::LogLevel::error);
     delegate.openUrls(GetParam().urls);
     shown.wait();
 
     EXPECT_EQ(shown.texts, GetParam().expectedTexts);
     EXPECT_TRUE(shown.images.isEmpty());
+    if (GetParam().loggedError) {
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.errors().front().starts_with("application(_:open:):")) << log.errors().front();
+        EXPECT_NE(log.errors().front().find(GetParam().loggedError), std::string::npos) << log.errors().front();
+    } else {
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    }
 }
 
 std::string caseName(const ::testing::TestParamInfo<UrlCase>& info)

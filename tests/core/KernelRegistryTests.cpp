@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -193,6 +194,49 @@ TEST_F(KernelRegistryTest, LinksLeadingOutsideTheFolderAreRefused)
     const auto texts = errors();
     ASSERT_EQ(texts.size(), 1U) << ::testing::PrintToString(texts);
     EXPECT_NE(texts[0].find("escape.so"), std::string::npos) << texts[0];
+}
+
+// A pipe named as a kernel list would block the launch in open() for good.
+TEST_F(KernelRegistryTest, KernelListsAreReadOnlyFromRegularFiles)
+{
+    addLibrary("a.so");
+    ASSERT_EQ(::mkfifo((root() / "a.exports").c_str(), 0600), 0);
+    addLibrary("b.so");
+    writeFile("b.exports", "ramp\n");
+    EXPECT_EQ(load().kernelNames(), (Names{"ramp"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{"cannot read file 'a.exports': It is not a regular file."}));
+}
+
+// Native code is never loaded from where another user could have put it: a kernels folder, a
+// folder below it or a library that others may write to is passed over with a log line.
+TEST_F(KernelRegistryTest, KernelsAreNeverLoadedFromPlacesOthersCanWrite)
+{
+    struct Case {
+        const char* name;
+        fs::path shared; // relative to the kernels folder
+        fs::perms permissions;
+    };
+    const std::vector<Case> cases{
+        {"a world-writable kernels folder", "", fs::perms::all | fs::perms::sticky_bit},
+        {"a group-writable folder above the library", "one", fs::perms::owner_all | fs::perms::group_all},
+        {"a world-writable library", "one/two/deep.so", fs::perms::all},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        log->clear();
+        addLibrary("one/two/deep.so");
+        writeFile("one/two/deep.exports", "ramp\n");
+        const fs::path shared = root() / test.shared;
+        const fs::perms before = fs::status(shared).permissions();
+        fs::permissions(shared, test.permissions);
+        const Names names = load().kernelNames();
+        fs::permissions(shared, before);
+        EXPECT_TRUE(names.empty());
+        ASSERT_EQ(errors().size(), 1u);
+        EXPECT_EQ(errors().front(), "'" + fs::canonical(shared).string() +
+                                        "' can be changed by other users: no kernel library is loaded from it");
+    }
+    EXPECT_EQ(load().kernelNames(), (Names{"ramp"})) << "the same files, kept to the user, are loaded";
 }
 
 TEST_F(KernelRegistryTest, UnreadableFoldersAreLoggedAndPassedOver)

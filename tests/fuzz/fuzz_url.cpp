@@ -2,6 +2,7 @@
 // "?pasteboard=..."), which any program on the desktop can send. The text of a text request,
 // sent again as base64, asks for the same text.
 #include "Corvane/app/AppUrlRequest.h"
+#include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -12,6 +13,8 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication application(*argc, *argv);
+    // Texts that do not decode are logged; the system log need not hear of each one.
+    wren::AppLogger::setLevel(wren::LogLevel::severe);
     return 0;
 }
 

@@ -23,8 +23,16 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 namespace corvane {
 namespace {
@@ -185,6 +193,42 @@ TEST_F(PasteboardTest, LoadContentTakesTheFirstUsableThingAndMakesItsDocumentAft
     EXPECT_EQ(server.connectionCount(), 0);
 }
 
+// A pipe named by a pasted or dropped URL would block the opening for good: only regular files
+// are read, and anything else is refused, logged and shown, without falling back to the text.
+TEST_F(PasteboardTest, PastedAndDroppedFilesAreReadOnlyFromRegularFiles)
+{
+    const fs::path picturePipe = root / "picture.png";
+    const fs::path moviePipe = root / "clip.mov";
+    const fs::path folder = root / "album.png";
+    ASSERT_EQ(::mkfifo(picturePipe.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(moviePipe.c_str(), 0600), 0);
+    fs::create_directories(folder);
+
+    struct Case {
+        fs::path file;
+        bool dropped;
+        bool withText; // a text beside a movie file is taken first, as ever
+    };
+    const std::vector<Case> cases{
+        {picturePipe, false, true}, {picturePipe, true, true}, {moviePipe, false, false}, {folder, true, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file.filename().string() + (test.dropped ? " dropped" : " pasted"));
+        testing::CapturedLog log;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(test.file.string()))});
+        if (test.withText) data.setText(QString::fromStdString(test.file.string()));
+        const auto before = editor->document();
+        EXPECT_FALSE(test.dropped ? editor->performDragOperation(data) : editor->loadContent(data));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->document(), before);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_NE(presented.front().description.find(test.file.filename().string()), std::string::npos);
+        EXPECT_EQ(presented.front().failureReason.value_or("").find("It is not a regular file."), 0u);
+        EXPECT_TRUE(log.containsError("loadContent(from:)"));
+        presented.clear();
+    }
+}
+
 TEST_F(PasteboardTest, DefaultFileNamesCarryTheKindAndTheSecond)
 {
     struct Case {
@@ -228,7 +272,8 @@ TEST_F(PasteboardTest, ASnapshotIsCopiedAsTiffAndPngOrJpegWithItsFile)
 
         const fs::path file = fileOf(*item->data);
         EXPECT_EQ(file.filename().string(), std::string("Corvane Snapshot - 2024-05-01 14-03-59.") + test.extension);
-        EXPECT_EQ(file.parent_path().parent_path(), imagesFolder) << "each file lies in its own folder";
+        EXPECT_EQ(file.parent_path().parent_path(), imagesFolder / std::to_string(::getpid()))
+            << "each file lies in its own folder, in the folder of this process";
         EXPECT_EQ(readBytes(file), item->data->data(test.fileType));
         EXPECT_EQ(QImage::fromData(readBytes(file)).size(), preview.size());
     }
@@ -254,23 +299,140 @@ TEST_F(PasteboardTest, ItemsOfTheSameSecondKeepTheirOwnFilesUntilTheNextLaunch)
     EXPECT_TRUE(fs::exists(imagesFolder / "not ours.txt"));
 }
 
-// The pictures go to a folder of the user's own, which no other user can list, read, take first
-// or link; a folder that is no absolute path is refused rather than taken from the working folder.
+// The pictures go to a folder of the user's own, under the runtime folder when there is one;
+// a folder that is no absolute path is refused rather than taken from the working folder.
 TEST(TemporaryImagesTest, PicturesGoToAFolderOfTheUsersOwn)
 {
-    const fs::path folder = standardTemporaryImagesFolder();
-    EXPECT_EQ(folder, testing::TemporaryXdgHomes::cacheHome() / "com.wrenfold.Corvane" / "Images");
-    const auto file = writeTemporaryImage(folder, QStringLiteral("Picture.png"), QByteArray("png"));
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(file->parent_path().parent_path(), folder);
-    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
-    removeTemporaryImages(folder);
+    QTemporaryDir runtime;
+    const fs::path runtimeFolder = runtime.path().toStdString();
+    const std::optional<QByteArray> savedRuntime =
+        qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    struct Case {
+        const char* runtime;
+        fs::path expected;
+    };
+    const std::vector<Case> cases{
+        {runtime.path().toUtf8().constData(), runtimeFolder / "com.wrenfold.Corvane" / "Images"},
+        {nullptr, testing::TemporaryXdgHomes::cacheHome() / "com.wrenfold.Corvane" / "Images"},
+        {"relative", testing::TemporaryXdgHomes::cacheHome() / "com.wrenfold.Corvane" / "Images"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.runtime ? test.runtime : "unset");
+        if (test.runtime) qputenv("XDG_RUNTIME_DIR", test.runtime);
+        else qunsetenv("XDG_RUNTIME_DIR");
+        const fs::path folder = standardTemporaryImagesFolder();
+        EXPECT_EQ(folder, test.expected);
+        const auto file = writeTemporaryImage(folder, QStringLiteral("Picture.png"), QByteArray("png"));
+        ASSERT_TRUE(file.has_value());
+        EXPECT_EQ(readBytes(*file), "png");
+        for (fs::path made = file->parent_path(); made != folder.parent_path(); made = made.parent_path())
+            EXPECT_EQ(fs::symlink_status(made).permissions(), fs::perms::owner_all) << made;
+        EXPECT_EQ(fs::status(*file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        removeTemporaryImages(folder);
+    }
+    if (savedRuntime) qputenv("XDG_RUNTIME_DIR", *savedRuntime);
+    else qunsetenv("XDG_RUNTIME_DIR");
 
     for (const fs::path& refused : {fs::path(), fs::path("Images")}) {
         const auto written = writeTemporaryImage(refused, QStringLiteral("Picture.png"), QByteArray("png"));
         ASSERT_FALSE(written.has_value()) << refused;
         EXPECT_EQ(written.error(), TemporaryImageError::cannotCreateFolder);
     }
+}
+
+// No link can send the pictures elsewhere and no folder of another user is written into; a folder
+// of ours that others could enter is closed to them first.
+TEST(TemporaryImagesTest, LinksAndFoldersOfOthersAreRefusedAndWideFoldersNarrowed)
+{
+    QTemporaryDir base;
+    const fs::path root = base.path().toStdString();
+    const fs::path elsewhere = root / "elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& application)> prepare;
+        std::optional<TemporaryImageError> error;
+    };
+    const std::vector<Case> cases{
+        {"the images folder is a link", [&](const fs::path& application) {
+             fs::create_directories(application);
+             fs::create_directory_symlink(elsewhere, application / "Images");
+         }, TemporaryImageError::notPrivateFolder},
+        {"the application folder is a link", [&](const fs::path& application) {
+             fs::create_directory_symlink(elsewhere, application);
+         }, TemporaryImageError::notPrivateFolder},
+        {"the images folder is another user's", [&](const fs::path& application) {
+             fs::create_directories(application / "Images");
+             ASSERT_EQ(::chown((application / "Images").c_str(), 4242, 4242), 0);
+         }, TemporaryImageError::notPrivateFolder},
+        {"the folders of ours are open to all", [&](const fs::path& application) {
+             fs::create_directories(application / "Images" / std::to_string(::getpid()));
+             for (const fs::path& made : {application, application / "Images", application / "Images" / std::to_string(::getpid())})
+                 fs::permissions(made, fs::perms::all);
+         }, std::nullopt},
+    };
+    int index = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // Only the superuser can make a folder of another user.
+        if (std::string_view(test.name).ends_with("user's") && ::geteuid() != 0) continue;
+        const fs::path application = root / std::to_string(++index) / "com.wrenfold.Corvane";
+        fs::create_directories(application.parent_path());
+        test.prepare(application);
+        const auto written = writeTemporaryImage(application / "Images", QStringLiteral("Picture.png"), QByteArray("png"));
+        EXPECT_TRUE(fs::is_empty(elsewhere)) << "nothing is written through a link";
+        if (test.error) {
+            ASSERT_FALSE(written.has_value());
+            EXPECT_EQ(written.error(), *test.error);
+            continue;
+        }
+        ASSERT_TRUE(written.has_value());
+        for (fs::path made = written->parent_path(); made != application.parent_path(); made = made.parent_path())
+            EXPECT_EQ(fs::symlink_status(made).permissions(), fs::perms::owner_all) << made;
+    }
+}
+
+// At launch only what no running instance uses goes: a second instance must not take the pictures
+// that the first one still offers on the clipboard.
+TEST(TemporaryImagesTest, LaunchKeepsTheFoldersOfRunningInstances)
+{
+    QTemporaryDir base;
+    const fs::path folder = fs::path(base.path().toStdString()) / "com.wrenfold.Corvane" / "Images";
+    ASSERT_TRUE(writeTemporaryImage(folder, QStringLiteral("Picture.png"), QByteArray("png")).has_value());
+
+    // Another instance of this program, still running, and one that has ended.
+    const pid_t running = ::fork();
+    ASSERT_GE(running, 0);
+    if (running == 0)
+        for (;;) ::pause();
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+
+    struct Case {
+        std::string name;
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {std::to_string(::getpid()), false}, // left by an earlier process of the same id
+        {std::to_string(running), true},
+        {std::to_string(ended), false},
+        {"1", false}, // a running process, but not this program
+        {"0b5c6f1e-layout-of-earlier-versions", false},
+    };
+    for (const Case& test : cases) {
+        fs::create_directories(folder / test.name / "item");
+        writeBytes(folder / test.name / "item" / "Picture.png", "png");
+    }
+    writeBytes(folder / "not ours.txt", "kept");
+
+    removeTemporaryImages(folder);
+    for (const Case& test : cases) EXPECT_EQ(fs::exists(folder / test.name), test.kept) << test.name;
+    EXPECT_TRUE(fs::exists(folder / "not ours.txt"));
+
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
 }
 
 TEST_F(PasteboardTest, UnwritableFilesLeaveThePicturesOnTheItemAndAreLogged)

@@ -10,10 +10,16 @@
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,12 +37,60 @@ protected:
         std::filesystem::create_directories(file().parent_path());
         std::ofstream(file(), std::ios::binary | std::ios::trunc) << text;
     }
-    std::string fileText() const
+    std::string fileText() const { return readText(file()); }
+    static std::string readText(const std::filesystem::path& path)
     {
-        QFile input(QString::fromStdString(file().string()));
+        QFile input(QString::fromStdString(path.string()));
         EXPECT_TRUE(input.open(QIODevice::ReadOnly));
         return input.readAll().toStdString();
     }
+    // The copies of damaged files kept beside the file.
+    std::set<std::filesystem::path> damagedCopies() const
+    {
+        std::set<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(file().parent_path()))
+            if (entry.path().filename().string().starts_with("defaults.json.damaged-")) copies.insert(entry.path());
+        return copies;
+    }
+};
+
+// The warnings that Qt's message handler receives while it lives.
+class CapturedWarnings {
+public:
+    CapturedWarnings() : previous_(qInstallMessageHandler(&CapturedWarnings::handle)) {}
+    ~CapturedWarnings() { qInstallMessageHandler(previous_); }
+    CapturedWarnings(const CapturedWarnings&) = delete;
+    CapturedWarnings& operator=(const CapturedWarnings&) = delete;
+    std::vector<std::string> texts() const
+    {
+        std::lock_guard lock(mutex());
+        return captured();
+    }
+
+private:
+    static std::mutex& mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static std::vector<std::string>& captured()
+    {
+        static std::vector<std::string> shared;
+        return shared;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        std::lock_guard lock(mutex());
+        if (type == QtWarningMsg) captured().push_back(message.toStdString());
+    }
+    struct Reset {
+        Reset()
+        {
+            std::lock_guard lock(mutex());
+            captured().clear();
+        }
+    } reset_;
+    QtMessageHandler previous_;
 };
 
 TEST_F(DefaultsStoreTest, ValuesKeepTheirTypeThroughTheFile)
@@ -157,19 +211,59 @@ TEST_F(DefaultsStoreTest, SeesOutsideEditsAndKeepsThemOnItsNextWrite)
     EXPECT_FALSE(store.object("Other"));
 }
 
-TEST_F(DefaultsStoreTest, ADamagedFileReadsEmptyUntilTheNextWrite)
+// A damaged file reads as empty and is left alone by reads; the write that replaces it first keeps
+// it beside the new file under a name of its own, never over an earlier copy, and says so.
+TEST_F(DefaultsStoreTest, ADamagedFileIsKeptAsideByTheWriteThatReplacesIt)
 {
-    for (const std::string& damaged : {std::string("{\"a\": 1"), std::string("[1, 2]"), std::string("\"text\""),
-                                       std::string("\0\xFF", 2), std::string(),
-                                       // nested far deeper than anything stored: no stack is that deep
-                                       "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"}) {
+    const std::vector<std::string> damagedTexts{
+        "{\"a\": 1", "[1, 2]", "\"text\"", std::string("\0\xFF", 2),
+        // nested far deeper than anything stored: no stack is that deep
+        "{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
+    std::set<std::filesystem::path> kept;
+    for (const std::string& damaged : damagedTexts) {
+        SCOPED_TRACE(damaged.substr(0, 10));
         writeFile(damaged);
         DefaultsStore store(file());
         EXPECT_FALSE(store.object("a"));
         EXPECT_EQ(fileText(), damaged) << "reading never rewrites the file";
+        const CapturedWarnings warnings;
         ASSERT_TRUE(store.setObject("b", true));
         EXPECT_TRUE(DefaultsStore(file()).boolValue("b"));
+
+        const std::set<std::filesystem::path> copies = damagedCopies();
+        ASSERT_EQ(copies.size(), kept.size() + 1) << "each damaged version has its own copy";
+        std::vector<std::filesystem::path> added;
+        std::ranges::set_difference(copies, kept, std::back_inserter(added));
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(readText(added.front()), damaged);
+        ASSERT_EQ(warnings.texts().size(), 1u);
+        EXPECT_NE(warnings.texts().front().find(added.front().string()), std::string::npos) << warnings.texts().front();
+        kept = copies;
+        ASSERT_TRUE(store.setObject("c", true));
+        EXPECT_EQ(damagedCopies(), kept) << "a whole file is replaced without a copy";
     }
+
+    // An empty file holds nothing to keep.
+    writeFile("");
+    ASSERT_TRUE(DefaultsStore(file()).setObject("b", true));
+    EXPECT_EQ(damagedCopies(), kept);
+}
+
+// A pipe in place of the file would block the opening for good: it reads as empty, with a warning,
+// and a write replaces it.
+TEST_F(DefaultsStoreTest, OnlyARegularFileIsRead)
+{
+    std::filesystem::create_directories(file().parent_path());
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    const CapturedWarnings warnings;
+    DefaultsStore store(file());
+    EXPECT_FALSE(store.object("a"));
+    ASSERT_FALSE(warnings.texts().empty());
+    EXPECT_NE(warnings.texts().front().find("not a regular file"), std::string::npos);
+    ASSERT_TRUE(store.setObject("a", 1));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file()));
+    EXPECT_EQ(DefaultsStore(file()).object("a"), QVariant(qlonglong(1)));
+    EXPECT_TRUE(damagedCopies().empty());
 }
 
 TEST_F(DefaultsStoreTest, AFolderThatCannotBeMadeGivesCannotWrite)

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace corvane {
 namespace {
 
@@ -63,9 +65,15 @@ TEST(AppDataFontTests, ProportionalFontsAloneGiveNoNames)
 
 TEST(AppDataFontTests, UnreadableConfigurationIsLoggedAndGivesNoNames)
 {
-    testing::CapturedLog log;
-    EXPECT_TRUE(AppData::fontNames("/nonexistent/fonts.conf").isEmpty());
-    EXPECT_TRUE(log.containsError("/nonexistent/fonts.conf"));
+    // A pipe would block the parser for good: only a regular file is opened.
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath("fonts.conf");
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    for (const QString& file : {QStringLiteral("/nonexistent/fonts.conf"), pipe}) {
+        testing::CapturedLog log;
+        EXPECT_TRUE(AppData::fontNames(file).isEmpty());
+        EXPECT_TRUE(log.containsError(file.toStdString()));
+    }
 }
 
 TEST(AppDataFontTests, MachineListIsKeptAfterTheFirstCall)
