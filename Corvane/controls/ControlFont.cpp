@@ -4,6 +4,17 @@
 
 namespace corvane {
 
+double systemFontSize(ControlSize size)
+{
+    switch (size) {
+    case ControlSize::regular: return 13.0;
+    case ControlSize::small: return 11.0;
+    case ControlSize::mini: return 9.0;
+    case ControlSize::large: return 13.0;
+    }
+    return 13.0;
+}
+
 void applyControlSizeFont(QWidget& control, ControlSize size)
 {
     QFont font = control.testAttribute(Qt::WA_SetFont) ? control.font() : QApplication::font();

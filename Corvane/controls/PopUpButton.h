@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/controls/ControlSize.h"
+#include "Corvane/settings/ControlSize.h"
 
 #include <QComboBox>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/settings/ControlSize.h"
 #include "CorvaneCore/model/movie/VideoCommentAttributes.h"
 #include "CorvaneCore/model/snapshot/BackgroundAttributes.h"
 #include "CorvaneCore/model/values/Position.h"
@@ -24,8 +25,6 @@ const std::vector<DynamicAttributes::DynamicType>& dynamicBackgroundTypes();
 // Frames per second offered for animated snapshots: 5, 10, 15, 24, 25, 30, 60, 120.
 const std::vector<int>& animationFrameRates();
 
-// The sizes of the settings panels' controls; the raw values are the stored ones.
-enum class ControlSize { regular = 0, small = 1, mini = 2, large = 3 };
 // The size of the switch and slider rows of the settings panels: small.
 ControlSize settingsControlSize();
 

@@ -12,12 +12,28 @@ namespace corvane {
 namespace {
 
 constexpr std::int64_t warmUpNs = 500'000'000;
-// A camera that opened but sends no frame within this time gives no photo.
-constexpr auto frameTimeout = std::chrono::seconds(10);
+
+std::shared_ptr<CaptureInput> connectedCamera(const std::string& deviceId)
+{
+    const auto cameras = DeviceDiscovery::list(MediaType::video);
+    const auto device = std::ranges::find(cameras, deviceId, &CaptureDevice::uniqueID);
+    if (device == cameras.end()) return nullptr;
+    return std::make_shared<CameraInput>(*device);
+}
 
 } // namespace
 
-CapturePhoto::CapturePhoto(std::string deviceId) : deviceId_(std::move(deviceId)) {}
+CapturePhotoServices CapturePhotoServices::system()
+{
+    CapturePhotoServices services;
+    services.makeCamera = connectedCamera;
+    return services;
+}
+
+CapturePhoto::CapturePhoto(std::string deviceId, CapturePhotoServices services)
+    : deviceId_(std::move(deviceId)), services_(std::move(services))
+{
+}
 
 CapturePhoto::~CapturePhoto()
 {
@@ -28,9 +44,8 @@ void CapturePhoto::capture(Completion completion)
 {
     endCapture();
 
-    const auto cameras = DeviceDiscovery::list(MediaType::video);
-    const auto device = std::ranges::find(cameras, deviceId_, &CaptureDevice::uniqueID);
-    if (device == cameras.end()) {
+    std::shared_ptr<CaptureInput> camera = services_.makeCamera ? services_.makeCamera(deviceId_) : nullptr;
+    if (!camera) {
         wren::AppLogger::error("cannot find device " + deviceId_);
         completion(std::nullopt);
         return;
@@ -42,7 +57,7 @@ void CapturePhoto::capture(Completion completion)
         cancelled_ = false;
         firstFrameTime_ = -1;
     }
-    input_ = std::make_unique<CameraInput>(*device);
+    input_ = std::move(camera);
     if (const auto started = input_->start([this](const SampleBuffer& sample) { receive(sample); }); !started) {
         wren::AppLogger::error(started.error(), "capture(completion:)", 65);
         input_.reset();
@@ -70,7 +85,7 @@ void CapturePhoto::finish(Completion completion)
     std::optional<QImage> photo;
     {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, frameTimeout, [this] { return photo_.has_value() || cancelled_; });
+        changed_.wait_for(lock, services_.frameTimeout, [this] { return photo_.has_value() || cancelled_; });
         photo = photo_;
     }
     input_->stop();

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -15,14 +16,24 @@
 
 namespace corvane {
 
-class CameraInput;
+class CaptureInput;
 struct SampleBuffer;
+
+// What a photo needs of the desktop, so that tests can put a fake camera behind it.
+struct CapturePhotoServices {
+    // The camera of the unique identifier, not started; null when no such camera is connected.
+    std::function<std::shared_ptr<CaptureInput>(const std::string& deviceId)> makeCamera;
+    // A camera that opened but sends no frame within this time gives no photo.
+    std::chrono::milliseconds frameTimeout{10000};
+
+    static CapturePhotoServices system();
+};
 
 // Takes one still from a camera, given by its unique identifier: the first frame after a short
 // warm-up (cameras adjust exposure and white balance over their first frames).
 class CapturePhoto final : public CapturePhotoInterface {
 public:
-    explicit CapturePhoto(std::string deviceId);
+    explicit CapturePhoto(std::string deviceId, CapturePhotoServices services = CapturePhotoServices::system());
     // A capture still running ends with none before the destructor returns.
     ~CapturePhoto() override;
     CapturePhoto(const CapturePhoto&) = delete;
@@ -37,7 +48,8 @@ private:
     void endCapture();
 
     const std::string deviceId_;
-    std::unique_ptr<CameraInput> input_;
+    const CapturePhotoServices services_;
+    std::shared_ptr<CaptureInput> input_;
     std::thread finisher_;
 
     std::mutex mutex_;

@@ -44,22 +44,33 @@ void Metadata::buildMousePath()
 
 // Each run of entries with the same buttons down becomes one range, from the first entry of the
 // run to its last. A release closes the run even when the press was seen in one entry only, so
-// that a quick click is neither lost nor merged with the next press.
+// that a quick click is neither lost nor merged with the next press. Such a click has no length
+// of its own: it lasts as long as the cursor's click animation, cut short where the next press
+// begins, so that a quick click shows, and so do both clicks of a fast double click.
 void Metadata::computeClickRanges()
 {
+    const std::size_t firstOfThisPass = clickRanges_.size();
     std::int64_t current = 0;
     TimeRange range = TimeRange::zero();
+    const auto close = [&] {
+        if (range.duration == RationalTime::zero()) range.duration = clickAnimationDuration;
+        clickRanges_.push_back({current, range});
+    };
     for (const InputEntry& entry : entries_) {
         const std::int64_t state = entry.mouseButtonState;
         const RationalTime time = relativeTime(entry);
         if (state != 0 && state == current) {
             range.duration = time - range.start;
         } else if (state != 0) {
-            if (current != 0) clickRanges_.push_back({current, range});
+            if (current != 0) close();
+            if (clickRanges_.size() > firstOfThisPass) {
+                TimeRange& previous = clickRanges_.back().range;
+                if (previous.end() > time) previous.duration = time - previous.start;
+            }
             current = state;
             range = {time, RationalTime::zero()};
         } else if (current != 0) {
-            clickRanges_.push_back({current, range});
+            close();
             current = 0;
             range = TimeRange::zero();
         }

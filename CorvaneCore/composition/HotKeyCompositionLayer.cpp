@@ -5,8 +5,9 @@
 #include "CorvaneCore/imaging/ImageHelpers.h"
 #include "CorvaneCore/imaging/KeyThemeProtocol.h"
 
+#include <QString>
+
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace corvane {
@@ -15,12 +16,11 @@ namespace {
 
 constexpr double capSpacing = 10;
 
+// Upper case by character, not by byte: "é" and Cyrillic keys have capitals too.
 std::string keyText(const std::string& key)
 {
     if (key.empty()) return "?";
-    std::string upper = key;
-    std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
+    return QString::fromStdString(key).toUpper().toStdString();
 }
 
 // The caps from left to right, 10 pixels apart. A missing modifier cap is left out; a missing

@@ -57,7 +57,7 @@ double clickScale(const RationalTime& time, const TimeRange& clickRange)
 {
     const RationalTime quarter{1, 4};
     const RationalTime& start = clickRange.start;
-    if (!time.isNumeric() || !start.isNumeric() || time > start + quarter + quarter) return 1;
+    if (!time.isNumeric() || !start.isNumeric() || time > start + clickAnimationDuration) return 1;
     const double quarters = (time - start).seconds() / quarter.seconds();
     if (time <= start + quarter) return 1 - 0.4 * quarters;
     return 0.6 + 0.4 * (quarters - 1);

@@ -23,7 +23,9 @@ bool isDrawableSize(double width, double height)
     return std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
 }
 
-// The record's face, or the user-interface face when no installed family has its name.
+// The record's face, or the user-interface face when no installed family has its name. A
+// subtitle of several lines is a centred paragraph; with no width given it wraps at line feeds
+// only.
 AttributedText attributedText(const std::string& text, const Font& font)
 {
     const QString family = QString::fromStdString(font.name);
@@ -31,7 +33,7 @@ AttributedText attributedText(const std::string& text, const Font& font)
     setFontPixelSize(qFont, font.size > 0 ? font.size : kDefaultFontSize);
     qFont.setBold(font.has(FontTrait::bold));
     qFont.setItalic(font.has(FontTrait::italic));
-    return AttributedText{QString::fromStdString(text), qFont, font.color.rgba, {}};
+    return AttributedText{QString::fromStdString(text), qFont, font.color.rgba, {}, Qt::AlignHCenter};
 }
 
 } // namespace

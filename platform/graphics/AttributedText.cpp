@@ -23,6 +23,14 @@ UnwrappedTextLayout layOutUnwrapped(const AttributedText& text)
         y += line.height();
         width = std::max(width, line.naturalTextWidth());
     }
+    // Only now is the widest line known: move the shorter lines across it.
+    if (text.alignment.testAnyFlags(Qt::AlignHCenter | Qt::AlignRight)) {
+        const double share = text.alignment.testFlag(Qt::AlignHCenter) ? 0.5 : 1.0;
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            QTextLine line = layout->lineAt(index);
+            line.setPosition(QPointF((width - line.naturalTextWidth()) * share, line.y()));
+        }
+    }
     layout->endLayout();
     return {std::move(layout), width, y};
 }

@@ -53,7 +53,7 @@ void dragWithThePointer(testing::X11TestInput& input, QPoint from, std::atomic<b
     released = true;
 }
 
-TEST(SettingsDragUndoTest, ChildDragsASliderOfTheMainWindow)
+TEST(SettingsDragUndoChild, DragsASliderOfTheMainWindow)
 {
     if (qEnvironmentVariableIsEmpty(sliderDragChildVariable)) GTEST_SKIP() << "run by ASliderDragIsOneUndoStep";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -109,7 +109,7 @@ TEST(SettingsDragUndoTest, ASliderDragIsOneUndoStep)
     testing::VirtualDisplay display{"1280x800x24"};
     ASSERT_TRUE(display.ready());
     const auto run = testing::runChildTestOnDisplay(display, sliderDragChildVariable,
-                                                    "SettingsDragUndoTest.ChildDragsASliderOfTheMainWindow", 60000);
+                                                    "SettingsDragUndoChild.DragsASliderOfTheMainWindow", 60000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

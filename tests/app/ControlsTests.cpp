@@ -1,4 +1,5 @@
 #include "Corvane/controls/ColoredView.h"
+#include "Corvane/controls/ControlFont.h"
 #include "Corvane/controls/ImageButton.h"
 #include "Corvane/controls/Label.h"
 #include "Corvane/controls/PopUpButton.h"
@@ -7,6 +8,7 @@
 #include "Corvane/controls/WFDisclosureButton.h"
 #include "Corvane/controls/WFPopUpButton.h"
 #include "Corvane/controls/WFScrollView.h"
+#include "Corvane/settings/OptionLists.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/WidgetMouse.h"
 
@@ -100,6 +102,19 @@ TEST(ControlSizeTest, FontFollowsTheSizeAndKeepsItsFace)
 
     EXPECT_LT(systemFontSize(ControlSize::mini), systemFontSize(ControlSize::small));
     EXPECT_LT(systemFontSize(ControlSize::small), systemFontSize(ControlSize::regular));
+}
+
+// The settings panels size their rows with the controls' own type, whose raw values are stored.
+TEST(ControlSizeTest, SettingsSizeTheirRowsWithTheControlsType)
+{
+    Label row("Row");
+    row.setControlSize(settingsControlSize());
+    EXPECT_EQ(row.controlSize(), ControlSize::small);
+    EXPECT_EQ(row.font().pixelSize(), 11);
+
+    const std::pair<ControlSize, int> rawValues[] = {
+        {ControlSize::regular, 0}, {ControlSize::small, 1}, {ControlSize::mini, 2}, {ControlSize::large, 3}};
+    for (const auto& [size, raw] : rawValues) EXPECT_EQ(static_cast<int>(size), raw);
 }
 
 TEST(LabelTest, LooksLikeTextAndMayClaimNoWidth)

@@ -27,7 +27,7 @@ using DragTarget = testing::GradientTarget;
 
 // Runs in a test program of its own on the X server: a user presses the knob at 0.66, drags it
 // far below the row through the desktop's drag and drop and lets go.
-TEST(GradientEditorDragTest, ChildDragsAKnobOutOfTheRow)
+TEST(GradientEditorDragChild, DragsAKnobOutOfTheRow)
 {
     if (qEnvironmentVariableIsEmpty(dragChildVariable)) GTEST_SKIP() << "run by DragsAKnobOutUnderX11";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -73,7 +73,7 @@ TEST(GradientEditorDragTest, DragsAKnobOutUnderX11)
     testing::VirtualDisplay display{"800x600x24"};
     ASSERT_TRUE(display.ready());
     const auto run = testing::runChildTestOnDisplay(
-        display, dragChildVariable, "GradientEditorDragTest.ChildDragsAKnobOutOfTheRow", 30000);
+        display, dragChildVariable, "GradientEditorDragChild.DragsAKnobOutOfTheRow", 30000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

@@ -30,7 +30,7 @@ void setLayout(const QString& layout)
 
 // Runs in a child on the X server: the field grabs the real keyboard, XTest types on it, and
 // setxkbmap changes what the keys mean while the application runs.
-TEST(WFHotKeyFieldOnDisplay, RecordsThroughTheGrabbedKeyboardAndTheLiveLayout)
+TEST(WFHotKeyFieldDisplayChild, RecordsThroughTheGrabbedKeyboardAndTheLiveLayout)
 {
     if (qEnvironmentVariableIsEmpty(hotKeyChildVariable)) GTEST_SKIP() << "run by HotKeyFieldOnXvfb";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -103,7 +103,7 @@ TEST(WFHotKeyFieldOnDisplay, HotKeyFieldOnXvfb)
     testing::VirtualDisplay display;
     ASSERT_TRUE(display.ready());
     const auto run = testing::runChildTestOnDisplay(
-        display, hotKeyChildVariable, "WFHotKeyFieldOnDisplay.RecordsThroughTheGrabbedKeyboardAndTheLiveLayout", 60000);
+        display, hotKeyChildVariable, "WFHotKeyFieldDisplayChild.RecordsThroughTheGrabbedKeyboardAndTheLiveLayout", 60000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace corvane {
@@ -79,6 +80,46 @@ TEST(HotKeyCompositionLayer, DrawsModifiersInOrderThenTheKey)
         ASSERT_TRUE(image);
         EXPECT_NEAR(image->extent().width, c.width, 1e-6);
         EXPECT_NEAR(image->extent().height, 54, 1e-6);
+    }
+}
+
+// The largest difference of any channel between two drawings over the first one's extent.
+int largestDifference(const GraphicsImage& drawn, const GraphicsImage& expected)
+{
+    const PixelRect area = PixelRect::enclosing(drawn.extent());
+    const Raster a = drawn.render(area), b = expected.render(area);
+    int largest = 0;
+    for (int y = area.y; y < area.maxY(); ++y)
+        for (int x = area.x; x < area.maxX(); ++x) {
+            const Rgba8 p = a.pixel(x, y), q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b),
+                                std::abs(p.a - q.a)});
+        }
+    return largest;
+}
+
+// The key is drawn in capitals character by character, accented and non-Latin letters too: the
+// row matches the command cap followed by the capital's cap, and not the lower-case one's.
+TEST(HotKeyCompositionLayer, DrawsTheKeyInCapitals)
+{
+    const struct {
+        const char* key;
+        const char* capital;
+    } cases[] = {{"c", "C"}, {"\u00e9", "\u00c9"}, {"\u0436", "\u0416"}, {"f5", "F5"}};
+    GrayKeyTheme theme(54);
+    const GraphicsImage command = *theme.keyImage(KeyModifier::command);
+    const auto rowWith = [&](const std::string& key) {
+        return theme.keyImage(key)->translated(command.extent().maxX() + 10, 0).compositedOver(command);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        auto instruction = instructionWith(commandShiftC(1, c.key));
+        instruction->movieAttributes->hotKeyAttributes.position = Position::bottomLeft;
+        instruction->movieAttributes->hotKeyAttributes.padding = Padding(0, 0, 0, 0);
+        const auto drawn = layerFor(instruction).image(at(1));
+        ASSERT_TRUE(drawn);
+        EXPECT_LE(largestDifference(*drawn, rowWith(c.capital)), 2);
+        EXPECT_GT(largestDifference(*drawn, rowWith(c.key)), 64);
     }
 }
 

@@ -28,13 +28,19 @@ TEST(MetadataClickRanges, EachRunOfPressesIsOneRangeClosedByItsRelease)
         std::vector<ClickRange> expected;
     } cases[] = {
         {"one press held", {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 0}}, {{1, {at(1), at(2)}}}},
-        // A press seen in one entry is a click of zero length, closed by its release.
-        {"a quick click", {{0, 0}, {1, 1}, {2, 0}, {3, 0}}, {{1, {at(1), at(0)}}}},
+        // A press seen in one entry is closed by its release and lasts as long as the click's
+        // animation, up to the next press.
+        {"a quick click", {{0, 0}, {1, 1}, {2, 0}, {3, 0}}, {{1, {at(1), at(0.5)}}}},
+        {"pressed and released at one time", {{0, 0}, {1, 1}, {1, 0}, {2, 0}}, {{1, {at(1), at(0.5)}}}},
         {"two clicks stay apart",
          {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 1}, {5, 0}},
-         {{1, {at(1), at(0)}}, {1, {at(3), at(1)}}}},
+         {{1, {at(1), at(0.5)}}, {1, {at(3), at(1)}}}},
+        {"a fast double click",
+         {{0, 0}, {1, 1}, {1.1, 0}, {1.2, 1}, {1.3, 0}},
+         {{1, {at(1), at(0.2)}}, {1, {at(1.2), at(0.5)}}}},
         {"another button takes over", {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 0}}, {{1, {at(0), at(1)}}, {2, {at(2), at(1)}}}},
-        {"a quick click of one button, then another", {{0, 1}, {1, 2}, {2, 0}}, {{1, {at(0), at(0)}}, {2, {at(1), at(0)}}}},
+        {"a quick click of one button, then another", {{0, 1}, {1, 2}, {2, 0}}, {{1, {at(0), at(0.5)}}, {2, {at(1), at(0.5)}}}},
+        {"a quick click cut short by another button", {{0, 1}, {0.1, 2}, {1, 0}}, {{1, {at(0), at(0.1)}}, {2, {at(0.1), at(0.5)}}}},
         {"a press never released is dropped", {{0, 0}, {1, 1}, {2, 1}}, {}},
         {"no press", {{0, 0}, {1, 0}}, {}},
     };
@@ -55,7 +61,8 @@ TEST(MetadataClickRanges, QueriesAndRepeatedComputation)
     EXPECT_EQ(metadata->clickRange(at(1))->buttonState, 1);
     EXPECT_EQ(metadata->clickRange(at(2.9))->buttonState, 1);
     EXPECT_FALSE(metadata->clickRange(at(3))); // the end is outside
-    EXPECT_FALSE(metadata->clickRange(at(5))); // a zero-length range contains nothing
+    EXPECT_EQ(metadata->clickRange(at(5))->buttonState, 2); // a quick click lasts its animation
+    EXPECT_FALSE(metadata->clickRange(at(5.5)));
     EXPECT_FALSE(metadata->clickRange(at(0.5)));
     // Every computation appends again.
     metadata->computeClickRanges();

@@ -134,6 +134,40 @@ TEST(RecordedCursor, ShrinksAndGrowsBackInTheFirstHalfSecondOfAClick)
     EXPECT_NEAR(shrunk.top, 50 - 6 * 0.6, 1);
 }
 
+// A press seen in a single entry still shrinks and grows the cursor, and a second press soon
+// after starts over.
+TEST(RecordedCursor, AnimatesQuickClicksAndBothClicksOfADoubleClick)
+{
+    const wren::Point mouse{100, 50};
+    const auto recording = [&](const std::vector<std::pair<double, std::int64_t>>& presses) {
+        std::vector<EntrySpec> entries{entry(0).withLocation(mouse)};
+        for (const auto& [seconds, buttons] : presses) entries.push_back(entry(seconds).withLocation(mouse).withButtons(buttons));
+        entries.push_back(entry(12).withLocation(mouse));
+        return cursorMetadata(entries, cursorPicture(32, 48), {16, 24}, {4, 6});
+    };
+    const auto quickClick = recording({{10, 1}, {10.05, 0}});
+    const auto doubleClick = recording({{10, 1}, {10.1, 0}, {10.2, 1}, {10.3, 0}});
+    struct Case {
+        const char* name;
+        std::shared_ptr<const Metadata> metadata;
+        double time;
+        double scale;
+    };
+    const Case cases[] = {
+        {"quick click, pressed", quickClick, 10.25, 0.6},
+        {"quick click, over", quickClick, 10.5, 1},
+        {"first click of two", doubleClick, 10.15, 0.76},
+        {"second click of two", doubleClick, 10.45, 0.6},
+        {"second click of two, over", doubleClick, 10.7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testing::Box cursor = cursorBox(composeWithCursor(c.metadata, at(c.time)));
+        EXPECT_NEAR(cursor.width(), 16 * c.scale, 1);
+        EXPECT_NEAR(cursor.height(), 24 * c.scale, 1);
+    }
+}
+
 TEST(RecordedCursor, IsLookedUpAtTheMovieStartPlusTheCompositionTime)
 {
     const auto metadata = cursorMetadata({entry(0).withLocation({20, 20}), entry(5).withLocation({150, 60}),

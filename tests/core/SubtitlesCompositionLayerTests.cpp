@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -128,6 +132,47 @@ int countPixels(const Raster& raster, const PixelRect& rect, auto predicate)
     for (int y = rect.y; y < rect.maxY(); ++y)
         for (int x = rect.x; x < rect.maxX(); ++x) count += predicate(raster.pixel(x, y)) ? 1 : 0;
     return count;
+}
+
+// The horizontal centre of the ink of each band of rows that holds ink, from the top band down.
+std::vector<double> inkCentresOfLines(const GraphicsImage& image)
+{
+    const PixelRect area = PixelRect::enclosing(image.extent());
+    const Raster raster = image.render(area);
+    std::vector<double> centres;
+    std::optional<std::pair<int, int>> band; // leftmost and rightmost ink of the band so far
+    for (int y = area.maxY() - 1; y >= area.y; --y) {
+        std::optional<std::pair<int, int>> row;
+        for (int x = area.x; x < area.maxX(); ++x) {
+            if (raster.pixel(x, y).a < 64) continue;
+            row = row ? std::pair{row->first, x} : std::pair{x, x};
+        }
+        if (row) {
+            band = band ? std::pair{std::min(band->first, row->first), std::max(band->second, row->second)} : *row;
+        } else if (band) {
+            centres.push_back((band->first + band->second + 1) / 2.0);
+            band.reset();
+        }
+    }
+    if (band) centres.push_back((band->first + band->second + 1) / 2.0);
+    return centres;
+}
+
+// A subtitle of several lines is a centred paragraph: each line's ink is centred on the text,
+// whichever line is the wider.
+TEST(SubtitlesCompositionLayer, CentresEveryLineOfTheText)
+{
+    for (const char* text : {"A much wider first line\nab", "ab\nA much wider second line"}) {
+        SCOPED_TRACE(text);
+        SubtitlesAttributes style = styleWith({subtitle(text, 0, 10)});
+        style.position = Position::bottomCenter;
+        const GraphicsImage image = *layerImage(style);
+        const std::vector<double> centres = inkCentresOfLines(image);
+        ASSERT_EQ(centres.size(), 2u);
+        const double middle = image.extent().minX() + image.extent().width / 2;
+        EXPECT_NEAR(centres[0], middle, 3);
+        EXPECT_NEAR(centres[1], middle, 3);
+    }
 }
 
 TEST(SubtitlesCompositionLayer, ColourBoxHoldsTheTextWithRoundedCorners)

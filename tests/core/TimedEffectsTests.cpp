@@ -57,7 +57,7 @@ TEST(TimedEffects, MadeForTheirExactNamesOnly)
 
 TEST(AppearEffect, FadesAlongASmoothstep)
 {
-    // A fade of no length is complete at its one instant.
+    // A fade of no length is at its start at its one instant: 0 / 0 counts as no progress.
     const struct {
         const char* name;
         double duration;
@@ -66,7 +66,7 @@ TEST(AppearEffect, FadesAlongASmoothstep)
     } cases[] = {
         {"appear", 2, 0, 0},      {"appear", 2, 1, 128},   {"appear", 2, 2, 255}, {"appear", 2, 0.5, 40},
         {"disappear", 2, 0, 255}, {"disappear", 2, 1, 128}, {"disappear", 2, 2, 0}, {"disappear", 2, 1.5, 40},
-        {"appear", 0, 0, 255},    {"disappear", 0, 0, 0},
+        {"appear", 0, 0, 0},      {"disappear", 0, 0, 255},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.time) + " of " + std::to_string(c.duration));

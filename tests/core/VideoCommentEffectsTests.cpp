@@ -69,8 +69,8 @@ TEST(VideoCommentEffects, AppearAndDisappearFadeThePlacedBubble)
     const Case cases[] = {
         {"appear", 2, 0, 0},    {"appear", 2, 1, 0.5},    {"appear", 2, 2, 1},
         {"disappear", 2, 0, 1}, {"disappear", 2, 1, 0.5}, {"disappear", 2, 2, 0},
-        // A fade without duration is already over.
-        {"appear", 0, 0, 1},    {"disappear", 0, 0, 0},
+        // A fade without duration is at its start: 0 / 0 counts as no progress.
+        {"appear", 0, 0, 0},    {"disappear", 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.duration) + " at " + std::to_string(c.time));
@@ -100,8 +100,9 @@ TEST(VideoCommentEffects, HideFadesOutStaysAwayAndFadesBackIn)
         {2, 0.5, 0.5, 0.5, hidden},
         {2, 0.5, 0.5, 1.49, hidden},
         {2, 0.5, 0.5, 1.75, 0.5},
-        // Without an exit the bubble is back, whole, at the effect's last instant.
-        {2, 0.5, 0, 2, 1},
+        // Without an exit, the fade back in has no length: at the effect's last instant it is at
+        // its start, still transparent.
+        {2, 0.5, 0, 2, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.duration) + " s at " + std::to_string(c.time));

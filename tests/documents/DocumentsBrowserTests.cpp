@@ -319,11 +319,14 @@ TEST(DocumentsListModelTest, AppliesAListAsItsInsertionsAndRemovals)
     EXPECT_FALSE(documentMarker(2));
 }
 
+// The same browser, run only as the child of ClicksHoversAndClosesUnderX11 on its X server.
+class DocumentsBrowserChild : public DocumentsBrowserTest {};
+
 // Runs in a test program of its own on the X server, with a real pointer: hovering shows the
 // close button of the item under it only, a click selects and tells the delegate once, a click
 // on the empty area keeps the selection, and the close button of another item removes that
 // document, its package and its row without changing the selection.
-TEST_F(DocumentsBrowserTest, ChildClicksHoversAndClosesUnderX11)
+TEST_F(DocumentsBrowserChild, ClicksHoversAndClosesUnderX11)
 {
     if (qEnvironmentVariableIsEmpty(browserChildVariable)) GTEST_SKIP() << "run by ClicksHoversAndClosesUnderX11";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -414,7 +417,7 @@ TEST(DocumentsBrowserDisplayTest, ClicksHoversAndClosesUnderX11)
     testing::VirtualDisplay display{"800x900x24"};
     ASSERT_TRUE(display.ready());
     const auto run = testing::runChildTestOnDisplay(display, browserChildVariable,
-                                                    "DocumentsBrowserTest.ChildClicksHoversAndClosesUnderX11", 60000);
+                                                    "DocumentsBrowserChild.ClicksHoversAndClosesUnderX11", 60000);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
 }
 

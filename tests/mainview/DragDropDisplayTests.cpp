@@ -78,7 +78,7 @@ public:
     }
 };
 
-TEST(DragDropDisplayTest, ChildOtherApplication)
+TEST(DragDropDisplayChild, OtherApplication)
 {
     if (qEnvironmentVariableIsEmpty(otherApplicationVariable)) GTEST_SKIP() << "run by DragAndDropUnderX11";
     SourcePad source;
@@ -130,7 +130,7 @@ bool drag(testing::X11TestInput& input, QPoint from, QPoint to)
     return finished;
 }
 
-TEST(DragDropDisplayTest, ChildEditor)
+TEST(DragDropDisplayChild, Editor)
 {
     if (qEnvironmentVariableIsEmpty(editorVariable)) GTEST_SKIP() << "run by DragAndDropUnderX11";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
@@ -204,7 +204,7 @@ TEST(DragDropDisplayTest, DragAndDropUnderX11)
     environment.insert(otherApplicationVariable, "1");
     environment.insert(pictureVariable, picture);
     other.setProcessEnvironment(environment);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DragDropDisplayTest.ChildOtherApplication"});
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DragDropDisplayChild.OtherApplication"});
     QByteArray said;
     ASSERT_TRUE(testing::waitFor(
         [&] {
@@ -215,7 +215,7 @@ TEST(DragDropDisplayTest, DragAndDropUnderX11)
         20000))
         << said.toStdString();
 
-    const auto run = testing::runChildTestOnDisplay(display, editorVariable, "DragDropDisplayTest.ChildEditor", 90000);
+    const auto run = testing::runChildTestOnDisplay(display, editorVariable, "DragDropDisplayChild.Editor", 90000);
     testing::runEvents(300);
     said += other.readAllStandardOutput();
     other.kill();

@@ -9,8 +9,6 @@ namespace corvane {
 
 double smoothstepProgress(const RationalTime& time, const RationalTime& duration)
 {
-    // A fade of no length is over as soon as it starts.
-    if (!(duration.seconds() > 0)) return 1;
     double x = time.seconds() / duration.seconds();
     x = std::isnan(x) ? 0 : std::clamp(x, 0.0, 1.0);
     return (3 - 2 * x) * x * x;

@@ -34,7 +34,7 @@ protected:
 };
 
 // (3 − 2x)·x² of the time's share of the duration, the share clamped to [0, 1]; a share that
-// is not a number counts as 0. A fade of no length is complete (1) rather than 0/0.
+// is not a number (a zero duration at time zero, say) counts as 0.
 double smoothstepProgress(const RationalTime& time, const RationalTime& duration);
 
 } // namespace corvane
