@@ -1,5 +1,7 @@
 #include "Corvane/app/AppActions.h"
 
+#include "Corvane/app/AppActionError.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,28 @@
 #include <QUrlQuery>
 
 namespace corvane {
+namespace {
+
+AppActions::UrlOpener& currentUrlOpener()
+{
+    static AppActions::UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return opener;
+}
+
+// A desktop without a program for the URL opens nothing and says nothing: the user is told.
+void openUrlOrTell(const QUrl& url, AppActionError error, const char* function, int line)
+{
+    if (currentUrlOpener()(url)) return;
+    wren::AppLogger::error(error, function, line);
+    presentError(error);
+}
+
+} // namespace
+
+AppActions::UrlOpener AppActions::setUrlOpener(UrlOpener opener)
+{
+    return std::exchange(currentUrlOpener(), std::move(opener));
+}
 
 void AppActions::sendMail(const QString& to, const std::optional<QString>& subject)
 {
@@ -23,7 +47,7 @@ void AppActions::sendMail(const QString& to, const std::optional<QString>& subje
         query.addQueryItem("subject", QString::fromUtf8(QUrl::toPercentEncoding(*subject)));
         url.setQuery(query);
     }
-    QDesktopServices::openUrl(url);
+    openUrlOrTell(url, AppActionError::noMailProgram, "sendMail(to:subject:)", __LINE__);
 }
 
 void AppActions::showAcknowledgments()
@@ -38,7 +62,8 @@ void AppActions::showAcknowledgments(const QDir& folder)
         wren::AppLogger::error("Acknowledgments.rtf not found");
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    openUrlOrTell(QUrl::fromLocalFile(file.absoluteFilePath()), AppActionError::noAcknowledgmentsViewer,
+                  "showAcknowledgments()", __LINE__);
 }
 
 } // namespace corvane

@@ -1,5 +1,7 @@
+#include "Corvane/app/AppActionError.h"
 #include "Corvane/app/AppActions.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/PresentedErrors.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,6 +11,7 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace corvane {
@@ -93,6 +96,46 @@ TEST(AppActionsTest, AcknowledgmentsOpenFromBesideTheProgramOrAreLoggedMissing)
         EXPECT_TRUE(opened.urls.empty());
         EXPECT_EQ(log.errors(), std::vector<std::string>{"Acknowledgments.rtf not found"});
     }
+}
+
+// A desktop without a mail program or an RTF viewer opens nothing: the user is told why, once, and
+// the error is logged. Where a program takes the URL nothing is shown.
+TEST(AppActionsTest, NoProgramToOpenWithTellsTheUserWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        AppActionError error;
+    };
+    const std::vector<Case> cases{
+        {"feedback", [] { AppActions::sendMail("support@example.com", "Feedbacks"); }, AppActionError::noMailProgram},
+        {"acknowledgments", [] { AppActions::showAcknowledgments(); }, AppActionError::noAcknowledgmentsViewer},
+    };
+    bool opens = false;
+    std::vector<QUrl> handed;
+    const AppActions::UrlOpener previous = AppActions::setUrlOpener([&](const QUrl& url) {
+        handed.push_back(url);
+        return opens;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::PresentedErrors presented;
+        testing::CapturedLog log(wren::LogLevel::error);
+        handed.clear();
+        opens = false;
+        c.action();
+        ASSERT_EQ(handed.size(), 1u);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented.front().description, errorDescription(c.error));
+        EXPECT_EQ(presented.front().failureReason, errorFailureReason(c.error));
+        EXPECT_EQ(log.errors().size(), 1u);
+
+        opens = true;
+        c.action();
+        EXPECT_EQ(handed.size(), 2u);
+        EXPECT_EQ(presented.size(), 1u) << "nothing more when a program took it";
+    }
+    AppActions::setUrlOpener(previous);
 }
 
 } // namespace
