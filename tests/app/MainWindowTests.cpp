@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,12 +175,24 @@ TEST(MainWindowToggleTest, TextDocumentKeepsTheTimelineClosed)
                 {"settings open", &C::toggleSettings, {false, true, false}, {false, true, false}, showDocuments, hideSettings, showTracksDisabled}});
 }
 
+// A pane whose entry is read-only still opens; its entry keeps what it held and the refused write
+// is logged. The other panes store as usual.
 TEST(MainWindowToggleTest, AReadOnlyPaneEntryLogsAndStoresNothing)
 {
+    storePanes({false, false, false});
     const Preference<bool> readOnly{"DocumentsListPaneIsOpen", false, true};
+    PaneStateEntries entries;
+    entries.documentsList = &readOnly;
+    MainWindowController controller(nullptr, entries);
+    showDocument(controller, ContentType::text);
     const testing::CapturedLog log(wren::LogLevel::info);
-    readOnly.setValue(true);
-    EXPECT_TRUE(log.contains("DocumentsListPaneIsOpen is marked readOnly"));
+
+    controller.toggleDocumentsList();
+    controller.toggleSettings();
+    EXPECT_EQ(openPanes(controller), (Panes{true, true, false}));
+    EXPECT_EQ(storedPanes(), (Panes{false, true, false}));
+    const std::vector<std::string> infos = log.infos();
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "DocumentsListPaneIsOpen is marked readOnly"), 1);
 }
 
 TEST(MainWindowToggleTest, AnimatedToggleEndsWithThePaneHiddenOrShown)
