@@ -340,7 +340,6 @@ private:
     void leaveDocument(CorvaneDocument& previous);
     void rememberLastDocument();
     void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
-    void showTitle(const QString& text);
     void viewDidAppear();
 
     // MainViewPasteboard.cpp

@@ -11,7 +11,6 @@
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
-#include <QFontMetrics>
 #include <QTimer>
 
 namespace corvane {
@@ -157,17 +156,6 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content)
     }
     showDocument(document, true);
     writeNewDocument(document);
-    if (const auto* text = std::get_if<QString>(&content)) showTitle(*text);
-    if (std::holds_alternative<QImage>(content)) showTitle(tr("An image"));
-}
-
-// The title names the content taken, as a document window's title does.
-void MainViewController::showTitle(const QString& text)
-{
-    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
-    const QString name = QFontMetrics(font()).elidedText(firstLine, Qt::ElideRight, 400);
-    const QString application = QStringLiteral("Corvane");
-    window()->setWindowTitle(name.isEmpty() ? application : application + QStringLiteral(" — ") + name);
 }
 
 void MainViewController::createNewDocument()
