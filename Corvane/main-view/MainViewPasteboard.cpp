@@ -53,6 +53,22 @@ bool hasPlainText(const QMimeData& mime)
                        [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
 }
 
+// The drag types a drop is offered a copy for: pictures of a type we read, plain text, rich text
+// (which the desktop knows under two names) and files. A web address is not one of them: nothing
+// fetches it, so it is refused unless it comes with a text or a picture.
+bool offersAcceptedDragType(const QMimeData& mime)
+{
+    if (mime.hasImage() || hasPlainText(mime)) return true;
+    static const QStringList richTextTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+    static const QList<QByteArray> imageTypes = QImageReader::supportedMimeTypes();
+    const QStringList formats = mime.formats();
+    const bool typed = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+        return richTextTypes.contains(format) || imageTypes.contains(format.toLatin1());
+    });
+    const QList<QUrl> urls = mime.urls();
+    return typed || (!urls.isEmpty() && urls.first().isLocalFile());
+}
+
 bool isMovieFile(const QUrl& url)
 {
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
@@ -200,7 +216,7 @@ void MainViewController::showWindowIfNeeded()
 bool MainViewController::draggingEntered(const QMimeData& mime, bool fromThisApplication)
 {
     if (fromThisApplication) return false;
-    return mime.hasImage() || mime.hasText() || mime.hasUrls();
+    return offersAcceptedDragType(mime);
 }
 
 bool MainViewController::performDragOperation(const QMimeData& mime) { return loadContent(mime); }
