@@ -2,6 +2,7 @@
 
 #include "Corvane/main-view/MainViewController.h"
 
+#include "Corvane/controls/ImageDrawing.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/DefaultFileName.h"
 #include "Corvane/main-view/PreviewImageView.h"
@@ -193,8 +194,7 @@ std::optional<DraggingItem> MainViewController::draggingItem(DragDropView&, cons
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), size), item->image);
+        drawHighQuality(painter, item->image, QRectF(QPointF(0, 0), size));
     }
     // The picture is centred on the pointer.
     const QPoint hotSpot = QPointF(size.width() / 2, size.height() / 2).toPoint();
