@@ -7,15 +7,39 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace corvane {
 namespace {
 
+// The desktop's program for the URL's kind: a mail link by its scheme, a file by its type. None
+// known when the desktop's registry has no entry; an empty answer then. Without the registry's
+// tool the answer is unknown.
+std::optional<QString> desktopHandlerFor(const QUrl& url)
+{
+    const QString kind = url.isLocalFile() ? QMimeDatabase().mimeTypeForFile(url.toLocalFile()).name()
+                                           : QStringLiteral("x-scheme-handler/") + url.scheme();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), kind});
+    if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromUtf8(query.readAllStandardOutput()).trimmed();
+}
+
+// Qt's own opening succeeds as soon as the desktop's opener has started, even when that finds no
+// program: the desktop's registry is asked first.
+bool openWithDesktopProgram(const QUrl& url)
+{
+    if (const std::optional<QString> handler = desktopHandlerFor(url); handler && handler->isEmpty()) return false;
+    return QDesktopServices::openUrl(url);
+}
+
 AppActions::UrlOpener& currentUrlOpener()
 {
-    static AppActions::UrlOpener opener = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    static AppActions::UrlOpener opener = openWithDesktopProgram;
     return opener;
 }
 

@@ -26,9 +26,9 @@ public:
     // The same, looking for the file in the folder given.
     static void showAcknowledgments(const QDir& folder);
 
-    // Hands a URL to the user's program for it; whether one took it. QDesktopServices::openUrl
-    // unless replaced (tests stand in for a desktop without such programs); gives back the
-    // previous one.
+    // Hands a URL to the user's program for it; whether one took it. By default the desktop's
+    // registry is asked for a program of the URL's kind, then QDesktopServices::openUrl opens
+    // it; tests put another in. Gives back the previous one.
     using UrlOpener = std::function<bool(const QUrl&)>;
     static UrlOpener setUrlOpener(UrlOpener opener);
 };
