@@ -143,6 +143,8 @@ void MainWindowController::installDocumentsViewController()
     documentsViewController_ = new DocumentsViewController;
     documentsViewController_->setFixedWidth(documentsWidth);
     pane->setContentView(documentsViewController_);
+    // The pane is the list's width: its divider cannot open a gap beside the list.
+    pane->setMaximumWidth(documentsWidth);
 }
 
 void MainWindowController::installMovieTracksViewController()
