@@ -3,11 +3,15 @@
 #include <QDir>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QUrl;
 
 namespace corvane {
 
-// Actions of the application's menus that hand over to other programs.
+// Actions of the application's menus that hand over to other programs. When no program takes
+// what is handed over, the user is told why.
 class AppActions {
 public:
     AppActions() = delete;
@@ -21,6 +25,12 @@ public:
     static void showAcknowledgments();
     // The same, looking for the file in the folder given.
     static void showAcknowledgments(const QDir& folder);
+
+    // Hands a URL to the user's program for it; whether one took it. By default the desktop's
+    // registry is asked for a program of the URL's kind, then QDesktopServices::openUrl opens
+    // it; tests put another in. Gives back the previous one.
+    using UrlOpener = std::function<bool(const QUrl&)>;
+    static UrlOpener setUrlOpener(UrlOpener opener);
 };
 
 } // namespace corvane

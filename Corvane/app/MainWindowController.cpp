@@ -25,7 +25,8 @@ constexpr int documentsWidth = 250;
 
 } // namespace
 
-MainWindowController::MainWindowController(QObject* parent) : QObject(parent), window_(std::make_unique<MainWindow>())
+MainWindowController::MainWindowController(QObject* parent, PaneStateEntries paneStates)
+    : QObject(parent), paneStates_(paneStates), window_(std::make_unique<MainWindow>())
 {
     window_->setWindowTitle(applicationTitle);
     window_->resize(1280, 800);
@@ -142,6 +143,8 @@ void MainWindowController::installDocumentsViewController()
     documentsViewController_ = new DocumentsViewController;
     documentsViewController_->setFixedWidth(documentsWidth);
     pane->setContentView(documentsViewController_);
+    // The pane is the list's width: its divider cannot open a gap beside the list.
+    pane->setMaximumWidth(documentsWidth);
 }
 
 void MainWindowController::installMovieTracksViewController()
@@ -176,9 +179,9 @@ void MainWindowController::connectDocuments()
 
 void MainWindowController::restorePanesState()
 {
-    documentsSplitViewItem_->setCollapsed(!Preferences::documentsListPaneIsOpen().value());
-    settingsSplitViewItem_->setCollapsed(!Preferences::settingsPaneIsOpen().value());
-    movieTracksSplitViewItem_->setCollapsed(!Preferences::movieTracksPaneIsOpen().value());
+    documentsSplitViewItem_->setCollapsed(!paneStates_.documentsList->value());
+    settingsSplitViewItem_->setCollapsed(!paneStates_.settings->value());
+    movieTracksSplitViewItem_->setCollapsed(!paneStates_.movieTracks->value());
 }
 
 // The timeline follows the document: open for a video, closed otherwise. The stored state is
@@ -216,13 +219,13 @@ QUndoStack* MainWindowController::undoManager() const
 void MainWindowController::toggleDocumentsList()
 {
     documentsSplitViewItem_->setCollapsed(!documentsSplitViewItem_->isCollapsed(), SplitViewItem::defaultDuration);
-    Preferences::documentsListPaneIsOpen().setValue(!documentsSplitViewItem_->isCollapsed());
+    paneStates_.documentsList->setValue(!documentsSplitViewItem_->isCollapsed());
 }
 
 void MainWindowController::toggleSettings()
 {
     settingsSplitViewItem_->setCollapsed(!settingsSplitViewItem_->isCollapsed(), SplitViewItem::defaultDuration);
-    Preferences::settingsPaneIsOpen().setValue(!settingsSplitViewItem_->isCollapsed());
+    paneStates_.settings->setValue(!settingsSplitViewItem_->isCollapsed());
 }
 
 // Opens only a collapsed timeline of a video document; closes it in every other case.
@@ -230,7 +233,7 @@ void MainWindowController::toggleMovieTracks()
 {
     const bool open = movieTracksSplitViewItem_->isCollapsed() && showsVideo();
     movieTracksSplitViewItem_->setCollapsed(!open, SplitViewItem::defaultDuration);
-    Preferences::movieTracksPaneIsOpen().setValue(!movieTracksSplitViewItem_->isCollapsed());
+    paneStates_.movieTracks->setValue(!movieTracksSplitViewItem_->isCollapsed());
 }
 
 void MainWindowController::validateMenuItem(QAction* item) const

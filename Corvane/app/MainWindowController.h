@@ -2,6 +2,7 @@
 
 #include "Corvane/app/MainWindow.h"
 #include "Corvane/services/AppState.h"
+#include "Corvane/services/Preference.h"
 #include "Corvane/services/WindowEventsDelegate.h"
 
 #include <QObject>
@@ -23,6 +24,13 @@ class MovieTracksViewController;
 class RightSettingsViewController;
 class SplitViewItem;
 
+// Where the main window remembers which panes are open: the shared entries, unless given others.
+struct PaneStateEntries {
+    const Preference<bool>* documentsList = &Preferences::documentsListPaneIsOpen();
+    const Preference<bool>* settings = &Preferences::settingsPaneIsOpen();
+    const Preference<bool>* movieTracks = &Preferences::movieTracksPaneIsOpen();
+};
+
 // Owns the main window, which lives until the process ends (closing it only hides it). The window
 // holds the documents browser, the main area (the editor over the movie timeline) and the settings
 // sidebar side by side; the controller restores which panes are open, keeps the toggles and their
@@ -32,7 +40,7 @@ class MainWindowController : public QObject, public WindowEventsDelegate {
     Q_OBJECT
 
 public:
-    explicit MainWindowController(QObject* parent = nullptr);
+    explicit MainWindowController(QObject* parent = nullptr, PaneStateEntries paneStates = {});
     ~MainWindowController() override;
 
     MainWindow* window() const { return window_.get(); }
@@ -87,6 +95,7 @@ private:
     void shareAppState();
     bool showsVideo() const;
 
+    PaneStateEntries paneStates_;
     std::unique_ptr<MainWindow> window_;
     AppState appState_;
     QSplitter* outerSplitView_ = nullptr;

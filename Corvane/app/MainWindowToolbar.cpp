@@ -8,7 +8,11 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 
+#include <QCursor>
+#include <QHoverEvent>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,6 +51,25 @@ void validateAnnotationDelete(QAction& item, MainWindowController& controller)
     validate();
 }
 
+// While its menu is open the button hears nothing of the pointer: leaving it over the menu or
+// through a click elsewhere, it would stay drawn raised with its arrow pressed. Once the menu has
+// gone, a button the pointer is no longer over is told that the pointer left.
+void forgetPointerWhenMenuHides(QToolButton& button, QMenu& menu)
+{
+    QObject::connect(&menu, &QMenu::aboutToHide, &button, [button = QPointer(&button)] {
+        QTimer::singleShot(0, button, [button] {
+            if (!button || button->rect().contains(button->mapFromGlobal(QCursor::pos()))) return;
+            button->setAttribute(Qt::WA_UnderMouse, false);
+            const QPointF outside(-1, -1);
+            QHoverEvent hoverLeave(QEvent::HoverLeave, outside, outside, outside);
+            QCoreApplication::sendEvent(button, &hoverLeave);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(button, &leave);
+            button->update();
+        });
+    });
+}
+
 // A button whose click runs `primary` and whose arrow opens the provider's menu.
 QAction* menuItem(QToolBar& toolbar, const QIcon& icon, ToolbarMenuProvider* provider, std::function<void()> primary,
                   QToolButton::ToolButtonPopupMode mode = QToolButton::MenuButtonPopup)
@@ -56,7 +79,10 @@ QAction* menuItem(QToolBar& toolbar, const QIcon& icon, ToolbarMenuProvider* pro
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     button->setAutoRaise(true);
     button->setPopupMode(mode);
-    if (provider) button->setMenu(provider->toolbarMenu());
+    if (provider) {
+        button->setMenu(provider->toolbarMenu());
+        forgetPointerWhenMenuHides(*button, *provider->toolbarMenu());
+    }
     if (primary) QObject::connect(button, &QToolButton::clicked, button, std::move(primary));
     return toolbar.addWidget(button);
 }

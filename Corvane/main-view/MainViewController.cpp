@@ -232,7 +232,8 @@ void MainViewController::setDocumentsViewController(DocumentsViewController* bro
     documentsViewController_ = browser;
     if (!browser) return;
     browser->setDelegate(this);
-    if (document_) browser->select(document_);
+    // No document shown: nothing stays selected.
+    browser->select(document_);
 }
 
 void MainViewController::keyPressEvent(QKeyEvent* event)

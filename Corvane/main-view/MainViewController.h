@@ -200,8 +200,9 @@ public:
     // The save timer's action: a copy of the current document's state, written on the serial
     // saving queue; errors presented.
     void saveDocumentInBackground();
-    // The document's counter moved: a scripted change is loaded without an undo step.
-    void documentSettingsDidChange();
+    // The observed document's counter moved: its scripted change is loaded without an undo step.
+    // The observed document is the shown one, or the one last shown when it was closed since.
+    void documentSettingsDidChange(CorvaneDocument& observed);
     // Undo (see SettingsUndo): the step before `document`'s settings are replaced by `next`.
     void registerSettingsUndo(const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& next);
     void registerPendingSettingsUndo();
@@ -340,7 +341,6 @@ private:
     void leaveDocument(CorvaneDocument& previous);
     void rememberLastDocument();
     void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
-    void showTitle(const QString& text);
     void viewDidAppear();
 
     // MainViewPasteboard.cpp

@@ -11,7 +11,6 @@
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 
-#include <QFontMetrics>
 #include <QTimer>
 
 namespace corvane {
@@ -72,9 +71,10 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     document_ = std::move(document);
     disconnect(documentSnapshotSettingsObservation_);
     if (document_) {
+        CorvaneDocument* observed = document_.get();
         documentSnapshotSettingsObservation_ =
-            connect(document_.get(), &CorvaneDocument::snapshotSettingsChangeCountChanged, this,
-                    &MainViewController::documentSettingsDidChange);
+            connect(observed, &CorvaneDocument::snapshotSettingsChangeCountChanged, this,
+                    [this, observed] { documentSettingsDidChange(*observed); });
         if (!undoGroup_.stacks().contains(&document_->undoManager())) undoGroup_.addStack(&document_->undoManager());
     }
     undoGroup_.setActiveStack(document_ ? &document_->undoManager() : nullptr);
@@ -157,17 +157,6 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content)
     }
     showDocument(document, true);
     writeNewDocument(document);
-    if (const auto* text = std::get_if<QString>(&content)) showTitle(*text);
-    if (std::holds_alternative<QImage>(content)) showTitle(tr("An image"));
-}
-
-// The title names the content taken, as a document window's title does.
-void MainViewController::showTitle(const QString& text)
-{
-    const QString firstLine = text.section(QLatin1Char('\n'), 0, 0);
-    const QString name = QFontMetrics(font()).elidedText(firstLine, Qt::ElideRight, 400);
-    const QString application = QStringLiteral("Corvane");
-    window()->setWindowTitle(name.isEmpty() ? application : application + QStringLiteral(" — ") + name);
 }
 
 void MainViewController::createNewDocument()
@@ -209,9 +198,10 @@ void MainViewController::documentWillBeRemoved(DocumentsManager& manager,
 void MainViewController::documentDidClose(DocumentsManager&, const std::shared_ptr<CorvaneDocument>& document)
 {
     if (!document_ || document != document_) return;
-    // The removed document is gone: its pending save must not bring its package back.
+    // The removed document is gone: its pending save must not bring its package back. Its
+    // scripted changes are still followed until another document is shown; with no document
+    // they reach the panels only.
     saveTimer_.stop();
-    disconnect(documentSnapshotSettingsObservation_);
     settingsUndo_.discardPendingStep();
     undoGroup_.setActiveStack(nullptr);
     document_.reset();

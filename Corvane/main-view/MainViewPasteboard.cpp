@@ -2,6 +2,7 @@
 
 #include "Corvane/main-view/MainViewController.h"
 
+#include "Corvane/controls/ImageDrawing.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentFileError.h"
 #include "Corvane/main-view/DefaultFileName.h"
@@ -90,6 +91,22 @@ bool hasPlainText(const QMimeData& mime)
     const QStringList formats = mime.formats();
     return std::any_of(formats.begin(), formats.end(),
                        [](const QString& format) { return format.startsWith(QLatin1String("text/plain")); });
+}
+
+// The drag types a drop is offered a copy for: pictures of a type we read, plain text, rich text
+// (which the desktop knows under two names) and files. A web address is not one of them: nothing
+// fetches it, so it is refused unless it comes with a text or a picture.
+bool offersAcceptedDragType(const QMimeData& mime)
+{
+    if (mime.hasImage() || hasPlainText(mime)) return true;
+    static const QStringList richTextTypes{QStringLiteral("text/rtf"), QStringLiteral("application/rtf")};
+    static const QList<QByteArray> imageTypes = QImageReader::supportedMimeTypes();
+    const QStringList formats = mime.formats();
+    const bool typed = std::any_of(formats.begin(), formats.end(), [](const QString& format) {
+        return richTextTypes.contains(format) || imageTypes.contains(format.toLatin1());
+    });
+    const QList<QUrl> urls = mime.urls();
+    return typed || (!urls.isEmpty() && urls.first().isLocalFile());
 }
 
 } // namespace
@@ -215,8 +232,7 @@ std::optional<DraggingItem> MainViewController::draggingItem(DragDropView&, cons
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), size), item->image);
+        drawHighQuality(painter, item->image, QRectF(QPointF(0, 0), size));
     }
     // The picture is centred on the pointer.
     const QPoint hotSpot = QPointF(size.width() / 2, size.height() / 2).toPoint();
@@ -238,7 +254,7 @@ void MainViewController::showWindowIfNeeded()
 bool MainViewController::draggingEntered(const QMimeData& mime, bool fromThisApplication)
 {
     if (fromThisApplication) return false;
-    return mime.hasImage() || mime.hasText() || mime.hasUrls();
+    return offersAcceptedDragType(mime);
 }
 
 bool MainViewController::performDragOperation(const QMimeData& mime) { return loadContent(mime); }

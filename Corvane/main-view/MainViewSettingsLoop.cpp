@@ -64,12 +64,11 @@ void MainViewController::saveDocumentInBackground()
     });
 }
 
-void MainViewController::documentSettingsDidChange()
+void MainViewController::documentSettingsDidChange(CorvaneDocument& observed)
 {
     settingsUndo_.disableUndoRegistration(document_);
     settingsObject.pauseObservation = true;
-    const SnapshotSettings settings = document_ ? document_->snapshotSettings() : SnapshotSettings();
-    settingsObject.update(settings);
+    settingsObject.update(observed.snapshotSettings());
     settingsObject.pauseObservation = false;
     settingsUndo_.enableUndoRegistration();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();

@@ -44,9 +44,7 @@ void GeneralPreferences::resetAllAlerts()
 QWidget* GeneralPreferences::loadView()
 {
     auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = makePaneLayout(*view);
     launchAtStartupCheckBox_ = new QCheckBox(tr("Open Corvane at login"), view);
     connect(launchAtStartupCheckBox_, &QCheckBox::toggled, this, [this](bool checked) {
         Preferences::launchAtStartup().setValue(checked);
@@ -54,7 +52,7 @@ QWidget* GeneralPreferences::loadView()
         updateLaunchAtStartupState();
     });
     layout->addWidget(launchAtStartupCheckBox_);
-    auto* resetTips = new QPushButton(tr("Show All Tips Again"), view);
+    QPushButton* resetTips = makePaneButton(tr("Show All Tips Again"), *view);
     connect(resetTips, &QPushButton::clicked, this, &GeneralPreferences::resetAllAlerts);
     layout->addWidget(resetTips, 0, Qt::AlignLeft);
     layout->addStretch();

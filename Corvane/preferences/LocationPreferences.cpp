@@ -15,8 +15,7 @@ QIcon LocationPreferences::paneImage() const
 QWidget* LocationPreferences::loadView()
 {
     auto* view = new QWidget;
-    auto* layout = new QFormLayout(view);
-    layout->setContentsMargins(20, 20, 20, 20);
+    QFormLayout* layout = makePaneFormLayout(*view);
     androidSdlLocationTextField_ = new QLineEdit(view);
     androidSdlLocationTextField_->setPlaceholderText(QStringLiteral("~/Android/Sdk"));
     layout->addRow(tr("Android SDK:"), androidSdlLocationTextField_);

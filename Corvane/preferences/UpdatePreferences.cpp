@@ -42,12 +42,10 @@ void UpdatePreferences::checkNow()
 QWidget* UpdatePreferences::loadView()
 {
     auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(12);
+    QVBoxLayout* layout = makePaneLayout(*view);
     checkUpdatesAutomaticallyCheckBox_ = new QCheckBox(tr("Check for updates automatically"), view);
     layout->addWidget(checkUpdatesAutomaticallyCheckBox_);
-    auto* checkNowButton = new QPushButton(tr("Check Now"), view);
+    QPushButton* checkNowButton = makePaneButton(tr("Check Now"), *view);
     connect(checkNowButton, &QPushButton::clicked, this, &UpdatePreferences::checkNow);
     layout->addWidget(checkNowButton, 0, Qt::AlignLeft);
     lastCheckLabel_ = new QLabel(view);

@@ -1,3 +1,4 @@
+#include "Corvane/app/AppActions.h"
 #include "Corvane/app/AppDelegate.h"
 #include "Corvane/app/CorvaneApp.h"
 #include "Corvane/app/MainMenu.h"
@@ -8,7 +9,6 @@
 #include "tests/app-launch/LaunchedApplication.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -25,30 +25,29 @@ namespace {
 using testing::launchedApplication;
 
 // Stands in for the user's mail program and file viewer, and for the error message box.
-class Receivers : public QObject {
-    Q_OBJECT
-
+class Receivers {
 public:
     Receivers()
+        : previousOpener_(AppActions::setUrlOpener([this](const QUrl& url) {
+              urls.push_back(url);
+              return true;
+          })),
+          previousShower_(setErrorShower([this](const PresentableError& error) { shownErrors.push_back(error.description); }))
     {
-        QDesktopServices::setUrlHandler("mailto", this, "open");
-        QDesktopServices::setUrlHandler("file", this, "open");
-        previousShower_ = setErrorShower([this](const PresentableError& error) { shownErrors.push_back(error.description); });
     }
-    ~Receivers() override
+    ~Receivers()
     {
-        QDesktopServices::unsetUrlHandler("mailto");
-        QDesktopServices::unsetUrlHandler("file");
+        AppActions::setUrlOpener(previousOpener_);
         setErrorShower(previousShower_);
     }
+    Receivers(const Receivers&) = delete;
+    Receivers& operator=(const Receivers&) = delete;
 
     std::vector<QUrl> urls;
     std::vector<std::string> shownErrors;
 
-public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-
 private:
+    AppActions::UrlOpener previousOpener_;
     ErrorShower previousShower_;
 };
 
@@ -183,4 +182,3 @@ TEST(MainMenuTest, QuitEndsTheEventLoop)
 } // namespace
 } // namespace corvane
 
-#include "MainMenuTests.moc"

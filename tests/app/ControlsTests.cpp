@@ -1,6 +1,7 @@
 #include "Corvane/controls/ColoredView.h"
 #include "Corvane/controls/ControlFont.h"
 #include "Corvane/controls/ImageButton.h"
+#include "Corvane/controls/ImageDrawing.h"
 #include "Corvane/controls/Label.h"
 #include "Corvane/controls/PopUpButton.h"
 #include "Corvane/controls/WFButton.h"
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -237,6 +239,36 @@ TEST(DisclosureButtonTest, UntitledAndTogglesOnEachClick)
     button.click();
     EXPECT_FALSE(button.isChecked());
     EXPECT_EQ(button.arrowType(), Qt::RightArrow);
+}
+
+// The picture replaces what lay under it, transparent parts included; an empty source rectangle
+// draws the whole picture, another one only that part.
+TEST(ImageDrawingTest, DrawHighQualityCopiesTheChosenPartScaled)
+{
+    QImage picture(2, 1, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    picture.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    struct Case {
+        const char* name;
+        QRectF from;
+        QRgb left, right;
+    };
+    const Case cases[] = {
+        {"whole picture", QRectF(), qRgba(0, 0, 255, 255), qRgba(0, 0, 0, 0)},
+        {"its transparent half", QRectF(1, 0, 1, 1), qRgba(0, 0, 0, 0), qRgba(0, 0, 0, 0)},
+        {"its blue half", QRectF(0, 0, 1, 1), qRgba(0, 0, 255, 255), qRgba(0, 0, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        QImage target(40, 20, QImage::Format_ARGB32_Premultiplied);
+        target.fill(Qt::red);
+        {
+            QPainter painter(&target);
+            drawHighQuality(painter, picture, QRectF(0, 0, 40, 20), c.from);
+            EXPECT_EQ(painter.compositionMode(), QPainter::CompositionMode_SourceOver) << "the painter is left as found";
+        }
+        EXPECT_EQ(target.pixel(2, 10), c.left) << c.name;
+        EXPECT_EQ(target.pixel(37, 10), c.right) << c.name;
+    }
 }
 
 TEST(CollectionViewTest, NeverTakesTheFocus)

@@ -20,10 +20,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,12 +176,65 @@ TEST(MainWindowToggleTest, TextDocumentKeepsTheTimelineClosed)
                 {"settings open", &C::toggleSettings, {false, true, false}, {false, true, false}, showDocuments, hideSettings, showTracksDisabled}});
 }
 
+// A pane whose entry is read-only still opens; its entry keeps what it held and the refused write
+// is logged. The other panes store as usual.
 TEST(MainWindowToggleTest, AReadOnlyPaneEntryLogsAndStoresNothing)
 {
+    storePanes({false, false, false});
     const Preference<bool> readOnly{"DocumentsListPaneIsOpen", false, true};
+    PaneStateEntries entries;
+    entries.documentsList = &readOnly;
+    MainWindowController controller(nullptr, entries);
+    showDocument(controller, ContentType::text);
     const testing::CapturedLog log(wren::LogLevel::info);
-    readOnly.setValue(true);
-    EXPECT_TRUE(log.contains("DocumentsListPaneIsOpen is marked readOnly"));
+
+    controller.toggleDocumentsList();
+    controller.toggleSettings();
+    EXPECT_EQ(openPanes(controller), (Panes{true, true, false}));
+    EXPECT_EQ(storedPanes(), (Panes{false, true, false}));
+    const std::vector<std::string> infos = log.infos();
+    EXPECT_EQ(std::count(infos.begin(), infos.end(), "DocumentsListPaneIsOpen is marked readOnly"), 1);
+    storePanes({false, false, false});
+}
+
+// Dragging the divider of the documents list by hand, as a user does.
+void dragHandle(QSplitterHandle& handle, int dx)
+{
+    const QPointF start = QRectF(handle.rect()).center();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, handle.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&handle, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(dx / 2.0, 0), Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPointF(dx, 0), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(dx, 0), Qt::NoButton);
+}
+
+// The documents pane is as wide as its list: its divider, dragged either way, never opens a gap
+// beside the list.
+TEST(MainWindowDividerTest, TheDocumentsDividerNeverOpensAGapBesideTheList)
+{
+    storePanes({true, false, false});
+    MainWindowController controller;
+    controller.window()->resize(1280, 800);
+    controller.showWindow();
+    QWidget* pane = controller.documentsSplitViewItem()->viewController();
+    QWidget* list = controller.documentsViewController();
+    ASSERT_TRUE(testing::waitFor([&] { return pane->isVisible() && pane->width() > 0; }));
+    auto* splitter = qobject_cast<QSplitter*>(pane->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle* handle = splitter->handle(splitter->indexOf(pane) + 1);
+    ASSERT_NE(handle, nullptr);
+
+    for (const int dx : {150, -20}) {
+        SCOPED_TRACE(dx);
+        dragHandle(*handle, dx);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list->width(), 250);
+        EXPECT_EQ(pane->width(), list->width());
+    }
+    storePanes({false, false, false});
 }
 
 TEST(MainWindowToggleTest, AnimatedToggleEndsWithThePaneHiddenOrShown)

@@ -9,10 +9,15 @@
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QCursor>
 #include <QGuiApplication>
+#include <QHoverEvent>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -98,6 +103,30 @@ TEST(MainWindowToolbarTest, MenuEntriesOpenTheirProvidersMenus)
     EXPECT_EQ(editor.fillColorToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.fillColor"));
     EXPECT_TRUE(button(toolbar, "annotation.strokeColor")->icon().isNull()) << "no colour chosen yet";
     EXPECT_FALSE(button(toolbar, "annotation.forms")->icon().isNull()) << "the rectangle before any shape is chosen";
+}
+
+// The pointer that opened a menu from a button's arrow and left while the menu was open: once the
+// menu has gone, the button is drawn at rest again, not raised with its arrow pressed.
+TEST(MainWindowToolbarTest, AMenuButtonIsDrawnAtRestOnceItsMenuHasGoneAndThePointerWithIt)
+{
+    MainWindowController controller;
+    controller.showWindow();
+    QToolButton* shown = button(*controller.toolbar(), "exportMenu");
+    ASSERT_NE(shown, nullptr);
+    QCursor::setPos(controller.window()->mapToGlobal(QPoint(600, 600)));
+    const QImage atRest = shown->grab().toImage();
+
+    shown->setAttribute(Qt::WA_UnderMouse, true);
+    const QPointF arrow(shown->width() - 3, shown->height() / 2.0);
+    QHoverEvent enter(QEvent::HoverEnter, arrow, shown->mapToGlobal(arrow), arrow);
+    QCoreApplication::sendEvent(shown, &enter);
+    ASSERT_NE(shown->grab().toImage(), atRest) << "drawn as pointed at";
+
+    QMenu* menu = shown->menu();
+    QTimer::singleShot(0, menu, [menu] { menu->close(); });
+    shown->showMenu();
+    EXPECT_TRUE(testing::waitFor([&] { return shown->grab().toImage() == atRest; }));
+    EXPECT_FALSE(shown->underMouse());
 }
 
 // Clicks each entry and looks where it arrived.

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -182,6 +183,38 @@ TEST(StandardPreferencePanesTest, GeneralLocationUpdateInThisOrder)
     }
     EXPECT_EQ(identifiers, (QStringList{"GeneralPreference", "LocationPreference", "UpdatePreference"}));
     EXPECT_EQ(titles, (QStringList{"General", "Location", "Update"}));
+}
+
+// Each standard pane keeps its controls clear of the window's edges, and its push buttons keep
+// their titles clear of their frames.
+TEST_F(PreferencesWindowTest, StandardPanesLeaveRoomAroundTheirControls)
+{
+    PreferencesWindowController controller(standardPreferencePanes());
+    PreferencesWindow* window = controller.window();
+    window->show();
+    ASSERT_TRUE(testing::waitFor([&] { return window->isVisible(); }));
+    const int margin = PreferencesPaneViewController::paneMargin;
+    for (const char* pane : {"GeneralPreference", "LocationPreference", "UpdatePreference"}) {
+        SCOPED_TRACE(pane);
+        controller.select(QString::fromLatin1(pane));
+        window->layout()->activate();
+        QWidget* content = window->contentView();
+        const QRect inside = content->rect().adjusted(margin, margin, -margin, -margin);
+        const QList<QWidget*> controls = content->findChildren<QWidget*>();
+        for (QWidget* control : controls) {
+            if (!control->isVisibleTo(content) || control->parentWidget() == content) continue;
+            const QRect frame(control->mapTo(content, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(inside.contains(frame)) << control->metaObject()->className() << " at " << frame.y();
+        }
+        for (const QPushButton* button : content->findChildren<QPushButton*>()) {
+            const QFontMetrics metrics = button->fontMetrics();
+            EXPECT_GE(button->width(),
+                      metrics.horizontalAdvance(button->text()) + 2 * PreferencesPaneViewController::buttonHorizontalPadding)
+                << button->text().toStdString();
+            EXPECT_GE(button->height(), metrics.height() + 2 * PreferencesPaneViewController::buttonVerticalPadding)
+                << button->text().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The built program as a desktop starts it: under an X server and a session bus of the test's
-// own, with a home of its own. The program is observed from outside: its windows, their titles
-// and its exit.
+// own, with a home of its own. The program is observed from outside: its windows, their titles,
+// the documents it writes and its exit.
+#include "Corvane/documents/CorvaneDocument.h"
 #include "tests/support/PrivateDesktopEnvironment.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
@@ -17,6 +18,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -94,6 +96,23 @@ protected:
         return waitForWindow(process, [&](const std::string& title) { return title == expected; });
     }
 
+    // Waits until the program has written a document holding the text: what an opened URL's
+    // text becomes.
+    bool waitForTextDocument(const QProcess& process, const QString& text) const
+    {
+        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired() && process.state() == QProcess::Running;
+             QThread::msleep(50)) {
+            for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
+                CorvaneDocument document;
+                document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+                const SnapshotContent content = document.resolvedContent();
+                if (const auto* held = std::get_if<QString>(&content); held && *held == text) return true;
+            }
+        }
+        return false;
+    }
+
     // Waits until the running process shows no window.
     bool waitUntilHidden(const QProcess& process) const
     {
@@ -132,11 +151,11 @@ TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly
     QProcess& second = start(program, {textUrl("Hello from a second start")});
     ASSERT_TRUE(finishes(second)) << errors(second);
     EXPECT_EQ(second.exitCode(), 0) << errors(second);
-    EXPECT_TRUE(waitForTitle(first, "Corvane — Hello from a second start")) << errors(first);
+    EXPECT_TRUE(waitForTextDocument(first, "Hello from a second start")) << errors(first);
 
     QProcess& opener = start("xdg-open", {textUrl("Über xdg-open ✓")});
     EXPECT_TRUE(finishes(opener)) << errors(opener);
-    EXPECT_TRUE(waitForTitle(first, "Corvane — Über xdg-open ✓")) << errors(first) << errors(opener);
+    EXPECT_TRUE(waitForTextDocument(first, "Über xdg-open ✓")) << errors(first) << errors(opener);
 
     // Closing the window keeps the program; a start without URLs is the way back to the window.
     const auto window = windows.mappedWindowOf(std::uint32_t(first.processId()));
@@ -147,7 +166,7 @@ TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly
     QProcess& bare = start(program, {});
     ASSERT_TRUE(finishes(bare)) << errors(bare);
     EXPECT_EQ(bare.exitCode(), 0) << errors(bare);
-    EXPECT_TRUE(waitForTitle(first, "Corvane — Über xdg-open ✓")) << "the window came back";
+    EXPECT_TRUE(waitForTitle(first, "Corvane")) << "the window came back";
 
     first.terminate();
     ASSERT_TRUE(finishes(first));
@@ -159,7 +178,7 @@ TEST_F(ProgramTest, WithoutASessionBusEachStartRunsAlone)
     busAddress = "unix:path=" + home.filePath("no-bus");
 
     QProcess& first = start(program, {textUrl("alone")});
-    ASSERT_TRUE(waitForTitle(first, "Corvane — alone")) << errors(first);
+    ASSERT_TRUE(waitForTextDocument(first, "alone")) << errors(first);
     EXPECT_NE(errors(first).find("without the single-instance check"), std::string::npos);
 
     first.terminate();
@@ -172,7 +191,8 @@ TEST_F(ProgramTest, WithoutASessionBusEachStartRunsAlone)
 TEST_F(ProgramTest, TheMainWindowShowsItsToolbarAndEditor)
 {
     QProcess& first = start(program, {textUrl("A first document")});
-    ASSERT_TRUE(waitForTitle(first, "Corvane — A first document")) << errors(first);
+    ASSERT_TRUE(waitForTextDocument(first, "A first document")) << errors(first);
+    ASSERT_TRUE(waitForTitle(first, "Corvane")) << errors(first);
     QThread::msleep(500);
     const QImage screen = windows.screenshot();
     ASSERT_FALSE(screen.isNull());
@@ -191,7 +211,7 @@ TEST_F(ProgramTest, TheMainWindowShowsItsToolbarAndEditor)
 TEST_F(ProgramTest, AStillIsShownWithoutTheMovieLibraries)
 {
     QProcess& first = start(program, {textUrl("A still")});
-    ASSERT_TRUE(waitForTitle(first, "Corvane — A still")) << errors(first);
+    ASSERT_TRUE(waitForTextDocument(first, "A still")) << errors(first);
     QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();

@@ -1,9 +1,13 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/coding/JsonText.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "platform/system/KeyedArchive.h"
 #include "tests/support/CapturedLog.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -279,11 +283,22 @@ TEST(CorvaneDocumentTest, NewDocumentSettingsAreTheBuiltInLookWithAFreshIdentity
     EXPECT_EQ(first.name, "");
     EXPECT_FALSE(first.presetBuiltInName);
     EXPECT_FALSE(first.themeAttributes);
-    EXPECT_TRUE(first.snapshotAttributes);
-    SnapshotSettings builtIn = SnapshotSettings::makeBuiltInDefault();
-    builtIn.id = second.id = first.id;
-    EXPECT_EQ(second.propertyList().value(), first.propertyList().value());
-    EXPECT_EQ(builtIn.propertyList().value(), first.propertyList().value());
+    EXPECT_FALSE(first.animationAttributes || first.movieAttributes || first.logoAttibutes || first.thumbnail);
+    EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$")
+                    .match(QString::fromStdString(first.id))
+                    .hasMatch())
+        << first.id;
+
+    // The look is the built-in table's "default" entry, decoded on its own.
+    const std::optional<std::string> defaultText = BuiltInSnapshotAttributes::jsonText("default");
+    ASSERT_TRUE(defaultText);
+    const auto decoded = decodeJsonText<SnapshotAttributes>(*defaultText);
+    ASSERT_TRUE(decoded);
+    ASSERT_TRUE(first.snapshotAttributes);
+    EXPECT_EQ(jsonString(*first.snapshotAttributes), jsonString(*decoded));
+
+    second.id = first.id;
+    EXPECT_EQ(second.propertyList().value(), first.propertyList().value()) << "two calls differ in their id alone";
 }
 
 } // namespace

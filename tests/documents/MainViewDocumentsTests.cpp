@@ -163,9 +163,11 @@ TEST_F(MainViewDocumentsTest, NewContentTakesTheCurrentLookButNotItsAnnotationsA
     look.snapshotAttributes->imageSize = "640x480";
     previous->setSnapshotSettings(look);
 
+    view.setWindowTitle(QStringLiteral("Corvane"));
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     view.newDocumentWithContent(picture);
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Corvane")) << "the content does not name the window";
 
     const auto made = view.document();
     ASSERT_NE(made, previous);
@@ -176,6 +178,21 @@ TEST_F(MainViewDocumentsTest, NewContentTakesTheCurrentLookButNotItsAnnotationsA
     EXPECT_FALSE(settings.snapshotAttributes->annotationsAttributes.hasAnnotations);
     EXPECT_EQ(made->contentData().contentType, ContentType::image);
     EXPECT_TRUE(packageWritten(made));
+}
+
+// Handed to an editor that shows nothing, the browser keeps no selection.
+TEST_F(MainViewDocumentsTest, AnEditorWithoutADocumentEmptiesTheBrowsersSelection)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    auto manager = makeManager();
+    DocumentsViewController browser(*manager);
+    browser.select(manager->documents().front());
+    ASSERT_TRUE(browser.collectionView()->selectionModel()->hasSelection());
+
+    MainViewController view;
+    view.setDocumentsViewController(&browser);
+    EXPECT_FALSE(browser.collectionView()->selectionModel()->hasSelection());
+    EXPECT_EQ(browser.selectedDocument(), nullptr);
 }
 
 TEST_F(MainViewDocumentsTest, ARemovedDocumentIsNotMadeAgainByASaveOnItsWay)

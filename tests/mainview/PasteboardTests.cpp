@@ -526,7 +526,9 @@ TEST_F(PasteboardTest, TheWindowHidesWhileDraggingOnlyWhenTheUserAskedForIt)
     ASSERT_TRUE(store.removeObject(key));
 }
 
-TEST_F(PasteboardTest, DragsOfImagesTextAndUrlsFromElsewhereAreAccepted)
+// Pictures, plain and rich text and files from elsewhere are offered a copy; a web address alone
+// is not, nor is anything of our own.
+TEST_F(PasteboardTest, DragsOfImagesTextAndFilesFromElsewhereAreAccepted)
 {
     struct Case {
         const char* name;
@@ -536,8 +538,16 @@ TEST_F(PasteboardTest, DragsOfImagesTextAndUrlsFromElsewhereAreAccepted)
     };
     const std::vector<Case> cases{
         {"a picture", [](QMimeData& data) { data.setImageData(solidImage(2, 2, Qt::red)); }, false, true},
+        {"PNG bytes only", [](QMimeData& data) { data.setData("image/png", "x"); }, false, true},
         {"a text", [](QMimeData& data) { data.setText("x"); }, false, true},
+        {"rich text only", [](QMimeData& data) { data.setData("text/rtf", "{\\rtf1 x}"); }, false, true},
+        {"rich text by its other name", [](QMimeData& data) { data.setData("application/rtf", "{\\rtf1 x}"); }, false, true},
         {"a file", [](QMimeData& data) { data.setUrls({QUrl::fromLocalFile("/tmp/a.m4v")}); }, false, true},
+        {"a web address", [](QMimeData& data) { data.setUrls({QUrl("https://example.com/a.png")}); }, false, false},
+        {"a web address with its text", [](QMimeData& data) {
+             data.setUrls({QUrl("https://example.com/")});
+             data.setData("text/plain", "https://example.com/");
+         }, false, true},
         {"other data", [](QMimeData& data) { data.setData("application/octet-stream", "x"); }, false, false},
         {"our own picture", [](QMimeData& data) { data.setImageData(solidImage(2, 2, Qt::red)); }, true, false},
     };

@@ -1,6 +1,7 @@
 #include "tests/mainview/LoopFakes.h"
 
 #include "Corvane/app/MainWindow.h"
+#include "Corvane/documents/DocumentsManager.h"
 #include "tests/support/EventLoopWait.h"
 
 #include <QMouseEvent>
@@ -159,18 +160,21 @@ TEST_F(UndoTest, ShowingADocumentDropsAPendingDragStep)
     EXPECT_EQ(second->undoManager().count(), 0);
 }
 
+// What a script does to a document's look: a new value, then the counter raised.
+void scripted(CorvaneDocument& document, double shadow)
+{
+    SettingsObject object;
+    object.update(document.snapshotSettings());
+    object.setImageShadowSize(shadow);
+    document.setSnapshotSettings(object.snapshotSettings());
+    document.setSnapshotSettingsChangeCount(document.snapshotSettingsChangeCount() + 1);
+}
+
 // Scripted changes of the shown document are followed without a step; other documents are not.
 TEST_F(UndoTest, ScriptedChangesOfTheShownDocumentAloneAreFollowed)
 {
     const auto former = show("former");
     const auto shown = show("shown");
-    const auto scripted = [](CorvaneDocument& document, double shadow) {
-        SettingsObject object;
-        object.update(document.snapshotSettings());
-        object.setImageShadowSize(shadow);
-        document.setSnapshotSettings(object.snapshotSettings());
-        document.setSnapshotSettingsChangeCount(document.snapshotSettingsChangeCount() + 1);
-    };
 
     scripted(*shown, 33);
     EXPECT_EQ(shownShadow(), 33);
@@ -184,6 +188,31 @@ TEST_F(UndoTest, ScriptedChangesOfTheShownDocumentAloneAreFollowed)
     log.clear();
     scripted(*former, 50);
     EXPECT_EQ(shownShadow(), 34);
+    EXPECT_EQ(log, CallLog{});
+}
+
+// Closing the shown document does not stop following it: until another document is shown, its
+// scripted look still reaches the panels, though nothing is stored or saved.
+TEST_F(UndoTest, AClosedDocumentIsFollowedUntilAnotherIsShown)
+{
+    const auto closed = show("closed");
+    const std::filesystem::path folder = std::filesystem::path(temporary.path().toStdString()) / "Documents";
+    std::filesystem::create_directories(folder);
+    DocumentsManagerServices services = DocumentsManagerServices::standard();
+    services.documentsFolder = [folder]() -> std::expected<std::filesystem::path, AppFolderError> { return folder; };
+    DocumentsManager manager(services);
+    editor->documentDidClose(manager, closed);
+    ASSERT_EQ(editor->document(), nullptr);
+
+    scripted(*closed, 44);
+    EXPECT_EQ(shownShadow(), 44);
+    EXPECT_FALSE(editor->saveTimer().isActive());
+    EXPECT_EQ(closed->undoManager().count(), 0);
+    EXPECT_EQ(log, (CallLog{"annotations:none", "tracks", "panes"}));
+
+    show("next");
+    scripted(*closed, 45);
+    EXPECT_EQ(shownShadow(), 0) << "followed no more";
     EXPECT_EQ(log, CallLog{});
 }
 

@@ -284,12 +284,26 @@ TEST(SettingsObjectTest, NestedBracketsRestoreTheObservationOnceAtTheOutermostEx
     EXPECT_EQ(callbacks.flags, (std::vector<bool>{false, true}));
 }
 
+// A change made inside a bracket that is never closed is not reported when the object goes:
+// releasing it neither closes the bracket nor tells anyone of a change.
 TEST(SettingsObjectTest, AnObjectReleasedInsideABracketGoesQuietly)
 {
     auto object = std::make_unique<SettingsObject>();
+    Callbacks callbacks;
+    callbacks.install(*object);
+    int counterNotices = 0;
+    QObject::connect(object.get(), &SettingsObject::updateCountChanged, [&] { ++counterNotices; });
+    bool destroyed = false;
+    QObject::connect(object.get(), &QObject::destroyed, [&] { destroyed = true; });
+
     object->enterObserverBracket();
+    object->setTextFontSize(15);
+    EXPECT_EQ(counterNotices, 1);
     object.reset();
-    SUCCEED();
+
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(callbacks.flags.empty());
+    EXPECT_EQ(counterNotices, 1) << "no change is announced on the way out";
 }
 
 TEST(SettingsObjectTest, ListsAndObjectsTravelByName)
