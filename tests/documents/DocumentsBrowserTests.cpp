@@ -13,6 +13,7 @@
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -137,7 +138,9 @@ TEST_F(DocumentsBrowserTest, DrawsThumbnailsSelectionAndThePlayMarkerOfRecording
     EXPECT_EQ(markers, (std::vector{DocumentMarker::none, DocumentMarker::none, DocumentMarker::video}));
 
     const QImage shot = browser.grab().toImage();
-    shot.save("/tmp/documents-browser.png");
+    // Kept under the build folder for a look after a failure.
+    QDir().mkpath(QStringLiteral(CORVANE_GOLDEN_ACTUAL_DIR));
+    shot.save(QStringLiteral(CORVANE_GOLDEN_ACTUAL_DIR "/documents-browser.png"));
     // Each thumbnail in the middle of its item, in its own colour; the patch shows around the
     // selected one only; the marker is drawn over the recording's thumbnail only.
     const QColor thumbnails[] = {QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 200)};
