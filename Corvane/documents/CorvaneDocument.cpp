@@ -2,6 +2,7 @@
 
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "Corvane/documents/PackageFiles.h"
+#include "Corvane/documents/SaveFailures.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
@@ -201,6 +202,7 @@ void CorvaneDocument::waitForSaves() { savingQueue().waitForDone(); }
 
 void CorvaneDocument::didWrite(const DocumentState& written)
 {
+    saveDidSucceed();
     // A change made while the copy was being written is not on disk yet: it keeps the flag.
     if (!written.content || !written.content->hasChanges || !d->contentData) return;
     if (written.generation == d->generation) d->contentData->hasChanges = false;
