@@ -22,7 +22,7 @@ const QString videoCommentKey = QStringLiteral("videoCommentUrl");
 const QString metadataKey = QStringLiteral("metadataUrl");
 
 // Whether the bytes run to their format's end: a PNG cut short ends before its closing chunk.
-bool isWhole(const QByteArray& bytes, const QByteArray& format)
+bool isWholePicture(const QByteArray& bytes, const QByteArray& format)
 {
     static const QByteArray pngEnd = QByteArray::fromHex("0000000049454e44ae426082");
     return format != "png" || bytes.endsWith(pngEnd);
@@ -38,7 +38,7 @@ std::shared_ptr<const DocumentImage> archivedImage(const QByteArray& bytes)
     if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
     QImageReader reader(&buffer);
     QImage picture = reader.read();
-    if (picture.isNull() || !isWhole(bytes, reader.format())) {
+    if (picture.isNull() || !isWholePicture(bytes, reader.format())) {
         wren::AppLogger::error("the picture of a content record does not decode and is left out: " +
                                reader.errorString().toStdString());
         return nullptr;

@@ -70,7 +70,8 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const DocumentState& s
     std::error_code ec;
     fs::remove_all(partial, ec);
     if (!fs::create_directories(url.parent_path(), ec) && ec) return std::unexpected(writeError(ec.value()));
-    if (!fs::create_directory(partial, ec)) return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
+    if (!fs::create_directory(partial, ec))
+        return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
     auto written = writeMembers(state, partial, true);
     if (written) written = movePartialPackage(partial, url);
     if (!written) fs::remove_all(partial, ec);
@@ -110,7 +111,8 @@ std::expected<CorvaneDocument::ListedPackage, CorvaneDocument::PackageLoadError>
 CorvaneDocument::readListedPackage(const fs::path& url)
 {
     const auto refused = [&url](CorvaneDocumentError error, const std::string& reason) {
-        return std::unexpected(PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
+        return std::unexpected(
+            PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
     };
     if (auto settings = SnapshotSettings::read(url / settingsFileName); !settings) {
         const PropertyListError& error = settings.error();

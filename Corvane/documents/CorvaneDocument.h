@@ -43,7 +43,9 @@ struct DocumentState {
 // "<UUID>.corvaneSnapshot" holding "snapshotSettings.json" (an XML property list despite its name),
 // "content.data" (the content record's archive), "thumbnail.png" and the media files in "Assets".
 // Every member file is replaced in one step, so a save killed at any moment leaves each member
-// whole, old or new.
+// whole, old or new; a new package is made whole beside its name and then renamed into place.
+// Members are read only when they are regular files, and a package that is a link is read but
+// never written (PackageFiles.h).
 //
 // Lives on the GUI thread and is held by std::shared_ptr (its timers and the browser's items hold
 // it weakly). The settings and the content record are read from the package on first use and kept.

@@ -81,7 +81,8 @@ SnapshotContent resolvedContent(const ContentData& content, const std::optional<
     }
     std::map<std::string, QUrl> subtitles;
     for (const auto& [key, url] : movie->subtitles)
-        if (auto file = assetUrl(url, documentUrl); file && isOpenableAsset(*file)) subtitles.emplace(key, std::move(*file));
+        if (auto file = assetUrl(url, documentUrl); file && isOpenableAsset(*file))
+            subtitles.emplace(key, std::move(*file));
     movie->subtitles = std::move(subtitles);
     return resolved;
 }

@@ -121,7 +121,8 @@ void DocumentsManager::loadDocuments()
         if (ec) break;
         const auto& entry = *walk;
         std::error_code entryError;
-        if (isPartialPackageName(entry.path().filename().string()) && entry.symlink_status(entryError).type() == fs::file_type::directory) {
+        if (isPartialPackageName(entry.path().filename().string()) &&
+            entry.symlink_status(entryError).type() == fs::file_type::directory) {
             partials.push_back(entry.path());
             walk.disable_recursion_pending();
             continue;

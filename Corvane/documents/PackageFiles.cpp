@@ -20,14 +20,14 @@ namespace {
 
 constexpr std::string_view partialSuffix = ".partial";
 
-void logRefusal(const fs::path& file, RegularFileError error)
+void logRefusedPackageFile(const fs::path& file, RegularFileError error)
 {
     if (error == RegularFileError::notFound) return;
     wren::AppLogger::error("package file " + file.string() + " is not read: " + errorDescription(error));
 }
 
 // Writes every byte; the error number of the first failure.
-int writeAll(int descriptor, QByteArrayView bytes)
+int writeEveryByte(int descriptor, QByteArrayView bytes)
 {
     const char* data = bytes.data();
     qsizetype left = bytes.size();
@@ -46,14 +46,14 @@ int writeAll(int descriptor, QByteArrayView bytes)
 std::expected<QByteArray, RegularFileError> readPackageFile(const fs::path& file)
 {
     auto bytes = readRegularFile(file);
-    if (!bytes) logRefusal(file, bytes.error());
+    if (!bytes) logRefusedPackageFile(file, bytes.error());
     return bytes;
 }
 
 std::expected<void, RegularFileError> checkPackageFile(const fs::path& file)
 {
     auto checked = checkRegularFile(file);
-    if (!checked) logRefusal(file, checked.error());
+    if (!checked) logRefusedPackageFile(file, checked.error());
     return checked;
 }
 
@@ -84,7 +84,7 @@ std::expected<void, CorvaneDocumentError> replacePackageFile(const fs::path& fil
         ("." + file.filename().string() + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString());
     const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) return std::unexpected(writeError(errno));
-    int error = writeAll(descriptor, bytes);
+    int error = writeEveryByte(descriptor, bytes);
     // Some file systems report a lack of space only when the file is closed.
     if (::close(descriptor) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(beside.c_str(), file.c_str()) != 0) error = errno;

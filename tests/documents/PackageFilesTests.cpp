@@ -221,7 +221,8 @@ TEST_F(PackageFilesTest, ALinkedPackageIsReadButNeverWritten)
     EXPECT_EQ(document->save(link).error(), CorvaneDocumentError::linkedPackage);
     const fs::path video = outside / "video.mov";
     putFile(video, "video");
-    EXPECT_FALSE(document->setContent(MovieContent(QUrl::fromLocalFile(QString::fromStdString(video.string())), {}, {}, {})));
+    const QUrl videoUrl = QUrl::fromLocalFile(QString::fromStdString(video.string()));
+    EXPECT_FALSE(document->setContent(MovieContent(videoUrl, {}, {}, {})));
     ASSERT_TRUE(document->setContent(QStringLiteral("other")));
 
     EXPECT_EQ(filesBelow(real), before);
