@@ -98,7 +98,7 @@ void saveTemplate(const fs::path& package, const SnapshotContent& content)
         throw std::runtime_error("cannot save " + package.string());
     const auto png = CorvaneDocument::renderThumbnail(document->state());
     if (!png) throw std::runtime_error("no thumbnail for " + package.string());
-    saveThumbnailPngData(*png, package);
+    writeThumbnailPngData(*png, package);
 }
 
 void copyPackage(const fs::path& from, const fs::path& to)

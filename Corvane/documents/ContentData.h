@@ -45,7 +45,10 @@ struct ContentData {
     // "content.data": a keyed archive of one record in a binary property list. Reading fails with
     // malformedDocument on bytes that are not such an archive, a root of another class, or a value
     // of another type than its key allows; a read record has no changes.
+    // A picture that does not decode whole (cut short, say) is left out, and logged.
     static std::expected<ContentData, CorvaneDocumentError> fromArchive(QByteArrayView bytes);
+    // Whether the bytes read as a record, as fromArchive would take them; no picture is decoded.
+    static std::expected<void, CorvaneDocumentError> checkArchive(QByteArrayView bytes);
     // None when the archive cannot be made.
     std::optional<QByteArray> archive() const;
 };

@@ -1,6 +1,7 @@
 // "content.data": a keyed archive of one record, with each key's one allowed type.
 #include "Corvane/documents/ContentData.h"
 
+#include "commons/logging/AppLogger.h"
 #include "platform/system/KeyedArchive.h"
 
 #include <QBuffer>
@@ -20,14 +21,29 @@ const QString audioCommentKey = QStringLiteral("audioCommentUrl");
 const QString videoCommentKey = QStringLiteral("videoCommentUrl");
 const QString metadataKey = QStringLiteral("metadataUrl");
 
-// Whether an image reader takes the bytes, judged from their header alone: listing documents
-// decodes no picture.
-bool isPicture(const QByteArray& bytes)
+// Whether the bytes run to their format's end: a PNG cut short ends before its closing chunk.
+bool isWholePicture(const QByteArray& bytes, const QByteArray& format)
+{
+    static const QByteArray pngEnd = QByteArray::fromHex("0000000049454e44ae426082");
+    return format != "png" || bytes.endsWith(pngEnd);
+}
+
+// The picture of the archive, decoded whole: a picture cut short (its header and first rows
+// whole) would otherwise be kept and written back at the next save. What does not decode is left
+// out, and said.
+std::shared_ptr<const DocumentImage> archivedImage(const QByteArray& bytes)
 {
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly)) return false;
-    return QImageReader(&buffer).canRead();
+    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
+    QImageReader reader(&buffer);
+    QImage picture = reader.read();
+    if (picture.isNull() || !isWholePicture(bytes, reader.format())) {
+        wren::AppLogger::error("the picture of a content record does not decode and is left out: " +
+                               reader.errorString().toStdString());
+        return nullptr;
+    }
+    return DocumentImage::fromDecodedBytes(bytes, std::move(picture));
 }
 
 struct ArchivedUrls {
@@ -51,7 +67,9 @@ std::expected<ArchivedUrls, KeyedArchiveError> archivedUrls(const KeyedArchiveRe
     return urls;
 }
 
-std::expected<ContentData, KeyedArchiveError> decoded(const KeyedArchiveReader& reader)
+// Without decoding its picture, a record's picture is taken as it is: only the listing of the
+// documents reads records that way, to learn whether they read at all.
+std::expected<ContentData, KeyedArchiveError> decoded(const KeyedArchiveReader& reader, bool decodePicture)
 {
     const auto type = reader.decodeString(contentTypeKey);
     if (!type) return std::unexpected(type.error());
@@ -65,7 +83,7 @@ std::expected<ContentData, KeyedArchiveError> decoded(const KeyedArchiveReader& 
     ContentData data;
     data.contentType = *type ? contentType((**type).toStdString()).value_or(ContentType::none) : ContentType::none;
     data.text = std::move(*text);
-    if (*image && isPicture(**image)) data.image = DocumentImage::fromPng(**image);
+    if (*image) data.image = decodePicture ? archivedImage(**image) : DocumentImage::fromPng(**image);
     // The movie's other files belong to its main video: without one there is no movie.
     if (urls->mainVideo)
         data.movieContent = MovieContent(urls->mainVideo, urls->audioComment, urls->videoComment, urls->metadata);
@@ -78,9 +96,16 @@ std::expected<ContentData, CorvaneDocumentError> ContentData::fromArchive(QByteA
 {
     const auto reader = KeyedArchiveReader::open(bytes, rootClass);
     if (!reader) return std::unexpected(CorvaneDocumentError::malformedDocument);
-    auto data = decoded(*reader);
+    auto data = decoded(*reader, true);
     if (!data) return std::unexpected(CorvaneDocumentError::malformedDocument);
     return std::move(*data);
+}
+
+std::expected<void, CorvaneDocumentError> ContentData::checkArchive(QByteArrayView bytes)
+{
+    const auto reader = KeyedArchiveReader::open(bytes, rootClass);
+    if (!reader || !decoded(*reader, false)) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    return {};
 }
 
 std::optional<QByteArray> ContentData::archive() const

@@ -1,11 +1,11 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
+#include "Corvane/documents/PackageFiles.h"
+#include "Corvane/documents/SaveFailures.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <system_error>
@@ -18,17 +18,11 @@ namespace {
 
 constexpr int reloadSnapshotSettingsLogLine = 209;
 
-QString qtPath(const fs::path& file) { return QString::fromStdString(file.string()); }
-
 std::expected<QByteArray, CorvaneDocumentError> readMember(const fs::path& file)
 {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::unexpected(CorvaneDocumentError::cannotRead);
-    QFile input(qtPath(file));
-    if (!input.open(QIODevice::ReadOnly)) return std::unexpected(CorvaneDocumentError::cannotRead);
-    QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError) return std::unexpected(CorvaneDocumentError::cannotRead);
-    return bytes;
+    auto bytes = readPackageFile(file);
+    if (!bytes) return std::unexpected(CorvaneDocumentError::cannotRead);
+    return std::move(*bytes);
 }
 
 CorvaneDocumentError settingsError(const PropertyListError& error)
@@ -43,28 +37,48 @@ CorvaneDocumentError settingsError(const PropertyListError& error)
     return CorvaneDocumentError::cannotWrite;
 }
 
-// The package folder, made when missing; a file in its place is refused.
-std::expected<void, CorvaneDocumentError> preparePackage(const fs::path& url)
+// The members of a package, written into its folder (or the folder of a package being made).
+std::expected<void, CorvaneDocumentError> writeMembers(const DocumentState& state, const fs::path& folder,
+                                                       bool newPackage)
 {
-    std::error_code ec;
-    const auto status = fs::status(url, ec);
-    if (fs::exists(status)) {
-        if (!fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
-        return {};
+    const auto settings = state.settings.propertyList();
+    if (!settings) return std::unexpected(settingsError(settings.error()));
+    if (auto written = replacePackageFile(folder / settingsFileName, *settings); !written) return written;
+
+    // The content file is rewritten only when the content changed since it was last written; a
+    // new package always gets one, as a package without it does not load.
+    const ContentData empty;
+    const ContentData* content = state.content ? &*state.content : (newPackage ? &empty : nullptr);
+    if (content && (content->hasChanges || newPackage)) {
+        const auto archive = content->archive();
+        if (!archive) {
+            wren::AppLogger::error("cannot archive the content of " + folder.string());
+            return std::unexpected(CorvaneDocumentError::cannotWrite);
+        }
+        if (auto written = replacePackageFile(folder / contentFileName, *archive); !written) return written;
     }
-    if (!fs::create_directories(url, ec) && ec) return std::unexpected(CorvaneDocumentError::cannotWrite);
+
+    if (state.thumbnailPng) writeThumbnailPngData(*state.thumbnailPng, folder);
     return {};
 }
 
-} // namespace
-
-bool writeMemberAtomically(const fs::path& file, const QByteArray& bytes)
+// A new package is written whole under its partial name and renamed into place: a full disk or a
+// crash leaves no package that would never load. What was left on a failure goes at once.
+std::expected<void, CorvaneDocumentError> writeNewPackage(const DocumentState& state, const fs::path& url)
 {
-    QSaveFile output(qtPath(file));
-    if (!output.open(QIODevice::WriteOnly)) return false;
-    if (output.write(bytes) != bytes.size()) return false;
-    return output.commit();
+    const fs::path partial = partialPackagePath(url);
+    std::error_code ec;
+    fs::remove_all(partial, ec);
+    if (!fs::create_directories(url.parent_path(), ec) && ec) return std::unexpected(writeError(ec.value()));
+    if (!fs::create_directory(partial, ec))
+        return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
+    auto written = writeMembers(state, partial, true);
+    if (written) written = movePartialPackage(partial, url);
+    if (!written) fs::remove_all(partial, ec);
+    return written;
 }
+
+} // namespace
 
 CorvaneDocument::CorvaneDocument() : d(std::make_unique<Private>()) {}
 
@@ -93,14 +107,21 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::load(const fs::path& 
     return {};
 }
 
-std::expected<CorvaneDocument::ListedPackage, CorvaneDocumentError>
+std::expected<CorvaneDocument::ListedPackage, CorvaneDocument::PackageLoadError>
 CorvaneDocument::readListedPackage(const fs::path& url)
 {
-    if (auto settings = SnapshotSettings::read(url / settingsFileName); !settings)
-        return std::unexpected(settingsError(settings.error()));
-    const auto bytes = readMember(url / contentFileName);
-    if (!bytes) return std::unexpected(bytes.error());
-    if (!ContentData::fromArchive(*bytes)) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    const auto refused = [&url](CorvaneDocumentError error, const std::string& reason) {
+        return std::unexpected(
+            PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
+    };
+    if (auto settings = SnapshotSettings::read(url / settingsFileName); !settings) {
+        const PropertyListError& error = settings.error();
+        return refused(settingsError(error), errorDescription(error) + " " + errorFailureReason(error).value_or(""));
+    }
+    const auto bytes = readPackageFile(url / contentFileName);
+    if (!bytes) return refused(CorvaneDocumentError::cannotRead, "content.data: " + errorDescription(bytes.error()));
+    if (!ContentData::checkArchive(*bytes))
+        return refused(CorvaneDocumentError::malformedDocument, "content.data does not hold a content record.");
     return ListedPackage{.url = url, .thumbnailPng = readThumbnailPngData(url)};
 }
 
@@ -133,24 +154,15 @@ DocumentState CorvaneDocument::state()
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentState& state, const fs::path& url)
 {
-    if (auto package = preparePackage(url); !package) return package;
-
-    if (auto settings = state.settings.write(url / settingsFileName); !settings)
-        return std::unexpected(settingsError(settings.error()));
-
-    // The content file is rewritten only when the content changed since it was last written.
-    if (state.content && state.content->hasChanges) {
-        const auto archive = state.content->archive();
-        if (!archive) {
-            wren::AppLogger::error("cannot archive the content of " + url.string());
-            return std::unexpected(CorvaneDocumentError::cannotWrite);
-        }
-        if (!writeMemberAtomically(url / contentFileName, *archive))
-            return std::unexpected(CorvaneDocumentError::cannotWrite);
+    if (isLinkedPackage(url)) {
+        wren::AppLogger::error("package " + url.string() + " is a link and is not written");
+        return std::unexpected(CorvaneDocumentError::linkedPackage);
     }
-
-    if (state.thumbnailPng) saveThumbnailPngData(*state.thumbnailPng, url);
-    return {};
+    std::error_code ec;
+    const auto status = fs::symlink_status(url, ec);
+    if (!fs::exists(status)) return writeNewPackage(state, url);
+    if (!fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
+    return writeMembers(state, url, false);
 }
 
 namespace {
@@ -192,6 +204,7 @@ void CorvaneDocument::waitForSaves() { savingQueue().waitForDone(); }
 
 void CorvaneDocument::didWrite(const DocumentState& written)
 {
+    saveDidSucceed();
     // A change made while the copy was being written is not on disk yet: it keeps the flag.
     if (!written.content || !written.content->hasChanges || !d->contentData) return;
     if (written.generation == d->generation) d->contentData->hasChanges = false;

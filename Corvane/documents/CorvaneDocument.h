@@ -17,9 +17,9 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,7 +43,9 @@ struct DocumentState {
 // "<UUID>.corvaneSnapshot" holding "snapshotSettings.json" (an XML property list despite its name),
 // "content.data" (the content record's archive), "thumbnail.png" and the media files in "Assets".
 // Every member file is replaced in one step, so a save killed at any moment leaves each member
-// whole, old or new.
+// whole, old or new; a new package is made whole beside its name and then renamed into place.
+// Members are read only when they are regular files, and a package that is a link is read but
+// never written (PackageFiles.h).
 //
 // Lives on the GUI thread and is held by std::shared_ptr (its timers and the browser's items hold
 // it weakly). The settings and the content record are read from the package on first use and kept.
@@ -72,7 +74,12 @@ public:
         std::filesystem::path url;
         std::optional<QByteArray> thumbnailPng;
     };
-    static std::expected<ListedPackage, CorvaneDocumentError> readListedPackage(const std::filesystem::path& url);
+    // Why a package is not listed: the error, and words naming the package and the cause.
+    struct PackageLoadError {
+        CorvaneDocumentError error;
+        std::string reason;
+    };
+    static std::expected<ListedPackage, PackageLoadError> readListedPackage(const std::filesystem::path& url);
     // Makes a read package this new document's, as load() and then releaseLoadedState() do.
     void adoptListedPackage(ListedPackage package);
     // Writes the package now, on the GUI thread: state(), write(), didWrite().
@@ -111,6 +118,13 @@ public:
     // code sample). A recording's files are copied into "Assets" under fresh names; when a copy
     // fails the error is returned and the previous content and "Assets" are kept.
     std::expected<void, CorvaneDocumentError> setContent(const SnapshotContent& content);
+    // The steps of setContent, which empties "Assets" before a text or a picture; they do not.
+    void setText(const QString& text);
+    void setImage(const QImage& image);
+    // Copies the recording's files in, then removes every other file of "Assets".
+    std::expected<void, CorvaneDocumentError> setMovieContent(const MovieContent& movie);
+    // Removes the files of "Assets" (a link in its place, or a linked package, is left alone).
+    void cleanAssets();
     // Replaces the comment files of the recording; the error of a failed copy is returned.
     std::expected<void, CorvaneDocumentError> updateCommentAssets(const MovieContent& comments);
     // The content, with a recording's stored names made absolute file URLs inside "Assets".
@@ -130,12 +144,20 @@ public:
     std::optional<QImage> snapshotImage();
 
     // The picture the browser shows: the thumbnail, at most 200 pixels on its longer side, or the
-    // application icon while none is usable (a rendering is then scheduled).
+    // application icon while none is usable (a rendering is then asked for).
     QImage thumbnailImage();
+    // The picture of a document's thumbnail bytes as they are; a null image without a usable one.
+    static QImage thumbnailImage(const CorvaneDocument& from);
     // The thumbnail's PNG bytes, if any.
     std::optional<QByteArray> thumnailPngData() const;
     // Renders a new thumbnail 2 s from now unless one is pending or running.
     void scheduleThumbnailUpdate();
+    // For a document shown without a usable thumbnail: schedules a rendering unless the document
+    // was already rendered as it is now. Any thread.
+    void renderMissingThumbnail();
+    // Writes the thumbnail bytes into the package, when both exist and the package is not a link;
+    // a failure is logged.
+    void saveThumbnailPngData();
 
     // The thumbnail of a state: PNG bytes, or none when nothing renders. Runs on a worker thread.
     using ThumbnailRenderer = std::function<std::optional<QByteArray>(const DocumentState&)>;
@@ -154,9 +176,12 @@ private:
 
     std::expected<std::optional<QUrl>, CorvaneDocumentError> copyMovieAsset(const std::optional<QUrl>& source,
                                                                             AssetType kind);
-    void cleanAssets(const std::vector<std::string>& keeping);
+    void cleanAssetsKeeping(const std::vector<std::string>& keeping);
+    ContentData& emptiedContentData();
+    std::expected<void, CorvaneDocumentError> makePackageIfMissing();
     void contentDidChange();
-    void thumbnailTimerDidFire();
+    // The timer fired: renders a copy of the document on the thread pool and stores the result.
+    void updateThumbnail();
     void thumbnailDidRender(std::optional<QByteArray> png, std::uint64_t generation);
     void loadThumbnailPngData();
 };
@@ -169,7 +194,7 @@ extern const QString defaultCodeSample;
 SnapshotContent resolvedContent(const ContentData& content, const std::optional<std::filesystem::path>& documentUrl);
 // A stored asset reference resolved against the package's "Assets"; none without a package.
 std::optional<QUrl> assetUrl(const QUrl& stored, const std::optional<std::filesystem::path>& documentUrl);
-// Writes "thumbnail.png" of a package in one step; a failure is logged.
-void saveThumbnailPngData(const QByteArray& png, const std::filesystem::path& documentUrl);
+// Writes "thumbnail.png" into a package folder in one step; a failure is logged.
+void writeThumbnailPngData(const QByteArray& png, const std::filesystem::path& documentUrl);
 
 } // namespace corvane

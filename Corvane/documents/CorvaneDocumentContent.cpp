@@ -1,6 +1,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
+#include "Corvane/documents/PackageFiles.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 
@@ -50,6 +51,14 @@ void removeAsset(const fs::path& file)
         wren::AppLogger::error("error removing file at " + file.string() + ": " + errorDescription(removed.error()));
 }
 
+// The decoders open the media themselves: a pipe or a device there would block them for good, so
+// it is left out (and logged). A missing file is theirs to report.
+bool isOpenableAsset(const QUrl& url)
+{
+    const auto checked = checkPackageFile(localPath(url));
+    return checked || checked.error() == RegularFileError::notFound;
+}
+
 } // namespace
 
 std::optional<QUrl> assetUrl(const QUrl& stored, const std::optional<fs::path>& documentUrl)
@@ -68,51 +77,76 @@ SnapshotContent resolvedContent(const ContentData& content, const std::optional<
     for (const auto& [slot, kind] : copiedSlots) {
         if (!(movie->*slot)) continue;
         if (auto url = assetUrl(*(movie->*slot), documentUrl)) movie->*slot = std::move(url);
+        if (!isOpenableAsset(*(movie->*slot))) movie->*slot = std::nullopt;
     }
     std::map<std::string, QUrl> subtitles;
     for (const auto& [key, url] : movie->subtitles)
-        if (auto file = assetUrl(url, documentUrl)) subtitles.emplace(key, std::move(*file));
+        if (auto file = assetUrl(url, documentUrl); file && isOpenableAsset(*file))
+            subtitles.emplace(key, std::move(*file));
     movie->subtitles = std::move(subtitles);
     return resolved;
 }
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::setContent(const SnapshotContent& content)
 {
-    std::vector<std::string> keptAssets;
-    std::optional<MovieContent> movie;
-    if (const auto* given = std::get_if<MovieContent>(&content)) {
-        // Copied first: the given files may lie in this very "Assets", which is cleaned after.
-        movie = *given;
-        for (const auto& [slot, kind] : copiedSlots) {
-            if (!((*movie).*slot)) continue;
-            auto copied = copyMovieAsset((*movie).*slot, kind);
-            if (!copied) {
-                for (const auto& name : keptAssets) removeAsset(*d->documentUrl / assetsFolderName / name);
-                return std::unexpected(copied.error());
-            }
-            (*movie).*slot = *copied;
-            if (*copied) keptAssets.push_back(copied->value().path().toStdString());
-        }
-    }
-    cleanAssets(keptAssets);
+    if (const auto* movie = std::get_if<MovieContent>(&content)) return setMovieContent(*movie);
+    cleanAssets();
+    if (const auto* text = std::get_if<QString>(&content))
+        setText(*text);
+    else if (const auto* image = std::get_if<QImage>(&content); image && !image->isNull())
+        setImage(*image);
+    else
+        setText(defaultCodeSample);
+    return {};
+}
 
-    // The record is replaced whole: the stored one is not read first (a new document has none yet).
+// The record is replaced whole: the stored one is not read first (a new document has none yet).
+ContentData& CorvaneDocument::emptiedContentData()
+{
     if (!d->contentData) d->contentData.emplace();
-    ContentData& record = *d->contentData;
-    record.reset();
-    if (movie) {
-        record.contentType = ContentType::video;
-        record.movieContent = std::move(movie);
-    } else if (const auto* text = std::get_if<QString>(&content)) {
-        record.contentType = ContentType::text;
-        record.text = *text;
-    } else if (const auto* image = std::get_if<QImage>(&content); image && !image->isNull()) {
-        record.contentType = ContentType::image;
-        record.image = DocumentImage::fromImage(*image);
-    } else {
-        record.contentType = ContentType::text;
-        record.text = defaultCodeSample;
+    d->contentData->reset();
+    return *d->contentData;
+}
+
+void CorvaneDocument::setText(const QString& text)
+{
+    ContentData& record = emptiedContentData();
+    record.contentType = ContentType::text;
+    record.text = text;
+    record.hasChanges = true;
+    contentDidChange();
+}
+
+void CorvaneDocument::setImage(const QImage& image)
+{
+    ContentData& record = emptiedContentData();
+    record.contentType = ContentType::image;
+    record.image = DocumentImage::fromImage(image);
+    record.hasChanges = true;
+    contentDidChange();
+}
+
+std::expected<void, CorvaneDocumentError> CorvaneDocument::setMovieContent(const MovieContent& given)
+{
+    // Copied before "Assets" is emptied: the given files may lie in this very folder. A copy that
+    // fails takes the ones made before it along, and the document keeps its content.
+    MovieContent movie = given;
+    std::vector<std::string> copies;
+    for (const auto& [slot, kind] : copiedSlots) {
+        if (!(movie.*slot)) continue;
+        auto copied = copyMovieAsset(movie.*slot, kind);
+        if (!copied) {
+            for (const auto& name : copies) removeAsset(*d->documentUrl / assetsFolderName / name);
+            return std::unexpected(copied.error());
+        }
+        movie.*slot = *copied;
+        if (*copied) copies.push_back(copied->value().path().toStdString());
     }
+    cleanAssetsKeeping(copies);
+
+    ContentData& record = emptiedContentData();
+    record.contentType = ContentType::video;
+    record.movieContent = std::move(movie);
     record.hasChanges = true;
     contentDidChange();
     return {};
@@ -156,12 +190,17 @@ std::expected<std::optional<QUrl>, CorvaneDocumentError> CorvaneDocument::copyAs
                                                                                    AssetType kind)
 {
     if (!d->documentUrl) return std::optional<QUrl>();
+    if (isLinkedPackage(*d->documentUrl)) return std::unexpected(CorvaneDocumentError::linkedPackage);
+    // A pipe or device given as media would block the copy for good.
+    if (!checkPackageFile(source)) return std::unexpected(CorvaneDocumentError::cannotCopyAsset);
+    if (auto package = makePackageIfMissing(); !package) return std::unexpected(package.error());
     const fs::path assets = *d->documentUrl / assetsFolderName;
     std::error_code ec;
-    const auto status = fs::status(assets, ec);
+    // A link in its place is not the package's own folder: nothing is copied where it points.
+    const auto status = fs::symlink_status(assets, ec);
     if (fs::exists(status) && !fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::malformedDocument);
-    if (!fs::exists(status) && !fs::create_directories(assets, ec) && ec)
-        return std::unexpected(CorvaneDocumentError::cannotWrite);
+    if (!fs::exists(status) && !fs::create_directory(assets, ec) && ec)
+        return std::unexpected(writeError(ec.value()));
 
     const std::string name = wren::FileUtils::lowercasedUUIDString() + "." + std::string(assetExtension(kind));
     const auto copied = wren::FileUtils::copyItem(source, assets / name, true);
@@ -173,6 +212,16 @@ std::expected<std::optional<QUrl>, CorvaneDocumentError> CorvaneDocument::copyAs
     return std::optional<QUrl>(QUrl(QString::fromStdString(name)));
 }
 
+// The first file copied into a new document makes its package, whole, as a save would.
+std::expected<void, CorvaneDocumentError> CorvaneDocument::makePackageIfMissing()
+{
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(*d->documentUrl, ec))) return {};
+    waitForSaves(); // one on its way may be making it
+    if (fs::exists(fs::symlink_status(*d->documentUrl, ec))) return {};
+    return write(state(), *d->documentUrl);
+}
+
 std::expected<std::optional<QUrl>, CorvaneDocumentError> CorvaneDocument::copyMovieAsset(const std::optional<QUrl>& source,
                                                                                          AssetType kind)
 {
@@ -182,12 +231,19 @@ std::expected<std::optional<QUrl>, CorvaneDocumentError> CorvaneDocument::copyMo
     return copyAsset(localPath(file.value_or(*source)), kind);
 }
 
-void CorvaneDocument::cleanAssets(const std::vector<std::string>& keeping)
+void CorvaneDocument::cleanAssets() { cleanAssetsKeeping({}); }
+
+void CorvaneDocument::cleanAssetsKeeping(const std::vector<std::string>& keeping)
 {
     if (!d->documentUrl) return;
+    if (isLinkedPackage(*d->documentUrl)) {
+        wren::AppLogger::error("package " + d->documentUrl->string() + " is a link: its assets are not removed");
+        return;
+    }
     const fs::path assets = *d->documentUrl / assetsFolderName;
     std::error_code ec;
-    if (!fs::is_directory(assets, ec)) return;
+    // A link in its place is not the package's own folder: what it points to is not cleaned.
+    if (!fs::is_directory(fs::symlink_status(assets, ec))) return;
     if (auto cleaned = wren::FileUtils::cleanDirectory(assets, keeping); !cleaned)
         wren::AppLogger::error(cleaned.error(), "cleanAssets()", __LINE__);
 }

@@ -20,6 +20,11 @@ std::optional<std::string> errorFailureReason(CorvaneDocumentError error)
     case CorvaneDocumentError::cannotDecodeSettings: return "The document's settings file holds no settings.";
     case CorvaneDocumentError::cannotEncodeSettings: return "The document's settings hold a value that cannot be stored.";
     case CorvaneDocumentError::cannotWrite: return "A member file or folder of the document cannot be written.";
+    case CorvaneDocumentError::diskFull: return "The document cannot be saved because the disk is full.";
+    case CorvaneDocumentError::notWritable:
+        return "The document cannot be saved because its folder is read-only or may not be written.";
+    case CorvaneDocumentError::linkedPackage:
+        return "The document is a link to a folder elsewhere; Corvane shows it but does not change it.";
     }
     return std::nullopt;
 }

@@ -15,6 +15,9 @@ enum class CorvaneDocumentError {
     cannotDecodeSettings, // "snapshotSettings.json" does not hold a settings record
     cannotEncodeSettings, // the settings hold a value a property list cannot
     cannotWrite,       // a member file or folder could not be written
+    diskFull,          // a write found no space left
+    notWritable,       // the file system is read-only, or writing there is not permitted
+    linkedPackage,     // the package is a link to a folder elsewhere: read, never written
 };
 
 std::string errorDescription(CorvaneDocumentError error);

@@ -16,9 +16,6 @@ inline constexpr const char* contentFileName = "content.data";
 inline constexpr const char* thumbnailFileName = "thumbnail.png";
 inline constexpr const char* assetsFolderName = "Assets";
 
-// Replaces a member file in one step: a reader, or a process killed meanwhile, sees the old file
-// or the new one whole.
-bool writeMemberAtomically(const std::filesystem::path& file, const QByteArray& bytes);
 // The package's "thumbnail.png" when it holds a whole picture; any thread.
 std::optional<QByteArray> readThumbnailPngData(const std::filesystem::path& documentUrl);
 
@@ -37,6 +34,8 @@ struct CorvaneDocument::Private {
     // The document keeps itself alive while its thumbnail renders, so that it dies on the GUI
     // thread and the rendering's result always finds it.
     std::shared_ptr<CorvaneDocument> renderingSelf;
+    // The generation the last rendering was made of, whether it gave a picture or not.
+    std::optional<std::uint64_t> renderedGeneration;
     std::chrono::milliseconds thumbnailDelay{2000};
     ThumbnailRenderer thumbnailRenderer = &CorvaneDocument::renderThumbnail;
 

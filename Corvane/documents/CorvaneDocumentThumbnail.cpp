@@ -3,6 +3,7 @@
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "Corvane/documents/DocumentRendering.h"
+#include "Corvane/documents/PackageFiles.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
 #include "Corvane/services/AppConfig.h"
 #include "commons/logging/AppLogger.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
@@ -40,12 +40,24 @@ bool isCompleteImage(const QByteArray& bytes)
 
 } // namespace
 
-void saveThumbnailPngData(const QByteArray& png, const fs::path& documentUrl)
+void writeThumbnailPngData(const QByteArray& png, const fs::path& documentUrl)
 {
-    if (!writeMemberAtomically(documentUrl / thumbnailFileName, png))
+    if (auto written = replacePackageFile(documentUrl / thumbnailFileName, png); !written)
         wren::AppLogger::error(wren::AppLogger::errorLine("saveThumbnailPngData()", saveThumbnailPngDataLogLine,
-                                                          errorDescription(CorvaneDocumentError::cannotWrite),
-                                                          errorFailureReason(CorvaneDocumentError::cannotWrite)));
+                                                          errorDescription(written.error()),
+                                                          errorFailureReason(written.error())));
+}
+
+void CorvaneDocument::saveThumbnailPngData()
+{
+    if (!d->documentUrl) return;
+    const auto png = d->thumbnailBytes();
+    if (!png) return;
+    // Only into a package that is there, and is the program's own folder: a new document's
+    // package is made whole by its first save, and a linked one is never written.
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(*d->documentUrl, ec))) return;
+    writeThumbnailPngData(*png, *d->documentUrl);
 }
 
 std::optional<QByteArray> CorvaneDocument::renderThumbnail(const DocumentState& state)
@@ -86,12 +98,12 @@ void CorvaneDocument::scheduleThumbnailUpdate()
     d->thumbnailTimer->setTimerType(Qt::PreciseTimer);
     d->thumbnailTimer->setInterval(d->thumbnailDelay);
     QObject::connect(d->thumbnailTimer.get(), &QTimer::timeout, [weak = weak_from_this()] {
-        if (const auto document = weak.lock()) document->thumbnailTimerDidFire();
+        if (const auto document = weak.lock()) document->updateThumbnail();
     });
     d->thumbnailTimer->start();
 }
 
-void CorvaneDocument::thumbnailTimerDidFire()
+void CorvaneDocument::updateThumbnail()
 {
     d->renderingSelf = shared_from_this();
     contentData(); // the copy carries the content record
@@ -109,10 +121,10 @@ void CorvaneDocument::thumbnailTimerDidFire()
 void CorvaneDocument::thumbnailDidRender(std::optional<QByteArray> png, std::uint64_t generation)
 {
     const std::shared_ptr<CorvaneDocument> keepAlive = std::move(d->renderingSelf);
+    d->renderedGeneration = generation;
     if (png) {
         d->setThumbnailBytes(*png);
-        std::error_code ec;
-        if (d->documentUrl && fs::is_directory(*d->documentUrl, ec)) saveThumbnailPngData(*png, *d->documentUrl);
+        saveThumbnailPngData();
     }
     d->thumbnailTimer.reset();
     wren::NotificationCenter::defaultCenter().post(thumbnailUpdatedNotification, this);
@@ -122,11 +134,9 @@ void CorvaneDocument::thumbnailDidRender(std::optional<QByteArray> png, std::uin
 
 std::optional<QByteArray> readThumbnailPngData(const fs::path& documentUrl)
 {
-    QFile file(QString::fromStdString((documentUrl / thumbnailFileName).string()));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (!isCompleteImage(bytes)) return std::nullopt;
-    return bytes;
+    auto bytes = readPackageFile(documentUrl / thumbnailFileName);
+    if (!bytes || !isCompleteImage(*bytes)) return std::nullopt;
+    return std::move(*bytes);
 }
 
 void CorvaneDocument::loadThumbnailPngData()
@@ -138,11 +148,27 @@ void CorvaneDocument::loadThumbnailPngData()
 QImage CorvaneDocument::thumbnailImage()
 {
     if (!d->thumbnailBytes()) loadThumbnailPngData();
-    if (const auto bytes = d->thumbnailBytes()) {
-        if (QImage shown = decodeThumbnail(*bytes); !shown.isNull()) return shown;
-    }
-    scheduleThumbnailUpdate();
+    if (QImage shown = thumbnailImage(*this); !shown.isNull()) return shown;
+    renderMissingThumbnail();
     return image(QStringLiteral("AppIcon"), AppConfig::thumbnailSize);
+}
+
+QImage CorvaneDocument::thumbnailImage(const CorvaneDocument& from)
+{
+    const auto bytes = from.d->thumbnailBytes();
+    return bytes ? decodeThumbnail(*bytes) : QImage();
+}
+
+void CorvaneDocument::renderMissingThumbnail()
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this] { renderMissingThumbnail(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A document that renders nothing (its media unreadable, no content) is not rendered again
+    // and again while it is shown: only a change of it is worth another try.
+    if (d->renderedGeneration == d->generation) return;
+    scheduleThumbnailUpdate();
 }
 
 std::optional<QImage> CorvaneDocument::snapshotImage()

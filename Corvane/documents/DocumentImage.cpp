@@ -40,6 +40,18 @@ DocumentImage::DocumentImage(Picture, QImage image)
 {
 }
 
+DocumentImage::DocumentImage(Bytes, QByteArray bytes, QImage image)
+    : givenAsBytes(true)
+    , givenBytes(std::move(bytes))
+{
+    std::call_once(decodeOnce, [&] { decoded = std::move(image); });
+}
+
+std::shared_ptr<const DocumentImage> DocumentImage::fromDecodedBytes(QByteArray bytes, QImage image)
+{
+    return std::shared_ptr<const DocumentImage>(new DocumentImage(Bytes{}, std::move(bytes), std::move(image)));
+}
+
 std::shared_ptr<const DocumentImage> DocumentImage::fromPng(QByteArray png)
 {
     return std::shared_ptr<const DocumentImage>(new DocumentImage(Bytes{}, std::move(png)));

@@ -17,6 +17,8 @@ namespace corvane {
 class DocumentImage {
 public:
     static std::shared_ptr<const DocumentImage> fromPng(QByteArray png);
+    // Bytes already decoded into that picture: both forms are kept.
+    static std::shared_ptr<const DocumentImage> fromDecodedBytes(QByteArray bytes, QImage image);
     // None for a null picture.
     static std::shared_ptr<const DocumentImage> fromImage(QImage image);
 
@@ -30,6 +32,7 @@ private:
     struct Picture {};
     DocumentImage(Bytes, QByteArray bytes);
     DocumentImage(Picture, QImage image);
+    DocumentImage(Bytes, QByteArray bytes, QImage image);
 
     // Exactly one of the two is given; the other is made at most once, on first use.
     const bool givenAsBytes;

@@ -4,9 +4,9 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
 #include "Corvane/services/AppConfig.h"
+#include "platform/system/RegularFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -31,8 +31,8 @@ QByteArray thumbnailBytes(const ThumbnailSource& source)
 {
     if (source.png) return *source.png;
     if (!source.package) return {};
-    QFile file(QString::fromStdString((*source.package / "thumbnail.png").string()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // The document logged a refused file when it read it.
+    return readRegularFile(*source.package / "thumbnail.png").value_or(QByteArray());
 }
 
 // A null image when there is no picture. Runs on a worker.
@@ -219,7 +219,7 @@ void DocumentsListModel::didDecode(std::uint64_t request, QImage image)
     found->pendingDecode = 0;
     if (image.isNull()) {
         // No usable picture yet: one is rendered and announced, as the document does itself.
-        documents_[row]->scheduleThumbnailUpdate();
+        documents_[row]->renderMissingThumbnail();
         image = applicationIcon();
     }
     found->thumbnail = std::move(image);

@@ -1,6 +1,8 @@
 #include "Corvane/documents/DocumentsManager.h"
 
+#include "Corvane/documents/PackageFiles.h"
 #include "Corvane/services/AppFolders.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 
@@ -80,8 +82,9 @@ void DocumentsManager::remove(const Document& document)
     if (const auto url = removed->documentUrl()) {
         // A save still on its way would make the package again after the deletion.
         CorvaneDocument::waitForSaves();
-        if (auto deleted = wren::FileUtils::removeItemIfExists(*url); !deleted) {
+        if (auto deleted = deletePackage(*url); !deleted) {
             wren::AppLogger::error(deleted.error(), "remove(document:)", 75);
+            presentError(deleted.error());
             return;
         }
     }
@@ -113,20 +116,31 @@ void DocumentsManager::loadDocuments()
     if (ec) return;
 
     std::vector<std::pair<CreationDate, fs::path>> packages;
+    std::vector<fs::path> partials;
     for (const fs::recursive_directory_iterator end; walk != end; walk.increment(ec)) {
         if (ec) break;
         const auto& entry = *walk;
         std::error_code entryError;
+        if (isPartialPackageName(entry.path().filename().string()) &&
+            entry.symlink_status(entryError).type() == fs::file_type::directory) {
+            partials.push_back(entry.path());
+            walk.disable_recursion_pending();
+            continue;
+        }
         if (!entry.is_directory(entryError) || entry.path().extension() != "." + std::string(packageExtension))
             continue;
         if (const auto created = services_.creationDate(entry.path())) packages.emplace_back(*created, entry.path());
     }
+    removePartialPackages(partials);
 
     const auto read = readListedPackages(packages);
     std::vector<std::pair<CreationDate, Document>> found;
     for (std::size_t index = 0; index < packages.size(); ++index) {
         if (!read[index]) {
-            wren::AppLogger::error(read[index].error(), "loadDocuments()", 120);
+            // The package stays as it is: the user may mend it, or want what it holds.
+            const auto& refused = read[index].error();
+            wren::AppLogger::error(wren::AppLogger::errorLine("loadDocuments()", 120, errorDescription(refused.error),
+                                                              refused.reason));
             continue;
         }
         // A long list keeps only URLs and thumbnails; the rest is read again on use.
@@ -140,6 +154,37 @@ void DocumentsManager::loadDocuments()
     for (auto& [created, document] : found) documents_.push_back(std::move(document));
 }
 
+// What a save or a deletion of an earlier run left half-done under a package's partial name: the
+// program's own, never listed, and holding space.
+void DocumentsManager::removePartialPackages(const std::vector<fs::path>& partials)
+{
+    for (const fs::path& partial : partials) {
+        std::error_code ec;
+        fs::remove_all(partial, ec);
+        if (ec)
+            wren::AppLogger::error(wren::FileError{wren::FileError::Code::cannotRemove, partial, {}, ec},
+                                   "loadDocuments()", __LINE__);
+        else
+            wren::AppLogger::info("removed the half-made package " + partial.string());
+    }
+}
+
+// The package leaves its name in one step, then goes: a folder that refuses the change keeps the
+// package whole, and what a failure leaves is removed at the next listing. A link is removed as a
+// link, never what it points to.
+std::expected<void, wren::FileError> DocumentsManager::deletePackage(const fs::path& package)
+{
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(package, ec))) return {};
+    const fs::path partial = partialPackagePath(package);
+    fs::remove_all(partial, ec);
+    fs::rename(package, partial, ec);
+    if (ec) return std::unexpected(wren::FileError{wren::FileError::Code::cannotRemove, package, {}, ec});
+    if (auto removed = wren::FileUtils::removeItemIfExists(partial); !removed)
+        wren::AppLogger::error(removed.error(), "remove(document:)", __LINE__);
+    return {};
+}
+
 // Parsing the settings of every package costs several times reading its bytes, so the packages
 // are read side by side on the thread pool while this thread takes its share and waits. Each
 // reader holds one package's content at a time: the list's memory stays that of its thumbnails.
@@ -147,7 +192,7 @@ std::vector<DocumentsManager::ListedPackageResult>
 DocumentsManager::readListedPackages(const std::vector<std::pair<CreationDate, fs::path>>& packages)
 {
     std::vector<ListedPackageResult> read(packages.size(),
-                                          std::unexpected(CorvaneDocumentError::malformedDocument));
+                                          std::unexpected(CorvaneDocument::PackageLoadError{}));
     std::atomic<std::size_t> next = 0;
     const auto readNext = [&] {
         for (std::size_t index = next++; index < packages.size(); index = next++)

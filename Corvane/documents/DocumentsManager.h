@@ -5,6 +5,7 @@
 #include "Corvane/services/AppFolderError.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/WeakDelegate.h"
+#include "commons/files/FileError.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -84,8 +85,8 @@ public:
     Document newDocument();
     // Lists a document at the end, writing its package first when it has no URL yet.
     std::expected<void, CorvaneDocumentError> save(const Document& document);
-    // Deletes a listed document's package and drops it; a failed deletion is logged and the
-    // document stays listed.
+    // Deletes a listed document's package and drops it; a failed deletion is logged and shown to
+    // the user, and the document stays listed.
     void remove(const Document& document);
     // The document to show in place of a removed one: the one above it, or the second when it is
     // the first; none when it is unlisted or alone.
@@ -112,10 +113,12 @@ private:
     std::map<std::string, WeakDelegate, std::less<>> delegates_;
     Preference<std::optional<QByteArray>> lastDocumentBookmark_;
 
-    using ListedPackageResult = std::expected<CorvaneDocument::ListedPackage, CorvaneDocumentError>;
+    using ListedPackageResult = std::expected<CorvaneDocument::ListedPackage, CorvaneDocument::PackageLoadError>;
     static std::vector<ListedPackageResult>
     readListedPackages(const std::vector<std::pair<CreationDate, std::filesystem::path>>& packages);
 
+    static void removePartialPackages(const std::vector<std::filesystem::path>& partials);
+    static std::expected<void, wren::FileError> deletePackage(const std::filesystem::path& package);
     std::optional<std::filesystem::path> newPackageLocation() const;
     std::optional<std::size_t> indexOf(const Document& document) const;
     void notifyDelegates(const std::function<void(DocumentManagerDelegateProtocol&)>& call);

@@ -1,8 +1,8 @@
 #include "Corvane/documents/PackageCreationDate.h"
 
+#include "Corvane/documents/PackageFiles.h"
+
 #include <QByteArray>
-#include <QFile>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,26 +23,23 @@ CreationDate fromTimestamp(const struct statx_timestamp& stamp)
     return CreationDate(duration_cast<CreationDate::duration>(seconds(stamp.tv_sec) + nanoseconds(stamp.tv_nsec)));
 }
 
-QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
 std::optional<CreationDate> readMarker(const std::filesystem::path& marker)
 {
-    QFile file(qtPath(marker));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const auto text = file.read(32).trimmed().toStdString();
+    const auto bytes = readPackageFile(marker);
+    if (!bytes || bytes->size() > 32) return std::nullopt;
+    const auto text = bytes->trimmed().toStdString();
     long long nanoseconds = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), nanoseconds);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return CreationDate(std::chrono::duration_cast<CreationDate::duration>(std::chrono::nanoseconds(nanoseconds)));
 }
 
-void writeMarker(const std::filesystem::path& marker, CreationDate date)
+// Not into a package that is a link: the folder it points to is not the program's to change.
+void writeMarker(const std::filesystem::path& package, const std::filesystem::path& marker, CreationDate date)
 {
+    if (isLinkedPackage(package)) return;
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(date.time_since_epoch()).count();
-    QSaveFile file(qtPath(marker));
-    if (!file.open(QIODevice::WriteOnly)) return;
-    file.write(QByteArray::number(static_cast<qlonglong>(nanoseconds)));
-    file.commit();
+    (void)replacePackageFile(marker, QByteArray::number(static_cast<qlonglong>(nanoseconds)));
 }
 
 } // namespace
@@ -68,7 +65,7 @@ std::optional<CreationDate> firstSightCreationDate(const std::filesystem::path& 
     if (const auto kept = readMarker(marker)) return kept;
     if (!(status.stx_mask & STATX_MTIME) || !(status.stx_mask & STATX_CTIME)) return std::nullopt;
     const auto firstSight = std::min(fromTimestamp(status.stx_mtime), fromTimestamp(status.stx_ctime));
-    writeMarker(marker, firstSight);
+    writeMarker(package, marker, firstSight);
     return firstSight;
 }
 

@@ -7,6 +7,7 @@
 #include "Corvane/documents/CorvaneDocumentError.h"
 #include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsViewController.h"
+#include "Corvane/documents/SaveFailures.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
@@ -110,7 +111,7 @@ void MainViewController::leaveDocument(CorvaneDocument& previous)
     if (!previous.documentUrl()) return;
     if (auto saved = previous.save(*previous.documentUrl()); !saved) {
         wren::AppLogger::error(saved.error(), "showDocument(_:savePrevious:)", __LINE__);
-        presentError(saved.error());
+        presentSaveFailure(saved.error());
         return;
     }
     previous.releaseLoadedState();
@@ -176,7 +177,7 @@ void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>
     CorvaneDocument::saveInBackground(document, [self = QPointer(this), document](auto written) {
         if (!written) {
             wren::AppLogger::error(written.error(), "newDocumentWithContent(_:)", __LINE__);
-            presentError(written.error());
+            presentSaveFailure(written.error());
         } else if (self && self->document_ == document) {
             self->rememberLastDocument();
         }

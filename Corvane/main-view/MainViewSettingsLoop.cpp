@@ -6,6 +6,7 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/CorvaneDocumentError.h"
+#include "Corvane/documents/SaveFailures.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
@@ -60,7 +61,7 @@ void MainViewController::saveDocumentInBackground()
     CorvaneDocument::saveInBackground(document_, [](std::expected<void, CorvaneDocumentError> written) {
         if (written) return;
         wren::AppLogger::error(written.error(), "saveCurrentDocument()", __LINE__);
-        presentError(written.error());
+        presentSaveFailure(written.error());
     });
 }
 

@@ -2,7 +2,9 @@
 
 #include "CorvaneCore/imaging/PngData.h"
 #include "platform/system/BinaryPropertyList.h"
+#include "tests/support/CapturedLog.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <gtest/gtest.h>
 
@@ -249,6 +251,32 @@ TEST(ContentDataArchiveTest, ArchivesOfOtherWritersAreReadByTheirEntries)
     const auto notPicture = ContentData::fromArchive(archiveOf({{{"contentType", "image"}, {"image", QByteArray("GIF? no")}}}));
     ASSERT_TRUE(notPicture);
     EXPECT_FALSE(notPicture->image);
+}
+
+// A picture is taken only when it decodes whole: one cut short is left out of the record (and
+// said), so it is never written back as the document's image.
+TEST(ContentDataArchiveTest, APictureCutShortIsLeftOut)
+{
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+
+    for (const qsizetype kept : {png.size(), png.size() - 12, png.size() / 2, qsizetype(40)}) {
+        SCOPED_TRACE(kept);
+        const bool whole = kept == png.size();
+        const QByteArray archive = archiveOf({{{"contentType", "image"}, {"image", png.left(kept)}}});
+        testing::CapturedLog log(wren::LogLevel::error);
+        const auto record = ContentData::fromArchive(archive);
+        ASSERT_TRUE(record) << "the record itself reads";
+        EXPECT_EQ(record->contentType, ContentType::image);
+        EXPECT_EQ(record->image != nullptr, whole);
+        EXPECT_EQ(std::holds_alternative<QImage>(record->content()), whole);
+        EXPECT_EQ(log.errors().size(), whole ? 0u : 1u);
+        EXPECT_TRUE(ContentData::checkArchive(archive)) << "listing takes it as it would be read";
+    }
 }
 
 TEST(ContentDataArchiveTest, MalformedArchivesAreRefused)

@@ -1,4 +1,6 @@
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
+#include "tests/support/CapturedLog.h"
 
 #include <QFile>
 #include <QProcess>
@@ -62,6 +64,38 @@ TEST(CorvaneDocumentKillTest, PackageKilledWhileSavingAlwaysLoads)
         ASSERT_TRUE(thumbnail) << "thumbnail.png is whole";
         EXPECT_NE(versionOf(QImage::fromData(*thumbnail, "PNG")), '?');
     }
+}
+
+// New packages killed at any moment of their making: every package the folder shows loads, and
+// what a killed one left behind goes at the next listing.
+TEST(CorvaneDocumentKillTest, NewPackagesKilledWhileMadeAreWholeOrGone)
+{
+    QTemporaryDir temporary;
+    const fs::path folder = fs::path(temporary.path().toStdString());
+    for (int kill = 0; kill < 8; ++kill) {
+        SCOPED_TRACE("kill " + std::to_string(kill));
+        QProcess child;
+        child.start(QStringLiteral(CORVANE_DOCUMENT_SAVE_LOOP),
+                    {QString::fromStdString(folder.string()), QStringLiteral("new")});
+        ASSERT_TRUE(child.waitForReadyRead(20000));
+        QThread::msleep(static_cast<unsigned long>(10 + kill * 13));
+        ASSERT_EQ(::kill(static_cast<pid_t>(child.processId()), SIGKILL), 0);
+        ASSERT_TRUE(child.waitForFinished());
+    }
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    DocumentsManagerServices services{
+        .documentsFolder = [&]() -> std::expected<fs::path, AppFolderError> { return folder; },
+        .creationDate = [](const fs::path&) -> std::optional<CreationDate> { return CreationDate(); }};
+    DocumentsManager manager(services);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    EXPECT_GE(manager.documents().size(), 8u);
+    std::size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        ++entries;
+        EXPECT_EQ(entry.path().extension(), ".corvaneSnapshot") << entry.path();
+    }
+    EXPECT_EQ(entries, manager.documents().size());
 }
 
 } // namespace

@@ -13,12 +13,14 @@
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -70,7 +72,7 @@ protected:
         document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
         EXPECT_TRUE(document->setContent(content));
         EXPECT_TRUE(document->save(path));
-        saveThumbnailPngData(pngOf(color), path);
+        writeThumbnailPngData(pngOf(color), path);
         dates[path.filename().string()] = CreationDate(std::chrono::hours(24 * nextDay--));
         return path;
     }
@@ -137,7 +139,9 @@ TEST_F(DocumentsBrowserTest, DrawsThumbnailsSelectionAndThePlayMarkerOfRecording
     EXPECT_EQ(markers, (std::vector{DocumentMarker::none, DocumentMarker::none, DocumentMarker::video}));
 
     const QImage shot = browser.grab().toImage();
-    shot.save("/tmp/documents-browser.png");
+    // Kept under the build folder for a look after a failure.
+    QDir().mkpath(QStringLiteral(CORVANE_GOLDEN_ACTUAL_DIR));
+    shot.save(QStringLiteral(CORVANE_GOLDEN_ACTUAL_DIR "/documents-browser.png"));
     // Each thumbnail in the middle of its item, in its own colour; the patch shows around the
     // selected one only; the marker is drawn over the recording's thumbnail only.
     const QColor thumbnails[] = {QColor(200, 0, 0), QColor(0, 160, 0), QColor(0, 0, 200)};
@@ -274,6 +278,35 @@ TEST_F(DocumentsBrowserTest, ANewThumbnailReplacesTheVisibleRowOfItsDocumentOnly
     wren::NotificationCenter::defaultCenter().post(thumbnailUpdatedNotification, hidden.get());
     testing::runEvents(100);
     EXPECT_TRUE(model.thumbnail(5).isNull());
+}
+
+// A document that renders nothing (unreadable media, no content) shows the application's icon and
+// is rendered once per change, not again each time its row is told of the empty rendering.
+TEST_F(DocumentsBrowserTest, AThumbnailThatNeverRendersIsTriedOncePerChange)
+{
+    const fs::path path = package("Broken", QStringLiteral("x"), Qt::red);
+    fs::remove(path / "thumbnail.png");
+    DocumentsManager manager(services());
+    const Document broken = manager.documents().front();
+    auto renderings = std::make_shared<std::atomic<int>>(0);
+    broken->setThumbnailRenderer([renderings](const DocumentState&) {
+        ++*renderings;
+        return std::optional<QByteArray>();
+    });
+    broken->setThumbnailDelay(1ms);
+    DocumentsViewController browser(manager);
+    show(browser, {250, 450});
+
+    testing::runEvents(300);
+    EXPECT_EQ(*renderings, 1);
+    EXPECT_FALSE(browser.listModel()->thumbnail(0).isNull()) << "the icon stands in";
+    EXPECT_FALSE(broken->thumbnailImage().isNull());
+    testing::runEvents(100);
+    EXPECT_EQ(*renderings, 1);
+
+    broken->setSnapshotSettings(broken->snapshotSettings());
+    testing::runEvents(300);
+    EXPECT_EQ(*renderings, 2);
 }
 
 // The list model alone: each change of the list becomes the insertions and removals that lead to

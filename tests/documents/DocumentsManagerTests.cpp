@@ -5,6 +5,7 @@
 #include "platform/system/DefaultsStore.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QBuffer>
@@ -177,7 +178,7 @@ TEST_F(DocumentsManagerTest, AFolderReadSideBySideListsLikeOneByOne)
         default: good.push_back(path);
         }
         if (index % 2 == 1) ++bad;
-        if (index % 4 == 0) saveThumbnailPngData(png, path);
+        if (index % 4 == 0) writeThumbnailPngData(png, path);
     }
     testing::CapturedLog log(wren::LogLevel::error);
 
@@ -398,21 +399,27 @@ private:
     }
 };
 
-TEST_F(DocumentsManagerTest, AFailedDeletionIsLoggedAndChangesNothing)
+// In a folder that refuses changes the package stays whole, and the user is told.
+TEST_F(DocumentsManagerTest, AFailedDeletionIsLoggedShownAndChangesNothing)
 {
     const auto path = package("Locked/A.corvaneSnapshot", day(1));
+    const auto members = std::distance(fs::recursive_directory_iterator(path), fs::recursive_directory_iterator());
     DocumentsManager manager(services());
     Listener listener;
     manager.setDelegate(mainViewControllerDelegateKey, &listener);
     LockedFolder lock(folder / "Locked");
     if (!lock.locked()) GTEST_SKIP() << "this file system cannot lock a folder";
     testing::CapturedLog log(wren::LogLevel::error);
+    testing::PresentedErrors presented;
 
     manager.remove(manager.documents().front());
     EXPECT_EQ(urls(manager), std::vector<fs::path>{path});
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(path), fs::recursive_directory_iterator()), members);
     EXPECT_TRUE(listener.calls.empty());
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_TRUE(log.errors()[0].starts_with("remove(document:):75 error : ")) << log.errors()[0];
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_NE(presented[0].description.find(path.string()), std::string::npos) << presented[0].description;
 }
 
 TEST_F(DocumentsManagerTest, AdjacentDocument)

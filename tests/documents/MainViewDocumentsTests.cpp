@@ -19,8 +19,14 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace corvane {
 namespace {
@@ -74,6 +80,67 @@ protected:
         });
     }
 };
+
+// A folder that refuses every change, also the superuser's (immutable), while it lives.
+class RefusingFolder {
+public:
+    explicit RefusingFolder(fs::path folder) : folder_(std::move(folder)) { refused_ = setImmutable(true); }
+    ~RefusingFolder() { setImmutable(false); }
+    bool refused() const { return refused_; }
+
+private:
+    fs::path folder_;
+    bool refused_ = false;
+
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+};
+
+// Leaving a document and writing the new one fail together, and every later save fails the same
+// way: the user is told once, with the reason, and again only once a save has succeeded since.
+TEST_F(MainViewDocumentsTest, AFailingSaveIsShownOnceWithItsReason)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto first = view.document();
+    ASSERT_TRUE(first);
+    std::optional<RefusingFolder> refusedFolder(std::in_place, folder);
+    RefusingFolder refusedPackage(*first->documentUrl());
+    if (!refusedFolder->refused() || !refusedPackage.refused()) GTEST_SKIP() << "this file system cannot refuse changes";
+
+    view.newDocumentWithContent(QStringLiteral("new"));
+    view.settingsObject.setImageShadowSize(7);
+    view.saveDocumentInBackground();
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(100);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].failureReason, errorFailureReason(CorvaneDocumentError::notWritable));
+
+    refusedFolder.reset();
+    view.saveDocumentInBackground();
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(50);
+    ASSERT_EQ(presented.size(), 1u) << "the new document is written once the folder takes it";
+    RefusingFolder refusedAgain(*view.document()->documentUrl());
+    view.settingsObject.setImageShadowSize(9);
+    view.saveDocumentInBackground();
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(50);
+    EXPECT_EQ(presented.size(), 2u);
+    presented.clear();
+}
 
 TEST_F(MainViewDocumentsTest, AnEmptyFolderStartsOnANewCodeSampleThatIsWrittenAtOnce)
 {

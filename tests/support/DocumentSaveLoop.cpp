@@ -1,8 +1,10 @@
 // Saves one image document into the package given, over and over, alternating two versions
 // ("A" in red, "B" in blue: settings, picture and thumbnail), until it is killed. Prints "saved"
-// once the first save is done.
+// once the first save is done. With "new" after a folder, makes new packages in that folder
+// instead, one after the other.
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "commons/files/FileUtils.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 using namespace corvane;
 
@@ -42,14 +45,34 @@ Version version(const std::string& name, QColor color)
     return {name, picture, thumbnail};
 }
 
+// New packages named as the documents manager names them, until killed.
+int makeNewPackages(const std::filesystem::path& folder, const Version& content)
+{
+    for (long round = 0;; ++round) {
+        auto document = std::make_shared<CorvaneDocument>();
+        document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+        document->setThumbnailDelay(std::chrono::hours(1));
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        settings.name = content.name;
+        document->setSnapshotSettings(settings);
+        if (!document->setContent(content.picture)) return 1;
+        if (!document->save(folder / (wren::FileUtils::uuidString() + ".corvaneSnapshot"))) return 1;
+        if (round == 0) {
+            std::puts("saved");
+            std::fflush(stdout);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) return 2;
-    const std::filesystem::path package = argv[1];
+    if (argc != 2 && !(argc == 3 && std::string_view(argv[2]) == "new")) return 2;
     const Version versions[] = {version("A", Qt::red), version("B", Qt::blue)};
+    if (argc == 3) return makeNewPackages(argv[1], versions[0]);
+    const std::filesystem::path package = argv[1];
 
     auto document = std::make_shared<CorvaneDocument>();
     document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
