@@ -10,6 +10,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/ShownPreview.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QCoreApplication>
@@ -94,7 +95,7 @@ TEST_F(MainViewDocumentsTest, AnEmptyFolderStartsOnANewCodeSampleThatIsWrittenAt
     EXPECT_EQ(look.snapshotAttributes->textAttributes.theme, builtIn.snapshotAttributes->textAttributes.theme)
         << "the look of a new document";
     EXPECT_EQ(look.snapshotAttributes->textAttributes.fontSize, builtIn.snapshotAttributes->textAttributes.fontSize);
-    EXPECT_FALSE(view.imageView->image().isNull());
+    EXPECT_FALSE(testing::shownPreview(view).isNull());
     EXPECT_TRUE(packageWritten(shown)) << "a new document is on disk before any change of the user's";
     EXPECT_TRUE(testing::waitFor([&] {
         return manager->lastDocumentBookmark() == DocumentsManager::bookmarkData(*shown->documentUrl());
