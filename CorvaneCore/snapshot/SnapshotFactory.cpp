@@ -344,6 +344,16 @@ std::optional<Raster> SnapshotFactory::finishedRaster(const QImage& image, const
     return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
 }
 
+std::optional<QImage> SnapshotFactory::finishCGImage(QImage&& image, const SnapshotAttributes& attributes)
+{
+    return valueOf(finish(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes));
+}
+
+std::optional<Raster> SnapshotFactory::finishedRaster(QImage&& image, const SnapshotAttributes& attributes)
+{
+    return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes));
+}
+
 wren::Size SnapshotFactory::contentSize(const QVariant& content, const SnapshotAttributes& attributes)
 {
     switch (content.typeId()) {

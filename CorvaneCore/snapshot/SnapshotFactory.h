@@ -71,6 +71,10 @@ public:
     // The same in the graphics layer's bottom-up rows, as the render leaves them: no pass turns
     // them into Qt's row order.
     static std::optional<Raster> finishedRaster(const QImage& image, const SnapshotAttributes& attributes);
+    // The same of an image given up: it is released once its pixels are taken in, before the
+    // canvas is drawn, rather than held beside it.
+    static std::optional<QImage> finishCGImage(QImage&& image, const SnapshotAttributes& attributes);
+    static std::optional<Raster> finishedRaster(QImage&& image, const SnapshotAttributes& attributes);
     // The snapshot around the image as an unrendered recipe.
     static GraphicsImage finishCIImage(const QImage& image, const SnapshotAttributes& attributes);
     static wren::Size contentSize(const QVariant& content, const SnapshotAttributes& attributes);
