@@ -21,11 +21,11 @@ QPaintDevice* extentDevice()
 }
 
 // The advances of the ASCII characters, and the narrowest printable one for everything else.
-struct Advances {
+struct ExtentAdvances {
     std::array<double, 128> ascii{};
     double other = 0;
 
-    explicit Advances(const QFontMetricsF& metrics)
+    explicit ExtentAdvances(const QFontMetricsF& metrics)
     {
         other = metrics.horizontalAdvance(QLatin1Char(' '));
         for (int c = 32; c < 127; ++c) {
@@ -51,7 +51,7 @@ wren::Size estimatedCodeTextSize(const QString& text, const QFont& font)
     const QFontMetricsF metrics(font, extentDevice());
     // A line with its leading, rounded up to whole units as the layout stacks them.
     const double lineHeight = std::ceil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading()));
-    const Advances advances(metrics);
+    const ExtentAdvances advances(metrics);
 
     qsizetype lines = 0;
     double widest = 0;
