@@ -5,6 +5,7 @@
 //   50 ms, and at most 10% above the preview alone);
 // - the preview rebuild alone, with the stored look, in the same run;
 // - a switch between two such documents, the one left written to its package.
+// The preview is waited for until it is shown, as the editor renders it away from the GUI thread.
 // Run pinned, with --benchmark_repetitions=10.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
@@ -44,6 +45,8 @@ std::shared_ptr<CorvaneDocument> screenshotDocument(const std::optional<std::fil
 
 void requirePreview(const MainViewController& view)
 {
+    // The still renders on the thread pool and comes back through the event loop.
+    while (view.isRenderingPreview()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The full still, not a scaled-down one.
     if (view.imageView->image().width() < 1920) throw std::runtime_error("no full-size preview");
 }

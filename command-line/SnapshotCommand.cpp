@@ -59,6 +59,7 @@ CommandResult SnapshotCommand::run() const
     if (!look) return std::unexpected(look.error());
     auto snapshotContent = readContent();
     if (!snapshotContent) return std::unexpected(snapshotContent.error());
+    if (auto sized = checkSize(*snapshotContent, *look); !sized) return std::unexpected(sized.error());
     // Before the highlighter's first use, which the language check below is.
     if (isShortText(*snapshotContent)) SyntaxHighlight::prepareForOneShortText();
     look->textAttributes.language = knownLanguage(language);
@@ -94,6 +95,16 @@ std::expected<SnapshotContent, CommandExit> SnapshotCommand::readContent() const
     }
     if (!found || isEmptyContent(*found)) return std::unexpected(stopAfterMessage("Cannot read content."));
     return std::move(*found);
+}
+
+std::expected<void, CommandExit> SnapshotCommand::checkSize(const SnapshotContent& content,
+                                                           const SnapshotAttributes& attributes)
+{
+    const auto* text = std::get_if<QString>(&content);
+    if (!text) return {};
+    if (auto checked = SnapshotFactory::checkCodeSize(*text, attributes); !checked)
+        return std::unexpected(stopAfterMessage(errorDescription(checked.error())));
+    return {};
 }
 
 std::expected<QByteArray, CommandExit> SnapshotCommand::render(SnapshotContent content, const SnapshotAttributes& attributes)

@@ -35,6 +35,9 @@ struct SnapshotCommand {
     // stops the command.
     std::expected<SnapshotAttributes, CommandExit> assembleAttributes() const;
     std::expected<SnapshotContent, CommandExit> readContent() const;
+    // A text whose snapshot would pass the canvas limit stops the command with the limit's
+    // message, before the highlighter is started.
+    static std::expected<void, CommandExit> checkSize(const SnapshotContent& content, const SnapshotAttributes& attributes);
     // The content is given up: a picture is released once the renderer has taken its pixels in.
     static std::expected<QByteArray, CommandExit> render(SnapshotContent content, const SnapshotAttributes& attributes);
     std::unique_ptr<OutputWriter> makeOutput() const;

@@ -5,6 +5,7 @@
 #include "Corvane/app/MainMenu.h"
 #include "Corvane/app/MainWindowController.h"
 #include "Corvane/app/QuitSignals.h"
+#include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/services/AppFolders.h"
@@ -88,6 +89,12 @@ void AppDelegate::handleQuitEvent()
 {
     wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
     QCoreApplication::quit();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    mainWindowController_.reset();
+    CorvaneDocument::waitForSaves();
 }
 
 void AppDelegate::showMainWindowAction()

@@ -38,6 +38,10 @@ public:
     // that ask for nothing, or that come before there is an editor, are dropped silently.
     void openUrls(const QList<QUrl>& urls);
 
+    // Once the event loop has ended: the main window goes, its editor writing a change still
+    // waiting for its save, and every save of a document is waited for.
+    void applicationWillTerminate();
+
     // SIGTERM and SIGINT: "ForceApplicationQuit" lets open windows close themselves, then the
     // event loop ends.
     void installQuitHandler();

@@ -16,6 +16,10 @@
 
 #include <QMenu>
 #include <QStyleFactory>
+#include <QThreadPool>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace corvane {
 namespace {
@@ -64,7 +68,24 @@ int CorvaneApp::run()
     loadMainMenu();
     appDelegate_->applicationDidFinishLaunching();
     appDelegate_->openUrls(urls);
-    return exec();
+    const int status = exec();
+    appDelegate_->applicationWillTerminate();
+    leaveBackgroundRenders(status);
+    return status;
+}
+
+// The application object waits, as it goes, for everything on the global thread pool: previews
+// and thumbnails still rendering, of which one of a large text takes many seconds (and a quit
+// asked by SIGTERM would be killed before). Nothing they make is kept once the windows are gone
+// and the documents written, so past a short wait for the usual small ones the program ends
+// without them.
+void CorvaneApp::leaveBackgroundRenders(int status)
+{
+    constexpr int backgroundRendersWaitMs = 500;
+    if (QThreadPool::globalInstance()->waitForDone(backgroundRendersWaitMs)) return;
+    wren::AppLogger::error("Quitting while snapshots still render: they are dropped.");
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 void CorvaneApp::loadMainMenu()

@@ -74,6 +74,9 @@ signals:
     void updaterControllerChanged();
 
 private:
+    // Ends the program at once when work on the thread pool outlives a short wait.
+    static void leaveBackgroundRenders(int status);
+
     std::unique_ptr<AppDelegate> appDelegate_;
     std::unique_ptr<QMenu> mainMenu_;
     SoftwareUpdater* updaterController_ = nullptr;

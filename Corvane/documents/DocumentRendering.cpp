@@ -1,6 +1,10 @@
 #include "Corvane/documents/DocumentRendering.h"
 
+#include "Corvane/controls/ImageLookup.h"
+#include "Corvane/services/AppConfig.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
+#include "commons/logging/AppLogger.h"
 #include "platform/graphics/AreaAverage.h"
 #include "platform/graphics/PngEncoder.h"
 
@@ -73,6 +77,21 @@ std::optional<QByteArray> fittedThumbnailPng(Raster still)
     return std::move(*png);
 }
 
+// A text too large for its snapshot shows the application's icon in its place, once: rendering it
+// would be refused at every thumbnail update.
+std::optional<QByteArray> refusedTextThumbnail(const SnapshotAttributes& attributes, const StillContent& content)
+{
+    const auto* text = std::get_if<QString>(&content);
+    if (!text) return std::nullopt;
+    SnapshotAttributes codeLook = attributes;
+    codeLook.drawOverlay = false; // never over code
+    const auto fits = SnapshotFactory::checkCodeSize(*text, codeLook);
+    if (fits) return std::nullopt;
+    wren::AppLogger::error("imagePngDataThumbnail(for:): " + errorDescription(fits.error()));
+    auto png = encodePng(image(QStringLiteral("AppIcon"), AppConfig::thumbnailSize), thumbnailEncoding());
+    return png ? std::optional<QByteArray>(std::move(*png)) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<QImage> snapshotImage(const SnapshotSettings& settings, const StillContent& content)
@@ -90,6 +109,7 @@ std::optional<QByteArray> imagePngDataThumbnail(const SnapshotSettings& settings
     // own, which would otherwise keep their full size.
     SnapshotAttributes attributes = settings.effectiveSnapshotAttributes();
     attributes.finalSize = {0, 0};
+    if (auto refused = refusedTextThumbnail(attributes, content)) return refused;
     SnapshotBuilder builder(attributes, AnimationAttributes(), MovieAttributes(), SnapshotFormat::png);
     auto still = builder.snapshotRaster(snapshotContent(content));
     if (!still) return std::nullopt;

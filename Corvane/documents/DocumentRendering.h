@@ -21,6 +21,7 @@ namespace corvane {
 std::optional<QImage> snapshotImage(const SnapshotSettings& settings, const StillContent& content);
 
 // The thumbnail of a text or an image: the still fitted into AppConfig::thumbnailSize, as PNG bytes.
+// A text whose snapshot would pass the canvas limit gives the application's icon, with a log entry.
 std::optional<QByteArray> imagePngDataThumbnail(const SnapshotSettings& settings, const StillContent& content);
 
 // The thumbnail of a movie: its frame at `time`, composed with the settings and rendered at the

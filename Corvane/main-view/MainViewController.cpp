@@ -30,6 +30,8 @@ namespace corvane {
 MainViewController::MainViewController(QWidget* parent, MainViewServices services)
     : MainView(parent),
       services_(std::move(services)),
+      stillPreviews_(std::make_unique<StillPreviewRendering>(
+          [this](StillPreviewRendering::Result result) { stillPreviewDidRender(std::move(result)); })),
       settingsUndo_([this](const std::shared_ptr<CorvaneDocument>& document, const SnapshotSettings& settings) {
           // A step of another document than the shown one only goes back into that document.
           if (document != document_) return document->setSnapshotSettings(settings);

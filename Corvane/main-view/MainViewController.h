@@ -7,7 +7,8 @@
 // recordings) into new documents, and answers the commands of the menus and the toolbar.
 //
 // Everything runs on the GUI thread with direct calls: the order of the steps, and the
-// re-entrancy of the settings loop, are the behaviour. Its parts are split by concern:
+// re-entrancy of the settings loop, are the behaviour. Only the rendering of a still preview runs
+// away from it (StillPreviewRendering), its image shown once it is done. Its parts are split by concern:
 //   MainViewController.cpp     creation, set-up, wiring, keys
 //   MainViewSettingsLoop.cpp   settings changes, refresh, save, undo, scripted changes, trim mode
 //   MainViewDocuments.cpp      showing documents, new documents, the documents manager's calls
@@ -26,6 +27,7 @@
 #include "Corvane/main-view/MainView.h"
 #include "Corvane/main-view/MainViewServices.h"
 #include "Corvane/main-view/SettingsUndo.h"
+#include "Corvane/main-view/StillPreviewRendering.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/recording/SelectionManager.h"
@@ -221,10 +223,14 @@ public:
 
     // ---------------------------------------------------------------- preview (MainViewPreview.cpp)
     // Redraws the preview of the current document with its stored look, or with the temporary
-    // attributes given in place of the stored ones. Stores nothing.
+    // attributes given in place of the stored ones. Stores nothing. A still is rendered on the
+    // thread pool and shown when done, unless a newer preview was asked for meanwhile; one too
+    // large to render shows the reason in its place.
     void updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes = std::nullopt,
                        const std::optional<AnimationAttributes>& temporaryAnimationAttributes = std::nullopt,
                        const std::optional<MovieAttributes>& tempMovieAttributes = std::nullopt);
+    // Whether a still preview is rendering or waiting to: its picture is still to come.
+    bool isRenderingPreview() const { return stillPreviews_->isBusy(); }
     void loadMovieContent();
     void setUpPlayerItem();
     void updateContentViews();
@@ -334,6 +340,7 @@ private:
     void updateStillPreview(const SnapshotAttributes& snapshotAttributes,
                             const AnimationAttributes& animationAttributes);
     void updateMoviePreview(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
+    void stillPreviewDidRender(StillPreviewRendering::Result result);
     void clearPreview(std::string_view reason);
 
     // MainViewDocuments.cpp
@@ -347,6 +354,7 @@ private:
     void queueNewDocument(SnapshotContent content);
 
     MainViewServices services_;
+    std::unique_ptr<StillPreviewRendering> stillPreviews_;
     QPointer<DocumentsManager> documentsManager_;
     bool firstDocumentPending_ = false;
     std::shared_ptr<CorvaneDocument> document_;

@@ -10,6 +10,7 @@
 #include "Corvane/documents/SaveFailures.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QTimer>
@@ -146,6 +147,17 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content)
     settings.resetContentAttributes();
     if (const auto* movie = std::get_if<MovieContent>(&content); movie && settings.movieAttributes)
         settings.movieAttributes->showVideoComment = movie->hasComment();
+    // A text too large for its snapshot is refused before it is kept: a document of it could
+    // never be shown, and would be rendered again at every start.
+    if (const auto* text = std::get_if<QString>(&content)) {
+        if (auto fits = SnapshotFactory::checkCodeSize(*text, settings.snapshotAttributes.value_or(SnapshotAttributes()));
+            !fits) {
+            wren::AppLogger::error("newDocumentWithContent(_:): " + errorDescription(fits.error()));
+            presentError(fits.error());
+            if (documentsManager_) documentsManager_->remove(document);
+            return;
+        }
+    }
     document->setSnapshotSettings(std::move(settings));
 
     // A recording whose files cannot be taken makes no document: the user is told, and the
@@ -205,6 +217,7 @@ void MainViewController::documentDidClose(DocumentsManager&, const std::shared_p
     saveTimer_.stop();
     settingsUndo_.discardPendingStep();
     undoGroup_.setActiveStack(nullptr);
+    stillPreviews_->supersede();
     document_.reset();
 }
 

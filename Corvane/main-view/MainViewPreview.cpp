@@ -9,7 +9,6 @@
 #include "Corvane/main-view/GeometryChangeFilter.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
-#include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/TimeRange.h"
 
@@ -59,15 +58,25 @@ void MainViewController::updateStillPreview(const SnapshotAttributes& snapshotAt
                                             const AnimationAttributes& animationAttributes)
 {
     imageView->setAnimates(true);
-    // One still, whatever the animation says; a still never takes the movie's attributes.
-    SnapshotBuilder builder(snapshotAttributes, animationAttributes, MovieAttributes(), SnapshotFormat::png);
-    const SnapshotContent content = document_->resolvedContent();
-    if (std::holds_alternative<std::monostate>(content)) return clearPreview("the document has no content");
-    auto output = builder.snapshot(content);
-    if (!output) return clearPreview("the snapshot could not be rendered");
-    auto* image = std::get_if<QImage>(&*output);
-    if (!image || image->isNull()) return clearPreview("the snapshot gave no image");
-    imageView->setImage(std::move(*image));
+    SnapshotContent content = document_->resolvedContent();
+    if (std::holds_alternative<std::monostate>(content)) {
+        stillPreviews_->supersede();
+        return clearPreview("the document has no content");
+    }
+    // Rendered from copies: the look and the document may change while it renders.
+    stillPreviews_->request([render = services_.renderStillPreview, snapshotAttributes, animationAttributes,
+                             content = std::move(content)] { return render(snapshotAttributes, animationAttributes, content); });
+}
+
+void MainViewController::stillPreviewDidRender(StillPreviewRendering::Result result)
+{
+    if (result) return imageView->setImage(std::move(*result));
+    if (result.error().code != SnapshotError::Code::canvasTooLarge)
+        return clearPreview("the snapshot could not be rendered");
+    // Too large to be shown: the user is told why in its place.
+    const std::string message = errorDescription(result.error());
+    imageView->showMessage(QString::fromStdString(message));
+    wren::AppLogger::error("updatePreview: no preview, " + message);
 }
 
 void MainViewController::clearPreview(std::string_view reason)
@@ -80,6 +89,7 @@ void MainViewController::clearPreview(std::string_view reason)
 void MainViewController::updateMoviePreview(const SnapshotAttributes& snapshotAttributes,
                                             const MovieAttributes& movieAttributes)
 {
+    stillPreviews_->supersede(); // a still of an earlier document must not come after the movie
     if (!std::holds_alternative<MovieContent>(document_->resolvedContent())) return;
     MovieCompositorInterface* compositor = compositorIfMovie();
     if (!compositor) return;
@@ -156,7 +166,10 @@ void MainViewController::updateContentViews()
 
     contentViews_->setCurrentWidget(still ? static_cast<QWidget*>(imageView)
                                           : movie ? moviePlayerView : contentViews_->widget(0));
-    if (!still) imageView->clear();
+    if (!still) {
+        stillPreviews_->supersede(); // the still of an earlier document must not come back
+        imageView->clear();
+    }
     movieControlsStackView->setVisible(movie);
     playButton->setVisible(movie);
     if (!movie) moviePlayer_->replaceCurrentItem();

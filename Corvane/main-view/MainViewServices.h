@@ -5,6 +5,7 @@
 // services of later subsystems (picker, permissions, export, user presets). `standard()` gives
 // the application's own.
 
+#include "Corvane/main-view/StillPreviewRendering.h"
 #include "Corvane/presets/UserPresets.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "CorvaneCore/movies/MovieModule.h"
@@ -64,6 +65,10 @@ struct MainViewServices {
     std::shared_ptr<PermissionManager> permissionManager;
     std::shared_ptr<ExportManager> exportManager;
     std::shared_ptr<UserPresets> userPresets;
+    // The still preview of a text or a picture; called on a thread of the global pool.
+    std::function<std::expected<QImage, SnapshotError>(const SnapshotAttributes&, const AnimationAttributes&,
+                                                       const SnapshotContent&)>
+        renderStillPreview = corvane::renderStillPreview;
     // Opens the movie module for the first movie, camera or recording.
     std::function<std::expected<const MovieModule*, MovieModuleError>()> openMovieModule = movieModule;
 

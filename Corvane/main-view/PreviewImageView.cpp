@@ -1,6 +1,8 @@
 #include "Corvane/main-view/PreviewImageView.h"
 
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace corvane {
 
@@ -8,14 +10,33 @@ PreviewImageView::PreviewImageView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("imageView"));
     setMinimumSize(64, 64);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("previewMessage"));
+    message_->setAlignment(Qt::AlignCenter);
+    message_->setWordWrap(true);
+    message_->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addWidget(message_);
 }
 
 void PreviewImageView::setImage(QImage image)
 {
+    message_->clear();
+    message_->hide();
     image_ = std::move(image);
     update();
     emit imageChanged();
 }
+
+void PreviewImageView::showMessage(const QString& text)
+{
+    setImage(QImage());
+    message_->setText(text);
+    message_->show();
+}
+
+QString PreviewImageView::message() const { return message_->text(); }
 
 QRect PreviewImageView::imageRect() const
 {

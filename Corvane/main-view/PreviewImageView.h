@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QWidget>
 
+class QLabel;
+
 namespace corvane {
 
 // Shows the still preview scaled to fit the view, aspect ratio kept, centred; never larger than
-// the image itself. A null image shows nothing.
+// the image itself. A null image shows nothing, or the message that says why there is none.
 class PreviewImageView : public QWidget {
     Q_OBJECT
 
@@ -14,8 +16,12 @@ public:
     explicit PreviewImageView(QWidget* parent = nullptr);
 
     const QImage& image() const { return image_; }
+    // Also takes away the message.
     void setImage(QImage image);
     void clear() { setImage(QImage()); }
+    // No image, and the text in its place.
+    void showMessage(const QString& text);
+    QString message() const;
 
     // Whether an animated image would play; kept for the preview's callers, a still ignores it.
     bool animates() const { return animates_; }
@@ -33,6 +39,7 @@ protected:
 private:
     QImage image_;
     bool animates_ = false;
+    QLabel* message_ = nullptr;
 };
 
 } // namespace corvane

@@ -1,11 +1,14 @@
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 
 #include "CorvaneCore/snapshot/BackgroundBitmapPainter.h"
+#include "CorvaneCore/snapshot/CodeTextExtent.h"
 #include "CorvaneCore/snapshot/CodeTextFrame.h"
+#include "CorvaneCore/snapshot/FontSubstitutions.h"
 #include "CorvaneCore/snapshot/Layout.h"
 #include "CorvaneCore/snapshot/SnapshotBitmap.h"
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
 #include "CorvaneCore/snapshot/SyntaxHighlight.h"
+#include "CorvaneCore/snapshot/ThemeTextStyle.h"
 #include "CorvaneCore/snapshot/WindowButtons.h"
 
 #include <cmath>
@@ -36,6 +39,15 @@ SnapshotAttributes codeBitmapLook(SnapshotAttributes attributes)
     attributes.imageSize.reset();
     attributes.drawLogo = false;
     return attributes;
+}
+
+// The theme that code is styled with: the font of the text settings, their font name, else
+// "Monaco"; their size when above 0, else 13. The theme's own font never applies.
+ThemeAttributes codeTheme(const TextAttributes& textAttributes, ThemeAttributes theme)
+{
+    theme.fontName = textAttributes.nonEmptyFontName().value_or("Monaco");
+    theme.fontSize = textAttributes.fontSize > 0 ? textAttributes.fontSize : defaultCodeFontSize;
+    return theme;
 }
 
 bool hasSizeRequest(const SnapshotAttributes& attributes)
@@ -147,16 +159,45 @@ GraphicsImage SnapshotFactory::snapshotCIImage(const QImage& image, const Snapsh
 
 std::optional<QImage> SnapshotFactory::renderText(const QString& text, const SnapshotAttributes& attributes)
 {
+    if (const auto checked = checkCodeSize(text, attributes); !checked) return std::nullopt;
     const auto theme = attributes.resolvedThemeAttributes();
     const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
-    return drawCode(frame, codeBitmapPlan(frame, attributes, 1), theme);
+    const CodeBitmapPlan plan = codeBitmapPlan(frame.suggestedSize(), attributes, 1);
+    // The laid out text may come out larger than its estimate (characters the font lacks).
+    if (!layoutAroundCode(plan.pixels, attributes)) return std::nullopt;
+    return drawCode(frame, plan, theme);
 }
 
-SnapshotFactory::CodeBitmapPlan SnapshotFactory::codeBitmapPlan(const CodeTextFrame& frame,
+std::expected<void, SnapshotError> SnapshotFactory::checkCodeSize(const QString& text,
+                                                                  const SnapshotAttributes& attributes)
+{
+    const CodeBitmapPlan plan = codeBitmapPlan(estimatedCodeTextSize(text, codeFont(attributes)), attributes, 1);
+    // A bitmap without pixels is the renderer's to refuse, with its own reason.
+    if (!(plan.pixels.width >= 1 && plan.pixels.height >= 1)) return {};
+    if (auto around = layoutAroundCode(plan.pixels, attributes); !around) return std::unexpected(around.error());
+    return {};
+}
+
+QFont SnapshotFactory::codeFont(const SnapshotAttributes& attributes)
+{
+    // As the highlighted text will have it, which may be before the first highlight.
+    installFontSubstitutions();
+    return themeFont(codeTheme(attributes.textAttributes, attributes.resolvedThemeAttributes()), false, false);
+}
+
+std::expected<Layout, SnapshotError> SnapshotFactory::layoutAroundCode(wren::Size bitmapPixels,
+                                                                       const SnapshotAttributes& attributes)
+{
+    Layout around(withoutFrame(attributes), bitmapPixels, attributes.imageAttributes.padding);
+    if (!around.fitsCanvasLimit()) return std::unexpected(SnapshotError::canvasTooLarge(around.pixelCanvasSize()));
+    return around;
+}
+
+SnapshotFactory::CodeBitmapPlan SnapshotFactory::codeBitmapPlan(wren::Size textSize,
                                                                const SnapshotAttributes& attributes, double scale)
 {
     SnapshotAttributes look = codeBitmapLook(attributes);
-    Layout layout(look, frame.suggestedSize(), look.textAttributes.padding);
+    Layout layout(look, textSize, look.textAttributes.padding);
     const auto rect = (look.drawIntermediate ? layout.intermediateRect : layout.backgroundImageRect).standardized();
     return {std::move(look), std::move(layout), rect, bitmapPixels(rect.size, scale)};
 }
@@ -219,19 +260,22 @@ wren::Size SnapshotFactory::bitmapPixels(wren::Size size, double scale)
 std::expected<SnapshotFactory::CodeContent, SnapshotError> SnapshotFactory::codeContent(const QString& text,
                                                                                        const SnapshotAttributes& attributes)
 {
+    if (auto checked = checkCodeSize(text, attributes); !checked) return std::unexpected(checked.error());
     const auto theme = attributes.resolvedThemeAttributes();
     const CodeTextFrame frame(attributedCode(text, attributes.textAttributes, theme));
-    const CodeBitmapPlan naturalPlan = codeBitmapPlan(frame, attributes, 1);
+    const CodeBitmapPlan naturalPlan = codeBitmapPlan(frame.suggestedSize(), attributes, 1);
     const wren::Size natural = naturalPlan.pixels;
     if (!(natural.width >= 1 && natural.height >= 1)) return std::unexpected(SnapshotError::nothingToDraw());
     // The snapshot around a bitmap of that size tells how large the code is shown: drawn at that
-    // scale, a size request enlarges or reduces the text itself rather than its pixels.
-    const Layout around(withoutFrame(attributes), natural, attributes.imageAttributes.padding);
-    if (!around.fitsCanvasLimit()) return std::unexpected(SnapshotError::canvasTooLarge(around.pixelCanvasSize()));
-    const double shown = around.contentRect.standardized().size.width / natural.width;
+    // scale, a size request enlarges or reduces the text itself rather than its pixels. The laid
+    // out text may still come out larger than its estimate (characters the font lacks).
+    const auto around = layoutAroundCode(natural, attributes);
+    if (!around) return std::unexpected(around.error());
+    const double shown = around->contentRect.standardized().size.width / natural.width;
     // Within half a pixel of its own size the bitmap is drawn as it is.
     const double scale = std::isfinite(shown) && shown > 0 && std::abs(shown - 1) * natural.width >= 0.5 ? shown : 1;
-    auto raster = drawCodeRaster(frame, scale == 1 ? naturalPlan : codeBitmapPlan(frame, attributes, scale), theme);
+    auto raster = drawCodeRaster(frame, scale == 1 ? naturalPlan : codeBitmapPlan(frame.suggestedSize(), attributes, scale),
+                                 theme);
     if (!raster) return std::unexpected(SnapshotError::nothingToDraw());
     return CodeContent{GraphicsImage::fromRaster(std::move(*raster)), natural};
 }
@@ -300,6 +344,16 @@ std::optional<Raster> SnapshotFactory::finishedRaster(const QImage& image, const
     return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
 }
 
+std::optional<QImage> SnapshotFactory::finishCGImage(QImage&& image, const SnapshotAttributes& attributes)
+{
+    return valueOf(finish(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes));
+}
+
+std::optional<Raster> SnapshotFactory::finishedRaster(QImage&& image, const SnapshotAttributes& attributes)
+{
+    return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes));
+}
+
 wren::Size SnapshotFactory::contentSize(const QVariant& content, const SnapshotAttributes& attributes)
 {
     switch (content.typeId()) {
@@ -324,10 +378,8 @@ wren::Size SnapshotFactory::contentSize(const QVariant& content, const SnapshotA
 HighlightedText SnapshotFactory::attributedCode(const QString& text, const TextAttributes& textAttributes,
                                                 const ThemeAttributes& theme)
 {
-    auto codeTheme = theme;
-    codeTheme.fontName = textAttributes.nonEmptyFontName().value_or("Monaco");
-    codeTheme.fontSize = textAttributes.fontSize > 0 ? textAttributes.fontSize : defaultCodeFontSize;
-    return SyntaxHighlight::shared().highlight(text, QString::fromStdString(textAttributes.language), codeTheme);
+    return SyntaxHighlight::shared().highlight(text, QString::fromStdString(textAttributes.language),
+                                               codeTheme(textAttributes, theme));
 }
 
 } // namespace corvane

@@ -7,6 +7,7 @@
 #include "commons/geometry/Geometry.h"
 #include "platform/graphics/GraphicsImage.h"
 
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QVariant>
@@ -70,9 +71,22 @@ public:
     // The same in the graphics layer's bottom-up rows, as the render leaves them: no pass turns
     // them into Qt's row order.
     static std::optional<Raster> finishedRaster(const QImage& image, const SnapshotAttributes& attributes);
+    // The same of an image given up: it is released once its pixels are taken in, before the
+    // canvas is drawn, rather than held beside it.
+    static std::optional<QImage> finishCGImage(QImage&& image, const SnapshotAttributes& attributes);
+    static std::optional<Raster> finishedRaster(QImage&& image, const SnapshotAttributes& attributes);
     // The snapshot around the image as an unrendered recipe.
     static GraphicsImage finishCIImage(const QImage& image, const SnapshotAttributes& attributes);
     static wren::Size contentSize(const QVariant& content, const SnapshotAttributes& attributes);
+
+    // Whether the snapshot of the code stays within maximumCanvasArea, judged from the size of
+    // the text estimated without highlighting it (estimatedCodeTextSize): cheap enough for any
+    // text, so that one too large is refused before the work and the memory of its layout. The
+    // refusal carries the canvas it would have had. Every code snapshot of a factory passes it
+    // first; callers that tell the user before anything is rendered use it themselves.
+    static std::expected<void, SnapshotError> checkCodeSize(const QString& text, const SnapshotAttributes& attributes);
+    // The plain font of the code: that of attributedCode's text where no style makes it bold or italic.
+    static QFont codeFont(const SnapshotAttributes& attributes);
 
     // The code styled with the theme in the font of the text settings: their font name, else
     // "Monaco"; their size when above 0, else 13. The theme's own font never applies.
@@ -88,7 +102,10 @@ private:
         wren::Rect rect;
         wren::Size pixels;
     };
-    static CodeBitmapPlan codeBitmapPlan(const CodeTextFrame& frame, const SnapshotAttributes& attributes, double scale);
+    static CodeBitmapPlan codeBitmapPlan(wren::Size textSize, const SnapshotAttributes& attributes, double scale);
+    // The snapshot around a code bitmap of the whole pixels, refused past the canvas limit.
+    static std::expected<Layout, SnapshotError> layoutAroundCode(wren::Size bitmapPixels,
+                                                                 const SnapshotAttributes& attributes);
     static std::optional<QImage> drawCode(const CodeTextFrame& frame, const CodeBitmapPlan& plan,
                                           const ThemeAttributes& theme);
     static std::optional<Raster> drawCodeRaster(const CodeTextFrame& frame, const CodeBitmapPlan& plan,

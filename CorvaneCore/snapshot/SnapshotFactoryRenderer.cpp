@@ -10,9 +10,10 @@ std::optional<QImage> SnapshotFactoryRenderer::render(const SnapshotAttributes& 
                                                       const StillContent& content, RationalTime) const
 {
     if (const auto* text = std::get_if<QString>(&content)) {
-        const auto bitmap = SnapshotFactory::renderText(*text, attributes);
+        // The code bitmap is given up to the finish: a large one is not held beside the canvas.
+        auto bitmap = SnapshotFactory::renderText(*text, attributes);
         if (!bitmap) return std::nullopt;
-        return SnapshotFactory::finishCGImage(*bitmap, attributes);
+        return SnapshotFactory::finishCGImage(std::move(*bitmap), attributes);
     }
     return SnapshotFactory::finishCGImage(std::get<QImage>(content), attributes);
 }
@@ -21,9 +22,9 @@ std::optional<Raster> SnapshotFactoryRenderer::renderRaster(const SnapshotAttrib
                                                            const StillContent& content, RationalTime) const
 {
     if (const auto* text = std::get_if<QString>(&content)) {
-        const auto bitmap = SnapshotFactory::renderText(*text, attributes);
+        auto bitmap = SnapshotFactory::renderText(*text, attributes);
         if (!bitmap) return std::nullopt;
-        return SnapshotFactory::finishedRaster(*bitmap, attributes);
+        return SnapshotFactory::finishedRaster(std::move(*bitmap), attributes);
     }
     return SnapshotFactory::finishedRaster(std::get<QImage>(content), attributes);
 }

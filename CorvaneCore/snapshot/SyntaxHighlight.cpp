@@ -78,8 +78,10 @@ std::vector<SyntaxHighlight::Language> SyntaxHighlight::scriptLanguages()
 
 std::vector<SyntaxHighlight::Language> SyntaxHighlight::languages()
 {
-    // The program's own table sets the order and the names; the script only has to answer.
-    if (scriptLanguages().empty()) return {};
+    // The program's own table sets the order and the names; the script only has to answer, and
+    // its answer never changes.
+    std::call_once(languagesAsked_, [this] { answersLanguages_ = !scriptLanguages().empty(); });
+    if (!answersLanguages_) return {};
     const auto table = syntaxLanguageTable();
     return {table.begin(), table.end()};
 }
@@ -107,13 +109,13 @@ bool SyntaxHighlight::knowsLanguage(const QString& name)
 
 SyntaxHighlight::Language SyntaxHighlight::defaultLanguage() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(defaultLanguageMutex_);
     return defaultLanguage_;
 }
 
 void SyntaxHighlight::setDefaultLanguage(Language language)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(defaultLanguageMutex_);
     defaultLanguage_ = std::move(language);
 }
 

@@ -18,7 +18,10 @@ namespace corvane {
 class JavaScriptContext;
 
 // Highlights source code with the bundled highlight.js, run in a JavaScript context of its own.
-// Every call may come from any thread: the calls into the context are serialised.
+// Every call may come from any thread: the calls into the context are serialised. A highlight
+// may hold the context for seconds (a preview of a long text, on a pool thread), so what the
+// settings panels ask on the GUI thread (the languages, the default language) never waits for
+// it once the script has answered.
 class SyntaxHighlight {
 public:
     using Language = SyntaxLanguage;
@@ -62,8 +65,11 @@ public:
 private:
     std::optional<QString> highlightedHtml(const QString& code, const QString& language);
 
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_; // the context
     std::unique_ptr<JavaScriptContext> context_;
+    std::once_flag languagesAsked_;
+    bool answersLanguages_ = false;
+    mutable std::mutex defaultLanguageMutex_;
     OpaqueJSValue* highlightr_ = nullptr;       // the script's "hljs"
     OpaqueJSValue* highlightrHelper_ = nullptr; // the script's "hljsHlp"
     Language defaultLanguage_{QStringLiteral("plaintext"), QStringLiteral("Plain text")};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThreadPool>
+
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -11,5 +13,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     corvane::CorvaneApp application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Previews and thumbnails still rendering end before the application's fonts go.
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

@@ -148,11 +148,11 @@ TEST(ImageKernelFilters, RectangleBorderPaintsTheInnerEdge)
     filter.width = 2;
     const Raster pixels = renderOutput(filter);
     EXPECT_EQ(pixels.bounds(), (PixelRect{5, 5, 10, 10}));
-    struct Sample {
+    struct EdgeSample {
         int x, y;
         Rgba8 expected;
     };
-    for (const Sample& s : std::vector<Sample>{{5, 5, kGreen}, {14, 14, kGreen}, {6, 10, kGreen}, {10, 13, kGreen},
+    for (const EdgeSample& s : std::vector<EdgeSample>{{5, 5, kGreen}, {14, 14, kGreen}, {6, 10, kGreen}, {10, 13, kGreen},
                                                {7, 10, kRed}, {10, 12, kRed}, {10, 10, kRed}})
         EXPECT_EQ(pixels.pixel(s.x, s.y), s.expected) << s.x << ", " << s.y;
 }

@@ -33,7 +33,7 @@ RationalTime midFrame(int frame) { return at((frame + 0.5) / frameRate); }
 int indexOf(const QImage& image) { return testing::indexOf(image.constBits(), int(image.bytesPerLine())); }
 int indexOf(const AVFrame& rgba) { return testing::indexOf(rgba.data[0], rgba.linesize[0]); }
 
-void run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+void run(const std::string& commandLine) { ASSERT_EQ(std::system(commandLine.c_str()), 0) << commandLine; }
 std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 void writeText(const std::filesystem::path& path, const std::string& text)

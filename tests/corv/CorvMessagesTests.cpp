@@ -2,6 +2,8 @@
 // and nothing written.
 #include "tests/corv/CorvTestSupport.h"
 
+#include <QRegularExpression>
+
 #include <sys/stat.h>
 
 namespace corvane::testing {
@@ -61,6 +63,35 @@ TEST_F(CorvMessages, AnExistingFileIsKeptUnlessOverwriteIsAsked)
     ASSERT_FALSE(decodedPng(written).isNull());
     EXPECT_TRUE(failedWith(corv({"print(2)"}), 1, "./snapshot.png exists. Use overwrite option to replace the file."));
     EXPECT_EQ(fileBytes(path("snapshot.png")), written);
+}
+
+// A text whose snapshot would pass the canvas limit is refused with the limit's message, from its
+// size alone: it is never highlighted (detecting the language of megabytes would take minutes).
+TEST_F(CorvMessages, ATextPastTheCanvasLimitIsRefusedWithItsSize)
+{
+    const QByteArray line = "int value = compute(alpha, beta) + 42; // a line of code of some eighty characters\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"by lines", line.repeated(40000)},
+        {"by line length", QByteArray(4'000'000, 'x')},
+    };
+    const QRegularExpression message(
+        "^The snapshot would be (\\d+) x (\\d+) = (\\d+) pixels; at most 268435456 pixels can be rendered.\n$");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write("large.txt", c.text);
+        const auto result = corv({file});
+        ASSERT_TRUE(result.exited) << result.err();
+        EXPECT_EQ(result.status, 1);
+        const auto match = message.match(result.standardError);
+        ASSERT_TRUE(match.hasMatch()) << result.err();
+        EXPECT_EQ(match.captured(1).toDouble() * match.captured(2).toDouble(), match.captured(3).toDouble());
+        EXPECT_GT(match.captured(3).toDouble(), 268435456.0);
+        EXPECT_TRUE(result.standardOutput.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path("snapshot.png")));
+    }
 }
 
 // A preset file is read before the content is looked at, so a bad one is reported even when the

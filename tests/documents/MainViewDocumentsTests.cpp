@@ -6,14 +6,17 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/EffectSettings.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/notifications/NotificationCenter.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/ShownPreview.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -161,7 +164,7 @@ TEST_F(MainViewDocumentsTest, AnEmptyFolderStartsOnANewCodeSampleThatIsWrittenAt
     EXPECT_EQ(look.snapshotAttributes->textAttributes.theme, builtIn.snapshotAttributes->textAttributes.theme)
         << "the look of a new document";
     EXPECT_EQ(look.snapshotAttributes->textAttributes.fontSize, builtIn.snapshotAttributes->textAttributes.fontSize);
-    EXPECT_FALSE(view.imageView->image().isNull());
+    EXPECT_FALSE(testing::shownPreview(view).isNull());
     EXPECT_TRUE(packageWritten(shown)) << "a new document is on disk before any change of the user's";
     EXPECT_TRUE(testing::waitFor([&] {
         return manager->lastDocumentBookmark() == DocumentsManager::bookmarkData(*shown->documentUrl());
@@ -401,6 +404,36 @@ TEST_F(MainViewDocumentsTest, AMovieWhoseFilesCannotBeCopiedMakesNoDocument)
     presented.clear();
     EXPECT_EQ(view.document(), shown);
     EXPECT_EQ(manager->documents().size(), 1u);
+}
+
+// Pasted or dropped text too large for its snapshot makes no document (one that could never be
+// shown, and would be rendered at every start): the user is told why, in the limit's words.
+TEST_F(MainViewDocumentsTest, TextTooLargeForItsSnapshotMakesNoDocument)
+{
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto shown = view.document();
+    const QString large = QString(QString(80, u'x') + u'\n').repeated(60000);
+    const auto refused = SnapshotFactory::checkCodeSize(
+        large, shown->snapshotSettings().snapshotAttributes.value_or(SnapshotAttributes()));
+    ASSERT_FALSE(refused.has_value());
+
+    QMimeData pasted;
+    pasted.setText(large);
+    ASSERT_TRUE(view.loadContent(pasted));
+    ASSERT_TRUE(testing::waitFor([&] { return !presented.empty(); }));
+    EXPECT_EQ(presented.front().description, errorDescription(refused.error()));
+    presented.clear();
+    EXPECT_EQ(view.document(), shown);
+    EXPECT_EQ(manager->documents().size(), 1u);
+
+    // Text that fits is taken as before.
+    pasted.setText(QStringLiteral("int a;"));
+    ASSERT_TRUE(view.loadContent(pasted));
+    ASSERT_TRUE(testing::waitFor([&] { return view.document() != shown; }));
+    EXPECT_EQ(std::get<QString>(view.document()->resolvedContent()), QStringLiteral("int a;"));
 }
 
 void pressKey(QWidget& widget, int key, const QString& text)

@@ -11,6 +11,7 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/MovieCompositorOf.h"
+#include "tests/support/ShownPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST(MainViewPreviewTest, StillShowsTheBuilderOutputOfTheStoredLook)
 
         const QSize expected = builtSize(*document, paddedLook(40));
         ASSERT_TRUE(expected.isValid());
-        EXPECT_EQ(view.imageView->image().size(), expected);
+        EXPECT_EQ(testing::shownPreview(view).size(), expected);
         EXPECT_NE(expected, builtSize(*document, paddedLook(0))) << "the look must show in the size";
         EXPECT_TRUE(view.imageView->animates());
         EXPECT_TRUE(view.buildingPreviewInfosView->isHidden());
@@ -155,16 +156,16 @@ TEST(MainViewPreviewTest, TemporaryLookIsShownWithoutBeingStoredAndGoesAway)
     auto document = imageDocument(paddedLook(40));
     MainViewController view;
     view.showDocument(document, false);
-    const QSize stored = view.imageView->image().size();
+    const QSize stored = testing::shownPreview(view).size();
     const std::string before = storedSettings(*document);
 
     view.updatePreview(paddedLook(0));
-    EXPECT_EQ(view.imageView->image().size(), QSize(320, 200)) << "the temporary look replaces the stored one whole";
+    EXPECT_EQ(testing::shownPreview(view).size(), QSize(320, 200)) << "the temporary look replaces the stored one whole";
     EXPECT_EQ(storedSettings(*document), before);
     EXPECT_EQ(document->undoManager().count(), 0);
 
     view.updatePreview();
-    EXPECT_EQ(view.imageView->image().size(), stored);
+    EXPECT_EQ(testing::shownPreview(view).size(), stored);
 }
 
 TEST(MainViewPreviewTest, WithoutDocumentNothingChanges)
@@ -173,7 +174,7 @@ TEST(MainViewPreviewTest, WithoutDocumentNothingChanges)
     view.imageView->setImage(previewPicture(10, 10));
     view.buildingPreviewInfosView->show();
     view.updatePreview(paddedLook(5));
-    EXPECT_EQ(view.imageView->image().size(), QSize(10, 10));
+    EXPECT_EQ(testing::shownPreview(view).size(), QSize(10, 10));
     EXPECT_FALSE(view.buildingPreviewInfosView->isHidden());
 }
 
@@ -181,11 +182,11 @@ TEST(MainViewPreviewTest, EmptyDocumentClearsThePreviousPictureAndLogs)
 {
     MainViewController view;
     view.showDocument(imageDocument(paddedLook(0)), false);
-    ASSERT_FALSE(view.imageView->image().isNull());
+    ASSERT_FALSE(testing::shownPreview(view).isNull());
 
     testing::CapturedLog log(wren::LogLevel::error);
     view.showDocument(makeDocument(ContentType::none), false);
-    EXPECT_TRUE(view.imageView->image().isNull()) << "the earlier document's picture must not stay";
+    EXPECT_TRUE(testing::shownPreview(view).isNull()) << "the earlier document's picture must not stay";
     EXPECT_TRUE(log.containsError("updatePreview: no preview, the document has no content"));
 }
 
@@ -204,7 +205,7 @@ TEST(MainViewPreviewTest, LeavingADocumentEndsItsHistory)
     EXPECT_EQ(document->undoManager().count(), 0) << "leaving ends it";
     view.showDocument(nullptr, false);
     EXPECT_EQ(view.undoManager(), nullptr);
-    EXPECT_TRUE(view.imageView->image().isNull());
+    EXPECT_TRUE(testing::shownPreview(view).isNull());
 }
 
 // A settings change: one undo step, the settings stored with the document's identity kept, the
@@ -237,12 +238,12 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
     EXPECT_EQ(document->undoManager().count(), 1);
     EXPECT_TRUE(view.saveTimer().isActive());
     EXPECT_EQ(view.saveTimer().interval(), 3000);
-    EXPECT_EQ(view.imageView->image().size(), QSize(380, 260));
+    EXPECT_EQ(testing::shownPreview(view).size(), QSize(380, 260));
 
     document->undoManager().undo();
     EXPECT_EQ(document->snapshotSettings().snapshotAttributes->imageAttributes.padding, Padding(0));
     EXPECT_EQ(view.settingsObject.imageContentPadding(), 0);
-    EXPECT_EQ(view.imageView->image().size(), QSize(320, 200));
+    EXPECT_EQ(testing::shownPreview(view).size(), QSize(320, 200));
     EXPECT_EQ(document->undoManager().count(), 1) << "restoring is no new step";
     document->undoManager().redo();
     EXPECT_EQ(document->snapshotSettings().snapshotAttributes->imageAttributes.padding, Padding(30));
@@ -351,11 +352,11 @@ TEST(MainViewPreviewTest, ApplyingAPresetRestylesTheDocumentAndReloadsThePanes)
     EXPECT_TRUE(stored.snapshotAttributes->annotationsAttributes.redactionAttributes.hideEmail);
     EXPECT_EQ(document->undoManager().count(), 1);
     EXPECT_EQ(sidebar.reloads, 1);
-    EXPECT_EQ(view.imageView->image().size(), QSize(340, 220));
+    EXPECT_EQ(testing::shownPreview(view).size(), QSize(340, 220));
 
     view.snapshotSettingsViewController = nullptr;
     view.applySnapshotSettings(paddedLook(0));
-    EXPECT_EQ(view.imageView->image().size(), QSize(320, 200)) << "previewed also without a sidebar";
+    EXPECT_EQ(testing::shownPreview(view).size(), QSize(320, 200)) << "previewed also without a sidebar";
 }
 
 TEST(MainViewPreviewTest, ConfirmationButtonsAreOkThenCancel)
@@ -411,7 +412,7 @@ TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLo
     EXPECT_NE(player->item->videoComposition, nullptr);
     EXPECT_EQ(player->item->videoComposition, testing::movieCompositorOf(view).videoComposition());
     EXPECT_EQ(player->item->audioMix, testing::movieCompositorOf(view).audioMix());
-    EXPECT_TRUE(view.imageView->image().isNull()) << "a recording draws no still";
+    EXPECT_TRUE(testing::shownPreview(view).isNull()) << "a recording draws no still";
 }
 
 TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)

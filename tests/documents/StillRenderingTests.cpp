@@ -1,5 +1,9 @@
 #include "Corvane/documents/DocumentRendering.h"
 
+#include "Corvane/controls/ImageLookup.h"
+#include "Corvane/services/AppConfig.h"
+
+#include "tests/support/CapturedLog.h"
 #include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +95,20 @@ TEST(StillRendering, NothingRendersNothing)
 {
     EXPECT_EQ(snapshotImage(plainLook(), QImage()), std::nullopt);
     EXPECT_EQ(imagePngDataThumbnail(plainLook(), QImage()), std::nullopt);
+}
+
+// Rendering it would be refused at every update: the application's icon stands for it, and the
+// log says why.
+TEST(StillRendering, ATextTooLargeForItsSnapshotHasTheApplicationIcon)
+{
+    const QString large = QString(QString(80, u'x') + u'\n').repeated(60000);
+    testing::CapturedLog log(wren::LogLevel::error);
+    const QImage thumbnail = decoded(imagePngDataThumbnail(plainLook(), large));
+    const QImage icon = image(QStringLiteral("AppIcon"), AppConfig::thumbnailSize);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(thumbnail.size(), icon.size());
+    EXPECT_EQ(thumbnail.convertToFormat(QImage::Format_ARGB32), icon.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(log.containsError("imagePngDataThumbnail(for:): The snapshot would be "));
 }
 
 TEST(StillRendering, ThumbnailsMatchTheirGoldens)

@@ -7,6 +7,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/ShownPreview.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QClipboard>
@@ -192,6 +193,7 @@ TEST_F(ActionsTest, CopyWritesTheContentAndToastsOnlyAfterAWrite)
 {
     MainViewController editor(nullptr, services());
     editor.showDocument(testing::makeDocument(ContentType::text), false);
+    ASSERT_FALSE(testing::shownPreview(editor).isNull());
     editor.copy();
     const QMimeData* written = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(written, nullptr);

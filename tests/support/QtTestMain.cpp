@@ -4,6 +4,7 @@
 #include "CorvaneCore/movies/MovieModule.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -17,5 +18,9 @@ int main(int argc, char** argv)
         reinterpret_cast<corvane::MovieModuleEntry>(entry)();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Previews and thumbnails that a test left rendering draw with the application's fonts: they
+    // end before it goes (it would wait for them only once its fonts are gone).
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

@@ -1,0 +1,155 @@
+// The still preview renders away from the GUI thread: the window answers meanwhile, only the
+// newest preview asked for is shown, an editor that goes while one renders drops its result, and
+// a text too large for its snapshot shows why in place of a preview.
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/PreviewImageView.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
+
+#include "tests/support/CapturedLog.h"
+#include "tests/support/DocumentOfType.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/ShownPreview.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <semaphore>
+
+namespace corvane {
+namespace {
+
+using testing::makeDocument;
+
+// Renders that wait until the test lets each go. A render's picture is as wide as 100 plus the
+// look's padding, so that the picture shown tells which request it came from.
+struct GatedRenders {
+    std::counting_semaphore<16> gate{0};
+    std::atomic<int> started{0};
+    std::atomic<bool> onGuiThread{false};
+
+    static std::function<std::expected<QImage, SnapshotError>(const SnapshotAttributes&, const AnimationAttributes&,
+                                                              const SnapshotContent&)>
+    renderer(std::shared_ptr<GatedRenders> renders)
+    {
+        return [renders](const SnapshotAttributes& look, const AnimationAttributes&, const SnapshotContent&) {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread()) renders->onGuiThread = true;
+            ++renders->started;
+            renders->gate.acquire();
+            QImage image(100 + static_cast<int>(look.imageAttributes.padding.leading), 50, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::red);
+            return std::expected<QImage, SnapshotError>(std::move(image));
+        };
+    }
+};
+
+SnapshotAttributes paddedBy(double padding)
+{
+    SnapshotAttributes look;
+    look.imageAttributes.padding = Padding(padding);
+    return look;
+}
+
+std::shared_ptr<CorvaneDocument> textDocument(const QString& text)
+{
+    auto document = makeDocument(ContentType::text);
+    EXPECT_TRUE(document->setContent(text).has_value());
+    return document;
+}
+
+MainViewServices gatedServices(const std::shared_ptr<GatedRenders>& renders)
+{
+    MainViewServices services = MainViewServices::standard();
+    services.renderStillPreview = GatedRenders::renderer(renders);
+    return services;
+}
+
+TEST(PreviewRendering, TheWindowAnswersWhileItRendersAndOnlyTheNewestIsShown)
+{
+    auto renders = std::make_shared<GatedRenders>();
+    MainViewController view(nullptr, gatedServices(renders));
+    int shown = 0;
+    QObject::connect(view.imageView, &PreviewImageView::imageChanged, [&shown] { ++shown; });
+
+    view.showDocument(textDocument(QStringLiteral("int a;")), false);
+    ASSERT_TRUE(testing::waitFor([&] { return renders->started == 1; }));
+    // The render holds its thread, not the event loop.
+    bool answered = false;
+    QTimer::singleShot(0, &view, [&] { answered = true; });
+    EXPECT_TRUE(testing::waitFor([&] { return answered; }));
+    EXPECT_TRUE(view.isRenderingPreview());
+
+    // Two changes of the look while the first render runs: the first waits, the second replaces it.
+    view.updatePreview(paddedBy(10));
+    view.updatePreview(paddedBy(20));
+    renders->gate.release(3);
+    const QImage& preview = testing::shownPreview(view);
+    EXPECT_EQ(preview.width(), 120) << "the newest look";
+    EXPECT_EQ(renders->started, 2) << "a request overtaken while it waited is never rendered";
+    EXPECT_EQ(shown, 1) << "the overtaken render's picture is never shown, not even for a moment";
+    EXPECT_FALSE(renders->onGuiThread);
+}
+
+TEST(PreviewRendering, AnotherDocumentOrNoneOvertakesTheRender)
+{
+    for (const bool another : {true, false}) {
+        SCOPED_TRACE(another ? "another document" : "no document");
+        auto renders = std::make_shared<GatedRenders>();
+        MainViewController view(nullptr, gatedServices(renders));
+        view.showDocument(textDocument(QStringLiteral("int a;")), false);
+        ASSERT_TRUE(testing::waitFor([&] { return renders->started == 1; }));
+        view.showDocument(another ? makeDocument(ContentType::none) : nullptr, false);
+        renders->gate.release(2);
+        EXPECT_TRUE(testing::shownPreview(view).isNull()) << "the earlier document's picture came back";
+    }
+}
+
+TEST(PreviewRendering, AnEditorGoneWhileItRendersDropsTheResult)
+{
+    auto renders = std::make_shared<GatedRenders>();
+    auto view = std::make_unique<MainViewController>(nullptr, gatedServices(renders));
+    view->showDocument(textDocument(QStringLiteral("int a;")), false);
+    ASSERT_TRUE(testing::waitFor([&] { return renders->started == 1; }));
+    view.reset();
+    renders->gate.release();
+    QThreadPool::globalInstance()->waitForDone();
+    // The result's delivery finds nobody to give it to.
+    testing::runEvents(50);
+    SUCCEED();
+}
+
+TEST(PreviewRendering, ATextTooLargeShowsWhyInPlaceOfThePreview)
+{
+    MainViewController view;
+    view.showDocument(textDocument(QStringLiteral("int a;")), false);
+    ASSERT_FALSE(testing::shownPreview(view).isNull());
+    QLabel* message = view.imageView->findChild<QLabel*>(QStringLiteral("previewMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isHidden());
+
+    const QString large = QString(QString(80, u'x') + u'\n').repeated(60000);
+    auto document = textDocument(large);
+    const auto refused = SnapshotFactory::checkCodeSize(large, document->snapshotSettings().snapshotAttributes.value_or(SnapshotAttributes()));
+    ASSERT_FALSE(refused.has_value());
+    testing::CapturedLog log(wren::LogLevel::error);
+    view.showDocument(document, false);
+    EXPECT_TRUE(testing::shownPreview(view).isNull()) << "the earlier picture must not stay";
+    EXPECT_EQ(view.imageView->message().toStdString(), errorDescription(refused.error()));
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_TRUE(log.containsError("updatePreview: no preview, The snapshot would be "));
+
+    view.showDocument(textDocument(QStringLiteral("int b;")), false);
+    EXPECT_FALSE(testing::shownPreview(view).isNull());
+    EXPECT_TRUE(message->isHidden());
+}
+
+} // namespace
+} // namespace corvane
