@@ -174,6 +174,10 @@ std::expected<void, SnapshotError> SnapshotFactory::checkCodeSize(const QString&
     const CodeBitmapPlan plan = codeBitmapPlan(estimatedCodeTextSize(text, codeFont(attributes)), attributes, 1);
     // A bitmap without pixels is the renderer's to refuse, with its own reason.
     if (!(plan.pixels.width >= 1 && plan.pixels.height >= 1)) return {};
+    // The text is highlighted and laid out at its own size even when a size request then scales it
+    // into a small canvas, so its own bitmap must stay within the limit too.
+    if (plan.pixels.width * plan.pixels.height > maximumCanvasArea)
+        return std::unexpected(SnapshotError::canvasTooLarge(plan.pixels));
     if (auto around = layoutAroundCode(plan.pixels, attributes); !around) return std::unexpected(around.error());
     return {};
 }

@@ -130,5 +130,22 @@ TEST(CodeSizeCheck, CountsTheRoomAroundTheText)
     EXPECT_EQ(refused.error().canvas.width, std::trunc(lineWidth) + 400);
 }
 
+// A size request scales the snapshot into its canvas, but the text is still highlighted and laid
+// out at its own size first: a text too large for that is refused as well.
+TEST(CodeSizeCheck, ASizeRequestDoesNotLetATextTooLargeToLayOutThrough)
+{
+    SnapshotAttributes look = codeLook();
+    const QFont font = codeFont(look);
+    const double lineHeight = estimatedCodeTextSize(QStringLiteral("x"), font).height;
+    const double lineWidth = estimatedCodeTextSize(QString(80, u'x'), font).width;
+    const qsizetype tooManyLines = qsizetype(maximumCanvasArea / (lineHeight * lineWidth)) + 1;
+    const QString text = QString(QString(80, u'x') + u'\n').repeated(tooManyLines);
+    look.imageSize = "w=1200,h=630";
+    const auto refused = SnapshotFactory::checkCodeSize(text, look);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().code, SnapshotError::Code::canvasTooLarge);
+    EXPECT_TRUE(SnapshotFactory::checkCodeSize(QStringLiteral("int a;\n"), look).has_value());
+}
+
 } // namespace
 } // namespace corvane
