@@ -1,7 +1,8 @@
 #include "CorvaneCore/snapshot/CodeTextExtent.h"
 
+#include "CorvaneCore/snapshot/CodeTextFrame.h"
+
 #include <QFontMetricsF>
-#include <QImage>
 
 #include <algorithm>
 #include <array>
@@ -9,16 +10,6 @@
 
 namespace corvane {
 namespace {
-
-// As CodeTextFrame sets them.
-constexpr double extentTabStopDistance = 28;
-
-// Font metrics as the layout takes them: for a QImage, one canvas unit a pixel.
-QPaintDevice* extentDevice()
-{
-    static QImage device(1, 1, QImage::Format_RGBA8888_Premultiplied);
-    return &device;
-}
 
 // The advances of the ASCII characters, and the narrowest printable one for everything else.
 struct ExtentAdvances {
@@ -48,7 +39,7 @@ struct ExtentAdvances {
 wren::Size estimatedCodeTextSize(const QString& text, const QFont& font)
 {
     if (text.isEmpty()) return {0, 0};
-    const QFontMetricsF metrics(font, extentDevice());
+    const QFontMetricsF metrics(font, CodeTextFrame::layoutDevice());
     // A line with its leading, rounded up to whole units as the layout stacks them.
     const double lineHeight = std::ceil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading()));
     const ExtentAdvances advances(metrics);
@@ -79,7 +70,7 @@ wren::Size estimatedCodeTextSize(const QString& text, const QFont& font)
             open = true;
             continue;
         case u'\t':
-            x = (std::floor(x / extentTabStopDistance) + 1) * extentTabStopDistance;
+            x = (std::floor(x / CodeTextFrame::tabStopDistance) + 1) * CodeTextFrame::tabStopDistance;
             open = true;
             continue;
         default:

@@ -8,16 +8,6 @@
 namespace corvane {
 namespace {
 
-// Code tab stops, as the platform text engines set them by default.
-constexpr double tabStopDistance = 28;
-
-// Text is laid out for a QImage: a font's pixel size is then one canvas unit.
-QPaintDevice* layoutDevice()
-{
-    static QImage device(1, 1, QImage::Format_RGBA8888_Premultiplied);
-    return &device;
-}
-
 struct ParagraphRange {
     qsizetype start = 0;
     qsizetype length = 0;
@@ -55,6 +45,12 @@ QList<QTextLayout::FormatRange> formatsWithin(const HighlightedText& text, const
 }
 
 } // namespace
+
+QPaintDevice* CodeTextFrame::layoutDevice()
+{
+    static QImage device(1, 1, QImage::Format_RGBA8888_Premultiplied);
+    return &device;
+}
 
 CodeTextFrame::CodeTextFrame(const HighlightedText& text)
 {

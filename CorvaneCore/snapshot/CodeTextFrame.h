@@ -17,6 +17,11 @@ namespace corvane {
 // line break at the very end adds no empty line.
 class CodeTextFrame {
 public:
+    // Code tab stops, as the platform text engines set them by default.
+    static constexpr double tabStopDistance = 28;
+    // Text is laid out for a QImage: a font's pixel size is then one canvas unit.
+    static QPaintDevice* layoutDevice();
+
     explicit CodeTextFrame(const HighlightedText& text);
     ~CodeTextFrame();
     CodeTextFrame(const CodeTextFrame&) = delete;
