@@ -19,6 +19,7 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/ShownPreview.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11TestInput.h"
 #include "tests/support/X11Windows.h"
@@ -96,6 +97,9 @@ TEST_F(WindowGoldenChild, FirstLaunch)
 {
     MainWindowController controller;
     showMainWindow(controller);
+    // Previews render on the thread pool: the grab waits for the first document's.
+    testing::waitFor([&] { return controller.mainViewController()->document() != nullptr; });
+    testing::shownPreview(*controller.mainViewController());
     EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-first-launch"));
 }
 
@@ -164,12 +168,15 @@ TEST_F(WindowGoldenChild, PastedImageThenUndo)
 
     editor.fromPasteboard();
     ASSERT_TRUE(testing::waitFor([&] { return editor.document()->contentData().contentType == ContentType::image; }));
+    testing::shownPreview(editor);
     EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-pasted-image"));
 
     editor.settingsObject.setImageContentPadding(12);
+    testing::shownPreview(editor);
     EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-pasted-image-changed"));
 
     controller.undoAction()->trigger();
+    testing::shownPreview(editor);
     EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-pasted-image")) << "Undo shows the earlier look";
     QGuiApplication::clipboard()->clear();
 }

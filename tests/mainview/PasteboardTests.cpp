@@ -307,12 +307,13 @@ TEST(TemporaryImagesTest, PicturesGoToAFolderOfTheUsersOwn)
     const fs::path runtimeFolder = runtime.path().toStdString();
     const std::optional<QByteArray> savedRuntime =
         qEnvironmentVariableIsSet("XDG_RUNTIME_DIR") ? std::optional(qgetenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    const QByteArray runtimeName = runtime.path().toUtf8();
     struct Case {
         const char* runtime;
         fs::path expected;
     };
     const std::vector<Case> cases{
-        {runtime.path().toUtf8().constData(), runtimeFolder / "com.wrenfold.Corvane" / "Images"},
+        {runtimeName.constData(), runtimeFolder / "com.wrenfold.Corvane" / "Images"},
         {nullptr, testing::TemporaryXdgHomes::cacheHome() / "com.wrenfold.Corvane" / "Images"},
         {"relative", testing::TemporaryXdgHomes::cacheHome() / "com.wrenfold.Corvane" / "Images"},
     };
