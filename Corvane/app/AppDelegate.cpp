@@ -48,7 +48,7 @@ void AppDelegate::applicationDidFinishLaunching()
         if (QAction* item = MainMenu::itemWithTag(*mainMenu, MainMenu::hiddenItemTag)) item->setVisible(false);
     initializeCore(AppFolders::kernelsDirectoryUrl());
     installQuitHandler();
-    // Pictures left by copies and drags of earlier runs; single instance, so none is in use.
+    // Pictures left by copies and drags of runs that have ended; a running instance keeps its own.
     removeTemporaryImages(standardTemporaryImagesFolder());
     // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
     UserNotification::shared();
