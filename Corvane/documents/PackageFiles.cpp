@@ -26,21 +26,6 @@ void logRefusedPackageFile(const fs::path& file, RegularFileError error)
     wren::AppLogger::error("package file " + file.string() + " is not read: " + errorDescription(error));
 }
 
-// Writes every byte; the error number of the first failure.
-int writeEveryByte(int descriptor, QByteArrayView bytes)
-{
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, static_cast<size_t>(left));
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
 } // namespace
 
 std::expected<QByteArray, RegularFileError> readPackageFile(const fs::path& file)

@@ -85,18 +85,6 @@ std::expected<ImagesFolderHandle, TemporaryImageError> openProcessImagesFolder(c
     return current;
 }
 
-bool writeWholeImage(int file, const QByteArray& data)
-{
-    qsizetype written = 0;
-    while (written < data.size()) {
-        const ssize_t count = ::write(file, data.constData() + written, static_cast<size_t>(data.size() - written));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return false;
-        written += count;
-    }
-    return true;
-}
-
 // The process id that names a sub-folder of the images folder, if it is one.
 std::optional<pid_t> imagesFolderProcess(const std::string& name)
 {
@@ -173,7 +161,7 @@ writeTemporaryImage(const std::filesystem::path& folder, const QString& fileName
     // A new file only: nothing that stands there, a link least of all, is written through.
     ImagesFolderHandle file(::openat(itemFolder->get(), name.c_str(),
                                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    const bool written = file.get() >= 0 && writeWholeImage(file.get(), data);
+    const bool written = file.get() >= 0 && writeEveryByte(file.get(), data) == 0;
     const std::filesystem::path path = folder / std::to_string(::getpid()) / item / name;
     if (!written) {
         std::error_code ignored;

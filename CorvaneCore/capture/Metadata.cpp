@@ -4,6 +4,7 @@
 #include "CorvaneCore/model/coding/KeyedReader.h"
 #include "CorvaneCore/model/coding/KeyedWriter.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/RegularFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,17 +15,6 @@
 namespace corvane {
 namespace {
 
-bool writeAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Writes a new hidden file beside `url` and renames it onto `url`: readers see the old file or
 // the whole new one. The file is private to the user (mkstemp's 0600): it holds what was typed.
 bool writeAtomically(const std::filesystem::path& url, std::string_view bytes)
@@ -33,7 +23,7 @@ bool writeAtomically(const std::filesystem::path& url, std::string_view bytes)
     std::string temporary = (folder / ("." + url.filename().string() + ".XXXXXX")).string();
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) return false;
-    const bool written = writeAll(descriptor, bytes) && ::fsync(descriptor) == 0;
+    const bool written = writeEveryByte(descriptor, bytes) == 0 && ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (written && closed && ::rename(temporary.c_str(), url.c_str()) == 0) return true;
     ::unlink(temporary.c_str());

@@ -79,6 +79,18 @@ std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesyste
     }
 }
 
+int writeEveryByte(int descriptor, QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), static_cast<size_t>(bytes.size()));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return EIO;
+        bytes = bytes.sliced(written);
+    }
+    return 0;
+}
+
 std::expected<void, RegularFileError> checkRegularFile(const std::filesystem::path& path)
 {
     struct stat status {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 
 #include <expected>
 #include <filesystem>
@@ -26,6 +27,10 @@ std::string errorDescription(RegularFileError error);
 // Safe on any thread.
 std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path,
                                                             qint64 maximumBytes = qint64(1) << 30);
+
+// Writes every byte to an open descriptor, going on after interruptions and short writes: 0, or
+// the error number of the failure.
+int writeEveryByte(int descriptor, QByteArrayView bytes);
 
 // The same checks for a reader of its own (a decoder that opens the path itself): true when the
 // path names a regular file that can be opened for reading.
