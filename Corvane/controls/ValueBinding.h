@@ -7,16 +7,25 @@
 #include <QVariant>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace corvane {
+
+// Turns a stored value into what a control shows, and back. Either direction may give an
+// invalid QVariant ("no value").
+struct ValueTransformer {
+    std::function<QVariant(const QVariant&)> transformedValue;
+    std::function<QVariant(const QVariant&)> reverseTransformedValue;
+};
 
 // A control's binding of one name: the object it edits and the dotted key path in that object
 // ("textFontSize", "overlay.backColor"). Each step but the last names a property holding a QObject.
 struct BindingInfo {
     QPointer<QObject> observedObject;
     QString keyPath;
+    std::optional<ValueTransformer> valueTransformer;
 };
 
 // Why a value could not be set at a key path.
@@ -33,6 +42,13 @@ std::optional<std::string> errorFailureReason(KeyPathError error);
 // lives as long as the control; it does not keep the observed object alive.
 void bindValue(QObject& control, const QString& bindingName, QObject& observedObject, const QString& keyPath);
 void unbindValue(QObject& control, const QString& bindingName);
+// Binds as above, and also shows the bound value: the control's property of the binding's name
+// takes the (transformed) value now and after every change the observed property notifies. What
+// the model shows never comes back as a change: propagateValue ignores the control meanwhile.
+void bindFollowingValue(QObject& control, const QString& bindingName, QObject& observedObject, const QString& keyPath,
+                        std::optional<ValueTransformer> transformer = std::nullopt);
+// Unbinds every name the control has bound.
+void unbindAllValues(QObject& control);
 // The control's binding of that name, if it has one.
 std::optional<BindingInfo> infoForBinding(const QObject& control, const QString& bindingName);
 
@@ -40,8 +56,13 @@ std::optional<BindingInfo> infoForBinding(const QObject& control, const QString&
 // written with setProperty. Only declared properties are written: an unknown key adds nothing.
 std::expected<void, KeyPathError> setValueForKeyPath(QObject& object, QStringView keyPath, const QVariant& value);
 
-// Pushes a control's new value to where its binding of that name points. Nothing happens when the
-// control has no such binding; a key path that cannot be followed is logged as an error.
+// The value at the key path; an invalid QVariant when the path cannot be followed.
+QVariant valueForKeyPath(const QObject& object, QStringView keyPath);
+
+// Pushes a control's new value to where its binding of that name points, through the binding's
+// transformer in reverse. Nothing happens when the control has no such binding, while the binding
+// is showing the model's value, or when the value equals the stored one (so a change that changes
+// nothing makes no undo step, save or preview). A key path that cannot be followed is logged.
 void propagateValue(const QObject& control, const QVariant& value, const QString& bindingName);
 
 } // namespace corvane

@@ -3,8 +3,6 @@
 #include "Corvane/controls/ControlFont.h"
 
 #include <QHBoxLayout>
-#include <QMetaMethod>
-#include <QMetaProperty>
 
 namespace corvane {
 namespace {
@@ -22,30 +20,6 @@ QString sizeText(double width, double height)
 }
 
 } // namespace
-
-// Follows one property of an observed object and sets its value on the overlay under the
-// binding's name. It is a child of the overlay and goes with it.
-class BindingFollower : public QObject {
-    Q_OBJECT
-
-public:
-    BindingFollower(WFInfosView& view, QString bindingName, QObject& observed, QMetaProperty property)
-        : QObject(&view), view_(view), bindingName_(std::move(bindingName)), observed_(&observed), property_(property)
-    {
-    }
-
-public slots:
-    void forward()
-    {
-        if (observed_) view_.setProperty(bindingName_.toUtf8().constData(), property_.read(observed_));
-    }
-
-private:
-    WFInfosView& view_;
-    QString bindingName_;
-    QPointer<QObject> observed_;
-    QMetaProperty property_;
-};
 
 const QString WFInfosView::imageObjectBinding = QStringLiteral("imageObject");
 const QString WFInfosView::playerItemContextBinding = QStringLiteral("playerItemContext");
@@ -104,24 +78,13 @@ void WFInfosView::setPlayerItemContextValue(const QVariant& value)
 std::expected<void, KeyPathError> WFInfosView::bind(const QString& bindingName, QObject& observed, const QString& keyPath)
 {
     const QMetaObject& meta = *observed.metaObject();
-    const int index = meta.indexOfProperty(keyPath.toUtf8().constData());
-    if (index < 0) return std::unexpected(KeyPathError::unknownKey);
-    unbind(bindingName);
-    const QMetaProperty property = meta.property(index);
-    auto* follower = new BindingFollower(*this, bindingName, observed, property);
-    followers_.insert(bindingName, follower);
-    bindValue(*this, bindingName, observed, keyPath);
-    if (property.hasNotifySignal()) {
-        const QMetaMethod forward = follower->metaObject()->method(follower->metaObject()->indexOfSlot("forward()"));
-        QObject::connect(&observed, property.notifySignal(), follower, forward);
-    }
-    follower->forward();
+    if (meta.indexOfProperty(keyPath.toUtf8().constData()) < 0) return std::unexpected(KeyPathError::unknownKey);
+    bindFollowingValue(*this, bindingName, observed, keyPath);
     return {};
 }
 
 void WFInfosView::unbind(const QString& bindingName)
 {
-    if (QPointer<QObject> follower = followers_.take(bindingName)) delete follower.data();
     unbindValue(*this, bindingName);
 }
 
@@ -166,4 +129,3 @@ void WFInfosView::updateInfos()
 
 } // namespace corvane
 
-#include "WFInfosView.moc"

@@ -61,7 +61,6 @@ private:
 
     std::variant<std::monostate, QImage, WFAVPlayerItemContext> currentObject_;
     QLabel* textField_;
-    QHash<QString, QPointer<QObject>> followers_;
 };
 
 } // namespace corvane

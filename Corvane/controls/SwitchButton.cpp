@@ -1,0 +1,45 @@
+#include "Corvane/controls/SwitchButton.h"
+
+#include "Corvane/controls/ValueBinding.h"
+
+#include <QPainter>
+#include <QSignalBlocker>
+
+namespace corvane {
+
+SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractButton::clicked, this, [this](bool on) {
+        emit valueEdited(on);
+        propagateValue(*this, on, QStringLiteral("value"));
+    });
+}
+
+void SwitchButton::setValue(bool on)
+{
+    const QSignalBlocker blocker(this);
+    setChecked(on);
+}
+
+QSize SwitchButton::sizeHint() const { return {30, 16}; }
+
+void SwitchButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double radius = track.height() / 2;
+    const QPalette& colors = palette();
+    painter.setPen(QPen(colors.color(QPalette::Mid), 1));
+    painter.setBrush(isChecked() ? colors.color(QPalette::Highlight) : colors.color(QPalette::Button));
+    if (!isEnabled()) painter.setOpacity(0.5);
+    painter.drawRoundedRect(track, radius, radius);
+    const double knob = track.height() - 2;
+    const double x = isChecked() ? track.right() - knob - 1 : track.left() + 1;
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(x, track.top() + 1, knob, knob));
+}
+
+} // namespace corvane

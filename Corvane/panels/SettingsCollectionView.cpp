@@ -1,0 +1,116 @@
+#include "Corvane/panels/SettingsCollectionView.h"
+
+#include "Corvane/controls/WFScrollView.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QScrollBar>
+
+namespace corvane {
+namespace {
+
+constexpr int firstSectionTop = 10;
+constexpr int sectionBottom = 5;
+constexpr int paneSpacing = 5;
+constexpr int paneInset = 10;
+
+} // namespace
+
+SettingsCollectionViewItem::SettingsCollectionViewItem(QWidget* parent) : ColoredView(parent), layout_(new QVBoxLayout(this))
+{
+    layout_->setContentsMargins(paneInset, 0, paneInset, 0);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void SettingsCollectionViewItem::setPaneView(QWidget* pane)
+{
+    if (paneView_ && paneView_ != pane) {
+        layout_->removeWidget(paneView_);
+        paneView_->setParent(nullptr);
+    }
+    paneView_ = pane;
+    if (!pane) return;
+    layout_->addWidget(pane);
+    pane->show();
+    if (auto* panel = qobject_cast<SettingsBaseView*>(pane)) panel->setInvalidateLayoutDelegate(this);
+}
+
+void SettingsCollectionViewItem::invalidateLayout()
+{
+    layout_->invalidate();
+    updateGeometry();
+    if (QWidget* column = parentWidget(); column && column->layout()) {
+        column->layout()->invalidate();
+        column->adjustSize();
+    }
+}
+
+SettingsCollectionView::SettingsCollectionView(QWidget* parent)
+    : QWidget(parent), scrollView_(new WFScrollView(this)), column_(new QWidget), columnLayout_(new QVBoxLayout(column_))
+{
+    columnLayout_->setContentsMargins(0, 0, 0, 0);
+    columnLayout_->setSpacing(0);
+    columnLayout_->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    scrollView_->setWidget(column_);
+    scrollView_->setWidgetResizable(true);
+    scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollView_->setFrameShape(QFrame::NoFrame);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(scrollView_);
+}
+
+void SettingsCollectionView::addPanes(const std::vector<SettingsPaneData>& panes)
+{
+    for (const SettingsPaneData& pane : panes) settingsPanes_[pane.id()] = pane;
+    if (!delayedApply) applySnapshot();
+}
+
+void SettingsCollectionView::removeAllPanes()
+{
+    settingsPanes_.clear();
+    if (!delayedApply) applySnapshot();
+}
+
+SettingsCollectionViewItem* SettingsCollectionView::itemFor(QWidget* pane)
+{
+    auto& item = items_[pane];
+    if (!item) {
+        item = new SettingsCollectionViewItem(column_);
+        item->setPaneView(pane);
+    }
+    return item;
+}
+
+void SettingsCollectionView::applySnapshot()
+{
+    while (QLayoutItem* entry = columnLayout_->takeAt(0)) delete entry;
+    for (auto& [pane, item] : items_) item->hide();
+    shownKeys_.clear();
+    columnLayout_->addSpacing(firstSectionTop);
+    std::int64_t section = -1;
+    for (const auto& [key, pane] : settingsPanes_) {
+        if (!pane.view) continue;
+        if (!shownKeys_.empty()) columnLayout_->addSpacing(pane.sectionIndexIdentifer.rawValue != section ? sectionBottom : paneSpacing);
+        section = pane.sectionIndexIdentifer.rawValue;
+        SettingsCollectionViewItem* item = itemFor(pane.view);
+        columnLayout_->addWidget(item);
+        item->show();
+        shownKeys_.push_back(key);
+    }
+    if (!shownKeys_.empty()) columnLayout_->addSpacing(sectionBottom);
+    columnLayout_->addStretch(1);
+    columnLayout_->invalidate();
+    emit snapshotApplied();
+}
+
+QSize SettingsCollectionView::itemSize(std::int64_t key) const
+{
+    const auto found = settingsPanes_.find(key);
+    if (found == settingsPanes_.end() || !found->second.view) {
+        wren::AppLogger::error("pane " + std::to_string(key) + " not found");
+        return {0, 0};
+    }
+    return {scrollView_->viewport()->width(), found->second.view->sizeHint().height()};
+}
+
+} // namespace corvane
