@@ -17,6 +17,8 @@
 #include <QUndoGroup>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace corvane {
 namespace {
 
@@ -71,7 +73,8 @@ void MainWindowController::buildSplitViews()
     auto* mainArea = new ContainerViewController;
     mainSplitViewItem_ = new SplitViewItem(*outerSplitView_, mainArea, 780, this);
     rightSettingsViewController_ = new RightSettingsViewController;
-    settingsSplitViewItem_ = new SplitViewItem(*outerSplitView_, rightSettingsViewController_, 300, this);
+    settingsSplitViewItem_ =
+        new SplitViewItem(*outerSplitView_, rightSettingsViewController_, 272, this);
     outerSplitView_->setStretchFactor(1, 1);
     outerSplitView_->setCollapsible(1, false);
 
@@ -191,9 +194,14 @@ void MainWindowController::setMovieTracksCollapsed(bool animated)
     if (!mainViewController_ || !mainViewController_->document()) {
         movieTracksSplitViewItem_->setCollapsed(true);
         settingsSplitViewItem_->setCollapsed(true);
+        settingsClosedForNoDocument_ = true;
         return;
     }
-    movieTracksSplitViewItem_->setCollapsed(!showsVideo(), animated ? SplitViewItem::defaultDuration : 0);
+    const int duration = animated ? SplitViewItem::defaultDuration : 0;
+    movieTracksSplitViewItem_->setCollapsed(!showsVideo(), duration);
+    // The sidebar was closed only for want of a document: it opens again as the user left it.
+    if (std::exchange(settingsClosedForNoDocument_, false))
+        settingsSplitViewItem_->setCollapsed(!paneStates_.settings->value(), duration);
 }
 
 void MainWindowController::shareAppState()

@@ -115,6 +115,7 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QToolBar* toolbar_ = nullptr;
+    bool settingsClosedForNoDocument_ = false;
 };
 
 } // namespace corvane

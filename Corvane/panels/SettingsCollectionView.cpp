@@ -5,6 +5,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -110,7 +112,8 @@ QSize SettingsCollectionView::itemSize(std::int64_t key) const
         wren::AppLogger::error("pane " + std::to_string(key) + " not found");
         return {0, 0};
     }
-    return {scrollView_->viewport()->width(), found->second.view->sizeHint().height()};
+    const QWidget& pane = *found->second.view;
+    return {scrollView_->viewport()->width(), std::max(pane.sizeHint().height(), pane.minimumHeight())};
 }
 
 } // namespace corvane

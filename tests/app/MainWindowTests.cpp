@@ -98,7 +98,8 @@ struct PaneCase {
 class MainWindowPanesTest : public ::testing::TestWithParam<PaneCase> {};
 
 // The documents pane keeps its stored state; without a document at load the timeline and the
-// settings are closed whatever was stored; the shown document then opens the timeline for a video.
+// settings are closed whatever was stored; the shown document then opens the timeline for a video
+// and the settings as they were stored.
 TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
 {
     const PaneCase& c = GetParam();
@@ -113,9 +114,10 @@ TEST_P(MainWindowPanesTest, PanesFollowTheStoredStatesAndTheDocument)
 INSTANTIATE_TEST_SUITE_P(
     States, MainWindowPanesTest,
     ::testing::Values(PaneCase{"firstLaunchVideo", {false, false, false}, ContentType::video, {false, false, true}},
-                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, false, true}},
-                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, false, false}},
-                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, false, false}},
+                      PaneCase{"allOpenVideo", {true, true, true}, ContentType::video, {true, true, true}},
+                      PaneCase{"allOpenText", {true, true, true}, ContentType::text, {true, true, false}},
+                      PaneCase{"allOpenImage", {true, true, true}, ContentType::image, {true, true, false}},
+                      PaneCase{"settingsOnlyText", {false, true, false}, ContentType::text, {false, true, false}},
                       PaneCase{"tracksStoredNoDocument", {false, true, true}, std::nullopt, {false, false, false}},
                       PaneCase{"documentsOnlyNone", {true, false, false}, ContentType::none, {true, false, false}}),
     [](const ::testing::TestParamInfo<PaneCase>& paneCase) { return std::string(paneCase.param.name); });

@@ -83,6 +83,69 @@ TEST(ValueBindingTest, APathThatLeadsNowhereIsLoggedAndAddsNothing)
     EXPECT_EQ(log.errors().size(), 2u);
 }
 
+// A control that shows its bound value under "value" and reports what it was given.
+class ShowingControl : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double value READ value WRITE setValue)
+public:
+    double value() const { return value_; }
+    void setValue(double value)
+    {
+        value_ = value;
+        ++shown;
+        // A control whose setter reports the change as an edit must still not write back.
+        propagateValue(*this, value, "value");
+    }
+    int shown = 0;
+
+private:
+    double value_ = 0;
+};
+
+TEST(ValueBindingTest, AFollowingBindingShowsTheModelAndWritesOnlyTheUsersChanges)
+{
+    SettingsObject settings;
+    int changes = 0;
+    settings.settingsChangesActions = [&](SettingsObject&, bool) { ++changes; };
+    ShowingControl control;
+    bindFollowingValue(control, "value", settings, "textFontSize");
+    EXPECT_EQ(control.value(), 13.0) << "shown at once";
+
+    settings.setTextFontSize(20);
+    EXPECT_EQ(control.value(), 20.0) << "shown after each change";
+    EXPECT_EQ(changes, 1) << "the model's value never comes back as a change";
+
+    propagateValue(control, 20.0, "value");
+    EXPECT_EQ(changes, 1) << "an unchanged value writes nothing";
+    propagateValue(control, 24.0, "value");
+    EXPECT_EQ(settings.textFontSize(), 24.0);
+    EXPECT_EQ(changes, 2);
+
+    unbindValue(control, "value");
+    const int shown = control.shown;
+    settings.setTextFontSize(30);
+    EXPECT_EQ(control.shown, shown) << "an unbound control follows nothing";
+}
+
+TEST(ValueBindingTest, TransformersShowAndStoreThroughBothDirections)
+{
+    SettingsObject settings;
+    settings.setBackgroundType(QStringLiteral("gradient"));
+    QObject control;
+    control.setProperty("shown", QVariant());
+    ValueTransformer upper{[](const QVariant& value) -> QVariant { return value.toString().toUpper(); },
+                           [](const QVariant& value) -> QVariant {
+                               const QString text = value.toString();
+                               return text == text.toUpper() ? QVariant(text.toLower()) : QVariant();
+                           }};
+    bindFollowingValue(control, "shown", settings, "backgroundType", upper);
+    EXPECT_EQ(control.property("shown").toString(), "GRADIENT");
+    propagateValue(control, QStringLiteral("IMAGE"), "shown");
+    EXPECT_EQ(settings.backgroundType(), "image");
+    propagateValue(control, QStringLiteral("Other"), "shown");
+    EXPECT_EQ(settings.backgroundType(), "image") << "a shown value that names no stored one changes nothing";
+}
+
 } // namespace
 } // namespace corvane
 

@@ -1,0 +1,131 @@
+#include "Corvane/controls/ValueBinding.h"
+#include "Corvane/controls/WFPopover.h"
+#include "Corvane/panels/LabeledStackView.h"
+#include "Corvane/panels/SettingsBaseView.h"
+#include "platform/system/DefaultsStore.h"
+#include "tests/support/TemporaryXdgHomes.h"
+#include "tests/support/UserEdits.h"
+
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvane::testing {
+
+// A panel with one slider row, as the sidebar's panels are made.
+class ClosablePanel : public SettingsBaseView {
+    Q_OBJECT
+
+public:
+    SliderStackView* padding = nullptr;
+
+    void setupViews() override
+    {
+        SettingsBaseView::setupViews();
+        titleView->setText(QStringLiteral("Closable"));
+        padding = makeRow<SliderStackView>(QStringLiteral("Padding"));
+        padding->configure(0, 0, 300);
+        addArrangedSubview(padding);
+    }
+    void bindSettings() override
+    {
+        if (settingsObject) bindFollowingValue(*padding->slider, "value", *settingsObject, "imageContentPadding");
+    }
+    void unbindSettings() override { unbindAll({padding->slider}); }
+
+protected:
+    friend class corvane::SettingsBaseView;
+    ClosablePanel() = default;
+};
+
+class OtherPanel : public ClosablePanel {
+    Q_OBJECT
+
+protected:
+    friend class corvane::SettingsBaseView;
+    OtherPanel() = default;
+};
+
+namespace {
+
+// A left click at a point of the widget, sent straight to it.
+void clickAt(QWidget* widget, QPoint point)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, widget->mapToGlobal(point), Qt::LeftButton, Qt::NoButton, {});
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+class SettingsBaseViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DefaultsStore::standard().removeObject("Corvane.ClosablePanel");
+        DefaultsStore::standard().removeObject("Corvane.OtherPanel");
+    }
+};
+
+TEST_F(SettingsBaseViewTest, TheOpenStateIsSharedByTheClassAndKeptInTheDefaults)
+{
+    std::unique_ptr<ClosablePanel> panel(SettingsBaseView::make<ClosablePanel>());
+    EXPECT_EQ(panel->openStateKey(), "Corvane.ClosablePanel");
+    EXPECT_FALSE(panel->isClosed()) << "never toggled: open";
+    const int openHeight = panel->sizeHint().height();
+    EXPECT_GT(openHeight, 30 + 10);
+
+    panel->toggleOpenState();
+    EXPECT_TRUE(panel->isClosed());
+    EXPECT_EQ(panel->sizeHint().height(), 30) << "only the title bar";
+    EXPECT_TRUE(panel->containerStackView->isHidden());
+    EXPECT_EQ(DefaultsStore(DefaultsStore::standard().file()).object("Corvane.ClosablePanel"), QVariant(false))
+        << "on disk at once";
+
+    std::unique_ptr<ClosablePanel> next(SettingsBaseView::make<ClosablePanel>());
+    EXPECT_FALSE(next->disclosureButton->isChecked()) << "a new panel of the class starts closed";
+    EXPECT_TRUE(next->containerStackView->isHidden());
+    std::unique_ptr<OtherPanel> other(SettingsBaseView::make<OtherPanel>());
+    EXPECT_FALSE(other->isClosed()) << "another class keeps its own state";
+
+    // A click on the panel's empty area toggles it as the triangle does.
+    clickAt(panel.get(), QPoint(150, 15));
+    EXPECT_FALSE(panel->isClosed());
+    EXPECT_EQ(panel->sizeHint().height(), openHeight);
+    panel->disclosureButton->click();
+    EXPECT_TRUE(panel->isClosed());
+}
+
+TEST_F(SettingsBaseViewTest, APopoverPanelHasNoTitleAndEditsItsOpenersSettings)
+{
+    SettingsObject settings;
+    std::unique_ptr<ClosablePanel> opener(SettingsBaseView::make<ClosablePanel>());
+    opener->resize(252, opener->sizeHint().height());
+    opener->setSettings(&settings);
+    opener->show();
+    ClosablePanel* shown = SettingsBaseView::make<ClosablePanel>();
+    QPointer<WFPopover> popover = opener->showPopover(opener->disclosureButton, shown);
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_FALSE(shown->hasTitle());
+    EXPECT_FALSE(shown->hasSeparator());
+    EXPECT_TRUE(shown->titleBackgroundView->isHidden());
+    EXPECT_EQ(shown->settingsObject, &settings);
+
+    testing::userSlide(*shown->padding->slider, 120);
+    EXPECT_NEAR(settings.imageContentPadding(), 120, 0.05);
+    EXPECT_NEAR(opener->padding->slider->doubleValue(), 120, 0.05) << "the opener shows the same value";
+
+    // Clicking inside the popover's empty area folds nothing.
+    clickAt(shown, QPoint(2, 2));
+    EXPECT_FALSE(shown->containerStackView->isHidden());
+
+    popover->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(popover) << "the popover and its panel go when it closes";
+}
+
+} // namespace
+} // namespace corvane::testing
+
+#include "SettingsBaseViewTests.moc"
