@@ -1,0 +1,116 @@
+#include "Corvane/panels/OverlayDefineViewController.h"
+#include "Corvane/panels/OverlaySettingsView.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "tests/panels/OverlayShapesTesting.h"
+#include "tests/support/TemporaryXdgHomes.h"
+#include "tests/support/UserEdits.h"
+
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace corvane {
+namespace {
+
+// The panel in a window of its own, bound to a settings object.
+class OverlaySettingsViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel = SettingsBaseView::make<OverlaySettingsView>();
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(panel);
+        panel->setSettings(&settings);
+        window.show();
+    }
+    OverlayDefineViewController* sheet() const { return window.findChild<OverlayDefineViewController*>(); }
+    QString pictureFile(int width, int height)
+    {
+        QImage picture(width, height, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        const QString path = folder.filePath(QStringLiteral("picture-%1x%2.png").arg(width).arg(height));
+        picture.save(path);
+        return path;
+    }
+
+    QTemporaryDir folder;
+    SettingsObject settings;
+    QWidget window;
+    OverlaySettingsView* panel = nullptr;
+};
+
+TEST_F(OverlaySettingsViewTest, ADroppedPictureOpensTheSheetWithTheDefaultShapes)
+{
+    OverlayShapesObject old;
+    old.innerShapes.push_back(OverlayShape(wren::Rect{{1, 2}, {3, 4}}));
+    settings.setOverlayShapes(std::make_shared<OverlayShapesObject>(old));
+    testing::userDropFile(*panel->imageStackView->imageView, pictureFile(1000, 500));
+
+    EXPECT_EQ(settings.overlayImage().size(), QSize(1000, 500)) << "the well's binding stores the picture";
+    EXPECT_TRUE(settings.overlayShapes()->innerShapes.empty()) << "the old picture's shapes are gone";
+    OverlayDefineViewController* shown = sheet();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(panel->imageStackView->imageView->isEditable()) << "the well refuses edits while the sheet is up";
+    EXPECT_EQ(shown->overlayRects()->outerShape.rect(), (wren::Rect{{0, 0}, {1000, 500}}));
+    ASSERT_EQ(shown->overlayRects()->innerShapes.size(), 1u);
+    EXPECT_EQ(shown->overlayRects()->innerShapes[0].rect(), (wren::Rect{{100, 50}, {800, 400}}));
+
+    shown->cancel();
+    EXPECT_TRUE(panel->imageStackView->imageView->isEditable());
+    EXPECT_EQ(settings.overlayImage().size(), QSize(1000, 500)) << "Cancel keeps the new picture";
+    EXPECT_EQ(settings.overlayShapes()->outerShape.rect(), (wren::Rect{{0, 0}, {0, 0}}));
+    EXPECT_TRUE(settings.overlayShapes()->innerShapes.empty());
+}
+
+TEST_F(OverlaySettingsViewTest, DefineRectsEditsACopyAndNeedsAPicture)
+{
+    panel->buttonClicked();
+    EXPECT_FALSE(sheet()) << "no picture, no sheet";
+
+    QImage picture(400, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    settings.setOverlayImage(picture);
+    OverlayShapesObject stored;
+    stored.outerShape = OverlayShape(wren::Rect{{0, 0}, {400, 200}});
+    stored.innerShapes = {OverlayShape(wren::Rect{{10, 10}, {50, 50}})};
+    settings.setOverlayShapes(std::make_shared<OverlayShapesObject>(stored));
+    const auto before = settings.overlayShapes();
+
+    panel->buttonClicked();
+    ASSERT_TRUE(sheet());
+    sheet()->reset();
+    sheet()->cancel();
+    EXPECT_EQ(settings.overlayShapes(), before) << "Cancel leaves the very object the settings held";
+    EXPECT_EQ(settings.overlayShapes()->innerShapes[0].rect(), (wren::Rect{{10, 10}, {50, 50}}));
+}
+
+TEST_F(OverlaySettingsViewTest, ClearingTheWellClearsTheOverlay)
+{
+    testing::userDropFile(*panel->imageStackView->imageView, pictureFile(80, 60));
+    ASSERT_TRUE(sheet());
+    sheet()->ok();
+    EXPECT_EQ(settings.overlayShapes()->innerShapes.size(), 1u);
+
+    panel->imageStackView->imageView->setImage(QImage());
+    panel->overlayImageChanged(panel->imageStackView->imageView);
+    EXPECT_TRUE(settings.overlayImage().isNull());
+    EXPECT_TRUE(settings.overlayShapes()->innerShapes.empty());
+    EXPECT_EQ(settings.overlayShapes()->outerShape.rect(), (wren::Rect{{0, 0}, {0, 0}}));
+}
+
+TEST_F(OverlaySettingsViewTest, RowsWriteTheirKeys)
+{
+    testing::userToggle(*panel->titleSwitch);
+    EXPECT_EQ(settings.drawOverlay(), true);
+    testing::userSlide(*panel->cornerRadiusStackView->slider, 100);
+    EXPECT_EQ(settings.overlayFirstInnerShapeCornerRadius(), 100);
+    testing::userSlide(*panel->cornerRadiusStackView->slider, 140);
+    EXPECT_EQ(settings.overlayFirstInnerShapeCornerRadius(), 100) << "the range ends at 100";
+    testing::userPickColor(*panel->colorStackView->colorWell, RgbaColor{0.5, 0.25, 0, 1});
+    EXPECT_EQ(settings.overlayBackColor(), (RgbaColor{0.5, 0.25, 0, 1}));
+}
+
+} // namespace
+} // namespace corvane
