@@ -3,14 +3,15 @@
 #include "Corvane/export/StandInExportManager.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
+#include "Corvane/panels/AlertPrompts.h"
 #include "Corvane/services/ModalAlert.h"
 #include "Corvane/services/TipsAlert.h"
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/UserNotification.h"
 
 #include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
-#include <QInputDialog>
 
 namespace corvane {
 namespace {
@@ -26,9 +27,8 @@ bool confirmWithAlert(const QString& message)
 
 std::optional<QString> askForText(const QString& message)
 {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(nullptr, QString(), message, QLineEdit::Normal, QString(), &accepted);
-    if (!accepted) return std::nullopt;
+    QString text;
+    if (!runTextInput(QApplication::activeWindow(), message, QString(), text)) return std::nullopt;
     return text;
 }
 
