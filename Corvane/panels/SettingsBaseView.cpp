@@ -81,6 +81,11 @@ void SettingsBaseView::setupViews()
     updateTitleVisibility();
 }
 
+void SettingsBaseView::nameTitleSwitch()
+{
+    if (titleSwitch->accessibleName().isEmpty()) titleSwitch->setAccessibleName(titleView->text());
+}
+
 void SettingsBaseView::addArrangedSubview(QWidget* view)
 {
     rows_->addWidget(view);

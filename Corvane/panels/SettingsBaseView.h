@@ -49,6 +49,7 @@ public:
     {
         auto* panel = new Panel;
         panel->setupViews();
+        panel->nameTitleSwitch();
         return panel;
     }
 
@@ -102,6 +103,8 @@ protected:
 
 private:
     void storeOpenState(bool open);
+    // The title's switch is read out by the panel's title, unless the panel named it otherwise.
+    void nameTitleSwitch();
 
     QVBoxLayout* rows_;
     QPointer<QObject> invalidateLayoutDelegate_;
