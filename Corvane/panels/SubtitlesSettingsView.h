@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Corvane/panels/LabeledStackView.h"
+#include "Corvane/panels/SettingsBaseView.h"
+
+#include <QMetaObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace corvane {
+
+// The look shared by all subtitles of a movie: font (in a popover), position, padding, margin
+// and background. Only the background rows of the chosen background type show.
+class SubtitlesSettingsView : public SettingsBaseView {
+    Q_OBJECT
+
+public:
+    // Which background rows show for a stored background type; an unknown type counts as "none".
+    struct BackgroundRows {
+        bool color = false;
+        bool blur = false;
+        bool operator==(const BackgroundRows&) const = default;
+    };
+    static BackgroundRows backgroundRows(const QString& backgroundType);
+
+    // The keys the font popover edits, by its rows' names: "name", "size" and "color".
+    static std::map<QString, QString> fontKeyPaths();
+
+    ButtonStackView* fontSettingsView = nullptr;
+    PopUpStackView* positionView = nullptr;
+    SliderStackView* paddingView = nullptr;
+    SliderStackView* marginView = nullptr;
+    PopUpStackView* backgroundTypeView = nullptr;
+    ColorStackView* backgroundColorView = nullptr;
+    SliderStackView* backgroundBlurView = nullptr;
+
+    // Makes the font sub-panel with its rows bound to the given keys (fontKeyPaths()). The font
+    // popover is opened only through it; the application sets it where it makes the sidebar.
+    std::function<SettingsBaseView*(const std::map<QString, QString>& keyPaths)> makeFontSettingsView;
+
+    void setupViews() override;
+    void bindSettings() override;
+    void unbindSettings() override;
+    // Shows the background rows of the stored type and relayouts the sidebar.
+    void updateSettingsView() override;
+
+    void setupFontButton();
+    // The Font row's click: the font popover beside the sender, when it is a widget.
+    void showFontSettings(QObject* sender);
+
+protected:
+    friend class SettingsBaseView;
+    SubtitlesSettingsView() = default;
+
+private:
+    QMetaObject::Connection backgroundTypeFollower_;
+};
+
+} // namespace corvane
