@@ -9,6 +9,7 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
+#include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 
@@ -74,7 +75,7 @@ void MainWindowController::buildSplitViews()
     mainSplitViewItem_ = new SplitViewItem(*outerSplitView_, mainArea, 780, this);
     rightSettingsViewController_ = new RightSettingsViewController;
     settingsSplitViewItem_ =
-        new SplitViewItem(*outerSplitView_, rightSettingsViewController_, 272, this);
+        new SplitViewItem(*outerSplitView_, rightSettingsViewController_, RightSettingsViewController::sidebarWidth, this);
     outerSplitView_->setStretchFactor(1, 1);
     outerSplitView_->setCollapsible(1, false);
 

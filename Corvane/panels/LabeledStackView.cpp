@@ -111,7 +111,7 @@ int AngleSliderStackView::normalizedAngle(const QVariant& value)
 void AngleSliderStackView::setupViews()
 {
     CircularSliderStackView::setupViews();
-    optionsButton->setIcon(QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton));
+    optionsButton->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("action"), QSizeF(14, 14), true))));
     optionsButton->setAutoRaise(true);
     optionsButton->setAccessibleName(tr("Angles"));
     stackLayout()->insertWidget(stackLayout()->indexOf(valueLabel) + 1, optionsButton);

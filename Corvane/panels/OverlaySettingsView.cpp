@@ -20,7 +20,7 @@ void OverlaySettingsView::setupViews()
     defineRectsButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(defineRectsButton, &QPushButton::clicked, this, &OverlaySettingsView::buttonClicked);
     cornerRadiusStackView = makeRow<SliderStackView>(localized("Corner radius:"));
-    cornerRadiusStackView->configure(0, 0, 100);
+    cornerRadiusStackView->configure(0, cornerRadiusRange.minimum, cornerRadiusRange.maximum);
     colorStackView = makeRow<ColorStackView>(localized("Back color:"));
 
     addArrangedSubview(imageStackView);

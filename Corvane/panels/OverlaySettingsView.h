@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/panels/BorderSettingsView.h"
 #include "Corvane/panels/LabeledStackView.h"
 #include "Corvane/panels/SettingsBaseView.h"
 

@@ -1,32 +1,25 @@
 #pragma once
 
-// A stand-in for the settings sidebar until the settings panels are built: it only holds the
-// snapshot settings view that the editor is given.
-
-#include "Corvane/presets/SnapshotSettingsViewController.h"
-
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace corvane {
 
-class RightSettingsViewController : public QWidget {
-public:
-    explicit RightSettingsViewController(QWidget* parent = nullptr)
-        : QWidget(parent), snapshotSettingsViewController_(new SnapshotSettingsViewController(this))
-    {
-        setObjectName(QStringLiteral("RightSettingsViewController"));
-        setMinimumWidth(260);
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::AlternateBase);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(snapshotSettingsViewController_);
-    }
+class SnapshotSettingsViewController;
 
+// The main window's settings sidebar: the panels of the shown document at a fixed width of 272.
+class RightSettingsViewController : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int sidebarWidth = 272;
+
+    explicit RightSettingsViewController(QWidget* parent = nullptr);
+
+    QWidget* containerView() const { return containerView_; }
     SnapshotSettingsViewController* snapshotSettingsViewController() const { return snapshotSettingsViewController_; }
 
 private:
+    QWidget* containerView_;
     SnapshotSettingsViewController* snapshotSettingsViewController_;
 };
 

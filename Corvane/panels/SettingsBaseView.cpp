@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -14,6 +16,7 @@ constexpr int titleHeight = 30;
 constexpr int separatorGap = 10;
 constexpr int contentBottom = 10;
 constexpr int popoverInset = 15;
+constexpr int popoverMinimumWidth = 240;
 
 } // namespace
 
@@ -208,6 +211,8 @@ WFPopover* SettingsBaseView::showPopover(QWidget* anchor, SettingsBaseView* sett
     settingsView->setSettings(settingsObject);
     settingsView->setHasTitle(false);
     settingsView->setHasSeparator(false);
+    // Wide enough for the names in its pop-ups, which the sidebar's narrow rows abbreviate.
+    settingsView->setMinimumWidth(std::max(settingsView->sizeHint().width(), popoverMinimumWidth));
     auto* content = new QVBoxLayout(popover);
     content->setContentsMargins(popoverInset, popoverInset, popoverInset, popoverInset);
     settingsView->setParent(popover);

@@ -24,12 +24,12 @@ SubtitlesSettingsView::BackgroundRows SubtitlesSettingsView::backgroundRows(cons
     return {.color = backgroundType == QLatin1String("color"), .blur = backgroundType == QLatin1String("blur")};
 }
 
-std::map<QString, QString> SubtitlesSettingsView::fontKeyPaths()
+std::map<FontKeyPathString, QString> SubtitlesSettingsView::fontKeyPaths()
 {
     return {
-        {QStringLiteral("name"), QStringLiteral("subtitlesFontName")},
-        {QStringLiteral("size"), QStringLiteral("subtitlesAbsoluteFontSize")},
-        {QStringLiteral("color"), QStringLiteral("subtitlesColor")},
+        {FontKeyPathString::name, QStringLiteral("subtitlesFontName")},
+        {FontKeyPathString::size, QStringLiteral("subtitlesAbsoluteFontSize")},
+        {FontKeyPathString::color, QStringLiteral("subtitlesColor")},
     };
 }
 
@@ -78,8 +78,10 @@ void SubtitlesSettingsView::setupFontButton()
 void SubtitlesSettingsView::showFontSettings(QObject* sender)
 {
     auto* anchor = qobject_cast<QWidget*>(sender);
-    if (!anchor || !makeFontSettingsView) return;
-    showPopover(anchor, makeFontSettingsView(fontKeyPaths()));
+    if (!anchor) return;
+    auto* font = SettingsBaseView::make<FontSettingsView>();
+    font->keyPaths = fontKeyPaths();
+    showPopover(anchor, font);
 }
 
 void SubtitlesSettingsView::bindSettings()

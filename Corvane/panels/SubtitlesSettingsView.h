@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/panels/FontSettingsView.h"
 #include "Corvane/panels/LabeledStackView.h"
 #include "Corvane/panels/SettingsBaseView.h"
 
@@ -25,8 +26,8 @@ public:
     };
     static BackgroundRows backgroundRows(const QString& backgroundType);
 
-    // The keys the font popover edits, by its rows' names: "name", "size" and "color".
-    static std::map<QString, QString> fontKeyPaths();
+    // The keys the font popover edits.
+    static std::map<FontKeyPathString, QString> fontKeyPaths();
 
     ButtonStackView* fontSettingsView = nullptr;
     PopUpStackView* positionView = nullptr;
@@ -35,10 +36,6 @@ public:
     PopUpStackView* backgroundTypeView = nullptr;
     ColorStackView* backgroundColorView = nullptr;
     SliderStackView* backgroundBlurView = nullptr;
-
-    // Makes the font sub-panel with its rows bound to the given keys (fontKeyPaths()). The font
-    // popover is opened only through it; the application sets it where it makes the sidebar.
-    std::function<SettingsBaseView*(const std::map<QString, QString>& keyPaths)> makeFontSettingsView;
 
     void setupViews() override;
     void bindSettings() override;

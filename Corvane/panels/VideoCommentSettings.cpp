@@ -21,11 +21,11 @@ QString localizedText(std::string_view raw)
 
 } // namespace
 
-std::map<QString, QString> VideoCommentSettings::borderKeyPaths()
+std::map<BorderKeyPathString, QString> VideoCommentSettings::borderKeyPaths()
 {
     return {
-        {QStringLiteral("width"), QStringLiteral("videoCommentBorderWidth")},
-        {QStringLiteral("color"), QStringLiteral("videoCommentBorderColor")},
+        {BorderKeyPathString::width, QStringLiteral("videoCommentBorderWidth")},
+        {BorderKeyPathString::color, QStringLiteral("videoCommentBorderColor")},
     };
 }
 
@@ -71,8 +71,12 @@ void VideoCommentSettings::setupBordersButton()
 void VideoCommentSettings::showBorderSettings(QObject* sender)
 {
     auto* anchor = qobject_cast<QWidget*>(sender);
-    if (!anchor || !makeBorderSettingsView) return;
-    showPopover(anchor, makeBorderSettingsView(borderKeyPaths(), true));
+    if (!anchor) return;
+    auto* borders = SettingsBaseView::make<BorderSettingsView>();
+    borders->keyPaths = borderKeyPaths();
+    // The bubble's border has no corner radius of its own.
+    borders->cornerRadiusStackView->hide();
+    showPopover(anchor, borders);
 }
 
 void VideoCommentSettings::bindSettings()

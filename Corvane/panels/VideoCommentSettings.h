@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/panels/BorderSettingsView.h"
 #include "Corvane/panels/LabeledStackView.h"
 #include "Corvane/panels/SettingsBaseView.h"
 
@@ -17,7 +18,7 @@ class VideoCommentSettings : public SettingsBaseView {
 
 public:
     // The keys the border popover edits, by its rows' names: "width" and "color".
-    static std::map<QString, QString> borderKeyPaths();
+    static std::map<BorderKeyPathString, QString> borderKeyPaths();
 
     SliderStackView* paddingSliderView = nullptr;
     SliderStackView* sizeSliderView = nullptr;
@@ -25,12 +26,6 @@ public:
     PopUpStackView* positionPopUpView = nullptr;
     PopUpStackView* borderTypePopUp = nullptr;
     ButtonStackView* borderSettingsStackView = nullptr;
-
-    // Makes the border sub-panel with its rows bound to the given keys (borderKeyPaths()) and,
-    // when asked, its corner-radius row hidden. The border popover is opened only through it; the
-    // application sets it where it makes the sidebar.
-    std::function<SettingsBaseView*(const std::map<QString, QString>& keyPaths, bool hidesCornerRadius)>
-        makeBorderSettingsView;
 
     void setupViews() override;
     // Lists the positions and the offered shapes afresh, then binds; without a settings object

@@ -1,38 +1,64 @@
 #pragma once
 
-// A stand-in for the settings sidebar until the presets and panels are built: it keeps what the
-// editor hands it.
+#include "Corvane/panels/SettingsCollectionViewController.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace corvane {
 
+class BackgroundSettingsView;
+class CorvaneDocument;
 class GradientEditorView;
+class OptionsSettingsView;
 class SettingsObject;
+enum class ContentType;
 
-class SnapshotSettingsViewController : public QWidget {
+// The settings sidebar's panes: every panel is made once, the panes that fit the shown document's
+// content are put in the collection, and every panel edits the current settings object.
+class SnapshotSettingsViewController : public SettingsCollectionViewController {
+    Q_OBJECT
+
 public:
-    explicit SnapshotSettingsViewController(QWidget* parent = nullptr) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("SnapshotSettingsViewController"));
-    }
-    // Rebuilds the settings panes for the current document's content type.
-    virtual void reloadPanes() {}
-    // The settings the panes bind to; the panes shown are bound again to a new one.
+    explicit SnapshotSettingsViewController(QWidget* parent = nullptr);
+    ~SnapshotSettingsViewController() override;
+
+    OptionsSettingsView* const optionsSettingsView;
+    BackgroundSettingsView* const backgroundSettingsView;
+
+    std::optional<SettingsPaneData> globalSettingsPane, optionsSettingsPane, textSettingsPane, imageSettingsPane,
+        movieSettingsPane, backgroundSettingsPane, windowSettingsPane, logoSettingsPane, videoCommentSettingsPane,
+        overlaySettingsPane, videoSubtitlesSettingsPane, annotationsSettingsPane;
+    std::vector<SettingsPaneData> snapshotSettingsPaneInfos;
+
     SettingsObject* settingsObject() const { return settingsObject_; }
-    virtual void setSettingsObject(SettingsObject* object) { settingsObject_ = object; }
+    // Once the panes exist, every one of them is unbound, given the object and bound again.
+    void setSettingsObject(SettingsObject* object);
+
+    // Shows the panes of the settings object's document, by its content type.
+    virtual void reloadPanes();
+    // The panes shown for a content type, as ids (section x 10000 + pane), top to bottom.
+    static std::vector<std::int64_t> paneIds(ContentType type);
+
     // The Options panel's "Save settings" button.
-    void setButtonClickHandler(std::function<void()> handler) { buttonClickHandler_ = std::move(handler); }
-    const std::function<void()>& buttonClickHandler() const { return buttonClickHandler_; }
-    // The background panel's gradient editor; none while that panel is not built.
-    virtual GradientEditorView* gradientEditor() const { return nullptr; }
+    void setButtonClickHandler(std::function<void()> handler);
+    // The background panel's gradient editor.
+    GradientEditorView* gradientEditor() const;
+
+protected:
+    void createPanes() override;
 
 private:
-    SettingsObject* settingsObject_ = nullptr;
-    std::function<void()> buttonClickHandler_;
+    void handOverSettingsObject();
+    void unbindAllPanes();
+
+    QPointer<SettingsObject> settingsObject_;
+    std::weak_ptr<CorvaneDocument> shownDocument_;
+    bool reloadPending_ = false;
 };
 
 } // namespace corvane

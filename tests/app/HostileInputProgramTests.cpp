@@ -95,8 +95,12 @@ TEST_F(HostileInputProgramTest, PipesLinksDamageAndHugeTextInTheFoldersFreezeNot
 
     QProcess& first = start(program, {});
     ASSERT_TRUE(waitForTitle(first, "Corvane")) << errors(first);
-    // Time to list, show the newest and render the thumbnails.
-    QThread::msleep(4000);
+    // Time to list, show the newest and render the thumbnails: the newest's refusal is the last
+    // word, however slow the machine.
+    QThread::msleep(2000);
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && first.state() == QProcess::Running;
+         QThread::msleep(100))
+        if (errors(first).find("at most 268435456 pixels can be rendered") != std::string::npos) break;
     ASSERT_EQ(first.state(), QProcess::Running) << errors(first);
 
     // The newest document shows why it has no preview; kept in $CORVANE_SCREENSHOT_DIR for a look.

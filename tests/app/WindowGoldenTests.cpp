@@ -10,6 +10,15 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "Corvane/panels/BackgroundSettingsView.h"
+#include "Corvane/panels/ImageSettingsView.h"
+#include "Corvane/panels/MovieSettingsView.h"
+#include "Corvane/panels/OverlayDefineViewController.h"
+#include "Corvane/panels/OverlaySettingsView.h"
+#include "Corvane/panels/RightSettingsViewController.h"
+#include "Corvane/panels/SubtitlesSettingsView.h"
+#include "Corvane/panels/VideoCommentSettings.h"
+#include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/services/Preference.h"
@@ -30,6 +39,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QProcess>
 #include <QScreen>
 #include <QStyleFactory>
@@ -82,6 +94,13 @@ protected:
         return whole.copy(window.frameGeometry());
     }
 
+    // A widget's part of the screen, once its window is up.
+    QImage grabRegion(QWidget& widget)
+    {
+        grab(*widget.window());
+        return screen.screenshot().copy(QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size()));
+    }
+
     const std::string display = qEnvironmentVariable("DISPLAY").toStdString();
     testing::X11Windows screen{display};
 };
@@ -111,14 +130,99 @@ TEST_F(WindowGoldenChild, AllPanesOnAVideo)
     MainWindowController controller;
     showMainWindow(controller);
     controller.mainViewController()->showDocument(testing::makeDocument(ContentType::video), false);
-    // Without a document at load the sidebar stays closed; the user opens it again.
-    if (controller.settingsSplitViewItem()->isCollapsed()) controller.toggleSettings();
+    // The panes open as they were left, once the document is there.
     ASSERT_TRUE(testing::waitFor([&] {
         return !controller.documentsSplitViewItem()->isCollapsed() && !controller.settingsSplitViewItem()->isCollapsed() &&
                !controller.movieTracksSplitViewItem()->isCollapsed();
     }));
     testing::runEvents(800); // the panes' animations end
     EXPECT_TRUE(matchesGolden(grab(*controller.window()), "window-all-panes-video"));
+}
+
+// The main window with the sidebar open on a document of the content; gives the sidebar.
+RightSettingsViewController& showSidebar(MainWindowController& controller, ContentType content)
+{
+    Preferences::documentsListPaneIsOpen().setValue(false);
+    Preferences::settingsPaneIsOpen().setValue(true);
+    Preferences::movieTracksPaneIsOpen().setValue(false);
+    showMainWindow(controller);
+    controller.mainViewController()->showDocument(testing::makeDocument(content), false);
+    EXPECT_TRUE(testing::waitFor([&] { return !controller.settingsSplitViewItem()->isCollapsed(); }));
+    testing::runEvents(800);
+    return *controller.rightSettingsViewController();
+}
+
+template <class Panel>
+Panel& shownPanel(const std::optional<SettingsPaneData>& pane)
+{
+    auto* panel = qobject_cast<Panel*>(pane->view);
+    EXPECT_TRUE(panel);
+    return *panel;
+}
+
+TEST_F(WindowGoldenChild, SidebarOfEachContent)
+{
+    for (const auto& [content, name] : {std::pair{ContentType::text, "text"}, std::pair{ContentType::image, "image"},
+                                        std::pair{ContentType::video, "movie"}}) {
+        SCOPED_TRACE(name);
+        MainWindowController controller;
+        RightSettingsViewController& sidebar = showSidebar(controller, content);
+        EXPECT_TRUE(matchesGolden(grabRegion(sidebar), std::string("sidebar-") + name));
+        controller.window()->hide();
+    }
+}
+
+// Each popover of the sidebar's panels, opened from its button as a user would.
+TEST_F(WindowGoldenChild, SidebarPopovers)
+{
+    MainWindowController controller;
+    RightSettingsViewController& sidebar = showSidebar(controller, ContentType::video);
+    SnapshotSettingsViewController& panes = *sidebar.snapshotSettingsViewController();
+    auto& image = shownPanel<ImageSettingsView>(panes.imageSettingsPane);
+    auto& movie = shownPanel<MovieSettingsView>(panes.movieSettingsPane);
+    auto& subtitles = shownPanel<SubtitlesSettingsView>(panes.videoSubtitlesSettingsPane);
+    auto& comment = shownPanel<VideoCommentSettings>(panes.videoCommentSettingsPane);
+    const std::pair<const char*, QAbstractButton*> buttons[] = {
+        {"image-borders", image.borderSettingsStackView->button},
+        {"image-shadow", image.drawShadowSwitchView->settingsButton},
+        {"image-perspective", image.perspectiveControlView->settingsButton},
+        {"background-borders", panes.backgroundSettingsView->borderSettingsStackView->button},
+        {"movie-hotkeys", movie.showHotKeySwitch->settingsButton},
+        {"subtitles-font", subtitles.fontSettingsView->button},
+        {"video-comment-borders", comment.borderSettingsStackView->button},
+    };
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        button->click();
+        QWidget* popover = QApplication::activePopupWidget();
+        ASSERT_TRUE(popover);
+        EXPECT_TRUE(matchesGolden(grab(*popover), std::string("sidebar-popover-") + name));
+        popover->close();
+        testing::runEvents(100);
+    }
+}
+
+// A picture dropped on the overlay's well opens the sheet that places its shapes.
+TEST_F(WindowGoldenChild, OverlaySheet)
+{
+    MainWindowController controller;
+    RightSettingsViewController& sidebar = showSidebar(controller, ContentType::image);
+    auto& overlay = shownPanel<OverlaySettingsView>(sidebar.snapshotSettingsViewController()->overlaySettingsPane);
+    QTemporaryDir folder;
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(0x30, 0x30, 0x38));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(40, 40, 520, 320), QColor(0x88, 0xa0, 0xc0));
+    painter.end();
+    const QString file = folder.filePath("frame.png");
+    picture.save(file);
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(file)});
+    overlay.imageStackView->imageView->takeMimeData(dropped);
+    QWidget* sheet = controller.window()->findChild<OverlayDefineViewController*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(matchesGolden(grab(*sheet), "sidebar-overlay-sheet"));
+    static_cast<OverlayDefineViewController*>(sheet)->cancel();
 }
 
 TEST_F(WindowGoldenChild, GradientEditor)
@@ -188,7 +292,7 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     testing::VirtualDisplay display{screenSize};
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
-                              "PastedImageThenUndo"}) {
+                              "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();

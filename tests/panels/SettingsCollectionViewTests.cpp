@@ -2,6 +2,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <memory>

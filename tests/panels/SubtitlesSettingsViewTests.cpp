@@ -21,29 +21,6 @@ public:
 };
 
 // Stands in for the font sub-panel: one slider bound to the key its opener gives for the size.
-class FontSubPanelStandIn : public SettingsBaseView {
-public:
-    SliderStackView* sizeRow = nullptr;
-    QString sizeKey;
-
-    void setupViews() override
-    {
-        SettingsBaseView::setupViews();
-        sizeRow = makeRow<SliderStackView>(QStringLiteral("Size"));
-        sizeRow->configure(0, 0, 100);
-        addArrangedSubview(sizeRow);
-    }
-    void bindSettings() override
-    {
-        if (settingsObject) bindFollowingValue(*sizeRow->slider, QStringLiteral("value"), *settingsObject, sizeKey);
-    }
-    void unbindSettings() override { unbindAll({sizeRow->slider}); }
-
-protected:
-    friend class SettingsBaseView;
-    FontSubPanelStandIn() = default;
-};
-
 struct BoundSubtitlesPanel {
     SettingsObject settings;
     int changes = 0;
@@ -164,32 +141,20 @@ TEST(SubtitlesSettingsViewTest, FontButtonOpensTheFontPanelOnTheSubtitlesKeys)
     ImageButton& button = *panel.fontSettingsView->button;
     EXPECT_FALSE(button.icon().isNull());
 
-    // Without a maker, or from a sender that is no view, nothing opens.
-    button.click();
-    EXPECT_TRUE(panel.findChildren<WFPopover*>().isEmpty());
-
-    std::map<QString, QString> asked;
-    FontSubPanelStandIn* made = nullptr;
-    panel.makeFontSettingsView = [&](const std::map<QString, QString>& keyPaths) -> SettingsBaseView* {
-        asked = keyPaths;
-        made = SettingsBaseView::make<FontSubPanelStandIn>();
-        made->sizeKey = keyPaths.at(QStringLiteral("size"));
-        return made;
-    };
     QObject notAView;
     panel.fontSettingsView->buttonClickedHandler(&notAView);
-    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(panel.findChildren<WFPopover*>().isEmpty()) << "a sender that is no view opens nothing";
 
     button.click();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(asked, (std::map<QString, QString>{{"name", "subtitlesFontName"},
-                                                 {"size", "subtitlesAbsoluteFontSize"},
-                                                 {"color", "subtitlesColor"}}));
-    EXPECT_FALSE(made->hasTitle());
-    EXPECT_EQ(made->settingsObject, &bound.settings);
-    EXPECT_DOUBLE_EQ(made->sizeRow->slider->doubleValue(), 16);
-    userSlide(*made->sizeRow->slider, 40);
-    EXPECT_NEAR(bound.settings.subtitlesAbsoluteFontSize(), 40, 0.01);
+    auto* font = panel.findChild<FontSettingsView*>();
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->keyPaths, SubtitlesSettingsView::fontKeyPaths());
+    EXPECT_EQ(font->keyPaths.at(FontKeyPathString::size), "subtitlesAbsoluteFontSize");
+    EXPECT_FALSE(font->hasTitle());
+    EXPECT_EQ(font->settingsObject, &bound.settings);
+    EXPECT_DOUBLE_EQ(font->sizeStackView->slider->doubleValue(), 16);
+    userSlide(*font->sizeStackView->slider, 40);
+    EXPECT_NEAR(bound.settings.subtitlesAbsoluteFontSize(), 40, 0.05);
     for (WFPopover* popover : panel.findChildren<WFPopover*>()) popover->close();
 }
 

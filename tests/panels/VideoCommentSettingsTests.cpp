@@ -16,29 +16,6 @@ namespace {
 using namespace corvane::testing;
 
 // Stands in for the border sub-panel: one slider bound to the key its opener gives for the width.
-class BorderSubPanelStandIn : public SettingsBaseView {
-public:
-    SliderStackView* widthRow = nullptr;
-    QString widthKey;
-
-    void setupViews() override
-    {
-        SettingsBaseView::setupViews();
-        widthRow = makeRow<SliderStackView>(QStringLiteral("Width"));
-        widthRow->configure(0, 0, 50);
-        addArrangedSubview(widthRow);
-    }
-    void bindSettings() override
-    {
-        if (settingsObject) bindFollowingValue(*widthRow->slider, QStringLiteral("value"), *settingsObject, widthKey);
-    }
-    void unbindSettings() override { unbindAll({widthRow->slider}); }
-
-protected:
-    friend class SettingsBaseView;
-    BorderSubPanelStandIn() = default;
-};
-
 struct BoundVideoCommentPanel {
     SettingsObject settings;
     int changes = 0;
@@ -158,28 +135,20 @@ TEST(VideoCommentSettingsTest, BordersButtonOpensTheBorderPanelOnTheCommentKeys)
     ImageButton& button = *panel.borderSettingsStackView->button;
     EXPECT_FALSE(button.icon().isNull());
 
-    std::map<QString, QString> asked;
-    std::optional<bool> hidesCornerRadius;
-    BorderSubPanelStandIn* made = nullptr;
-    panel.makeBorderSettingsView = [&](const std::map<QString, QString>& keyPaths, bool hides) -> SettingsBaseView* {
-        asked = keyPaths;
-        hidesCornerRadius = hides;
-        made = SettingsBaseView::make<BorderSubPanelStandIn>();
-        made->widthKey = keyPaths.at(QStringLiteral("width"));
-        return made;
-    };
     QObject notAView;
     panel.borderSettingsStackView->buttonClickedHandler(&notAView);
-    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(panel.findChildren<WFPopover*>().isEmpty()) << "a sender that is no view opens nothing";
 
     button.click();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(asked, (std::map<QString, QString>{{"width", "videoCommentBorderWidth"}, {"color", "videoCommentBorderColor"}}));
-    EXPECT_EQ(hidesCornerRadius, true);
-    EXPECT_FALSE(made->hasTitle());
-    EXPECT_DOUBLE_EQ(made->widthRow->slider->doubleValue(), 15);
-    userSlide(*made->widthRow->slider, 25);
+    auto* borders = panel.findChild<BorderSettingsView*>();
+    ASSERT_NE(borders, nullptr);
+    EXPECT_EQ(borders->keyPaths, VideoCommentSettings::borderKeyPaths());
+    EXPECT_TRUE(borders->cornerRadiusStackView->isHidden()) << "width and colour only";
+    EXPECT_FALSE(borders->hasTitle());
+    EXPECT_DOUBLE_EQ(borders->widthStackView->slider->doubleValue(), 15);
+    userSlide(*borders->widthStackView->slider, 25);
     EXPECT_NEAR(bound.settings.videoCommentBorderWidth(), 25, 0.01);
+    EXPECT_EQ(bound.settings.imageBorderWidth(), SettingsObject().imageBorderWidth()) << "the comment's border only";
     for (WFPopover* popover : panel.findChildren<WFPopover*>()) popover->close();
 }
 

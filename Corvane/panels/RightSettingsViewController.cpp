@@ -1,0 +1,25 @@
+#include "Corvane/panels/RightSettingsViewController.h"
+
+#include "Corvane/presets/SnapshotSettingsViewController.h"
+
+#include <QVBoxLayout>
+
+namespace corvane {
+
+RightSettingsViewController::RightSettingsViewController(QWidget* parent)
+    : QWidget(parent), containerView_(new QWidget(this)), snapshotSettingsViewController_(new SnapshotSettingsViewController)
+{
+    setObjectName(QStringLiteral("RightSettingsViewController"));
+    setAccessibleName(tr("Settings"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::AlternateBase);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->addWidget(containerView_);
+    containerView_->setFixedWidth(sidebarWidth);
+    auto* pinned = new QVBoxLayout(containerView_);
+    pinned->setContentsMargins(0, 0, 0, 0);
+    pinned->addWidget(snapshotSettingsViewController_);
+}
+
+} // namespace corvane
