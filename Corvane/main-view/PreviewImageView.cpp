@@ -25,6 +25,7 @@ void PreviewImageView::setImage(QImage image)
     message_->clear();
     message_->hide();
     image_ = std::move(image);
+    shown_ = QImage();
     update();
     emit imageChanged();
 }
@@ -51,9 +52,11 @@ QRect PreviewImageView::imageRect() const
 void PreviewImageView::paintEvent(QPaintEvent*)
 {
     if (image_.isNull()) return;
+    const QRect rect = imageRect();
+    if (shown_.size() != rect.size())
+        shown_ = rect.size() == image_.size() ? image_ : image_.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(imageRect(), image_);
+    painter.drawImage(rect.topLeft(), shown_);
 }
 
 } // namespace corvane

@@ -38,6 +38,8 @@ protected:
 
 private:
     QImage image_;
+    // The image at the size last drawn: a shrunk preview is scaled once, not at every paint.
+    mutable QImage shown_;
     bool animates_ = false;
     QLabel* message_ = nullptr;
 };
