@@ -78,12 +78,15 @@ void MainWindowController::buildSplitViews()
         new SplitViewItem(*outerSplitView_, rightSettingsViewController_, RightSettingsViewController::sidebarWidth, this);
     outerSplitView_->setStretchFactor(1, 1);
     outerSplitView_->setCollapsible(1, false);
+    documentsSplitViewItem_->viewController()->setAccessibleName(tr("Documents List"));
+    rightSettingsViewController_->setAccessibleName(tr("Settings"));
 
     mainSplitViewController_ = new WFSplitView(Qt::Vertical);
     mainArea->setContentView(mainSplitViewController_);
     mainViewController_ = new MainViewController;
     mainSplitViewController_->addWidget(mainViewController_);
     movieTracksSplitViewItem_ = new SplitViewItem(*mainSplitViewController_, new ContainerViewController, 220, this);
+    movieTracksSplitViewItem_->viewController()->setAccessibleName(tr("Movie Tracks"));
     mainSplitViewController_->setStretchFactor(0, 1);
     mainSplitViewController_->setCollapsible(0, false);
 }

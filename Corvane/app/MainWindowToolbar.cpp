@@ -182,6 +182,36 @@ QAction* makeItem(QToolBar& toolbar, const QString& identifier, MainWindowContro
     return nullptr;
 }
 
+// The entries show an image and no label: assistive technology knows their buttons by these names.
+struct AccessibleItemName {
+    const char* identifier;
+    const char* name;
+};
+constexpr AccessibleItemName accessibleItemNames[] = {
+    {"sidebar", QT_TRANSLATE_NOOP("MainWindowToolbar", "Documents List")},
+    {"settingsSidebar", QT_TRANSLATE_NOOP("MainWindowToolbar", "Settings")},
+    {"movieTracks", QT_TRANSLATE_NOOP("MainWindowToolbar", "Movie Tracks")},
+    {"actionMenu", QT_TRANSLATE_NOOP("MainWindowToolbar", "Snapshot")},
+    {"exportMenu", QT_TRANSLATE_NOOP("MainWindowToolbar", "Export")},
+    {"delete", QT_TRANSLATE_NOOP("MainWindowToolbar", "Delete Document")},
+    {"annotation.delete", QT_TRANSLATE_NOOP("MainWindowToolbar", "Delete Annotation")},
+    {"annotation.draw", QT_TRANSLATE_NOOP("MainWindowToolbar", "Draw")},
+    {"annotation.forms", QT_TRANSLATE_NOOP("MainWindowToolbar", "Shape")},
+    {"annotation.lineProperties", QT_TRANSLATE_NOOP("MainWindowToolbar", "Line Width and Style")},
+    {"annotation.strokeColor", QT_TRANSLATE_NOOP("MainWindowToolbar", "Stroke Color")},
+    {"annotation.fillColor", QT_TRANSLATE_NOOP("MainWindowToolbar", "Fill Color")},
+    {"annotation.textProperties", QT_TRANSLATE_NOOP("MainWindowToolbar", "Text Properties")},
+};
+
+void nameForAssistiveTechnology(QToolBar& toolbar, QAction& item, const QString& identifier)
+{
+    QWidget* button = toolbar.widgetForAction(&item);
+    if (!button) return;
+    for (const auto& [named, name] : accessibleItemNames)
+        if (identifier == QLatin1String(named))
+            button->setAccessibleName(QCoreApplication::translate("MainWindowToolbar", name));
+}
+
 } // namespace
 
 QStringList toolbarDefaultItemIdentifiers()
@@ -228,7 +258,9 @@ QStringList toolbarAllowedItemIdentifiers()
 QAction* addToolbarItem(QToolBar& toolbar, const QString& identifier, MainWindowController& controller)
 {
     QAction* item = makeItem(toolbar, identifier, controller);
-    if (item) item->setObjectName(identifier);
+    if (!item) return nullptr;
+    item->setObjectName(identifier);
+    nameForAssistiveTechnology(toolbar, *item, identifier);
     return item;
 }
 

@@ -12,6 +12,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QAccessible>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHoverEvent>
@@ -175,6 +176,28 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
     QToolBar extra;
     ASSERT_NE(addToolbarItem(extra, "annotation.draw", controller), nullptr);
     EXPECT_EQ(addToolbarItem(extra, "unknown", controller), nullptr);
+}
+
+// The buttons show only an image and no tool tip: a screen reader and the end-to-end tests tell
+// them apart by name alone.
+TEST(MainWindowToolbarTest, EachButtonHasItsOwnAccessibleNameAndNoLabel)
+{
+    MainWindowController controller;
+    QToolBar toolbar;
+    QStringList names;
+    for (const QString& identifier : toolbarAllowedItemIdentifiers()) {
+        if (identifier == ToolbarItem::space || identifier == ToolbarItem::flexibleSpace) continue;
+        QAction* added = addToolbarItem(toolbar, identifier, controller);
+        ASSERT_NE(added, nullptr) << identifier.toStdString();
+        const QWidget* shown = toolbar.widgetForAction(added);
+        ASSERT_NE(shown, nullptr) << identifier.toStdString();
+        const QString name = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(shown))->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty()) << identifier.toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names << name;
+        EXPECT_TRUE(shown->toolTip().isEmpty()) << identifier.toStdString();
+    }
+    EXPECT_TRUE(names.contains("Settings"));
 }
 
 TEST(MainWindowToolbarTest, DeletingAnnotationsIsEnabledOnlyWithAnnotations)

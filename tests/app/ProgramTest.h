@@ -5,6 +5,7 @@
 // its exit.
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "tests/support/AccessibleTree.h"
 #include "tests/support/PrivateDesktopEnvironment.h"
 #include "tests/support/PrivateSessionBus.h"
 #include "tests/support/VirtualDisplay.h"
@@ -59,6 +60,7 @@ protected:
         auto environment = testing::privateDesktopEnvironment(display, busAddress, home);
         environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
         environment.insert("CORVANE_LOG", "stderr");
+        if (accessibility) enableAccessibility(environment);
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const QByteArray value = qgetenv(name); !value.isNull()) environment.insert(name, QString::fromLocal8Bit(value));
         return environment;
@@ -118,6 +120,14 @@ protected:
         return true;
     }
 
+    // Starts the accessibility bus, which programs started from then on join. Only the tests that
+    // look at the accessibility tree pay for it.
+    AccessibilityBus& startAccessibility()
+    {
+        accessibility.emplace(busAddress, display.name());
+        return *accessibility;
+    }
+
     static bool finishes(QProcess& process)
     {
         return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;
@@ -133,6 +143,8 @@ protected:
     QString busAddress = bus.address();
     X11Windows windows{display.name().toStdString()};
     QTemporaryDir home;
+    // Gone before the session bus it is registered on.
+    std::optional<AccessibilityBus> accessibility;
     std::vector<std::unique_ptr<QProcess>> processes;
 };
 

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +43,32 @@ public:
     {
         pressKey(keysym);
         releaseKey(keysym);
+    }
+
+    // A click of the first button at the point. The pointer rests there first, so that the
+    // toolkit has seen it arrive before the press.
+    void click(int x, int y, std::chrono::milliseconds rest = std::chrono::milliseconds(100))
+    {
+        movePointer(x, y);
+        std::this_thread::sleep_for(rest);
+        pressButton(1);
+        releaseButton(1);
+    }
+    // Presses the first button at `from`, moves to `to` in `steps` even steps and lets go there,
+    // resting between steps so that the toolkit sees each motion rather than one jump.
+    void drag(int fromX, int fromY, int toX, int toY, int steps = 10,
+              std::chrono::milliseconds rest = std::chrono::milliseconds(40))
+    {
+        movePointer(fromX, fromY);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        pressButton(1);
+        const int count = std::max(steps, 1);
+        for (int step = 1; step <= count; ++step) {
+            std::this_thread::sleep_for(rest);
+            movePointer(fromX + (toX - fromX) * step / count, fromY + (toY - fromY) * step / count);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        releaseButton(1);
     }
 
     // A mapped window filled with the colour (0xRRGGBB) by the server itself.

@@ -85,6 +85,14 @@ public:
         xcb_flush(connection_);
     }
 
+    // Moves the top-level window; with no window manager it goes straight there.
+    void moveWindow(xcb_window_t window, int x, int y) const
+    {
+        const std::uint32_t position[] = {std::uint32_t(x), std::uint32_t(y)};
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+        xcb_flush(connection_);
+    }
+
     // The whole screen, for a look at what a program shows.
     QImage screenshot() const
     {
