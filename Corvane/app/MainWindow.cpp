@@ -30,7 +30,11 @@ bool MainWindow::sendEvent(QObject* receiver, QEvent* event, const std::function
 MainWindow* MainWindow::owning(QObject* receiver)
 {
     if (!receiver || !receiver->isWidgetType()) return nullptr;
-    return dynamic_cast<MainWindow*>(static_cast<QWidget*>(receiver)->window());
+    // Popovers and sheets are windows of their own, held by the main window: their events are its.
+    for (QWidget* window = static_cast<QWidget*>(receiver)->window(); window;
+         window = window->parentWidget() ? window->parentWidget()->window() : nullptr)
+        if (auto* main = dynamic_cast<MainWindow*>(window)) return main;
+    return nullptr;
 }
 
 } // namespace corvane

@@ -25,7 +25,8 @@ public:
     // the dispatch's.
     bool sendEvent(QObject* receiver, QEvent* event, const std::function<bool()>& dispatch);
 
-    // The main window whose widget `receiver` is; none for other objects.
+    // The main window whose events these are: the receiver's own, or the one holding its popover
+    // or sheet; none for other windows.
     static MainWindow* owning(QObject* receiver);
 
 private:

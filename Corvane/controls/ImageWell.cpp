@@ -117,6 +117,21 @@ void ImageWell::dropEvent(QDropEvent* event)
     takeMimeData(*event->mimeData());
 }
 
+bool ImageWell::isEditingKey(const QKeyEvent& event) const
+{
+    return editable_ && (event.matches(QKeySequence::Paste) || event.key() == Qt::Key_Delete || event.key() == Qt::Key_Backspace);
+}
+
+bool ImageWell::event(QEvent* event)
+{
+    // A focused well pastes into itself: the window's Paste would make a new document instead.
+    if (event->type() == QEvent::ShortcutOverride && isEditingKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QFrame::event(event);
+}
+
 void ImageWell::keyPressEvent(QKeyEvent* event)
 {
     if (editable_ && event->matches(QKeySequence::Paste)) {
@@ -132,8 +147,9 @@ void ImageWell::keyPressEvent(QKeyEvent* event)
 
 void ImageWell::mousePressEvent(QMouseEvent* event)
 {
+    // Taken here: a click on the well selects it for a paste, it is no click on what holds it.
     setFocus(Qt::MouseFocusReason);
-    QFrame::mousePressEvent(event);
+    event->accept();
 }
 
 } // namespace corvane

@@ -51,6 +51,7 @@ signals:
     void valueEdited(const QImage& image);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -59,6 +60,8 @@ protected:
 
 private:
     void edit(const QImage& image);
+    // Paste and Delete, which the well takes before the window's shortcuts while it is editable.
+    bool isEditingKey(const QKeyEvent& event) const;
 
     QImage image_;
     bool editable_ = false;

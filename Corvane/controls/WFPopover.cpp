@@ -1,7 +1,11 @@
 #include "Corvane/controls/WFPopover.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -14,15 +18,44 @@ void WFPopover::showRelativeTo(const QRect& rect, QWidget& view, Qt::Edge prefer
 {
     adjustSize();
     const QRect anchor(view.mapToGlobal(rect.topLeft()), rect.size());
-    QPoint topLeft;
-    switch (preferredEdge) {
-    case Qt::TopEdge: topLeft = {anchor.center().x() - width() / 2, anchor.top() - height()}; break;
-    case Qt::LeftEdge: topLeft = {anchor.left() - width(), anchor.center().y() - height() / 2}; break;
-    case Qt::RightEdge: topLeft = {anchor.right() + 1, anchor.center().y() - height() / 2}; break;
-    case Qt::BottomEdge: topLeft = {anchor.center().x() - width() / 2, anchor.bottom() + 1}; break;
+    const auto placedOn = [&](Qt::Edge edge) -> QPoint {
+        switch (edge) {
+        case Qt::TopEdge: return {anchor.center().x() - width() / 2, anchor.top() - height()};
+        case Qt::LeftEdge: return {anchor.left() - width(), anchor.center().y() - height() / 2};
+        case Qt::RightEdge: return {anchor.right() + 1, anchor.center().y() - height() / 2};
+        case Qt::BottomEdge: return {anchor.center().x() - width() / 2, anchor.bottom() + 1};
+        }
+        return anchor.topLeft();
+    };
+    // A popover beside a view at the screen's edge opens on the other side, and stays on the screen.
+    const QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    // Only the side across the edge decides: along it, the popover slides onto the screen.
+    const auto fitsAcross = [&](const QRect& placed) {
+        const bool sideways = preferredEdge == Qt::LeftEdge || preferredEdge == Qt::RightEdge;
+        return sideways ? placed.left() >= area.left() && placed.right() <= area.right()
+                        : placed.top() >= area.top() && placed.bottom() <= area.bottom();
+    };
+    QRect placed(placedOn(preferredEdge), size());
+    if (area.isValid()) {
+        if (const QRect opposite(placedOn(oppositeEdge(preferredEdge)), size()); !fitsAcross(placed) && fitsAcross(opposite))
+            placed = opposite;
+        placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - width() + 1)));
+        placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
     }
-    move(topLeft);
+    move(placed.topLeft());
     show();
+}
+
+Qt::Edge WFPopover::oppositeEdge(Qt::Edge edge)
+{
+    switch (edge) {
+    case Qt::TopEdge: return Qt::BottomEdge;
+    case Qt::LeftEdge: return Qt::RightEdge;
+    case Qt::RightEdge: return Qt::LeftEdge;
+    case Qt::BottomEdge: return Qt::TopEdge;
+    }
+    return edge;
 }
 
 void WFPopover::closeEvent(QCloseEvent* event)

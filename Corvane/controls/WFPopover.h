@@ -18,8 +18,11 @@ public:
     std::function<void(WFPopover&)> onDidClose;
 
     // Shows the popover beside the rectangle (in the view's coordinates), on its preferred edge,
-    // centred along that edge.
+    // centred along that edge; on the opposite edge when only that one keeps it on the screen,
+    // and moved onto the screen when neither does.
     void showRelativeTo(const QRect& rect, QWidget& view, Qt::Edge preferredEdge);
+
+    static Qt::Edge oppositeEdge(Qt::Edge edge);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

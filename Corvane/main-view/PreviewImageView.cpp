@@ -9,6 +9,7 @@ namespace corvane {
 PreviewImageView::PreviewImageView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("imageView"));
+    setAccessibleName(tr("Preview"));
     setMinimumSize(64, 64);
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("previewMessage"));

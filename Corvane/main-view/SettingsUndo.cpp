@@ -29,9 +29,13 @@ bool isInputEvent(QEvent::Type type)
 
 CurrentEvent currentEventOf(const WindowEvent& event)
 {
+    // A drag starts at its press: a dial or pad takes the pointer's value at once, and that change
+    // belongs to the drag's one step.
     bool leftDrag = false;
     if (event.event->type() == QEvent::MouseMove)
         leftDrag = static_cast<QMouseEvent*>(event.event)->buttons().testFlag(Qt::LeftButton);
+    if (event.event->type() == QEvent::MouseButtonPress)
+        leftDrag = static_cast<QMouseEvent*>(event.event)->button() == Qt::LeftButton;
     return {leftDrag, event.pressNumber};
 }
 

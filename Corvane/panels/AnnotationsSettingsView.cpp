@@ -9,7 +9,6 @@ void AnnotationsSettingsView::setupViews()
     SettingsBaseView::setupViews();
     titleView->setText(QStringLiteral("Annotations"));
     hasTitleSwitch = true;
-    titleSwitch->setAccessibleName(titleView->text());
     titleSwitch->show();
 }
 

@@ -70,7 +70,6 @@ void BackgroundSettingsView::setupViews()
     titleView->setText(localized("Background"));
     hasTitleSwitch = true;
     titleSwitch->show();
-    titleSwitch->setAccessibleName(titleView->text());
     setupRows();
     setupMenus();
 

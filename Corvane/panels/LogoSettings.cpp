@@ -15,7 +15,6 @@ void LogoSettings::setupViews()
     SettingsBaseView::setupViews();
     titleView->setText(QStringLiteral("Logo"));
     hasTitleSwitch = true;
-    titleSwitch->setAccessibleName(titleView->text());
     titleSwitch->show();
 
     imageStackView = makeRow<ImageStackView>(QString());

@@ -11,7 +11,6 @@ void OverlaySettingsView::setupViews()
     titleView->setText(localized("Overlay"));
     hasTitleSwitch = true;
     titleSwitch->show();
-    titleSwitch->setAccessibleName(localized("Overlay"));
 
     imageStackView = makeRow<ImageStackView>(QString());
     imageStackView->imageView->setEditable(true);

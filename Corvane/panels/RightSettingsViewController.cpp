@@ -17,6 +17,8 @@ RightSettingsViewController::RightSettingsViewController(QWidget* parent)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(containerView_);
     containerView_->setFixedWidth(sidebarWidth);
+    // The sidebar is as wide as its panels whatever the window's width: its divider cannot widen it.
+    setMaximumWidth(sidebarWidth);
     auto* pinned = new QVBoxLayout(containerView_);
     pinned->setContentsMargins(0, 0, 0, 0);
     pinned->addWidget(snapshotSettingsViewController_);

@@ -87,6 +87,7 @@ void SettingsBaseView::setupViews()
 void SettingsBaseView::nameTitleSwitch()
 {
     if (titleSwitch->accessibleName().isEmpty()) titleSwitch->setAccessibleName(titleView->text());
+    if (accessibleName().isEmpty()) setAccessibleName(titleView->text());
 }
 
 void SettingsBaseView::addArrangedSubview(QWidget* view)

@@ -103,7 +103,7 @@ protected:
 
 private:
     void storeOpenState(bool open);
-    // The title's switch is read out by the panel's title, unless the panel named it otherwise.
+    // The panel and its title's switch are read out by the panel's title, unless named otherwise.
     void nameTitleSwitch();
 
     QVBoxLayout* rows_;

@@ -38,7 +38,6 @@ void SubtitlesSettingsView::setupViews()
     SettingsBaseView::setupViews();
     titleView->setText(QStringLiteral("Subtitles"));
     hasTitleSwitch = true;
-    titleSwitch->setAccessibleName(titleView->text());
     titleSwitch->show();
 
     fontSettingsView = makeRow<ButtonStackView>(localized("Font"));

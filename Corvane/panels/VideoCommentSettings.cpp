@@ -34,7 +34,6 @@ void VideoCommentSettings::setupViews()
     SettingsBaseView::setupViews();
     titleView->setText(QStringLiteral("Video Comment"));
     hasTitleSwitch = true;
-    titleSwitch->setAccessibleName(titleView->text());
     titleSwitch->show();
 
     paddingSliderView = makeRow<SliderStackView>(QStringLiteral("Padding:"));

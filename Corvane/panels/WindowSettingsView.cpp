@@ -9,7 +9,6 @@ void WindowSettingsView::setupViews()
     SettingsBaseView::setupViews();
     titleView->setText(QStringLiteral("Window"));
     hasTitleSwitch = true;
-    titleSwitch->setAccessibleName(titleView->text());
     titleSwitch->show();
 
     drawButtonSwitchView = makeRow<SwitchStackView>(QStringLiteral("Buttons"));

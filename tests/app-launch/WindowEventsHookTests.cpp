@@ -164,5 +164,18 @@ TEST_F(EventsHookTest, WidgetsOfOtherWindowsPassTheHookBy)
     EXPECT_EQ(outsideLog, Log{"dispatch probe1"});
 }
 
+// A popover the main window holds is a window of its own, and still the main window's: a drag in
+// it is one drag of the main window, for one undo step.
+TEST_F(EventsHookTest, WidgetsOfTheMainWindowsPopoversPassThroughTheHook)
+{
+    QWidget popover(controller->window(), Qt::Popup);
+    ProbeWidget inside(log, &popover);
+    RecordingDelegate watching(log, inside);
+    controller->window()->setWindowEventsDelegate(&watching);
+    send(&inside, firstProbeEvent);
+    EXPECT_EQ(log, (Log{"will probe1", "dispatch probe1", "did probe1"}));
+    controller->window()->setWindowEventsDelegate(delegate.get());
+}
+
 } // namespace
 } // namespace corvane

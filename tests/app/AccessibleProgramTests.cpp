@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(AccessibleProgramTest, TheSettingsSidebarIsFoundOpenedAndWidenedThroughTheTree)
+TEST_F(AccessibleProgramTest, TheSettingsSidebarIsFoundAndOpenedThroughTheTree)
 {
     const auto& a11y = startAccessibility();
     ASSERT_TRUE(a11y.ready()) << a11y.log().toStdString();
@@ -77,7 +77,10 @@ TEST_F(AccessibleProgramTest, TheSettingsSidebarIsFoundOpenedAndWidenedThroughTh
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->right(), window->right()) << "the sidebar is the window's right edge";
 
-    // Its divider, the one grip of the window on screen, dragged to the left widens it.
+    EXPECT_EQ(opened->width(), 272);
+
+    // Its divider, the one grip of the window on screen, dragged to the left: the sidebar keeps
+    // the width of its panels.
     std::vector<QRect> grips;
     for (const AccessibleNode& grip : tree.findAll(*application, {"", "grip"}))
         if (const auto states = tree.states(grip); states && states->has(AccessibleState::showing))
@@ -86,10 +89,9 @@ TEST_F(AccessibleProgramTest, TheSettingsSidebarIsFoundOpenedAndWidenedThroughTh
     const QPoint divider = grips.front().center();
     EXPECT_LE(std::abs(divider.x() - opened->left()), grips.front().width());
     user.drag(divider.x(), divider.y(), divider.x() - 100, divider.y());
-    const auto widened = settledExtents(tree, *sidebar);
-    ASSERT_TRUE(widened);
-    EXPECT_NEAR(widened->width(), opened->width() + 100, 2);
-    EXPECT_EQ(widened->right(), opened->right());
+    const auto dragged = settledExtents(tree, *sidebar);
+    ASSERT_TRUE(dragged);
+    EXPECT_EQ(*dragged, *opened);
 
     // The documents list's button pressed through its action rather than the pointer.
     const auto documentsButton = tree.find(*application, {"Documents List", "push button"});

@@ -451,36 +451,49 @@ TEST(MainWindowEventsTest, WithoutADelegateEventsAreDispatchedAsUsual)
     EXPECT_EQ(clicks, 1);
 }
 
-// A control of the window that changes a setting on every move of a drag, as a slider does.
+// A control of the window that changes a setting on every move of a drag, as a slider does, and
+// when asked on the press too, as a dial or a pad does.
 class DraggedControl : public QWidget {
 public:
     explicit DraggedControl(SettingsObject& settings) : settings_(settings) {}
+    bool changesOnPress = false;
 
 protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        if (changesOnPress) settings_.setTextFontSize(settings_.textFontSize() + 1);
+    }
     void mouseMoveEvent(QMouseEvent*) override { settings_.setTextFontSize(settings_.textFontSize() + 1); }
 
 private:
     SettingsObject& settings_;
 };
 
-// The events of the window reach the editor's undo: a drag through the window's hook is one step.
+// The events of the window reach the editor's undo: a drag through the window's hook is one step,
+// with the change its press makes.
 TEST(MainWindowEventsTest, TheControllerPassesTheWindowsEventsToTheEditor)
 {
-    MainWindowController controller;
-    MainViewController& editor = *controller.mainViewController();
-    editor.showDocument(testing::makeDocument(ContentType::text), false);
-    auto* control = new DraggedControl(editor.settingsObject);
-    control->setParent(controller.window());
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, buttons, Qt::NoModifier);
-        sendThroughHook(*controller.window(), *control, event);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseMove, Qt::LeftButton);
-    send(QEvent::MouseMove, Qt::LeftButton);
-    EXPECT_EQ(editor.undoManager()->count(), 0) << "the drag is still going";
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    EXPECT_EQ(editor.undoManager()->count(), 1);
+    for (const bool changesOnPress : {false, true}) {
+        SCOPED_TRACE(changesOnPress ? "the press changes the value too" : "only the moves change it");
+        MainWindowController controller;
+        MainViewController& editor = *controller.mainViewController();
+        editor.showDocument(testing::makeDocument(ContentType::text), false);
+        auto* control = new DraggedControl(editor.settingsObject);
+        control->changesOnPress = changesOnPress;
+        control->setParent(controller.window());
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, buttons, Qt::NoModifier);
+            sendThroughHook(*controller.window(), *control, event);
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseMove, Qt::LeftButton);
+        send(QEvent::MouseMove, Qt::LeftButton);
+        EXPECT_EQ(editor.undoManager()->count(), 0) << "the drag is still going";
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        EXPECT_EQ(editor.undoManager()->count(), 1);
+        editor.undoManager()->undo();
+        EXPECT_EQ(editor.settingsObject.textFontSize(), 13) << "one Undo takes the whole drag back";
+    }
 }
 
 TEST(PreviewContainerViewTest, ClicksOnTheOverlayReachTheParameterView)

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QGuiApplication>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -156,6 +158,27 @@ TEST(PopoverTest, ClosuresHearWillThenDidClose)
     popover.showRelativeTo(anchor.rect(), anchor, Qt::BottomEdge);
     popover.close();
     EXPECT_EQ(heard, (std::vector<std::string>{"will, shown", "did, hidden"}));
+}
+
+// A popover of a view at the screen's right edge opens to its left, and never off the screen.
+TEST(PopoverTest, StaysOnTheScreenBesideAViewAtItsEdge)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget anchor(nullptr, Qt::FramelessWindowHint);
+    anchor.setGeometry(screen.right() - 39, screen.top() + 10, 40, 20);
+    anchor.show();
+    WFPopover popover;
+    popover.setFixedSize(200, 200);
+    popover.showRelativeTo(anchor.rect(), anchor, Qt::RightEdge);
+    EXPECT_TRUE(screen.contains(popover.frameGeometry())) << "on the screen";
+    // Within the frame margins the platform gives a popup.
+    EXPECT_NEAR(popover.frameGeometry().right(), anchor.frameGeometry().left() - 1, 2) << "on the anchor's left";
+    popover.close();
+
+    anchor.move(screen.left() + 100, screen.top() + 100);
+    popover.showRelativeTo(anchor.rect(), anchor, Qt::RightEdge);
+    EXPECT_NEAR(popover.frameGeometry().left(), anchor.frameGeometry().right() + 1, 2) << "where there is room, the edge asked for";
+    popover.close();
 }
 
 } // namespace

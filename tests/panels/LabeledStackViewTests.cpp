@@ -4,6 +4,9 @@
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -109,6 +112,29 @@ TEST(LabeledStackViewTest, LabelsHideWhenEmptyAndAlignAsOneColumn)
     alignTrailingAnchors({shortRow->label, longRow->label});
     EXPECT_EQ(shortRow->label->width(), longRow->label->width());
     EXPECT_TRUE(shortRow->label->alignment() & Qt::AlignRight);
+}
+
+// A focused, editable well takes Paste and Delete before the window's shortcuts for them.
+TEST(LabeledStackViewTest, AnEditablePictureWellTakesPasteBeforeTheWindow)
+{
+    std::unique_ptr<ImageStackView> row(makeRow<ImageStackView>(QString()));
+    const auto takesFirst = [&](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent shortcut(QEvent::ShortcutOverride, key, modifiers);
+        shortcut.ignore();
+        QCoreApplication::sendEvent(row->imageView, &shortcut);
+        return shortcut.isAccepted();
+    };
+    EXPECT_FALSE(takesFirst(Qt::Key_V, Qt::ControlModifier)) << "not while it cannot be edited";
+    row->imageView->setEditable(true);
+    EXPECT_TRUE(takesFirst(Qt::Key_V, Qt::ControlModifier));
+    EXPECT_TRUE(takesFirst(Qt::Key_Delete, Qt::NoModifier));
+    EXPECT_FALSE(takesFirst(Qt::Key_Z, Qt::ControlModifier)) << "Undo stays the window's";
+
+    // A click selects the well for a paste and goes no further: the panel holding it stays open.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
+    press.ignore();
+    QCoreApplication::sendEvent(row->imageView, &press);
+    EXPECT_TRUE(press.isAccepted());
 }
 
 TEST(LabeledStackViewTest, SwitchesShowTheirSettingsButtonOnlyWhenAsked)

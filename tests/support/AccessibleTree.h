@@ -220,6 +220,8 @@ struct AccessibleQuery {
     QString name;
     QString roleName = {};
     QString inside = {};
+    // Matches by role alone, whatever the name: a combo box is named by its current item.
+    bool anyName = false;
 };
 
 enum class AccessibleError {
@@ -457,7 +459,7 @@ private:
 
     bool matches(const AccessibleNode& node, const AccessibleQuery& query) const
     {
-        return name(node) == query.name && (query.roleName.isEmpty() || roleName(node) == query.roleName);
+        return (query.anyName || name(node) == query.name) && (query.roleName.isEmpty() || roleName(node) == query.roleName);
     }
 
     // Shows `visit` each node below the root, breadth first, until it answers true.

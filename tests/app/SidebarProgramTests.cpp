@@ -1,0 +1,242 @@
+// The settings sidebar of the built program, used as a user does: found through the AT-SPI tree,
+// operated with the pointer and keys through XTest, its effect read from the screen and from the
+// saved package.
+#include "Corvane/settings/SettingsObject.h"
+#include "platform/system/X11Clipboard.h"
+#include "tests/app/ProgramTest.h"
+#include "tests/support/AccessibleTree.h"
+#include "tests/support/X11TestInput.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QRect>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <functional>
+
+namespace corvane {
+namespace {
+
+using testing::AccessibleNode;
+using testing::AccessibleQuery;
+using testing::AccessibleState;
+using testing::AccessibleTree;
+
+QByteArray screenshotPng()
+{
+    QImage picture(480, 300, QImage::Format_RGB32);
+    picture.fill(QColor(0xf4, 0xf4, 0xf0));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 0, 480, 28), QColor(0x3a, 0x3f, 0x4b));
+    painter.fillRect(QRect(30, 60, 200, 180), QColor(0x2a, 0x82, 0xda));
+    painter.fillRect(QRect(260, 60, 190, 80), QColor(0xe0, 0x6c, 0x3c));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+class SidebarProgramTest : public testing::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(startAccessibility().ready()) << accessibility->log().toStdString();
+        ASSERT_TRUE(user.ready());
+    }
+
+    // The program, up with its window and its accessible tree.
+    QProcess& launch(const QStringList& arguments = {})
+    {
+        QProcess& process = start(testing::program, arguments);
+        EXPECT_TRUE(waitForTitle(process, "Corvane")) << errors(process);
+        tree.emplace(*accessibility);
+        application = tree->waitForApplication(process.processId());
+        EXPECT_TRUE(application) << errors(process);
+        return process;
+    }
+
+    std::optional<AccessibleNode> control(const AccessibleQuery& query) { return tree->waitFor(*application, query); }
+    std::optional<QRect> placeOf(const AccessibleQuery& query)
+    {
+        const auto node = control(query);
+        if (!node) return std::nullopt;
+        const auto extents = tree->extents(*node);
+        if (!extents || extents->isEmpty()) return std::nullopt;
+        return *extents;
+    }
+    bool clickOn(const AccessibleQuery& query)
+    {
+        const auto place = placeOf(query);
+        if (!place) return false;
+        user.click(place->center().x(), place->center().y());
+        return true;
+    }
+    void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key)
+    {
+        for (std::uint32_t modifier : modifiers) user.pressKey(modifier);
+        user.tapKey(key);
+        for (std::uint32_t modifier : modifiers) user.releaseKey(modifier);
+        user.sync();
+    }
+
+    QImage preview()
+    {
+        const auto place = placeOf({"Preview"});
+        return place ? windows.screenshot().copy(*place) : QImage();
+    }
+    // The preview's pixels once they have held still (renders come from the thread pool), after
+    // they have first moved away from `unlike` if they do within a few seconds.
+    QImage settledPreview(const QImage& unlike = {})
+    {
+        for (const QDeadlineTimer deadline(8000); !unlike.isNull() && !deadline.hasExpired(); QThread::msleep(100))
+            if (preview() != unlike) break;
+        QImage last;
+        int same = 0;
+        for (const QDeadlineTimer deadline(15000); !deadline.hasExpired() && same < 3; QThread::msleep(150)) {
+            const QImage now = preview();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return same >= 3 ? last : QImage();
+    }
+    // Whether the preview comes to show exactly these pixels.
+    bool previewBecomes(const QImage& expected)
+    {
+        for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100))
+            if (preview() == expected) return true;
+        return false;
+    }
+
+    testing::X11TestInput user{display.name().toStdString()};
+    std::optional<AccessibleTree> tree;
+    std::optional<AccessibleNode> application;
+};
+
+// A pasted screenshot restyled from the sidebar: every change is one undo step, a slider's drag
+// too; Undo and Redo give back each look's pixels; the package holds the last look 3 s later, and
+// a restart shows it again.
+TEST_F(SidebarProgramTest, EachChangeOfTheLookIsOneUndoStepSavedAndShownAgainAfterARestart)
+{
+    QProcess& first = launch();
+    ASSERT_TRUE(application);
+    ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(first);
+    const auto sidebar = control({"Settings", "filler"});
+    ASSERT_TRUE(sidebar && tree->waitForState(*sidebar, AccessibleState::showing));
+
+    auto clipboard = X11Clipboard::open(display.name().toStdString());
+    ASSERT_TRUE(clipboard);
+    ASSERT_TRUE(clipboard->publish(screenshotPng(), "image/png"));
+    ASSERT_TRUE(clickOn({"Preview"}));
+    chord({XK_Control_L}, XK_v);
+    ASSERT_TRUE(control({"Padding", "slider", "Image options"})) << "the image panels are shown" << errors(first);
+    std::vector<QImage> looks{settledPreview()};
+    ASSERT_FALSE(looks.back().isNull());
+
+    const auto drag = [&](const AccessibleQuery& query, double fromX, double fromY, double toX, double toY) {
+        const auto place = placeOf(query);
+        ASSERT_TRUE(place) << query.name.toStdString();
+        const auto at = [&](double x, double y) {
+            return QPoint(place->left() + int(x * place->width()), place->top() + int(y * place->height()));
+        };
+        user.drag(at(fromX, fromY).x(), at(fromX, fromY).y(), at(toX, toY).x(), at(toX, toY).y());
+    };
+    // Roles keep the rows' labels out: a click on a label is a click on its panel, which folds it.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"padding", [&] {
+             // From the handle, wherever the look put it, to the other half of the groove.
+             const AccessibleQuery padding{"Padding", "slider", "Image options"};
+             const auto value = tree->value(*control(padding));
+             ASSERT_TRUE(value && value->maximum > value->minimum);
+             const double at = (value->current - value->minimum) / (value->maximum - value->minimum);
+             const double handle = 0.04 + 0.92 * at;
+             drag(padding, handle, 0.5, at > 0.5 ? 0.15 : 0.85, 0.5);
+         }},
+        {"shadow", [&] { ASSERT_TRUE(clickOn({"Shadow", "check box", "Image options"})); }},
+        {"rotation", [&] { drag({"Rotation", "dial", "Image options"}, 0.5, 0.1, 0.1, 0.5); }},
+        {"perspective", [&] {
+             ASSERT_TRUE(clickOn({"Perspective Settings", "push button", "Image options"}));
+             // Popups are not in the accessible tree (Qt leaves them out): the pad's popover opens
+             // beside its button, to the left at the screen's edge, 200 points square around the pad.
+             const auto button = placeOf({"Perspective Settings", "push button", "Image options"});
+             ASSERT_TRUE(button);
+             QThread::msleep(500);
+             const QRect padArea(button->left() - 200, button->center().y() - 100, 200, 200);
+             const QRect pad = padArea.adjusted(10, 10, -10, -10);
+             user.drag(pad.center().x(), pad.center().y(), pad.left() + pad.width() * 4 / 5, pad.top() + pad.height() / 4);
+             chord({}, XK_Escape);
+         }},
+        {"background type", [&] {
+             ASSERT_TRUE(clickOn({"", "combo box", "Background", true}));
+             QThread::msleep(300);
+             chord({}, XK_Up);
+             chord({}, XK_Return);
+         }},
+        {"background", [&] { ASSERT_TRUE(clickOn({"Background", "check box", "Background"})); }},
+        {"logo", [&] { ASSERT_TRUE(clickOn({"Logo", "check box", "Logo"})); }},
+        {"logo picture", [&] {
+             ASSERT_TRUE(clickOn({"Picture", "", "Logo"}));
+             chord({XK_Control_L}, XK_v);
+         }},
+    };
+    // Switching the shadow or the logo on shows nothing by itself (no shadow size, no picture yet).
+    const auto shows = [](const char* what) { return std::string(what) != "shadow" && std::string(what) != "logo"; };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        looks.push_back(settledPreview(shows(what) ? looks.back() : QImage()));
+        ASSERT_FALSE(looks.back().isNull());
+        if (shows(what)) {
+            EXPECT_NE(looks.back(), looks[looks.size() - 2]);
+        }
+        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("sidebar-%1.png").arg(looks.size())));
+    }
+
+    // One undo step per change, a slider's drag too: as many Undos as changes lead back to the
+    // pasted look, one fewer does not; as many Redos give the last look again.
+    ASSERT_TRUE(clickOn({"Preview"}));
+    for (std::size_t step = 1; step < changes.size(); ++step) chord({XK_Control_L}, XK_z);
+    EXPECT_NE(settledPreview(looks.back()), looks.front()) << "one Undo fewer than the changes";
+    chord({XK_Control_L}, XK_z);
+    EXPECT_TRUE(previewBecomes(looks.front())) << "Undo of every change";
+    for (std::size_t step = 0; step < changes.size(); ++step) chord({XK_Control_L, XK_Shift_L}, XK_z);
+    EXPECT_TRUE(previewBecomes(looks.back())) << "Redo of every change";
+
+    // The save comes 3 s after the last change.
+    QThread::msleep(4000);
+    const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
+    std::optional<SnapshotSettings> saved;
+    for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
+        CorvaneDocument document;
+        document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+        if (document.contentData().contentType == ContentType::image) saved = document.snapshotSettings();
+    }
+    ASSERT_TRUE(saved);
+    SettingsObject look;
+    look.update(*saved);
+    EXPECT_GT(look.imageContentPadding(), 30);
+    EXPECT_TRUE(look.imageDrawShadow());
+    EXPECT_NE(look.imageRotation(), 0);
+    EXPECT_NE(look.imagePerspectivePoint(), QPointF(0, 0));
+    EXPECT_FALSE(look.drawBackground());
+    EXPECT_EQ(look.backgroundType(), "color");
+    EXPECT_TRUE(look.drawLogo());
+    EXPECT_FALSE(look.logoImage().isNull());
+
+    first.terminate();
+    ASSERT_TRUE(finishes(first));
+    QProcess& second = launch();
+    ASSERT_TRUE(application);
+    const auto reopened = control({"Settings", "filler"});
+    ASSERT_TRUE(reopened && tree->waitForState(*reopened, AccessibleState::showing)) << "the sidebar as it was left";
+    EXPECT_TRUE(previewBecomes(looks.back())) << errors(second);
+}
+
+} // namespace
+} // namespace corvane
