@@ -12,7 +12,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
-#include "bench/BenchImages.h"
+#include "bench/EditorDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,29 +27,8 @@
 namespace {
 
 using namespace corvane;
-
-std::shared_ptr<CorvaneDocument> screenshotDocument(const std::optional<std::filesystem::path>& package = {})
-{
-    auto document = std::make_shared<CorvaneDocument>();
-    // No thumbnail work competes with the preview.
-    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    (void)document->setContent(
-        bench::makeScreenshot().scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    document->setSnapshotSettings(SnapshotSettings::makeBuiltInDefault());
-    if (package) {
-        if (!document->save(*package)) throw std::runtime_error("cannot write the package");
-        document->setDocumentUrl(*package);
-    }
-    return document;
-}
-
-void requirePreview(const MainViewController& view)
-{
-    // The still renders on the thread pool and comes back through the event loop.
-    while (view.isRenderingPreview()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    // The full still, not a scaled-down one.
-    if (view.imageView->image().width() < 1920) throw std::runtime_error("no full-size preview");
-}
+using bench::requirePreview;
+using bench::screenshotDocument;
 
 // The editor with a sidebar and a timeline that do nothing, so that their refreshes are called.
 struct Editor {

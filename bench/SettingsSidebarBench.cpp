@@ -14,7 +14,7 @@
 #include "Corvane/panels/RightSettingsViewController.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
-#include "bench/BenchImages.h"
+#include "bench/EditorDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,22 +25,8 @@
 namespace {
 
 using namespace corvane;
-
-std::shared_ptr<CorvaneDocument> screenshotDocument()
-{
-    auto document = std::make_shared<CorvaneDocument>();
-    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    (void)document->setContent(
-        bench::makeScreenshot().scaled(1920, 1080, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    document->setSnapshotSettings(SnapshotSettings::makeBuiltInDefault());
-    return document;
-}
-
-void requirePreview(const MainViewController& view)
-{
-    while (view.isRenderingPreview()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (view.imageView->image().width() < 1920) throw std::runtime_error("no full-size preview");
-}
+using bench::requirePreview;
+using bench::screenshotDocument;
 
 // The editor beside the real sidebar, both shown, as in the main window.
 struct Editor {

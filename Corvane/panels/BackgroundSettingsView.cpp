@@ -125,7 +125,7 @@ void BackgroundSettingsView::setupMenus()
 void BackgroundSettingsView::configureBorderButton()
 {
     borderSettingsStackView->button->setIcon(
-        QIcon(QPixmap::fromImage(image(QStringLiteral("settings"), QSizeF(14, 14), true))));
+        settingsIcon());
     borderSettingsStackView->buttonClickedHandler = [panel = QPointer<BackgroundSettingsView>(this)](QObject* sender) {
         if (panel) panel->showBorderSettings(sender);
     };

@@ -13,11 +13,6 @@ namespace {
 const QString imageValueBinding = QStringLiteral("value");
 const QString imageRotationKeyPath = QStringLiteral("imageRotation");
 
-QIcon imageSettingsIcon()
-{
-    return QIcon(QPixmap::fromImage(image(QStringLiteral("settings"), QSizeF(14, 14), true)));
-}
-
 // A popover closes when the user clicks outside it; the click that does so on its own button
 // must not open it again at once.
 WFPopover* makeImagePanelPopover(QWidget* parent)
@@ -60,7 +55,7 @@ void ImageSettingsView::setupRows()
     paddingSliderView->configure(0, 0, 300);
 
     borderSettingsStackView = makeRow<ButtonStackView>(QStringLiteral("Borders"));
-    borderSettingsStackView->button->setIcon(imageSettingsIcon());
+    borderSettingsStackView->button->setIcon(settingsIcon());
 
     drawShadowSwitchView = makeRow<SwitchStackView>(QStringLiteral("Shadow"));
     drawShadowSwitchView->setHasSettingsButton(true);

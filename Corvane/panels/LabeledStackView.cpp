@@ -18,11 +18,6 @@ namespace {
 const QString angleValueBinding = QStringLiteral("angleValue");
 const QString sliderValueBinding = QStringLiteral("sliderValue");
 
-QIcon settingsIcon()
-{
-    return QIcon(QPixmap::fromImage(image(QStringLiteral("settings"), QSizeF(14, 14), true)));
-}
-
 QString degreesText(int angle)
 {
     return QString::number(angle) + QChar(0x00B0);
@@ -260,6 +255,11 @@ void ColorStackView::setupViews()
     colorWell->setAccessibleName(label->text());
     addArrangedSubview(colorWell);
     stackLayout()->addStretch(1);
+}
+
+QIcon settingsIcon()
+{
+    return QIcon(QPixmap::fromImage(image(QStringLiteral("settings"), QSizeF(14, 14), true)));
 }
 
 void alignTrailingAnchors(const QList<QWidget*>& views)

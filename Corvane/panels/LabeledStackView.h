@@ -227,6 +227,9 @@ protected:
     ColorStackView();
 };
 
+// The image named "settings", as the rows' settings buttons show it.
+QIcon settingsIcon();
+
 // The labels of one panel as one right-aligned column; fewer than two views are left alone.
 void alignTrailingAnchors(const QList<QWidget*>& views);
 

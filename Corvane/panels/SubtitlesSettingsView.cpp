@@ -67,7 +67,7 @@ void SubtitlesSettingsView::setupViews()
 
 void SubtitlesSettingsView::setupFontButton()
 {
-    fontSettingsView->button->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("settings"), QSizeF(14, 14), true))));
+    fontSettingsView->button->setIcon(settingsIcon());
     // The button refers to the panel without keeping it alive.
     fontSettingsView->buttonClickedHandler = [panel = QPointer<SubtitlesSettingsView>(this)](QObject* sender) {
         if (panel) panel->showFontSettings(sender);

@@ -60,7 +60,7 @@ void VideoCommentSettings::setupViews()
 void VideoCommentSettings::setupBordersButton()
 {
     borderSettingsStackView->button->setIcon(
-        QIcon(QPixmap::fromImage(image(QStringLiteral("settings"), QSizeF(14, 14), true))));
+        settingsIcon());
     // The button refers to the panel without keeping it alive.
     borderSettingsStackView->buttonClickedHandler = [panel = QPointer<VideoCommentSettings>(this)](QObject* sender) {
         if (panel) panel->showBorderSettings(sender);

@@ -2,6 +2,7 @@
 #include "Corvane/controls/WFPopover.h"
 #include "Corvane/panels/FontSettingsView.h"
 #include "Corvane/panels/TextSettingsView.h"
+#include "tests/panels/SettingsValues.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
@@ -34,14 +35,6 @@ QStringList changedKeys(const SettingsObject& settings, const QVariantMap& befor
     return changed;
 }
 
-QVariantMap allValues(const SettingsObject& settings)
-{
-    QVariantMap values;
-    const QMetaObject& meta = *settings.metaObject();
-    for (int index = meta.propertyOffset(); index < meta.propertyCount(); ++index)
-        values.insert(QString::fromLatin1(meta.property(index).name()), meta.property(index).read(&settings));
-    return values;
-}
 
 // A text panel stands for the opener: the font sub-panel opens from one of its rows.
 struct FontSubPanel : ::testing::Test {
@@ -94,7 +87,7 @@ TEST_F(FontSubPanel, ForTheSubtitlesEditsOnlyTheirThreeKeys)
     };
     for (const auto& [control, edit, key, written] : cases) {
         SCOPED_TRACE(control);
-        const QVariantMap before = allValues(settings);
+        const QVariantMap before = settingsValues(settings);
         ASSERT_EQ(changedKeys(settings, before), QStringList());
         int writes = 0;
         settings.settingsChangesActions = [&writes](SettingsObject&, bool) { ++writes; };

@@ -1,6 +1,7 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/panels/LogoSettings.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/panels/SettingsValues.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
@@ -16,13 +17,6 @@ namespace logopanel_tests {
 using namespace corvane::testing;
 
 const QStringList logoKeys{"drawLogo", "logoImage", "logoPadding", "logoPosition", "logoScale"};
-
-QVariantMap logoValues(const SettingsObject& settings)
-{
-    QVariantMap values;
-    for (const QString& key : logoKeys) values.insert(key, settings.property(key.toUtf8().constData()));
-    return values;
-}
 
 struct LogoPanel : ::testing::Test {
     void SetUp() override
@@ -85,11 +79,11 @@ TEST_F(LogoPanel, EachControlWritesOnlyItsKey)
         int writes = 0;
         fresh.settingsChangesActions = [&writes](SettingsObject&, bool) { ++writes; };
         panel->setSettings(&fresh);
-        QVariantMap expected = logoValues(fresh);
+        QVariantMap expected = settingsValues(fresh, logoKeys);
         expected[key] = written;
 
         edit(*panel);
-        EXPECT_EQ(logoValues(fresh), expected);
+        EXPECT_EQ(settingsValues(fresh, logoKeys), expected);
         EXPECT_EQ(writes, 1);
     }
 

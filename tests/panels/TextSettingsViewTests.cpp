@@ -1,6 +1,7 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/panels/TextSettingsView.h"
 #include "Corvane/settings/AppData.h"
+#include "tests/panels/SettingsValues.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
@@ -15,13 +16,6 @@ namespace textpanel_tests {
 using namespace corvane::testing;
 
 const QStringList textKeys{"textFontName", "textFontSize", "textContentPadding", "textThemeName", "textLanguageName"};
-
-QVariantMap textValues(const SettingsObject& settings)
-{
-    QVariantMap values;
-    for (const QString& key : textKeys) values.insert(key, settings.property(key.toUtf8().constData()));
-    return values;
-}
 
 QStringList itemTitles(const PopUpButton& popUp)
 {
@@ -89,11 +83,11 @@ TEST_F(TextPanel, EachControlWritesOnlyItsKey)
         int writes = 0;
         fresh.settingsChangesActions = [&writes](SettingsObject&, bool) { ++writes; };
         panel->setSettings(&fresh);
-        QVariantMap expected = textValues(fresh);
+        QVariantMap expected = settingsValues(fresh, textKeys);
         expected[key] = written;
 
         edit(*panel);
-        EXPECT_EQ(textValues(fresh), expected);
+        EXPECT_EQ(settingsValues(fresh, textKeys), expected);
         EXPECT_EQ(writes, 1);
     }
     panel->setSettings(nullptr);

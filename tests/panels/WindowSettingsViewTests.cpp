@@ -1,5 +1,6 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/panels/WindowSettingsView.h"
+#include "tests/panels/SettingsValues.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
@@ -14,13 +15,6 @@ namespace windowpanel_tests {
 using namespace corvane::testing;
 
 const QStringList windowKeys{"drawWindow", "windowDrawButtons", "windowColor", "windowUsesThemeColor"};
-
-QVariantMap windowValues(const SettingsObject& settings)
-{
-    QVariantMap values;
-    for (const QString& key : windowKeys) values.insert(key, settings.property(key.toUtf8().constData()));
-    return values;
-}
 
 struct WindowPanel : ::testing::Test {
     void SetUp() override
@@ -73,11 +67,11 @@ TEST_F(WindowPanel, EachControlWritesOnlyItsKey)
         int writes = 0;
         fresh.settingsChangesActions = [&writes](SettingsObject&, bool) { ++writes; };
         panel->setSettings(&fresh);
-        QVariantMap expected = windowValues(fresh);
+        QVariantMap expected = settingsValues(fresh, windowKeys);
         expected[key] = written;
 
         edit(*panel);
-        EXPECT_EQ(windowValues(fresh), expected);
+        EXPECT_EQ(settingsValues(fresh, windowKeys), expected);
         EXPECT_EQ(writes, 1);
         panel->setSettings(nullptr);
     }
