@@ -4,7 +4,6 @@
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/panels/AlertPrompts.h"
-#include "Corvane/services/ModalAlert.h"
 #include "Corvane/services/TipsAlert.h"
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/UserNotification.h"
@@ -18,11 +17,10 @@ namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("MainViewController", text); }
 
-// Whether the user answered the alert with its first button.
+// Whether the user answered OK; Escape and the close box are a Cancel.
 bool confirmWithAlert(const QString& message)
 {
-    return showModalAlert(AlertStyle::warning, message, QString(), {tr("OK"), tr("Cancel")}) ==
-           ModalResponse::firstButton;
+    return runConfirmation(QApplication::activeWindow(), message, QString());
 }
 
 std::optional<QString> askForText(const QString& message)

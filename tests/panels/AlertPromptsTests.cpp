@@ -120,5 +120,15 @@ TEST(TextInputAlert, IsWhatTheEditorAsksNamesWith)
     EXPECT_EQ(services.runTextInput("Settings name"), std::nullopt);
 }
 
+// The editor confirms with the OK or Cancel prompt, where closing it is no OK.
+TEST(ConfirmationAlert, IsWhatTheEditorConfirmsWith)
+{
+    const MainViewServices services = MainViewServices::standard();
+    answerNextAlert<ConfirmationAlert>([](ConfirmationAlert& alert) { alert.okButton->click(); });
+    EXPECT_TRUE(services.confirm("Delete all annotations ?"));
+    answerNextAlert<ConfirmationAlert>([](ConfirmationAlert& alert) { alert.close(); });
+    EXPECT_FALSE(services.confirm("Delete all annotations ?"));
+}
+
 } // namespace alertprompts_tests
 } // namespace corvane
