@@ -26,8 +26,9 @@ SettingsCollectionViewItem::SettingsCollectionViewItem(QWidget* parent) : Colore
 void SettingsCollectionViewItem::setPaneView(QWidget* pane)
 {
     if (paneView_ && paneView_ != pane) {
+        // Still held by the item, hidden: a pane is never left without an owner.
         layout_->removeWidget(paneView_);
-        paneView_->setParent(nullptr);
+        paneView_->hide();
     }
     paneView_ = pane;
     if (!pane) return;

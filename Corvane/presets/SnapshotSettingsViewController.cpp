@@ -65,6 +65,14 @@ void SnapshotSettingsViewController::createPanes()
     overlaySettingsPane = pane(70, 0, SettingsBaseView::make<OverlaySettingsView>());
     annotationsSettingsPane = pane(80, 0, SettingsBaseView::make<AnnotationsSettingsView>());
     optionsSettingsPane = pane(1000, 0, optionsSettingsView);
+    // Panes the collection does not show stay this view's hidden children, so that they go with it.
+    for (const std::optional<SettingsPaneData>* made : {&globalSettingsPane, &imageSettingsPane, &textSettingsPane,
+                                                        &movieSettingsPane, &windowSettingsPane, &videoCommentSettingsPane,
+                                                        &videoSubtitlesSettingsPane, &logoSettingsPane, &overlaySettingsPane,
+                                                        &annotationsSettingsPane}) {
+        (*made)->view->setParent(this);
+        (*made)->view->hide();
+    }
     snapshotSettingsPaneInfos = {*globalSettingsPane,  *imageSettingsPane,        *textSettingsPane,
                                  *movieSettingsPane,   *backgroundSettingsPane,   *windowSettingsPane,
                                  *logoSettingsPane,    *videoCommentSettingsPane, *overlaySettingsPane,

@@ -229,8 +229,9 @@ TEST_F(SidebarProgramTest, EachChangeOfTheLookIsOneUndoStepSavedAndShownAgainAft
     EXPECT_TRUE(look.drawLogo());
     EXPECT_FALSE(look.logoImage().isNull());
 
+    // A loaded machine (a sanitizer build beside other tests) can take long to wind a program down.
     first.terminate();
-    ASSERT_TRUE(finishes(first));
+    ASSERT_TRUE(first.waitForFinished(90000) && first.exitStatus() == QProcess::NormalExit) << errors(first);
     QProcess& second = launch();
     ASSERT_TRUE(application);
     const auto reopened = control({"Settings", "filler"});

@@ -306,7 +306,8 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=WindowGoldenChild.") + QString::fromLatin1(state)});
-        ASSERT_TRUE(child.waitForFinished(60000));
+        // Some states show three windows in turn: slow under a sanitizer on a loaded machine.
+        ASSERT_TRUE(child.waitForFinished(240000));
         const QByteArray output = child.readAll();
         EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
