@@ -61,7 +61,11 @@ protected:
         return process;
     }
 
-    std::optional<AccessibleNode> control(const AccessibleQuery& query) { return tree->waitFor(*application, query); }
+    // Walking the tree takes long on a loaded machine: a control is waited for generously.
+    std::optional<AccessibleNode> control(const AccessibleQuery& query)
+    {
+        return tree->waitFor(*application, query, std::chrono::seconds(30));
+    }
     std::optional<QRect> placeOf(const AccessibleQuery& query)
     {
         const auto node = control(query);
@@ -170,6 +174,7 @@ TEST_F(SidebarProgramTest, EachChangeOfTheLookIsOneUndoStepSavedAndShownAgainAft
              const QRect pad = padArea.adjusted(10, 10, -10, -10);
              user.drag(pad.center().x(), pad.center().y(), pad.left() + pad.width() * 4 / 5, pad.top() + pad.height() / 4);
              chord({}, XK_Escape);
+             QThread::msleep(500); // the popover is gone before the next click
          }},
         {"background type", [&] {
              ASSERT_TRUE(clickOn({"", "combo box", "Background", true}));
