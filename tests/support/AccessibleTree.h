@@ -219,6 +219,7 @@ struct AccessibleValue {
 struct AccessibleQuery {
     QString name;
     QString roleName = {};
+    // The showing node of this name that the node lies in.
     QString inside = {};
     // Matches by role alone, whatever the name: a combo box is named by its current item.
     bool anyName = false;
@@ -302,7 +303,7 @@ public:
     // The first node below `root`, breadth first, that the query describes.
     std::optional<AccessibleNode> find(const AccessibleNode& root, const AccessibleQuery& query) const
     {
-        const auto top = query.inside.isEmpty() ? std::optional(root) : find(root, {query.inside});
+        const auto top = query.inside.isEmpty() ? std::optional(root) : shownNamed(root, query.inside);
         std::optional<AccessibleNode> found;
         if (top) visitBelow(*top, [&](const AccessibleNode& node) {
             if (matches(node, query)) found = node;
@@ -315,10 +316,22 @@ public:
     std::vector<AccessibleNode> findAll(const AccessibleNode& root, const AccessibleQuery& query) const
     {
         std::vector<AccessibleNode> found;
-        const auto top = query.inside.isEmpty() ? std::optional(root) : find(root, {query.inside});
+        const auto top = query.inside.isEmpty() ? std::optional(root) : shownNamed(root, query.inside);
         if (top) visitBelow(*top, [&](const AccessibleNode& node) {
             if (matches(node, query)) found.push_back(node);
             return false;
+        });
+        return found;
+    }
+    // The first node of the name that is showing: a hidden panel may carry the same name.
+    std::optional<AccessibleNode> shownNamed(const AccessibleNode& root, const QString& name) const
+    {
+        std::optional<AccessibleNode> found;
+        visitBelow(root, [&](const AccessibleNode& node) {
+            if (this->name(node) != name) return false;
+            const auto nodeStates = states(node);
+            if (nodeStates && nodeStates->has(AccessibleState::showing)) found = node;
+            return found.has_value();
         });
         return found;
     }
