@@ -15,6 +15,7 @@
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "bench/EditorDocuments.h"
+#include "bench/QtBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -121,10 +122,6 @@ BENCHMARK(BM_FirstOpeningOfTheSidebar)->Unit(benchmark::kMillisecond)->UseRealTi
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    QApplication app(argc, argv); // widgets: the shared entry's application draws only
+    return corvane::bench::runQtBenchmarks(argc, argv);
 }
