@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Corvane/annotations/BaseEntity.h"
+
+#include <QPointer>
+#include <QSizeF>
+
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace corvane {
+
+class TextEditorFilter;
+
+// A text annotation on the overlay: its text area with one handle at the text origin. It moves
+// as a whole and is edited in place after a double click: Return, Escape or a click elsewhere
+// stores the text, Shift+Return adds a line break.
+class TextEntity : public BaseEntity {
+public:
+    // `textSize` and `textFontSize` are in image units; the origin is normalised.
+    TextEntity(std::int64_t id, QString text, const wren::Point& textOrigin, const wren::Size& textSize,
+               double textFontSize);
+    ~TextEntity() override;
+
+    QString text;
+    // The value: the bottom-left corner of the text area, normalised.
+    wren::Point textOrigin;
+    wren::Size textSize;
+    double textFontSize;
+    // The handle around the text origin, and the text area, in overlay points.
+    wren::Rect origin;
+    wren::Rect selectionRect;
+    wren::Rect saveOrigin;
+    wren::Size minimumSize = EntityGeometry::minimumSize;
+
+    void setContentRects(const EntityContentsRects& rects) override;
+    EntityValue value() const override { return textOrigin; }
+    void draw(EntityPainter& painter, const wren::Rect& dirty) override;
+    std::optional<Anchor> hitTest(const wren::Point& point) const override;
+    void beginMove(Anchor anchor, EntityHost& host, const wren::Point& start) override;
+    void move(Anchor anchor, double dx, double dy) override;
+    void endMove(Anchor anchor, EntityHost& host, const wren::Point& last) override;
+    bool mouseUp(const EntityMouseEvent& event, EntityHost& host, const wren::Point& point) override;
+
+    // origin and selectionRect from textOrigin, textSize and the content rectangles.
+    virtual void textRectInView();
+
+    // The in-place editor while it is open; none otherwise.
+    QPlainTextEdit* textfield() const;
+    // The editor's point size: the font size scaled by the contents' transform.
+    double editorFontSize() const;
+    // Ends editing as Return does; nothing when no editor is open.
+    void endEditing();
+
+private:
+    friend class TextEditorFilter;
+    void beginEditing(EntityHost& host);
+    void fitEditor();
+    void finishEditing();
+
+    QPointer<QPlainTextEdit> textfield_;
+    std::unique_ptr<TextEditorFilter> editorFilter_;
+    EntityHost* editingHost_ = nullptr;
+    QPointF textfieldFrameCenter_;
+};
+
+} // namespace corvane
