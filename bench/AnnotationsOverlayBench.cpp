@@ -109,3 +109,10 @@ BENCHMARK(BM_HandleDragStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PreviewRebuild)->ArgName("annotations")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv); // widgets: the shared entry's application draws only
+    return corvane::bench::runQtBenchmarks(argc, argv);
+}
