@@ -19,6 +19,7 @@
 #include "Corvane/panels/SubtitlesSettingsView.h"
 #include "Corvane/panels/VideoCommentSettings.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/presets/ToolbarMenuProvider.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/services/Preference.h"
@@ -43,6 +44,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QProcess>
+#include <QPushButton>
+#include <QMenu>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWindow>
@@ -225,6 +228,48 @@ TEST_F(WindowGoldenChild, OverlaySheet)
     static_cast<OverlayDefineViewController*>(sheet)->cancel();
 }
 
+// A screenshot with an annotation of each kind: the selected one's frame and handles on the
+// overlay, the toolbar's annotation menus and a text's font popover.
+TEST_F(WindowGoldenChild, Annotations)
+{
+    Preferences::documentsListPaneIsOpen().setValue(false);
+    Preferences::settingsPaneIsOpen().setValue(false);
+    MainWindowController controller;
+    showMainWindow(controller);
+    MainViewController& editor = *controller.mainViewController();
+    editor.showDocument(testing::makeDocument(ContentType::image), false);
+    testing::shownPreview(editor);
+    for (const char* command : {"annotationLine:", "annotationEllipse:", "annotationText:", "annotationRectangle:"})
+        editor.sendAction(QString::fromLatin1(command), nullptr);
+    testing::shownPreview(editor);
+    EXPECT_TRUE(matchesGolden(grabRegion(*editor.previewContainerView), "annotations-selected-rectangle"));
+
+    const std::pair<const char*, ToolbarMenuProvider*> menus[] = {
+        {"forms", editor.annotationsFormsToolbarMenuProvider.get()},
+        {"line-widths", editor.annotationsLinePropertiesToolbarMenuProvider.get()},
+        {"stroke-colors", editor.strokeColorToolbarMenuProvider.get()},
+        {"fill-colors", editor.fillColorToolbarMenuProvider.get()},
+    };
+    for (const auto& [name, provider] : menus) {
+        SCOPED_TRACE(name);
+        QMenu& menu = *provider->toolbarMenu();
+        menu.popup(controller.window()->mapToGlobal(QPoint(300, 60)));
+        EXPECT_TRUE(matchesGolden(grab(menu), std::string("annotations-menu-") + name));
+        menu.close();
+        testing::runEvents(100);
+    }
+
+    const auto text = editor.settingsObject.annotations()[2];
+    editor.selectAnnotation(text);
+    QPushButton anchor(QStringLiteral("Text"), controller.window());
+    anchor.setGeometry(400, 80, 60, 24);
+    anchor.show();
+    editor.showAnnotationTextProperties(&anchor);
+    ASSERT_TRUE(editor.currentPopoper);
+    EXPECT_TRUE(matchesGolden(grab(*editor.currentPopoper), "annotations-font-popover"));
+    editor.currentPopoper->close();
+}
+
 TEST_F(WindowGoldenChild, GradientEditor)
 {
     GradientTarget target;
@@ -292,7 +337,8 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     testing::VirtualDisplay display{screenSize};
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
-                              "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet"}) {
+                              "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
+                              "Annotations"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();
