@@ -9,8 +9,6 @@
 #include <QPalette>
 #include <QPixmap>
 
-#include <cmath>
-
 namespace corvane {
 namespace {
 
@@ -46,7 +44,8 @@ QIcon formIcon(const char* symbol)
 }
 
 // A horizontal line of the width across the whole image at mid height, in the text colour as the
-// template images are. Its edges fall on whole pixels, so thin lines stay sharp.
+// template images are. Filled without antialiasing, its edges fall on whole pixels: thin lines
+// stay sharp.
 QIcon lineWidthIcon(double width)
 {
     const qreal ratio = screensPixelRatio();
@@ -54,8 +53,8 @@ QIcon lineWidthIcon(double width)
     QImage drawn((size * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     drawn.setDevicePixelRatio(ratio);
     drawn.fill(Qt::transparent);
-    const qreal top = std::round((size.height() - width) / 2 * ratio) / ratio;
-    QPainter(&drawn).fillRect(QRectF(0, top, size.width(), width), QGuiApplication::palette().color(QPalette::ButtonText));
+    const QRectF line(0, (size.height() - width) / 2, size.width(), width);
+    QPainter(&drawn).fillRect(line, QGuiApplication::palette().color(QPalette::ButtonText));
     return QIcon(QPixmap::fromImage(drawn));
 }
 
