@@ -14,7 +14,7 @@ namespace {
 constexpr qreal swatchInset = 5;
 constexpr qreal swatchLineWidth = 2;
 
-void drawCircle(QPainter& painter, const QColor& color, ColorSwatchStyle style)
+void drawSwatchCircle(QPainter& painter, const QColor& color, ColorSwatchStyle style)
 {
     const QRectF circle = QRectF(QPointF(), QSizeF(colorSwatchSize)).adjusted(swatchInset, swatchInset, -swatchInset, -swatchInset);
     QPainterPath path;
@@ -37,10 +37,10 @@ QImage colorSwatch(const RgbaColor& color, ColorSwatchStyle style, qreal deviceP
     QPainter painter(&swatch);
     painter.setRenderHint(QPainter::Antialiasing);
     if (color.alpha != 0) {
-        drawCircle(painter, toQColor(color), style);
+        drawSwatchCircle(painter, toQColor(color), style);
         return swatch;
     }
-    drawCircle(painter, Qt::white, style);
+    drawSwatchCircle(painter, Qt::white, style);
     // From the bottom-left corner to the top-right one, in the image's top-down rows.
     painter.setPen(QPen(Qt::red, swatchLineWidth));
     painter.drawLine(QPointF(0, colorSwatchSize.height()), QPointF(colorSwatchSize.width(), 0));
