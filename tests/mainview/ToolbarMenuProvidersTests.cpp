@@ -75,7 +75,7 @@ protected:
     SetUpProbe() = default;
 };
 
-struct Providers : ::testing::Test {
+struct ToolbarMenuProviders : ::testing::Test {
     void SetUp() override
     {
         // A first start: no colour remembered yet.
@@ -100,7 +100,7 @@ struct Providers : ::testing::Test {
     std::unique_ptr<RecordingMainView> mainView = std::make_unique<RecordingMainView>(sent);
 };
 
-TEST_F(Providers, TheFactorySetsTheMainViewBeforeTheMenuIsSetUpOnce)
+TEST_F(ToolbarMenuProviders, TheFactorySetsTheMainViewBeforeTheMenuIsSetUpOnce)
 {
     const auto probe = ToolbarMenuProvider::make<SetUpProbe>(mainView.get());
     EXPECT_EQ(probe->mainViewAtSetUp, mainView.get());
@@ -124,7 +124,7 @@ TEST_F(Providers, TheFactorySetsTheMainViewBeforeTheMenuIsSetUpOnce)
     }
 }
 
-TEST_F(Providers, TheBareBaseHasAnEmptyUnnamedMenuAndDoesNothing)
+TEST_F(ToolbarMenuProviders, TheBareBaseHasAnEmptyUnnamedMenuAndDoesNothing)
 {
     const auto bare = ToolbarMenuProvider::make<ToolbarMenuProvider>(mainView.get());
     EXPECT_TRUE(bare->toolbarMenu()->isEmpty());
@@ -135,7 +135,7 @@ TEST_F(Providers, TheBareBaseHasAnEmptyUnnamedMenuAndDoesNothing)
 
 // Once the main view has gone, or for a main view that carries out no commands, the items and
 // the buttons' clicks reach nobody and break nothing.
-TEST_F(Providers, WithoutAMainViewThatTakesCommandsNothingIsSent)
+TEST_F(ToolbarMenuProviders, WithoutAMainViewThatTakesCommandsNothingIsSent)
 {
     const auto forms = ToolbarMenuProvider::make<AnnotationsFormsToolbarMenuProvider>(mainView.get());
     const auto widths = ToolbarMenuProvider::make<AnnotationsLinePropertieToolbarMenuProvider>(mainView.get());
@@ -154,7 +154,7 @@ TEST_F(Providers, WithoutAMainViewThatTakesCommandsNothingIsSent)
     EXPECT_TRUE(sent.empty());
 }
 
-TEST_F(Providers, TheColourMenusListTheNamedColoursInOrder)
+TEST_F(ToolbarMenuProviders, TheColourMenusListTheNamedColoursInOrder)
 {
     const CorvaneColorList colors = CorvaneColorList::makeDefault();
     for (const auto& provider : {makeStroke(), makeFill()}) {
@@ -170,7 +170,7 @@ TEST_F(Providers, TheColourMenusListTheNamedColoursInOrder)
 }
 
 // What each menu remembers at start, from what the defaults store holds.
-TEST_F(Providers, EachColourMenuStartsWithItsRememberedColour)
+TEST_F(ToolbarMenuProviders, EachColourMenuStartsWithItsRememberedColour)
 {
     const struct {
         const char* stored;
@@ -195,7 +195,7 @@ TEST_F(Providers, EachColourMenuStartsWithItsRememberedColour)
     }
 }
 
-TEST_F(Providers, AClickOnAColourButtonSendsTheRememberedColourAgain)
+TEST_F(ToolbarMenuProviders, AClickOnAColourButtonSendsTheRememberedColourAgain)
 {
     const auto stroke = makeStroke();
     QToolButton button;
@@ -208,7 +208,7 @@ TEST_F(Providers, AClickOnAColourButtonSendsTheRememberedColourAgain)
     EXPECT_FALSE(DefaultsStore::standard().object("LastStrokeColorName")) << "nor remembers anything";
 }
 
-TEST_F(Providers, ChoosingAColourRemembersItShowsItsSwatchAndSendsIt)
+TEST_F(ToolbarMenuProviders, ChoosingAColourRemembersItShowsItsSwatchAndSendsIt)
 {
     const auto fill = makeFill();
     QToolButton button;
@@ -227,7 +227,7 @@ TEST_F(Providers, ChoosingAColourRemembersItShowsItsSwatchAndSendsIt)
     EXPECT_EQ(makeFill()->lastSelectedMenuItem->text(), "Red") << "and the next start shows it again";
 }
 
-TEST_F(Providers, AColourMenuWithoutActionNeitherSendsNorRemembers)
+TEST_F(ToolbarMenuProviders, AColourMenuWithoutActionNeitherSendsNorRemembers)
 {
     const auto fill = makeColors(ColorToolbarMenuProvider::Mode::fillColor, QString());
     QToolButton button;
@@ -277,7 +277,7 @@ TEST(ColorSwatchTest, FillsOrRingsTheCircleAndCrossesOutTransparentColours)
     EXPECT_EQ(fine.deviceIndependentSize(), QSizeF(20, 20));
 }
 
-TEST_F(Providers, TheFormsMenuAddsShapesAndItsButtonRepeatsTheCurrentOne)
+TEST_F(ToolbarMenuProviders, TheFormsMenuAddsShapesAndItsButtonRepeatsTheCurrentOne)
 {
     const auto forms = ToolbarMenuProvider::make<AnnotationsFormsToolbarMenuProvider>(mainView.get());
     const QList<QAction*> items = forms->toolbarMenu()->actions();
@@ -308,7 +308,7 @@ TEST_F(Providers, TheFormsMenuAddsShapesAndItsButtonRepeatsTheCurrentOne)
     EXPECT_EQ(forms->currentSelectedItem, items[2]) << "only the menu's own shapes become current";
 }
 
-TEST_F(Providers, TheLineWidthMenuSendsWidthsAndItsButtonOnlyOpensIt)
+TEST_F(ToolbarMenuProviders, TheLineWidthMenuSendsWidthsAndItsButtonOnlyOpensIt)
 {
     const auto widths = ToolbarMenuProvider::make<AnnotationsLinePropertieToolbarMenuProvider>(mainView.get());
     widths->primaryAction();
