@@ -43,13 +43,15 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
 {
     setObjectName(QStringLiteral("MainViewController"));
 
-    exportToolbarMenuProvider = std::make_unique<ExportToolbarMenuProvider>();
-    snapshotToolbarMenuProvider = std::make_unique<SnapshotToolbarMenuProvider>();
-    presetsToolbarMenuProvider = std::make_unique<PresetsToolbarMenuProvider>();
-    annotationsFormsToolbarMenuProvider = std::make_unique<AnnotationsFormsToolbarMenuProvider>();
-    annotationsLinePropertiesToolbarMenuProvider = std::make_unique<AnnotationsLinePropertieToolbarMenuProvider>();
-    strokeColorToolbarMenuProvider = std::make_unique<ColorToolbarMenuProvider>();
-    fillColorToolbarMenuProvider = std::make_unique<ColorToolbarMenuProvider>();
+    exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(this);
+    snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(this);
+    presetsToolbarMenuProvider = ToolbarMenuProvider::make<PresetsToolbarMenuProvider>(this);
+    annotationsFormsToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsFormsToolbarMenuProvider>(this);
+    annotationsLinePropertiesToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsLinePropertieToolbarMenuProvider>(this);
+    strokeColorToolbarMenuProvider = ToolbarMenuProvider::make<ColorToolbarMenuProvider>(
+        this, ColorToolbarMenuProvider::Mode::strockeColor, QStringLiteral("annotationsSetStrokeColor:"));
+    fillColorToolbarMenuProvider = ToolbarMenuProvider::make<ColorToolbarMenuProvider>(
+        this, ColorToolbarMenuProvider::Mode::fillColor, QStringLiteral("annotationsSetFillColor:"));
 
     saveTimer_.setSingleShot(true);
     saveTimer_.setTimerType(Qt::PreciseTimer);
