@@ -97,11 +97,8 @@ void MainViewController::annotationText(QObject* sender)
 void MainViewController::addAnnotation(std::shared_ptr<AnnotationSettings> annotation, QObject* sender)
 {
     // A shape chosen from the forms menu becomes what the menu's button adds next.
-    if (auto* item = qobject_cast<QAction*>(sender); item && annotationsFormsToolbarMenuProvider) {
-        annotationsFormsToolbarMenuProvider->currentSelectedItem = item;
-        if (annotationsFormsToolbarMenuProvider->toolbarItem)
-            annotationsFormsToolbarMenuProvider->toolbarItem->setIcon(item->icon());
-    }
+    if (auto* item = qobject_cast<QAction*>(sender); item && annotationsFormsToolbarMenuProvider)
+        annotationsFormsToolbarMenuProvider->makeCurrent(item);
     if (appState_->state() != AppState::State::annotating) appState_->setState(AppState::State::annotating);
     if (document_ && document_->contentData().contentType == ContentType::video && playerTime_.isValid()) {
         annotation->startTime = playerTime_;
