@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <utility>
+
 class QEvent;
 class QMouseEvent;
 
@@ -24,7 +26,7 @@ public:
     virtual void cursorUpdate(QEvent&) {}
 
 protected:
-    explicit AnnotationTool(QString identifier) : identifier(std::move(identifier)) {}
+    explicit AnnotationTool(QString toolIdentifier) : identifier(std::move(toolIdentifier)) {}
 };
 
 // The freehand drawing tool. It draws nothing yet: while it is the overlay's tool, clicks neither

@@ -35,14 +35,14 @@ struct EntityMouseEvent {
 
 class BaseEntity {
 public:
-    enum class DrawOption : std::int64_t {
+    enum class DrawOption : int {
         outline = 1,          // the shape (frame, line) in white
         anchors = 2,          // the grab handles: white squares with a 2-point black border
         onlyWhenSelected = 4, // drawn only while selected
     };
     Q_DECLARE_FLAGS(DrawOptions, DrawOption)
 
-    explicit BaseEntity(std::int64_t id) : id(id) {}
+    explicit BaseEntity(std::int64_t entityId) : id(entityId) {}
     virtual ~BaseEntity() = default;
     BaseEntity(const BaseEntity&) = delete;
     BaseEntity& operator=(const BaseEntity&) = delete;

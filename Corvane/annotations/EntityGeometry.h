@@ -31,6 +31,7 @@ inline constexpr wren::Size minimumSize{10, 10};
 wren::Rect handle(const wren::Point& p, const wren::Size& minimum = minimumSize);
 // The rectangle grown by `by` on every side (shrunk for a negative value).
 wren::Rect grown(const wren::Rect& rect, double by);
+wren::Rect grown(const wren::Rect& rect, double dx, double dy);
 // Minimum edges belong to the rectangle, maximum edges do not; an empty rectangle holds nothing.
 bool contains(const wren::Rect& rect, const wren::Point& point);
 bool intersects(const wren::Rect& a, const wren::Rect& b);
@@ -45,6 +46,11 @@ wren::Point normalized(const wren::Point& point, const wren::Rect& content);
 wren::Point denormalized(const wren::Point& point, const wren::Rect& content);
 wren::Rect normalized(const wren::Rect& rect, const wren::Rect& content);
 wren::Rect denormalized(const wren::Rect& rect, const wren::Rect& content);
+// A normalised point moved by (dx, dy) overlay points. A drag computes its values this way from
+// the values at its start, so that a pointer back at the start gives them back bit for bit.
+wren::Point movedBy(const wren::Point& normalizedPoint, double dx, double dy, const wren::Rect& content);
+// Whether points can be normalised against the rectangle: finite, with a width and a height.
+bool canNormalize(const wren::Rect& content);
 
 } // namespace EntityGeometry
 } // namespace corvane

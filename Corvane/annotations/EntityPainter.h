@@ -23,6 +23,10 @@ public:
     virtual void strokePolyline(const std::vector<wren::Point>& points, const QColor& color, double lineWidth) = 0;
 };
 
+// Grab handles: every handle grown by 2 points filled in black, then every handle in white, so
+// that each shows as a white square with a black border.
+void drawHandles(EntityPainter& painter, const std::vector<wren::Rect>& handles);
+
 // Draws on a painter whose transform already maps overlay points (y up) to its device.
 class QPainterEntityPainter : public EntityPainter {
 public:

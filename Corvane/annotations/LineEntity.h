@@ -18,6 +18,8 @@ public:
     wren::Size minimumSize = EntityGeometry::minimumSize;
     // The value: normalised against the content rectangle.
     std::vector<wren::Point> points;
+    // The points at the start of a drag, which its steps move from.
+    std::vector<wren::Point> savedPoints;
     std::optional<std::size_t> movedPointIndex;
     std::optional<wren::Rect> movedRect;
 

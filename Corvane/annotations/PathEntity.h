@@ -2,6 +2,7 @@
 
 #include "Corvane/annotations/BaseEntity.h"
 
+#include <memory>
 #include <vector>
 
 namespace corvane {
@@ -16,6 +17,8 @@ public:
     std::vector<wren::Rect> drawRects;
     wren::Size minimumSize = EntityGeometry::minimumSize;
     std::vector<wren::Point> points;
+    // The points at the start of a drag, which its steps move from.
+    std::vector<wren::Point> savedPoints;
     std::optional<std::size_t> movedPointIndex;
     std::optional<wren::Rect> movedRect;
 
@@ -37,6 +40,10 @@ public:
     // The actions offered on point `index`.
     ControlPointActions allowedActions(std::size_t index) const;
     void rebuildDrawRects();
+
+private:
+    // Held weakly by the control-point view's handler, which may outlive the entity.
+    std::shared_ptr<PathEntity*> self_ = std::make_shared<PathEntity*>(this);
 };
 
 } // namespace corvane

@@ -26,7 +26,9 @@ public:
     std::vector<Handle> anchors;
     bool keepRatio;
     wren::Size minimumSize = EntityGeometry::minimumSize;
+    // drawRect and normalizedRect at the start of a drag.
     wren::Rect moveRectBase;
+    wren::Rect moveNormalizedBase;
 
     void setContentRect(const wren::Rect& rect) override;
     EntityValue value() const override { return normalizedRect; }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace corvane {
 
@@ -31,7 +32,9 @@ public:
     // The handle around the text origin, and the text area, in overlay points.
     wren::Rect origin;
     wren::Rect selectionRect;
+    // origin and textOrigin at the start of a drag.
     wren::Rect saveOrigin;
+    wren::Point saveTextOrigin;
     wren::Size minimumSize = EntityGeometry::minimumSize;
 
     void setContentRects(const EntityContentsRects& rects) override;
@@ -57,11 +60,14 @@ private:
     friend class TextEditorFilter;
     void beginEditing(EntityHost& host);
     void fitEditor();
-    void finishEditing();
+
+    // Removes the editor; `store` keeps what was typed and tells onSelfupdate.
+    void closeEditor(bool store);
 
     QPointer<QPlainTextEdit> textfield_;
     std::unique_ptr<TextEditorFilter> editorFilter_;
-    EntityHost* editingHost_ = nullptr;
+    // The overlay widget, which takes the focus back when editing ends.
+    QPointer<QWidget> hostWidget_;
     QPointF textfieldFrameCenter_;
 };
 

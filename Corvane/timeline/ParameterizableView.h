@@ -17,10 +17,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -78,7 +80,7 @@ public:
     // The tool that takes the mouse instead of the entities; none: the entities are edited.
     AnnotationTool* annotationTool() const { return annotationTool_.get(); }
     void setAnnotationTool(std::unique_ptr<AnnotationTool> tool);
-    virtual void dropAnnotationTool() { setAnnotationTool(nullptr); }
+    virtual void dropAnnotationTool();
 
     // --- entities
     using Entities = std::map<std::int64_t, std::unique_ptr<BaseEntity>>;
@@ -130,7 +132,18 @@ protected:
 
 private:
     void prepareEntity(BaseEntity& entity) const;
+    // Hands every entity the current rectangles: before drawing, and before a click is tested.
+    void prepareEntities() const;
     void reportEntityValue(BaseEntity& entity);
+    BaseEntity* firstPathEntity() const;
+    void singleClick(QMouseEvent& event);
+    void doubleClickPressed(QMouseEvent& event);
+    void doubleClickReleased(QMouseEvent& event);
+    void startDrag(const wren::Point& point);
+    void dragMoved(const wren::Point& point);
+    // Keeps a removed or replaced entity until the event loop runs again: it may be the one whose
+    // change is being reported.
+    void retire(std::unique_ptr<BaseEntity> entity);
 
     ControlPointView* controlPointView_;
     Entities entities_;
@@ -145,7 +158,11 @@ private:
         wren::Point last;
     };
     std::optional<Drag> drag_;
+    // The left button went down on the overlay and is still held.
     bool pressed_ = false;
+    // The press under way is the second of a double click: its release is the double click's.
+    bool doubleClickPressed_ = false;
+    std::vector<std::unique_ptr<BaseEntity>> retired_;
 };
 
 } // namespace corvane

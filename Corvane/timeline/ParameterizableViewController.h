@@ -75,7 +75,17 @@ public:
     void parameterizableValueDidChange(const EntityValue& value, std::int64_t id) override;
     void parameterizableEntityDidSelect(std::optional<std::int64_t> id) override;
 
+    // A text entity's change handler: its text goes to the overlay's delegate.
+    static void reportEntityText(ParameterizableView& overlay, BaseEntity& entity);
+
 private:
+    static bool addAnnotationEntity(ParameterizableView& overlay, const AnnotationSettings& annotation,
+                                    std::int64_t id);
+    void resyncEffectEntities();
+    void annotationValueDidChange(const EntityValue& value, std::int64_t id);
+    std::optional<std::int64_t> annotationId(const AnnotationSettings* annotation) const;
+    std::shared_ptr<AnnotationSettings> annotationWithId(std::int64_t id) const;
+
     QPointer<ParameterizableView> view_;
     std::shared_ptr<ParameterizableValueProtocol> object_;
     std::optional<QString> ownerIdentifier_;
