@@ -7,6 +7,7 @@
 #include "tests/timeline/LaidOutOverlay.h"
 
 #include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -192,6 +193,39 @@ TEST_F(ParameterizableViewControllerTest, ADraggedAnnotationIsWrittenAtEveryStep
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(rectangle->values[i], expected[i], 1e-9);
     EXPECT_EQ(annotationsDelegate.changes, 2);
     EXPECT_EQ(annotationsDelegate.selected, (std::vector<std::shared_ptr<AnnotationSettings>>{rectangle}));
+}
+
+// A double click opens the text's editor; the next press on the overlay ends it and the text is
+// stored, even when the main view reloads the annotations as it hears of the change.
+TEST_F(ParameterizableViewControllerTest, ATextEditedInPlaceIsStoredByTheNextPress)
+{
+    const auto text = annotation("text", {0.2, 0.3}, QStringLiteral("Hi"));
+    controller.reloadAnnotations({text});
+    struct ReloadingDelegate : RecordingAnnotationsDelegate {
+        ParameterizableViewController* controller = nullptr;
+        AnnotationSettingsList shown;
+        void annotationsDidChange() override
+        {
+            RecordingAnnotationsDelegate::annotationsDidChange();
+            controller->reloadAnnotations(shown);
+        }
+    } reloading;
+    reloading.controller = &controller;
+    reloading.shown = {text};
+    controller.annotationsDelegate = &reloading;
+
+    testing::doubleClick(overlay, widgetPoint(85, 95));
+    auto* entity = dynamic_cast<TextEntity*>(overlay.entity(1000));
+    ASSERT_TRUE(entity && entity->textfield());
+    entity->textfield()->setPlainText(QStringLiteral("Hello"));
+    testing::click(overlay, widgetPoint(390, 290));
+
+    EXPECT_EQ(text->text, "Hello");
+    EXPECT_EQ(reloading.changes, 1);
+    EXPECT_EQ(reloading.selected, (std::vector<std::shared_ptr<AnnotationSettings>>{text}));
+    ASSERT_TRUE(dynamic_cast<TextEntity*>(overlay.entity(1000)));
+    EXPECT_EQ(dynamic_cast<TextEntity*>(overlay.entity(1000))->text, "Hello");
+    EXPECT_FALSE(overlay.currentAnchor());
 }
 
 TEST_F(ParameterizableViewControllerTest, SelectionFlowsBetweenTheOverlayAndTheAnnotations)
