@@ -364,6 +364,10 @@ TEST_F(ParameterizableViewControllerTest, AnEditedValueGoesToTheObjectWhichMayAs
     EXPECT_EQ(rect->normalizedRect, wren::Rect(0, 0, 0.5, 0.5));
     EXPECT_EQ(rect->drawRect, wren::Rect(0, 0, 200, 150));
     EXPECT_EQ(annotationsDelegate.changes, 0);
+
+    // A value normalised against a picture without area is not handed on.
+    controller.parameterizableValueDidChange(wren::Rect(0.3, infinity, 0.5, 0.5), 0);
+    EXPECT_EQ(object->updates.size(), 2u);
 }
 
 } // namespace
