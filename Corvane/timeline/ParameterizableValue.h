@@ -34,8 +34,8 @@ public:
     virtual bool update(int identifier, const EntityValue& value) = 0;
 };
 
-// The segment of an effect track that an adapter edits: its id, its effect and what the effect
-// kind does after a change (whether the overlay reads the values again).
+// The segment of an effect track that an adapter edits: its id and its effect, which the adapter
+// reads and writes in place.
 struct EffectSegment {
     std::uint64_t id = 0;
     std::shared_ptr<EffectSettings> effect;

@@ -158,7 +158,7 @@ private:
         wren::Point last;
     };
     std::optional<Drag> drag_;
-    // The left button went down on the overlay and is still held.
+    // The overlay took the left button's press (a miss it let through is not), and it is held.
     bool pressed_ = false;
     // The press under way is the second of a double click: its release is the double click's.
     bool doubleClickPressed_ = false;

@@ -7,6 +7,7 @@
 #include "tests/timeline/LaidOutOverlay.h"
 
 #include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -194,6 +195,39 @@ TEST_F(ParameterizableViewControllerTest, ADraggedAnnotationIsWrittenAtEveryStep
     EXPECT_EQ(annotationsDelegate.selected, (std::vector<std::shared_ptr<AnnotationSettings>>{rectangle}));
 }
 
+// A double click opens the text's editor; the next press on the overlay ends it and the text is
+// stored, even when the main view reloads the annotations as it hears of the change.
+TEST_F(ParameterizableViewControllerTest, ATextEditedInPlaceIsStoredByTheNextPress)
+{
+    const auto text = annotation("text", {0.2, 0.3}, QStringLiteral("Hi"));
+    controller.reloadAnnotations({text});
+    struct ReloadingDelegate : RecordingAnnotationsDelegate {
+        ParameterizableViewController* controller = nullptr;
+        AnnotationSettingsList shown;
+        void annotationsDidChange() override
+        {
+            RecordingAnnotationsDelegate::annotationsDidChange();
+            controller->reloadAnnotations(shown);
+        }
+    } reloading;
+    reloading.controller = &controller;
+    reloading.shown = {text};
+    controller.annotationsDelegate = &reloading;
+
+    testing::doubleClick(overlay, widgetPoint(85, 95));
+    auto* entity = dynamic_cast<TextEntity*>(overlay.entity(1000));
+    ASSERT_TRUE(entity && entity->textfield());
+    entity->textfield()->setPlainText(QStringLiteral("Hello"));
+    testing::click(overlay, widgetPoint(390, 290));
+
+    EXPECT_EQ(text->text, "Hello");
+    EXPECT_EQ(reloading.changes, 1);
+    EXPECT_EQ(reloading.selected, (std::vector<std::shared_ptr<AnnotationSettings>>{text}));
+    ASSERT_TRUE(dynamic_cast<TextEntity*>(overlay.entity(1000)));
+    EXPECT_EQ(dynamic_cast<TextEntity*>(overlay.entity(1000))->text, "Hello");
+    EXPECT_FALSE(overlay.currentAnchor());
+}
+
 TEST_F(ParameterizableViewControllerTest, SelectionFlowsBetweenTheOverlayAndTheAnnotations)
 {
     const AnnotationSettingsList annotations{annotation("rectangle", {0.1, 0.1, 0.2, 0.2}),
@@ -330,6 +364,10 @@ TEST_F(ParameterizableViewControllerTest, AnEditedValueGoesToTheObjectWhichMayAs
     EXPECT_EQ(rect->normalizedRect, wren::Rect(0, 0, 0.5, 0.5));
     EXPECT_EQ(rect->drawRect, wren::Rect(0, 0, 200, 150));
     EXPECT_EQ(annotationsDelegate.changes, 0);
+
+    // A value normalised against a picture without area is not handed on.
+    controller.parameterizableValueDidChange(wren::Rect(0.3, infinity, 0.5, 0.5), 0);
+    EXPECT_EQ(object->updates.size(), 2u);
 }
 
 } // namespace

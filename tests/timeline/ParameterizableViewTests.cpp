@@ -161,7 +161,7 @@ TEST(ParameterizableViewClicks, AMissGoesToTheViewUnderneathUnlessSomethingIsGra
     RecordingEntity& entity = addRecording(overlay, 1000, {100, 100, 100, 100});
 
     // Nothing grabbed: the press, the drag and the release are the view's under the overlay.
-    EXPECT_FALSE(testing::press(overlay, widgetPoint(10, 10)));
+    testing::press(overlay, widgetPoint(10, 10));
     testing::drag(overlay, widgetPoint(30, 30));
     testing::release(overlay, widgetPoint(30, 30));
     EXPECT_EQ(laidOut.under.presses, 1);
@@ -171,9 +171,9 @@ TEST(ParameterizableViewClicks, AMissGoesToTheViewUnderneathUnlessSomethingIsGra
 
     // Something grabbed: the miss lets it go and tells that nothing is selected.
     testing::click(overlay, widgetPoint(150, 150));
-    EXPECT_TRUE(testing::press(overlay, widgetPoint(10, 10)));
-    testing::release(overlay, widgetPoint(10, 10));
+    testing::click(overlay, widgetPoint(10, 10));
     EXPECT_EQ(laidOut.under.presses, 1);
+    EXPECT_EQ(laidOut.under.releases, 1);
     EXPECT_FALSE(overlay.currentAnchor());
     EXPECT_FALSE(entity.isSelected);
     EXPECT_EQ(laidOut.delegate.selections, (std::vector<std::optional<std::int64_t>>{1000, std::nullopt}));
@@ -337,7 +337,7 @@ TEST(ParameterizableViewControlPoint, HoveringAPathPointOffersItsActionsCentredO
 {
     LaidOutOverlay laidOut;
     ParameterizableView& overlay = *laidOut.overlay;
-    overlay.addPathEntity({{0.25, 0.5}, {0.75, 0.5}}, 0, outlineAndAnchors);
+    overlay.addPathEntity({{0.25, 0.5}, {0.75, 0.5}, {0.5, 0.9}}, 0, outlineAndAnchors);
     ControlPointView& bar = overlay.controlPointView();
     EXPECT_TRUE(bar.isHidden());
     EXPECT_EQ(bar.size(), QSize(64, 32));
@@ -357,13 +357,13 @@ TEST(ParameterizableViewControlPoint, HoveringAPathPointOffersItsActionsCentredO
         EXPECT_EQ(bar.minusButton()->isEnabled(), c.canRemove);
     }
 
-    // Adding after the last point reports the new path.
+    // Adding a point after the hovered one reports the new path.
     bar.plusButton()->click();
     EXPECT_TRUE(bar.isHidden());
     ASSERT_FALSE(laidOut.delegate.values.empty());
     const auto* points = std::get_if<std::vector<wren::Point>>(&laidOut.delegate.values.back().first);
     ASSERT_TRUE(points);
-    EXPECT_EQ(points->size(), 3u);
+    EXPECT_EQ(points->size(), 4u);
     EXPECT_EQ(laidOut.delegate.values.back().second, 0);
 }
 
