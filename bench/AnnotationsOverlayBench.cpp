@@ -88,7 +88,8 @@ void BM_HandleDragStep(benchmark::State& state)
     sendMouse(overlay, QEvent::MouseMove, start + QPointF(1, 0), Qt::LeftButton);
     std::int64_t step = 0;
     for (auto _ : state) {
-        sendMouse(overlay, QEvent::MouseMove, start + QPointF(step++ % 40, step % 30), Qt::LeftButton);
+        ++step;
+        sendMouse(overlay, QEvent::MouseMove, start + QPointF(double(step % 40), double(step % 30)), Qt::LeftButton);
         overlay.repaint();
     }
     sendMouse(overlay, QEvent::MouseButtonRelease, start, Qt::NoButton);

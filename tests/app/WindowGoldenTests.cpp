@@ -10,6 +10,7 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/panels/BackgroundSettingsView.h"
 #include "Corvane/panels/ImageSettingsView.h"
 #include "Corvane/panels/MovieSettingsView.h"
