@@ -293,6 +293,7 @@ void ParameterizableView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return event->ignore();
     pressed_ = true;
+    pressPoint_ = fromWidget(event->position());
     doubleClickPressed_ = false;
     endEditing();
     if (annotationTool_) return annotationTool_->mousePressed(*event);
@@ -383,11 +384,13 @@ void ParameterizableView::mouseMoveEvent(QMouseEvent* event)
     if (!pressed_ || !event->buttons().testFlag(Qt::LeftButton)) return event->ignore();
     if (drag_) return dragMoved(point);
     if (!currentAnchor_) return event->ignore();
-    startDrag(point);
+    // The drag runs from where the button went down: the way to the first move is the pointer's
+    // too, however far the first motion event came.
+    startDrag(pressPoint_);
+    if (drag_) dragMoved(point);
 }
 
-// The first move with the button held starts the drag there; nothing moves before the preview is
-// laid out.
+// Nothing moves before the preview is laid out.
 void ParameterizableView::startDrag(const wren::Point& point)
 {
     BaseEntity* dragged = entity(currentAnchor_->id);

@@ -160,6 +160,8 @@ private:
     std::optional<Drag> drag_;
     // The overlay took the left button's press (a miss it let through is not), and it is held.
     bool pressed_ = false;
+    // Where the left button went down: a drag's start.
+    wren::Point pressPoint_;
     // The press under way is the second of a double click: its release is the double click's.
     bool doubleClickPressed_ = false;
     std::vector<std::unique_ptr<BaseEntity>> retired_;

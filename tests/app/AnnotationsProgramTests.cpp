@@ -18,21 +18,25 @@ namespace {
 
 using testing::AccessibleQuery;
 
-// The centres of the overlay's grab handles on a screenshot: white squares of 11 points inside a
-// black border of 2.
+// The centres of the overlay's grab handles on a screenshot: white squares of about 11 points in
+// a black border of 2, drawn at fractions of a point (so their edges may be grey).
 std::vector<QPointF> handleCentres(const QImage& shot)
 {
-    const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0);
-    const auto is = [&](int x, int y, QRgb colour) {
-        return x >= 0 && y >= 0 && x < shot.width() && y < shot.height() && (shot.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
-    };
+    const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < shot.width() && y < shot.height(); };
+    const auto white = [&](int x, int y) { return inside(x, y) && (shot.pixel(x, y) & 0xffffff) == 0xffffff; };
+    const auto dark = [&](int x, int y) { return inside(x, y) && qGray(shot.pixel(x, y)) < 0x40; };
     std::vector<QPointF> centres;
-    for (int y = 2; y + 12 < shot.height(); ++y)
-        for (int x = 2; x + 12 < shot.width(); ++x) {
-            if (!is(x, y, white) || !is(x - 1, y, black) || !is(x, y - 1, black) || !is(x + 10, y + 10, white)
-                || !is(x + 11, y + 10, black) || !is(x + 10, y + 11, black) || !is(x + 5, y + 5, white))
-                continue;
-            centres.emplace_back(x + 5.5, y + 5.5);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            // The top left corner of a white square, with the border left of and above it.
+            if (!white(x, y) || white(x - 1, y) || white(x, y - 1)) continue;
+            if (!dark(x - 2, y) || !dark(x, y - 2)) continue;
+            int width = 0, height = 0;
+            while (white(x + width, y)) ++width;
+            while (white(x, y + height)) ++height;
+            if (width < 8 || width > 12 || height < 8 || height > 12) continue;
+            if (!dark(x + width + 1, y) || !dark(x, y + height + 1)) continue;
+            centres.emplace_back(x + width / 2.0, y + height / 2.0);
         }
     return centres;
 }
@@ -112,6 +116,11 @@ TEST_F(AnnotationsProgramTest, EveryToolAnnotatesAndEachEditIsOneUndoStepKeptAft
             windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("annotations-%1-%2.png").arg(steps).arg(what)));
     };
 
+    // A stroke colour chosen with nothing selected is remembered for the next annotations (the
+    // first start's "Clear" would leave a line unseen).
+    chooseFromMenu({"Stroke Color", "button menu", "main"}, 2);
+    EXPECT_EQ(settledPreview(), looks.back()) << "nothing to restyle";
+
     // The shape button adds a line first; the menu's rectangle shows where the content lies.
     ASSERT_TRUE(clickOn({"Shape", "button menu", "main"}));
     step("line");
@@ -151,7 +160,7 @@ TEST_F(AnnotationsProgramTest, EveryToolAnnotatesAndEachEditIsOneUndoStepKeptAft
     step("width");
     chooseFromMenu({"Fill Color", "button menu", "main"}, 7);
     step("fill");
-    chooseFromMenu({"Stroke Color", "button menu", "main"}, 2);
+    chooseFromMenu({"Stroke Color", "button menu", "main"}, 6);
     step("stroke");
 
     // The text edited in place: a line break with Shift+Return, stored with Escape.
@@ -207,7 +216,8 @@ TEST_F(AnnotationsProgramTest, EveryToolAnnotatesAndEachEditIsOneUndoStepKeptAft
     expectValues(*annotations[1], {0.6, 0.1, 0.3, 0.3});
     EXPECT_EQ(annotations[1]->strokeWidth, 10);
     EXPECT_EQ(annotations[1]->fillColor, (RgbaColor{1, 0, 0, 1}));
-    EXPECT_EQ(annotations[1]->strokeColor, (RgbaColor{0, 0, 0, 1}));
+    EXPECT_EQ(annotations[1]->strokeColor, (RgbaColor{128 / 255.0, 0, 0, 1})) << "\"Maroon\"";
+    EXPECT_EQ(annotations[0]->strokeColor, (RgbaColor{0, 0, 0, 1})) << "the remembered \"Black\"";
     EXPECT_EQ(annotations[2]->type, "text");
     expectValues(*annotations[2], {0.1, 0.85});
     EXPECT_EQ(annotations[2]->text, "hello\nworld");

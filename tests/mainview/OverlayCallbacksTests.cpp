@@ -207,6 +207,7 @@ TEST_F(OverlayCallbacksTest, SelectingAnAnnotationSeeksToItsMiddleAndSwitchesToA
     int stateChanges = 0;
     NotificationsObserver observer;
     observer.observe(std::string(NotificationName::didChangeState), [&](const wren::Notification&) { ++stateChanges; });
+    const int syncs = overlayController.syncs;
 
     editor.selectAnnotation(annotations[1]);
     editor.selectAnnotation(annotations[0]);
@@ -217,7 +218,7 @@ TEST_F(OverlayCallbacksTest, SelectingAnAnnotationSeeksToItsMiddleAndSwitchesToA
     EXPECT_EQ(tracks.seeks[0], RationalTime(4, 1));
     EXPECT_EQ(tracks.seeks[1], RationalTime(1, 1));
     EXPECT_EQ(overlayController.selectedAnnotation(), annotations[0]);
-    EXPECT_EQ(overlayController.syncs, 2);
+    EXPECT_EQ(overlayController.syncs, syncs + 2);
     editor.movieTracksViewController = nullptr;
 }
 

@@ -33,8 +33,9 @@ struct LaidOutOverlay {
     // A press at the first overlay point, a drag starting there through the others, the release.
     void dragThrough(const std::vector<wren::Point>& points)
     {
+        // The press is the drag's start; each move after it is a step.
         press(*overlay, widgetPoint(points.front()));
-        for (const wren::Point& point : points) drag(*overlay, widgetPoint(point));
+        for (std::size_t index = 1; index < points.size(); ++index) drag(*overlay, widgetPoint(points[index]));
         release(*overlay, widgetPoint(points.back()));
     }
 };

@@ -252,6 +252,20 @@ TEST(ParameterizableViewDrags, EveryStepIsReportedWithItsOffsetFromTheStart)
     EXPECT_EQ(*entity.ended, (wren::Point{150, 150}));
 }
 
+// However far the first motion event comes from the press, the entity follows the pointer the
+// whole way from where the button went down.
+TEST(ParameterizableViewDrags, TheFirstMotionIsPartOfTheDrag)
+{
+    LaidOutOverlay laidOut;
+    RecordingEntity& entity = addRecording(*laidOut.overlay, 7, {100, 100, 100, 100});
+
+    laidOut.dragThrough({{150, 150}, {190, 120}});
+
+    ASSERT_TRUE(entity.began);
+    EXPECT_EQ(*entity.began, (wren::Point{150, 150}));
+    EXPECT_EQ(entity.offsets, (std::vector<wren::Point>{{40, -30}}));
+}
+
 TEST(ParameterizableViewDrags, NothingMovesBeforeThePreviewIsLaidOut)
 {
     LaidOutOverlay laidOut;
