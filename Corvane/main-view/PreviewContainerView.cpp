@@ -5,11 +5,7 @@
 
 namespace corvane {
 
-PreviewContainerView::PreviewContainerView(QWidget* parent) : QWidget(parent)
-{
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Base);
-}
+PreviewContainerView::PreviewContainerView(QWidget* parent) : QWidget(parent) {}
 
 QWidget* PreviewContainerView::hitTest(const QPoint& point) const
 {

@@ -238,10 +238,26 @@ TEST_F(WindowGoldenChild, Annotations)
     MainWindowController controller;
     showMainWindow(controller);
     MainViewController& editor = *controller.mainViewController();
-    editor.showDocument(testing::makeDocument(ContentType::image), false);
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document() != nullptr; }));
+    QImage picture(480, 300, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0xf4, 0xf4, 0xf0));
+    painter.fillRect(QRect(0, 0, 480, 28), QColor(0x3a, 0x3f, 0x4b));
+    painter.fillRect(QRect(30, 60, 200, 180), QColor(0x2a, 0x82, 0xda));
+    painter.end();
+    QGuiApplication::clipboard()->setImage(picture);
+    editor.fromPasteboard();
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document()->contentData().contentType == ContentType::image; }));
     testing::shownPreview(editor);
+    Preferences::lastStrokeColorName().setValue(QStringLiteral("Black"));
     for (const char* command : {"annotationLine:", "annotationEllipse:", "annotationText:", "annotationRectangle:"})
         editor.sendAction(QString::fromLatin1(command), nullptr);
+    const AnnotationSettingsList made = editor.settingsObject.annotations();
+    made[0]->values = {0.15, 0.2, 0.45, 0.3};
+    made[1]->values = {0.1, 0.45, 0.25, 0.2};
+    made[2]->values = {0.55, 0.75};
+    editor.settingsObject.setUpdateCount(editor.settingsObject.updateCount() + 1);
+    editor.selectAnnotation(made[3]);
     testing::shownPreview(editor);
     EXPECT_TRUE(matchesGolden(grabRegion(*editor.previewContainerView), "annotations-selected-rectangle"));
 
