@@ -39,6 +39,16 @@ QAction* editorItem(QToolBar& toolbar, const QString& name, MainWindowController
     });
 }
 
+// Sends the editor a named command, the item as its sender (popovers hang from its button).
+QAction* commandItem(QToolBar& toolbar, const QString& name, MainWindowController& controller, const QString& command)
+{
+    QAction* item = toolbar.addAction(symbol(name), QString());
+    QObject::connect(item, &QAction::triggered, item, [&controller, item, command] {
+        if (MainViewController* editor = controller.mainViewController()) editor->sendAction(command, item);
+    });
+    return item;
+}
+
 // Deleting annotations is offered only when there is one to delete: re-checked whenever the
 // annotations or the shown document change.
 void validateAnnotationDelete(QAction& item, MainWindowController& controller)
@@ -177,8 +187,8 @@ QAction* makeItem(QToolBar& toolbar, const QString& identifier, MainWindowContro
     if (identifier == QLatin1String("annotation.fillColor"))
         return itemShowingProvider(toolbar, providerOf(controller, &MainViewController::fillColorToolbarMenuProvider), {});
     if (identifier == QLatin1String("annotation.textProperties"))
-        return editorItem(toolbar, QStringLiteral("textformat.size"), controller,
-                          &MainViewController::showAnnotationTextProperties);
+        return commandItem(toolbar, QStringLiteral("textformat.size"), controller,
+                           QStringLiteral("showAnnotationTextProperties:"));
     return nullptr;
 }
 

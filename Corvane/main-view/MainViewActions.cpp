@@ -166,23 +166,6 @@ void MainViewController::saveSettingsAsPreset()
     (void)presets->saveUserSnapshotSettings(settings, *name); // reports its own failures
 }
 
-// ---------------------------------------------------------------- annotations
-
-bool MainViewController::validateAnnotationDelete() const
-{
-    return !settingsObject.annotations().isEmpty() || parametizableViewController_->selectedAnnotation() != nullptr;
-}
-
-void MainViewController::annotationDelete()
-{
-    if (parametizableViewController_->selectedAnnotation()) {
-        deleteSelectedAnnotation();
-        return;
-    }
-    if (settingsObject.annotations().isEmpty() || !services_.confirm) return;
-    if (services_.confirm(tr("Delete all annotations ?"))) settingsObject.setAnnotations({});
-}
-
 // ---------------------------------------------------------------- the gradient editor
 
 void MainViewController::selectGradientPreset(GradientEditorView& editor, const QString& name)

@@ -9,13 +9,13 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
+#include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/recording/StandInRecordManager.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/NotificationNames.h"
-#include "Corvane/timeline/StandInOverlay.h"
 #include "Corvane/timeline/StandInPlayer.h"
 
 #include <QKeyEvent>
@@ -38,18 +38,20 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
           restoreSnapshotSettings(settings);
       }),
       moviePlayer_(std::make_unique<StandInPlayer>()),
-      parametizableViewController_(std::make_unique<StandInOverlayController>()),
+      parametizableViewController_(std::make_unique<ParameterizableViewController>()),
       recordManager_(std::make_unique<StandInRecordManager>())
 {
     setObjectName(QStringLiteral("MainViewController"));
 
-    exportToolbarMenuProvider = std::make_unique<ExportToolbarMenuProvider>();
-    snapshotToolbarMenuProvider = std::make_unique<SnapshotToolbarMenuProvider>();
-    presetsToolbarMenuProvider = std::make_unique<PresetsToolbarMenuProvider>();
-    annotationsFormsToolbarMenuProvider = std::make_unique<AnnotationsFormsToolbarMenuProvider>();
-    annotationsLinePropertiesToolbarMenuProvider = std::make_unique<AnnotationsLinePropertieToolbarMenuProvider>();
-    strokeColorToolbarMenuProvider = std::make_unique<ColorToolbarMenuProvider>();
-    fillColorToolbarMenuProvider = std::make_unique<ColorToolbarMenuProvider>();
+    exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(this);
+    snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(this);
+    presetsToolbarMenuProvider = ToolbarMenuProvider::make<PresetsToolbarMenuProvider>(this);
+    annotationsFormsToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsFormsToolbarMenuProvider>(this);
+    annotationsLinePropertiesToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsLinePropertieToolbarMenuProvider>(this);
+    strokeColorToolbarMenuProvider = ToolbarMenuProvider::make<ColorToolbarMenuProvider>(
+        this, ColorToolbarMenuProvider::Mode::strockeColor, QStringLiteral("annotationsSetStrokeColor:"));
+    fillColorToolbarMenuProvider = ToolbarMenuProvider::make<ColorToolbarMenuProvider>(
+        this, ColorToolbarMenuProvider::Mode::fillColor, QStringLiteral("annotationsSetFillColor:"));
 
     saveTimer_.setSingleShot(true);
     saveTimer_.setTimerType(Qt::PreciseTimer);
@@ -83,18 +85,22 @@ void MainViewController::setUpViews()
     imageView = new PreviewImageView;
     moviePlayerView = new QWidget;
     moviePlayerView->setObjectName(QStringLiteral("moviePlayerView"));
-    contentViews_ = new QStackedWidget(this);
+    previewContainerView = new PreviewContainerView(this);
+    previewContainerView->setObjectName(QStringLiteral("previewContainerView"));
+    contentViews_ = new QStackedWidget(previewContainerView);
     contentViews_->addWidget(new QWidget); // no content
     contentViews_->addWidget(imageView);
     contentViews_->addWidget(moviePlayerView);
 
-    // The drop target and drag source lies over the content views, the size of the content in
-    // their lower left corner.
-    dragDropView = new DragDropView(contentViews_);
+    // Over the content views lies the drop target and drag source, and in it the editing overlay,
+    // whose presses on nothing go on to it; the size of the content in their lower left corner.
+    dragDropView = new DragDropView(previewContainerView);
     dragDropView->setObjectName(QStringLiteral("dragDropView"));
-    contentInfosView = new WFInfosView(contentViews_);
+    setUpOverlay();
+    contentInfosView = new WFInfosView(previewContainerView);
     contentInfosView->setObjectName(QStringLiteral("contentInfosView"));
-    contentViews_->installEventFilter(new GeometryChangeFilter(this, [this] { layOutOverContentViews(); }));
+    previewContainerView->infosStackView = contentInfosView;
+    previewContainerView->installEventFilter(new GeometryChangeFilter(this, [this] { layOutOverContentViews(); }));
     contentInfosView->installEventFilter(new GeometryChangeFilter(this, [this] { layOutOverContentViews(); }));
     movieControlsStackView = new QWidget(this);
     movieControlsStackView->setObjectName(QStringLiteral("movieControlsStackView"));
@@ -111,14 +117,26 @@ void MainViewController::setUpViews()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildingPreviewInfosView);
-    layout->addWidget(contentViews_, 1);
+    layout->addWidget(previewContainerView, 1);
     layout->addWidget(movieControlsStackView);
+}
+
+void MainViewController::setUpOverlay()
+{
+    auto* overlay = new ParameterizableView(dragDropView);
+    overlay->setObjectName(QStringLiteral("parametizableView"));
+    previewContainerView->parametizableView = overlay;
+    parametizableViewController_->setView(overlay);
+    parametizableViewController_->annotationsDelegate = this;
 }
 
 void MainViewController::layOutOverContentViews()
 {
-    dragDropView->setGeometry(contentViews_->rect());
+    const QRect area = previewContainerView->rect();
+    contentViews_->setGeometry(area);
+    dragDropView->setGeometry(area);
     dragDropView->raise();
+    if (ParameterizableView* overlay = parametizableView()) overlay->setGeometry(dragDropView->rect());
     contentInfosView->adjustSize();
     const int margin = 8;
     contentInfosView->move(margin, contentViews_->height() - contentInfosView->height() - margin);
@@ -192,6 +210,7 @@ void MainViewController::setMoviePlayer(std::unique_ptr<WFAVPlayer> player)
 void MainViewController::setParametizableViewController(std::unique_ptr<ParameterizableViewController> controller)
 {
     parametizableViewController_ = std::move(controller);
+    parametizableViewController_->annotationsDelegate = this;
     connectMovieTracksViewController();
 }
 

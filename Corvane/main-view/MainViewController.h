@@ -32,6 +32,7 @@
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "Corvane/services/AppState.h"
+#include "Corvane/services/ActionTarget.h"
 #include "Corvane/services/NotificationsObserver.h"
 #include "Corvane/services/WindowEventsDelegate.h"
 #include "Corvane/settings/SettingsObject.h"
@@ -73,7 +74,9 @@ namespace corvane {
 
 class CorvaneDocument;
 class DocumentsViewController;
+class PreviewContainerView;
 class PreviewImageView;
+class WFPopover;
 class SnapshotSettingsViewController;
 class WFInfosView;
 
@@ -98,7 +101,9 @@ class MainViewController : public MainView,
                            public GradientEditorViewPresetsDelegate,
                            public GradientEditorViewDebugDelegate,
                            public DragItemSourceDelegate,
-                           public DropDelegate {
+                           public DropDelegate,
+                           public ActionTarget,
+                           public ParameterizableViewAnnotationsDelegate {
     Q_OBJECT
 
 public:
@@ -150,7 +155,9 @@ public:
     WFInfosView* contentInfosView = nullptr;
     QWidget* buildingPreviewInfosView = nullptr;
     DragDropView* dragDropView = nullptr;
-    // The overlay over the preview; none until the overlay's subsystem gives one.
+    // Holds the content views, the overlay over them and the content's infos.
+    PreviewContainerView* previewContainerView = nullptr;
+    // The overlay over the preview: the controller's view.
     ParameterizableView* parametizableView() const;
     ContentView shownContentView() const;
 
@@ -303,12 +310,26 @@ public:
     void saveSettingsAsPreset();
     void rotateImageRight() {}
     void rotateImageLeft() {}
-    // Annotation commands: their bodies come with the annotation editing.
+    // The annotation commands (MainViewAnnotations.cpp). The sender is the menu item or button
+    // that sent them: the forms menu's items become its current item, the width and colour
+    // items carry their value as data.
+    void annotationLine(QObject* sender = nullptr);
+    void annotationRectangle(QObject* sender = nullptr);
+    void annotationEllipse(QObject* sender = nullptr);
+    void annotationText(QObject* sender = nullptr);
+    void annotationDraw();
     void annotationDelete();
-    void annotationDraw() {}
-    void showAnnotationTextProperties() {}
+    void annotationSetLineWidth(QObject* sender);
+    void annotationsSetStrokeColor(QObject* sender);
+    void annotationsSetFillColor(QObject* sender);
+    void showAnnotationTextProperties(QObject* sender = nullptr);
+    // The open text-properties popover; none when closed.
+    QPointer<WFPopover> currentPopoper;
     // Whether the command of the toolbar or the menu is enabled; only annotationDelete may not be.
     bool validateAnnotationDelete() const;
+    bool sendAction(const QString& action, QObject* sender) override;
+    void annotationDidSelect(const std::shared_ptr<AnnotationSettings>& annotation) override;
+    void annotationsDidChange() override;
     void selectGradientPreset(GradientEditorView& editor, const QString& name) override;
     void copyGradientAsJSON(GradientEditorView& editor, int tag) override;
     // Restyles the current document with a preset's look, keeping its annotations.
@@ -331,6 +352,7 @@ private:
     void observeCommentRequests();
     void observeParametizableView();
     void observeContentRect();
+    void setUpOverlay();
     void addPlayerTimeObserver();
 
     // MainViewSettingsLoop.cpp
@@ -400,6 +422,10 @@ private:
     QString movieLoadFailure_;
     // The player's time at its last tick: the annotations of a movie shown are those it falls in.
     RationalTime playerTime_ = RationalTime::zero();
+
+    // --- annotations
+    void addAnnotation(std::shared_ptr<AnnotationSettings> annotation, QObject* sender);
+    void raiseUpdateCount() { settingsObject.setUpdateCount(settingsObject.updateCount() + 1); }
 
     // --- content in and out
     std::optional<PasteboardItem> pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure);

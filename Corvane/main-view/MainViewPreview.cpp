@@ -327,6 +327,8 @@ void MainViewController::refreshAnnotations()
         shown.removeIf([this](const std::shared_ptr<AnnotationSettings>& annotation) {
             return !annotation || !TimeRange{annotation->startTime, annotation->duration}.contains(playerTime_);
         });
+    // The same annotations in the same order keep their entities, and so the selection.
+    if (shown == parametizableViewController_->annotationObjects()) return;
     parametizableViewController_->reloadAnnotations(shown);
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
 }

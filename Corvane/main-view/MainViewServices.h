@@ -36,8 +36,9 @@ public:
     virtual std::optional<QImage> displayImage(std::uint32_t displayId) = 0;
     // A rectangle of the display, in its coordinates with y down.
     virtual std::optional<QImage> displayImage(std::uint32_t displayId, const QRect& rect) = 0;
-    // Every display in one picture: the union of their bounds.
-    virtual std::optional<QImage> allScreensImage() = 0;
+    // Every display in one picture the size of the union of their bounds, made of each
+    // display's own grab.
+    virtual std::optional<QImage> allScreensFrame() = 0;
     // A client window alone, without the window manager's frame.
     virtual std::optional<QImage> windowImage(std::uint32_t windowId) = 0;
     // The height of a display, to turn the picker's y-up rectangles around; none when unknown.

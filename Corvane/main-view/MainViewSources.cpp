@@ -74,7 +74,7 @@ void MainViewController::snapshotFromScreen(std::uint32_t displayId)
 
 void MainViewController::snapshotAllScreens()
 {
-    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->allScreensImage());
+    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->allScreensFrame());
 }
 
 void MainViewController::snapshotFromWindow(std::uint32_t windowId)

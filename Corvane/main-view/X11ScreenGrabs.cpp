@@ -1,5 +1,6 @@
 #include "Corvane/main-view/X11ScreenGrabs.h"
 
+#include "Corvane/main-view/ScreensFrame.h"
 #include "platform/capture/X11Connection.h"
 #include "platform/capture/X11Displays.h"
 #include "platform/system/XcbSupport.h"
@@ -78,19 +79,18 @@ public:
         return grabRoot(*connection, rect.translated(bounds->topLeft()).intersected(*bounds));
     }
 
-    std::optional<QImage> allScreensImage() override
+    std::optional<QImage> allScreensFrame() override
     {
         const auto connection = connect();
         if (!connection || !x11::announceRandr(connection->get())) return std::nullopt;
-        // From the origin, as the global coordinates start there, to the far corner of every display.
-        int left = 0, top = 0, right = 0, bottom = 0;
+        // Each display's own picture, laid out as the displays are.
+        std::vector<DisplayGrab> grabs;
         for (const ScreenDisplay& display : x11::readDisplays(connection->get(), connection->root())) {
-            left = std::min(left, display.bounds.left());
-            top = std::min(top, display.bounds.top());
-            right = std::max(right, display.bounds.x() + display.bounds.width());
-            bottom = std::max(bottom, display.bounds.y() + display.bounds.height());
+            std::optional<QImage> image = grabRoot(*connection, display.bounds);
+            if (!image) return std::nullopt;
+            grabs.push_back({display.bounds, std::move(*image)});
         }
-        return grabRoot(*connection, QRect(left, top, right - left, bottom - top));
+        return corvane::allScreensFrame(grabs);
     }
 
     std::optional<QImage> windowImage(std::uint32_t windowId) override

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/presets/ColorToolbarMenuProvider.h" // the toolbar's other providers, for their includers
 #include "Corvane/presets/ToolbarMenuProvider.h"
 
 namespace corvane {
@@ -9,12 +10,5 @@ class PresetsToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> 
 
 // Lists the snapshot sources; its primary action starts the screen-part picker.
 class SnapshotToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> {};
-
-// The stroke or fill colour of annotations; its button shows the last chosen colour.
-class ColorToolbarMenuProvider : public CountingProvider<ItemShowingToolbarMenuProvider> {
-public:
-    QPointer<QAction> lastSelectedMenuItem;
-    QAction* shownMenuItem() const override { return lastSelectedMenuItem; }
-};
 
 } // namespace corvane

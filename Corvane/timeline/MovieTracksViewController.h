@@ -70,6 +70,8 @@ public:
     virtual void updateMarkersVisibility() {}
     // Sets the player's start play time and seeks there.
     virtual void seek(RationalTime) {}
+    // Brings the annotation's segment to the front of the annotations row, unselected.
+    virtual void bringToFront(const std::shared_ptr<AnnotationSettings>&) {}
 
 private:
     AppState* appState_ = nullptr;

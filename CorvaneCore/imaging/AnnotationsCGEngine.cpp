@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/imaging/AnnotationBitmap.h"
 #include "CorvaneCore/imaging/AnnotationsEngine.h"
+#include "commons/logging/AppLogger.h"
 #include "platform/graphics/QtColor.h"
 
 #include <QPainterPath>
@@ -27,10 +28,18 @@ std::size_t valuesNeeded(AnnotationType type)
     return 0;
 }
 
+bool hasFiniteValues(const AnnotationAttributes& annotation, std::size_t count)
+{
+    return std::all_of(annotation.values.begin(), annotation.values.begin() + static_cast<std::ptrdiff_t>(count),
+                       [](double value) { return std::isfinite(value); });
+}
+
+// An annotation with the values of its kind, all of them numbers: a stored file or a script can
+// hold NaN or infinity, which no shape is made of.
 bool isDrawn(const AnnotationAttributes& annotation)
 {
     const std::size_t needed = valuesNeeded(annotation.type);
-    return needed > 0 && annotation.values.size() >= needed;
+    return needed > 0 && annotation.values.size() >= needed && hasFiniteValues(annotation, needed);
 }
 
 // A border of width 0 is no line; a clear colour draws nothing either.
@@ -190,7 +199,13 @@ std::optional<GraphicsImage> AnnotationsCGEngine::outputImage() const
     if (annotations.empty()) return std::nullopt;
     auto bitmap = AnnotationBitmap::make(extend.width, extend.height);
     if (!bitmap) return std::nullopt;
-    for (const AnnotationAttributes& annotation : annotations) draw(annotation, bitmap->painter());
+    for (const AnnotationAttributes& annotation : annotations) {
+        const std::size_t needed = valuesNeeded(annotation.type);
+        if (annotation.values.size() >= needed && !hasFiniteValues(annotation, needed))
+            wren::AppLogger::info("annotation " + std::string(toText(annotation.type))
+                                  + " skipped: its values are not all finite");
+        draw(annotation, bitmap->painter());
+    }
     return bitmap->finish().cropped(extend);
 }
 

@@ -522,5 +522,49 @@ TEST(PreviewContainerViewTest, ClicksOnTheOverlayReachTheParameterView)
     EXPECT_EQ(container.hitTest({100, 190}), nullptr) << "no parameter view: no target";
 }
 
+// A widget that keeps the mouse events it gets, with their positions.
+class MouseLog : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::vector<std::pair<QEvent::Type, QPoint>> events;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { keep(event); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { keep(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { keep(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { keep(event); }
+
+private:
+    void keep(QMouseEvent* event) { events.emplace_back(event->type(), event->position().toPoint()); }
+};
+
+// A drag that starts on the information overlay's own area reaches the parameter view whole: the
+// press, each move and the release, in its coordinates.
+TEST(PreviewContainerViewTest, ADragOnTheOverlaysAreaReachesTheParameterViewWhole)
+{
+    PreviewContainerView container;
+    container.resize(200, 200);
+    auto* parameters = new MouseLog(&container);
+    parameters->setGeometry(10, 10, 190, 190);
+    auto* overlay = new QWidget(&container);
+    overlay->setGeometry(0, 150, 120, 50);
+    container.parametizableView = parameters;
+    container.infosStackView = overlay;
+    container.show();
+
+    const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, overlay->mapFrom(&container, QPointF(at)), container.mapToGlobal(QPointF(at)),
+                          Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(overlay, &event);
+    };
+    send(QEvent::MouseButtonPress, {20, 160}, Qt::LeftButton);
+    send(QEvent::MouseMove, {30, 165}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {40, 170}, Qt::NoButton);
+    send(QEvent::MouseMove, {45, 170}, Qt::NoButton);
+    const std::vector<std::pair<QEvent::Type, QPoint>> expected{
+        {QEvent::MouseButtonPress, {10, 150}}, {QEvent::MouseMove, {20, 155}}, {QEvent::MouseButtonRelease, {30, 160}}};
+    EXPECT_EQ(parameters->events, expected) << "a move after the release is not forwarded";
+}
+
 } // namespace
 } // namespace corvane

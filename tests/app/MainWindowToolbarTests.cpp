@@ -102,7 +102,7 @@ TEST(MainWindowToolbarTest, MenuEntriesOpenTheirProvidersMenus)
     EXPECT_EQ(editor.annotationsFormsToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.forms"));
     EXPECT_EQ(editor.strokeColorToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.strokeColor"));
     EXPECT_EQ(editor.fillColorToolbarMenuProvider->toolbarItem, button(toolbar, "annotation.fillColor"));
-    EXPECT_TRUE(button(toolbar, "annotation.strokeColor")->icon().isNull()) << "no colour chosen yet";
+    EXPECT_FALSE(button(toolbar, "annotation.strokeColor")->icon().isNull()) << "the remembered colour's swatch";
     EXPECT_FALSE(button(toolbar, "annotation.forms")->icon().isNull()) << "the rectangle before any shape is chosen";
 }
 
@@ -152,7 +152,12 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
     struct Case {
         const char* identifier;
         std::function<bool()> arrived;
+        std::function<void()> before = [] {};
     };
+    // The shape button adds a line and selects it; the colour buttons style the selection with
+    // the remembered colours ("Clear" stroke, "Blue" fill).
+    const auto added = [&]() -> AnnotationSettings& { return *editor.settingsObject.annotations().back(); };
+    const RgbaColor red{1, 0, 0, 1};
     const std::vector<Case> cases{
         {"sidebar", [&] { return !controller.documentsSplitViewItem()->isCollapsed(); }},
         {"settingsSidebar", [&] { return !controller.settingsSplitViewItem()->isCollapsed(); }},
@@ -161,11 +166,14 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         {"annotation.delete", [&] { return asked.contains("Delete all annotations ?"); }},
         {"actionMenu", [&] { return editor.snapshotToolbarMenuProvider->primaryActions == 1; }},
         {"exportMenu", [&] { return editor.exportToolbarMenuProvider->primaryActions == 1; }},
-        {"annotation.forms", [&] { return editor.annotationsFormsToolbarMenuProvider->primaryActions == 1; }},
-        {"annotation.strokeColor", [&] { return editor.strokeColorToolbarMenuProvider->primaryActions == 1; }},
-        {"annotation.fillColor", [&] { return editor.fillColorToolbarMenuProvider->primaryActions == 1; }},
+        {"annotation.forms",
+         [&] { return editor.settingsObject.annotations().size() == 2 && added().type == QLatin1String("line"); }},
+        {"annotation.strokeColor", [&] { return added().strokeColor.alpha == 0; }, [&] { added().strokeColor = red; }},
+        {"annotation.fillColor", [&] { return added().fillColor == RgbaColor{0, 0, 1, 1}; },
+         [&] { added().fillColor = red; }},
     };
     for (const Case& c : cases) {
+        c.before();
         click(c.identifier);
         EXPECT_TRUE(c.arrived()) << c.identifier;
     }

@@ -35,11 +35,11 @@ private:
     int height_;
 };
 
-using Panes = std::vector<std::unique_ptr<PreferencesPaneViewController>>;
+using PreferencePaneList = std::vector<std::unique_ptr<PreferencesPaneViewController>>;
 
-Panes sizedPanes(std::initializer_list<std::pair<const char*, int>> sizes)
+PreferencePaneList sizedPanes(std::initializer_list<std::pair<const char*, int>> sizes)
 {
-    Panes panes;
+    PreferencePaneList panes;
     for (const auto& [identifier, height] : sizes) panes.push_back(std::make_unique<SizedPane>(identifier, height));
     return panes;
 }

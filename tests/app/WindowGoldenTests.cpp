@@ -10,6 +10,7 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/panels/BackgroundSettingsView.h"
 #include "Corvane/panels/ImageSettingsView.h"
 #include "Corvane/panels/MovieSettingsView.h"
@@ -19,6 +20,7 @@
 #include "Corvane/panels/SubtitlesSettingsView.h"
 #include "Corvane/panels/VideoCommentSettings.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/presets/ToolbarMenuProvider.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/services/Preference.h"
@@ -43,6 +45,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QProcess>
+#include <QPushButton>
+#include <QMenu>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWindow>
@@ -225,6 +229,64 @@ TEST_F(WindowGoldenChild, OverlaySheet)
     static_cast<OverlayDefineViewController*>(sheet)->cancel();
 }
 
+// A screenshot with an annotation of each kind: the selected one's frame and handles on the
+// overlay, the toolbar's annotation menus and a text's font popover.
+TEST_F(WindowGoldenChild, Annotations)
+{
+    Preferences::documentsListPaneIsOpen().setValue(false);
+    Preferences::settingsPaneIsOpen().setValue(false);
+    MainWindowController controller;
+    showMainWindow(controller);
+    MainViewController& editor = *controller.mainViewController();
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document() != nullptr; }));
+    QImage picture(480, 300, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(0xf4, 0xf4, 0xf0));
+    painter.fillRect(QRect(0, 0, 480, 28), QColor(0x3a, 0x3f, 0x4b));
+    painter.fillRect(QRect(30, 60, 200, 180), QColor(0x2a, 0x82, 0xda));
+    painter.end();
+    QGuiApplication::clipboard()->setImage(picture);
+    editor.fromPasteboard();
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document()->contentData().contentType == ContentType::image; }));
+    testing::shownPreview(editor);
+    Preferences::lastStrokeColorName().setValue(QStringLiteral("Black"));
+    for (const char* command : {"annotationLine:", "annotationEllipse:", "annotationText:", "annotationRectangle:"})
+        editor.sendAction(QString::fromLatin1(command), nullptr);
+    const AnnotationSettingsList made = editor.settingsObject.annotations();
+    made[0]->values = {0.15, 0.2, 0.45, 0.3};
+    made[1]->values = {0.1, 0.45, 0.25, 0.2};
+    made[2]->values = {0.55, 0.75};
+    editor.settingsObject.setUpdateCount(editor.settingsObject.updateCount() + 1);
+    editor.selectAnnotation(made[3]);
+    testing::shownPreview(editor);
+    EXPECT_TRUE(matchesGolden(grabRegion(*editor.previewContainerView), "annotations-selected-rectangle"));
+
+    const std::pair<const char*, ToolbarMenuProvider*> menus[] = {
+        {"forms", editor.annotationsFormsToolbarMenuProvider.get()},
+        {"line-widths", editor.annotationsLinePropertiesToolbarMenuProvider.get()},
+        {"stroke-colors", editor.strokeColorToolbarMenuProvider.get()},
+        {"fill-colors", editor.fillColorToolbarMenuProvider.get()},
+    };
+    for (const auto& [name, provider] : menus) {
+        SCOPED_TRACE(name);
+        QMenu& menu = *provider->toolbarMenu();
+        menu.popup(controller.window()->mapToGlobal(QPoint(300, 60)));
+        EXPECT_TRUE(matchesGolden(grab(menu), std::string("annotations-menu-") + name));
+        menu.close();
+        testing::runEvents(100);
+    }
+
+    const auto text = editor.settingsObject.annotations()[2];
+    editor.selectAnnotation(text);
+    QPushButton anchor(QStringLiteral("Text"), controller.window());
+    anchor.setGeometry(400, 80, 60, 24);
+    anchor.show();
+    editor.showAnnotationTextProperties(&anchor);
+    ASSERT_TRUE(editor.currentPopoper);
+    EXPECT_TRUE(matchesGolden(grab(*editor.currentPopoper), "annotations-font-popover"));
+    editor.currentPopoper->close();
+}
+
 TEST_F(WindowGoldenChild, GradientEditor)
 {
     GradientTarget target;
@@ -292,7 +354,8 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     testing::VirtualDisplay display{screenSize};
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
-                              "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet"}) {
+                              "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
+                              "Annotations"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();

@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <atomic>
 #include <optional>
 #include <ostream>
@@ -246,7 +248,14 @@ TEST(AnnotationShapes, NothingDrawnAddsNothing)
     };
     AnnotationAttributes oneValueText = nothing.back();
     oneValueText.values = {0.1};
-    for (const AnnotationAttributes& a : {nothing[0], nothing[1], nothing[2], nothing[3], oneValueText}) {
+    // A stored file or a script can hold values that are no numbers.
+    const double nan = std::numeric_limits<double>::quiet_NaN(), huge = std::numeric_limits<double>::infinity();
+    AnnotationAttributes nanText = nothing.back();
+    nanText.values = {nan, 0.3};
+    const AnnotationAttributes nanLine = annotation(AnnotationType::line, {0.1, nan, 0.5, 0.4});
+    const AnnotationAttributes infiniteRectangle = annotation(AnnotationType::rectangle, {0.1, 0.2, huge, 0.4});
+    for (const AnnotationAttributes& a :
+         {nothing[0], nothing[1], nothing[2], nothing[3], oneValueText, nanText, nanLine, infiniteRectangle}) {
         AnnotationsCGEngine cg({a}, kCanvas);
         EXPECT_TRUE(cg.frame(a).isEmpty()) << toText(a.type) << " with " << a.values.size() << " values";
         EXPECT_FALSE(AnnotationsCIEngine({a}, kCanvas).image(a).has_value());

@@ -122,16 +122,29 @@ TEST_P(PlayerTimeTest, EachTickShowsTheAnnotationsOfItsTimeUnlessPlaying)
     showWithAnnotations(c.kind);
     editor.appState().setState(c.state);
     ASSERT_EQ(player.timeObservers().size(), 1u);
-    const auto reloads = overlayController.reloads.size();
+    const AnnotationSettingsList before = overlayController.annotationObjects();
     player.tick(RationalTime(c.seconds, 1));
     if (!c.refreshed) {
-        EXPECT_EQ(overlayController.reloads.size(), reloads);
+        EXPECT_EQ(overlayController.annotationObjects(), before);
         return;
     }
-    ASSERT_EQ(overlayController.reloads.size(), reloads + 1);
     AnnotationSettingsList expected;
     for (int index : c.shown) expected.append(annotations[index]);
-    EXPECT_EQ(overlayController.reloads.back(), expected);
+    EXPECT_EQ(overlayController.annotationObjects(), expected);
+}
+
+TEST_F(OverlayCallbacksTest, TicksThatShowTheSameAnnotationsKeepTheSelection)
+{
+    showWithAnnotations(ContentType::video);
+    player.tick(RationalTime(1, 1));
+    overlayController.setSelectedAnnotation(annotations[0]);
+    const auto reloads = overlayController.reloads.size();
+    player.tick(RationalTime(3, 2));
+    EXPECT_EQ(overlayController.reloads.size(), reloads) << "the same list is not reloaded";
+    EXPECT_EQ(overlayController.selectedAnnotation(), annotations[0]);
+    player.tick(RationalTime(3, 1));
+    EXPECT_EQ(overlayController.reloads.size(), reloads + 1);
+    EXPECT_EQ(overlayController.selectedAnnotation(), nullptr) << "another list clears the selection";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,6 +207,7 @@ TEST_F(OverlayCallbacksTest, SelectingAnAnnotationSeeksToItsMiddleAndSwitchesToA
     int stateChanges = 0;
     NotificationsObserver observer;
     observer.observe(std::string(NotificationName::didChangeState), [&](const wren::Notification&) { ++stateChanges; });
+    const int syncs = overlayController.syncs;
 
     editor.selectAnnotation(annotations[1]);
     editor.selectAnnotation(annotations[0]);
@@ -204,7 +218,7 @@ TEST_F(OverlayCallbacksTest, SelectingAnAnnotationSeeksToItsMiddleAndSwitchesToA
     EXPECT_EQ(tracks.seeks[0], RationalTime(4, 1));
     EXPECT_EQ(tracks.seeks[1], RationalTime(1, 1));
     EXPECT_EQ(overlayController.selectedAnnotation(), annotations[0]);
-    EXPECT_EQ(overlayController.syncs, 2);
+    EXPECT_EQ(overlayController.syncs, syncs + 2);
     editor.movieTracksViewController = nullptr;
 }
 

@@ -5,7 +5,7 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/ParameterizableView.h"
-#include "Corvane/timeline/StandInOverlay.h"
+#include "Corvane/timeline/ParameterizableViewController.h"
 #include "Corvane/timeline/StandInPlayer.h"
 
 #include <vector>
@@ -14,13 +14,22 @@ namespace corvane::testing {
 
 class FakeParameterizableView : public ParameterizableView {
 public:
-    void setContentRects(const ParameterizableContentsRects& rects) override { contentRects.push_back(rects); }
-    void setContentRect(const QRectF& rect) override { contentRect.push_back(rect); }
+    void setContentRects(const ParameterizableContentsRects& rects) override
+    {
+        contentRects.push_back(rects);
+        ParameterizableView::setContentRects(rects);
+    }
+    void setContentRect(const QRectF& rect) override
+    {
+        contentRect.push_back(rect);
+        ParameterizableView::setContentRect(rect);
+    }
     void setNeedsDisplay() override { ++displays; }
-    std::map<int, QString> entityTypes() const override { return types; }
-    std::optional<int> selectedEntity() const override { return std::nullopt; }
-    void clearCurrentAnchor() override {}
-    void dropAnnotationTool() override {}
+    // The types the test gives, when it gives any.
+    std::map<int, QString> entityTypes() const override
+    {
+        return types.empty() ? ParameterizableView::entityTypes() : types;
+    }
 
     std::vector<ParameterizableContentsRects> contentRects;
     std::vector<QRectF> contentRect;
@@ -28,14 +37,14 @@ public:
     std::map<int, QString> types;
 };
 
-class FakeOverlayController : public StandInOverlayController {
+class FakeOverlayController : public ParameterizableViewController {
 public:
     explicit FakeOverlayController(FakeParameterizableView& view) : view_(view) {}
     ParameterizableView* view() const override { return &view_; }
     void reloadAnnotations(const AnnotationSettingsList& annotations) override
     {
         reloads.push_back(annotations);
-        StandInOverlayController::reloadAnnotations(annotations);
+        ParameterizableViewController::reloadAnnotations(annotations);
     }
     void syncSelection() override { ++syncs; }
 

@@ -72,7 +72,7 @@ class FakeGrabs : public ScreenGrabs {
 public:
     std::optional<QImage> displayImage(std::uint32_t) override { return picture({0, 0, 8, 6}); }
     std::optional<QImage> displayImage(std::uint32_t, const QRect& rect) override { return picture(rect); }
-    std::optional<QImage> allScreensImage() override { return picture({0, 0, 8, 6}); }
+    std::optional<QImage> allScreensFrame() override { return picture({0, 0, 8, 6}); }
     std::optional<QImage> windowImage(std::uint32_t windowId) override
     {
         windows.push_back(windowId);

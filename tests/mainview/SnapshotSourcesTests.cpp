@@ -172,7 +172,7 @@ TEST_F(SnapshotSourcesTest, WithoutAnX11ServerTheReasonIsLogged)
         const auto grabs = makeX11ScreenGrabs(c.session);
         testing::CapturedLog log;
         EXPECT_FALSE(grabs->displayImage(displayId));
-        EXPECT_FALSE(grabs->allScreensImage());
+        EXPECT_FALSE(grabs->allScreensFrame());
         EXPECT_FALSE(grabs->windowImage(window_));
         EXPECT_TRUE(log.containsError("Cannot take a snapshot of the screen."));
         EXPECT_TRUE(log.containsError(c.reason));

@@ -1,0 +1,235 @@
+// The annotation commands: adding shapes and texts, the draw tool, deleting, styling the selected
+// annotation, and the text-properties popover. They reach the editor as named commands from the
+// toolbar's menus and buttons.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/annotations/AnnotationTool.h"
+#include "Corvane/controls/WFPopover.h"
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/panels/AnnotationFontSettings.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QAction>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace corvane {
+namespace {
+
+// The default geometry of new annotations, normalised to the content.
+const std::vector<double> newLineValues{0.4, 0.5, 0.6, 0.5};
+const std::vector<double> newShapeValues{0.4, 0.5, 0.3, 0.3};
+constexpr double newTextX = 0.4;
+constexpr double newTextY = 0.5;
+constexpr double minimumTextFontSize = 13;
+// The popover's margin around the font panel.
+constexpr int textPropertiesInset = 15;
+
+std::shared_ptr<AnnotationSettings> newAnnotation(const QString& type, std::vector<double> values)
+{
+    auto annotation = std::make_shared<AnnotationSettings>(type, std::move(values), QMap<QString, QString>{});
+    annotation->applyLastUsedColors();
+    return annotation;
+}
+
+// The view a popover opened by this sender hangs from: the sender itself, or the button that
+// shows a toolbar action.
+QWidget* anchorView(QObject* sender)
+{
+    if (auto* view = qobject_cast<QWidget*>(sender)) return view;
+    if (auto* action = qobject_cast<QAction*>(sender))
+        for (QObject* shown : action->associatedObjects())
+            if (auto* view = qobject_cast<QWidget*>(shown); view && view->isVisible() && !qobject_cast<QMenu*>(view))
+                return view;
+    return nullptr;
+}
+
+} // namespace
+
+bool MainViewController::sendAction(const QString& action, QObject* sender)
+{
+    using Command = void (*)(MainViewController&, QObject*);
+    static const std::unordered_map<QString, Command> commands{
+        {QStringLiteral("annotationLine:"), [](MainViewController& c, QObject* s) { c.annotationLine(s); }},
+        {QStringLiteral("annotationRectangle:"), [](MainViewController& c, QObject* s) { c.annotationRectangle(s); }},
+        {QStringLiteral("annotationEllipse:"), [](MainViewController& c, QObject* s) { c.annotationEllipse(s); }},
+        {QStringLiteral("annotationText:"), [](MainViewController& c, QObject* s) { c.annotationText(s); }},
+        {QStringLiteral("annotationDraw:"), [](MainViewController& c, QObject*) { c.annotationDraw(); }},
+        {QStringLiteral("annotationDelete:"), [](MainViewController& c, QObject*) { c.annotationDelete(); }},
+        {QStringLiteral("annotationSetLineWidth:"), [](MainViewController& c, QObject* s) { c.annotationSetLineWidth(s); }},
+        {QStringLiteral("annotationsSetStrokeColor:"),
+         [](MainViewController& c, QObject* s) { c.annotationsSetStrokeColor(s); }},
+        {QStringLiteral("annotationsSetFillColor:"), [](MainViewController& c, QObject* s) { c.annotationsSetFillColor(s); }},
+        {QStringLiteral("showAnnotationTextProperties:"),
+         [](MainViewController& c, QObject* s) { c.showAnnotationTextProperties(s); }},
+    };
+    const auto command = commands.find(action);
+    if (command == commands.end()) return false;
+    command->second(*this, sender);
+    return true;
+}
+
+// ---------------------------------------------------------------- adding
+
+void MainViewController::annotationLine(QObject* sender) { addAnnotation(newAnnotation(QStringLiteral("line"), newLineValues), sender); }
+
+void MainViewController::annotationRectangle(QObject* sender)
+{
+    addAnnotation(newAnnotation(QStringLiteral("rectangle"), newShapeValues), sender);
+}
+
+void MainViewController::annotationEllipse(QObject* sender)
+{
+    addAnnotation(newAnnotation(QStringLiteral("ellipse"), newShapeValues), sender);
+}
+
+void MainViewController::annotationText(QObject* sender)
+{
+    auto annotation = AnnotationSettings::makeText(tr("New text"), newTextX, newTextY);
+    // A tenth of the picture's height, so that the text reads on large screenshots too.
+    annotation->setFontSize(std::max(minimumTextFontSize, documentSize_.height() / 10));
+    addAnnotation(std::move(annotation), sender);
+}
+
+void MainViewController::addAnnotation(std::shared_ptr<AnnotationSettings> annotation, QObject* sender)
+{
+    // A shape chosen from the forms menu becomes what the menu's button adds next.
+    if (auto* item = qobject_cast<QAction*>(sender); item && annotationsFormsToolbarMenuProvider)
+        annotationsFormsToolbarMenuProvider->makeCurrent(item);
+    if (appState_->state() != AppState::State::annotating) appState_->setState(AppState::State::annotating);
+    if (document_ && document_->contentData().contentType == ContentType::video && playerTime_.isValid()) {
+        annotation->startTime = playerTime_;
+        annotation->duration = RationalTime(600, 600);
+    }
+    settingsObject.setHasAnnotations(true);
+    AnnotationSettingsList annotations = settingsObject.annotations();
+    annotations.append(annotation);
+    settingsObject.setAnnotations(std::move(annotations));
+    refreshAnnotations();
+    parametizableViewController_->setSelectedAnnotation(annotation);
+    parametizableViewController_->syncSelection();
+}
+
+// ---------------------------------------------------------------- the draw tool and deleting
+
+void MainViewController::annotationDraw()
+{
+    if (appState_->state() != AppState::State::annotating) appState_->setState(AppState::State::annotating);
+    ParameterizableView* overlay = parametizableView();
+    if (!overlay) return;
+    overlay->setAnnotationTool(std::make_unique<AnnotationDrawTool>());
+    overlay->clearCurrentAnchor();
+}
+
+bool MainViewController::validateAnnotationDelete() const
+{
+    return !settingsObject.annotations().isEmpty() || parametizableViewController_->selectedAnnotation() != nullptr;
+}
+
+void MainViewController::annotationDelete()
+{
+    if (parametizableViewController_->selectedAnnotation()) {
+        deleteSelectedAnnotation();
+        return;
+    }
+    if (settingsObject.annotations().isEmpty() || !services_.confirm) return;
+    if (!services_.confirm(tr("Delete all annotations ?"))) return;
+    settingsObject.setAnnotations({});
+    refreshAnnotations();
+}
+
+// ---------------------------------------------------------------- styling the selection
+
+void MainViewController::annotationSetLineWidth(QObject* sender)
+{
+    const auto* item = qobject_cast<QAction*>(sender);
+    const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
+    if (!item || !selected) return;
+    bool isNumber = false;
+    const double width = item->data().toDouble(&isNumber);
+    if (!isNumber) return;
+    selected->strokeWidth = width;
+    raiseUpdateCount();
+}
+
+void MainViewController::annotationsSetStrokeColor(QObject* sender)
+{
+    const auto* item = qobject_cast<QAction*>(sender);
+    const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
+    if (!item || !selected || !item->data().canConvert<RgbaColor>()) return;
+    selected->strokeColor = item->data().value<RgbaColor>();
+    raiseUpdateCount();
+}
+
+void MainViewController::annotationsSetFillColor(QObject* sender)
+{
+    const auto* item = qobject_cast<QAction*>(sender);
+    const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
+    if (!item || !selected || !item->data().canConvert<RgbaColor>()) return;
+    selected->fillColor = item->data().value<RgbaColor>();
+    raiseUpdateCount();
+}
+
+// ---------------------------------------------------------------- the text-properties popover
+
+void MainViewController::showAnnotationTextProperties(QObject* sender)
+{
+    if (currentPopoper) {
+        currentPopoper->close();
+        return;
+    }
+    const std::shared_ptr<AnnotationSettings> annotation = parametizableViewController_->selectedAnnotation();
+    if (!annotation || annotation->type != QLatin1String("text")) return;
+    QWidget* anchor = anchorView(sender);
+    if (!anchor) {
+        wren::AppLogger::error("unable to display annotations text properties");
+        return;
+    }
+    auto* fontSettings = SettingsBaseView::make<AnnotationFontSettings>();
+    fontSettings->setHasTitle(false);
+    fontSettings->setHasSeparator(false);
+    fontSettings->unbindSettings();
+    fontSettings->annotation = annotation;
+    fontSettings->bindSettings();
+
+    auto* popover = new WFPopover(window());
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setAttribute(Qt::WA_NoMouseReplay);
+    auto* content = new QVBoxLayout(popover);
+    content->setContentsMargins(textPropertiesInset, textPropertiesInset, textPropertiesInset, textPropertiesInset);
+    fontSettings->setParent(popover);
+    content->addWidget(fontSettings);
+
+    const std::weak_ptr<AnnotationSettings> weakAnnotation = annotation;
+    annotation->onFontChanges = [self = QPointer(this), weakAnnotation](AnnotationSettings&) {
+        const auto changed = weakAnnotation.lock();
+        if (!self || !changed) return;
+        self->raiseUpdateCount();
+        self->parametizableViewController_->updateAnnotation(changed);
+    };
+    popover->onWillClose = [panel = QPointer<SettingsBaseView>(fontSettings)](WFPopover&) {
+        if (panel) panel->unbindSettings();
+    };
+    popover->onDidClose = [self = QPointer(this), weakAnnotation](WFPopover&) {
+        if (self) self->currentPopoper = nullptr;
+        if (const auto closed = weakAnnotation.lock()) closed->onFontChanges = nullptr;
+    };
+    popover->showRelativeTo(anchor->rect(), *anchor, Qt::BottomEdge);
+    currentPopoper = popover;
+}
+
+// ---------------------------------------------------------------- the overlay's reports
+
+void MainViewController::annotationDidSelect(const std::shared_ptr<AnnotationSettings>& annotation)
+{
+    // On a movie the annotation's segment comes to the front on the timeline's annotations row.
+    if (movieTracksViewController && document_ && document_->contentData().contentType == ContentType::video)
+        movieTracksViewController->bringToFront(annotation);
+}
+
+void MainViewController::annotationsDidChange() { raiseUpdateCount(); }
+
+} // namespace corvane

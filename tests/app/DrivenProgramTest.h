@@ -1,0 +1,120 @@
+#pragma once
+
+// The built program driven as a user drives it: found through the AT-SPI tree, operated with the
+// pointer and keys through XTest, its effect read from the screen.
+#include "tests/app/ProgramTest.h"
+#include "tests/support/AccessibleTree.h"
+#include "tests/support/X11TestInput.h"
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QPainter>
+#include <QRect>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <optional>
+
+namespace corvane::testing {
+
+// A screenshot-like picture to paste: a title bar and two coloured areas.
+inline QByteArray screenshotPng()
+{
+    QImage picture(480, 300, QImage::Format_RGB32);
+    picture.fill(QColor(0xf4, 0xf4, 0xf0));
+    QPainter painter(&picture);
+    painter.fillRect(QRect(0, 0, 480, 28), QColor(0x3a, 0x3f, 0x4b));
+    painter.fillRect(QRect(30, 60, 200, 180), QColor(0x2a, 0x82, 0xda));
+    painter.fillRect(QRect(260, 60, 190, 80), QColor(0xe0, 0x6c, 0x3c));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+class DrivenProgramTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(startAccessibility().ready()) << accessibility->log().toStdString();
+        ASSERT_TRUE(user.ready());
+    }
+
+    // The program, up with its window and its accessible tree.
+    QProcess& launch(const QStringList& arguments = {})
+    {
+        QProcess& process = start(program, arguments);
+        EXPECT_TRUE(waitForTitle(process, "Corvane")) << errors(process);
+        tree.emplace(*accessibility);
+        application = tree->waitForApplication(process.processId());
+        EXPECT_TRUE(application) << errors(process);
+        return process;
+    }
+
+    // Walking the tree takes long on a loaded machine: a control is waited for generously.
+    std::optional<AccessibleNode> control(const AccessibleQuery& query)
+    {
+        return tree->waitFor(*application, query, std::chrono::seconds(30));
+    }
+    std::optional<QRect> placeOf(const AccessibleQuery& query)
+    {
+        const auto node = control(query);
+        if (!node) return std::nullopt;
+        const auto extents = tree->extents(*node);
+        if (!extents || extents->isEmpty()) return std::nullopt;
+        return *extents;
+    }
+    bool clickOn(const AccessibleQuery& query)
+    {
+        const auto place = placeOf(query);
+        if (!place) return false;
+        user.click(place->center().x(), place->center().y());
+        return true;
+    }
+    void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key)
+    {
+        for (std::uint32_t modifier : modifiers) user.pressKey(modifier);
+        user.tapKey(key);
+        for (std::uint32_t modifier : modifiers) user.releaseKey(modifier);
+        user.sync();
+    }
+
+    QImage preview()
+    {
+        const auto place = placeOf({"Preview"});
+        return place ? windows.screenshot().copy(*place) : QImage();
+    }
+    // The preview's pixels once they have held still (renders come from the thread pool), after
+    // they have first moved away from `unlike` if they do within a few seconds.
+    QImage settledPreview(const QImage& unlike = {})
+    {
+        for (const QDeadlineTimer deadline(8000); !unlike.isNull() && !deadline.hasExpired(); QThread::msleep(100))
+            if (preview() != unlike) break;
+        QImage last;
+        int same = 0;
+        for (const QDeadlineTimer deadline(15000); !deadline.hasExpired() && same < 3; QThread::msleep(150)) {
+            const QImage now = preview();
+            same = now == last ? same + 1 : 0;
+            last = now;
+        }
+        return same >= 3 ? last : QImage();
+    }
+    // Whether the preview comes to show exactly these pixels.
+    bool previewBecomes(const QImage& expected)
+    {
+        for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100))
+            if (preview() == expected) return true;
+        return false;
+    }
+
+    testing::X11TestInput user{display.name().toStdString()};
+    std::optional<AccessibleTree> tree;
+    std::optional<AccessibleNode> application;
+};
+
+} // namespace corvane::testing
