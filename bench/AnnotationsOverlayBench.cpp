@@ -53,8 +53,8 @@ struct AnnotatedEditor {
         view.showDocument(screenshotDocument(), false);
         requirePreview(view);
         if (withAnnotations) {
-            view.settingsObject.setHasAnnotations(true);
             view.settingsObject.setAnnotations(fiftyAnnotations());
+            view.settingsObject.setHasAnnotations(true); // shows them on the overlay
             requirePreview(view);
         }
         QCoreApplication::processEvents();
