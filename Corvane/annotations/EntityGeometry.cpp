@@ -59,4 +59,33 @@ wren::Point movedBy(const wren::Point& normalizedPoint, double dx, double dy, co
 
 bool canNormalize(const wren::Rect& content) { return !isEmpty(content); }
 
+std::vector<wren::Rect> pointHandles(const std::vector<wren::Point>& points, const wren::Rect& content,
+                                     const wren::Size& minimum)
+{
+    if (!isFinite(content)) return {};
+    std::vector<wren::Rect> handles;
+    for (const wren::Point& point : points) {
+        const wren::Point p = denormalized(point, content);
+        // One point that is not finite leaves the whole list without geometry.
+        if (!isFinite(p)) return {};
+        handles.push_back(handle(p, minimum));
+    }
+    return handles;
+}
+
+bool setNormalizedPoint(std::vector<wren::Point>& points, std::size_t index, const wren::Point& overlayPoint,
+                        const wren::Rect& content)
+{
+    if (index >= points.size() || !canNormalize(content) || !isFinite(overlayPoint)) return false;
+    points[index] = normalized(overlayPoint, content);
+    return true;
+}
+
+std::optional<std::size_t> handleIndexAt(const std::vector<wren::Rect>& handles, const wren::Point& point)
+{
+    for (std::size_t index = 0; index < handles.size(); ++index)
+        if (contains(handles[index], point)) return index;
+    return std::nullopt;
+}
+
 } // namespace corvane::EntityGeometry

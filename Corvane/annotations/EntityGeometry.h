@@ -9,6 +9,10 @@
 
 #include <QTransform>
 
+#include <cstddef>
+#include <optional>
+#include <vector>
+
 namespace corvane {
 
 // Where the displayed picture lies on the overlay, in overlay points with y up: the rendered
@@ -51,6 +55,16 @@ wren::Rect denormalized(const wren::Rect& rect, const wren::Rect& content);
 wren::Point movedBy(const wren::Point& normalizedPoint, double dx, double dy, const wren::Rect& content);
 // Whether points can be normalised against the rectangle: finite, with a width and a height.
 bool canNormalize(const wren::Rect& content);
+
+// The handles of normalised points on the content, in point order; none at all when the content
+// or one point is not finite.
+std::vector<wren::Rect> pointHandles(const std::vector<wren::Point>& points, const wren::Rect& content,
+                                     const wren::Size& minimum = minimumSize);
+// Point `index` becomes the overlay point, normalised; whether it was set.
+bool setNormalizedPoint(std::vector<wren::Point>& points, std::size_t index, const wren::Point& overlayPoint,
+                        const wren::Rect& content);
+// The index of the first handle that holds the point; none when none does.
+std::optional<std::size_t> handleIndexAt(const std::vector<wren::Rect>& handles, const wren::Point& point);
 
 } // namespace EntityGeometry
 } // namespace corvane

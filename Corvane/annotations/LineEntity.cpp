@@ -45,26 +45,11 @@ void LineEntity::setContentRect(const wren::Rect& rect)
     rebuildDrawRects();
 }
 
-void LineEntity::rebuildDrawRects()
-{
-    drawRects.clear();
-    if (!EntityGeometry::isFinite(contentRect())) return;
-    std::vector<wren::Rect> handles;
-    for (const wren::Point& point : points) {
-        const wren::Point p = EntityGeometry::denormalized(point, contentRect());
-        // One point that is not finite leaves the whole line without geometry.
-        if (!EntityGeometry::isFinite(p)) return;
-        handles.push_back(EntityGeometry::handle(p, minimumSize));
-    }
-    drawRects = std::move(handles);
-}
+void LineEntity::rebuildDrawRects() { drawRects = EntityGeometry::pointHandles(points, contentRect(), minimumSize); }
 
 void LineEntity::setPoint(const wren::Point& overlayPoint, std::size_t index)
 {
-    if (index >= points.size() || !EntityGeometry::canNormalize(contentRect()) || !EntityGeometry::isFinite(overlayPoint))
-        return;
-    points[index] = EntityGeometry::normalized(overlayPoint, contentRect());
-    rebuildDrawRects();
+    if (EntityGeometry::setNormalizedPoint(points, index, overlayPoint, contentRect())) rebuildDrawRects();
 }
 
 void LineEntity::draw(EntityPainter& painter, const wren::Rect&)
@@ -92,14 +77,9 @@ void LineEntity::beginMove(Anchor anchor, EntityHost&, const wren::Point& start)
         savedRects = drawRects;
         return;
     }
-    movedPointIndex.reset();
+    movedPointIndex = EntityGeometry::handleIndexAt(drawRects, start);
     movedRect.reset();
-    for (std::size_t index = 0; index < drawRects.size(); ++index) {
-        if (!EntityGeometry::contains(drawRects[index], start)) continue;
-        movedPointIndex = index;
-        movedRect = drawRects[index];
-        break;
-    }
+    if (movedPointIndex) movedRect = drawRects[*movedPointIndex];
 }
 
 void LineEntity::move(Anchor anchor, double dx, double dy)

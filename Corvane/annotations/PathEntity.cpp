@@ -24,26 +24,11 @@ void PathEntity::setContentRect(const wren::Rect& rect)
     rebuildDrawRects();
 }
 
-void PathEntity::rebuildDrawRects()
-{
-    drawRects.clear();
-    if (!EntityGeometry::isFinite(contentRect())) return;
-    std::vector<wren::Rect> handles;
-    for (const wren::Point& point : points) {
-        const wren::Point p = EntityGeometry::denormalized(point, contentRect());
-        // One point that is not finite leaves the whole path without geometry.
-        if (!EntityGeometry::isFinite(p)) return;
-        handles.push_back(EntityGeometry::handle(p, minimumSize));
-    }
-    drawRects = std::move(handles);
-}
+void PathEntity::rebuildDrawRects() { drawRects = EntityGeometry::pointHandles(points, contentRect(), minimumSize); }
 
 void PathEntity::setPoint(const wren::Point& overlayPoint, std::size_t index)
 {
-    if (index >= points.size() || !EntityGeometry::canNormalize(contentRect()) || !EntityGeometry::isFinite(overlayPoint))
-        return;
-    points[index] = EntityGeometry::normalized(overlayPoint, contentRect());
-    rebuildDrawRects();
+    if (EntityGeometry::setNormalizedPoint(points, index, overlayPoint, contentRect())) rebuildDrawRects();
 }
 
 void PathEntity::draw(EntityPainter& painter, const wren::Rect&)
@@ -59,21 +44,16 @@ void PathEntity::draw(EntityPainter& painter, const wren::Rect&)
 
 std::optional<Anchor> PathEntity::hitTest(const wren::Point& point) const
 {
-    const bool onHandle = std::ranges::any_of(drawRects, [&](const wren::Rect& handle) { return EntityGeometry::contains(handle, point); });
+    const bool onHandle = EntityGeometry::handleIndexAt(drawRects, point).has_value();
     return onHandle ? std::optional(Anchor::inside) : std::nullopt;
 }
 
 void PathEntity::beginMove(Anchor, EntityHost& host, const wren::Point& start)
 {
     savedPoints = points;
-    movedPointIndex.reset();
+    movedPointIndex = EntityGeometry::handleIndexAt(drawRects, start);
     movedRect.reset();
-    for (std::size_t index = 0; index < drawRects.size(); ++index) {
-        if (!EntityGeometry::contains(drawRects[index], start)) continue;
-        movedPointIndex = index;
-        movedRect = drawRects[index];
-        break;
-    }
+    if (movedPointIndex) movedRect = drawRects[*movedPointIndex];
     host.hideControlPoint();
 }
 
@@ -107,9 +87,9 @@ ControlPointActions PathEntity::allowedActions(std::size_t index) const
 
 void PathEntity::showControlPoint(EntityHost& host, const wren::Point& point)
 {
-    const auto handle = std::ranges::find_if(drawRects, [&](const wren::Rect& rect) { return EntityGeometry::contains(rect, point); });
-    if (handle == drawRects.end()) return;
-    const auto index = static_cast<std::size_t>(handle - drawRects.begin());
+    const std::optional<std::size_t> found = EntityGeometry::handleIndexAt(drawRects, point);
+    if (!found) return;
+    const std::size_t index = *found;
     const wren::Point at = EntityGeometry::denormalized(points[index], contentRect());
     // The handler is kept by the overlay's control-point view; it does nothing once the entity
     // is gone, and the view goes with the overlay that calls it.
@@ -150,9 +130,8 @@ void PathEntity::applyControlPointAction(ControlPointAction action, std::size_t 
 bool PathEntity::handleClick(const EntityMouseEvent& event, EntityHost&, const wren::Point& point)
 {
     if (event.clickCount != 2 || drawRects.empty()) return false;
-    const auto handle = std::ranges::find_if(drawRects, [&](const wren::Rect& rect) { return EntityGeometry::contains(rect, point); });
-    if (handle != drawRects.end()) {
-        const auto index = static_cast<std::size_t>(handle - drawRects.begin());
+    if (const std::optional<std::size_t> found = EntityGeometry::handleIndexAt(drawRects, point)) {
+        const std::size_t index = *found;
         if (index == 0 || points.size() <= pathMinimumPoints) return false;
         points.erase(points.begin() + static_cast<std::ptrdiff_t>(index));
         rebuildDrawRects();

@@ -13,6 +13,19 @@ QString segmentId(const char* prefix, const EffectSegment& segment)
 
 bool answer(const EffectSegmentUpdate& onUpdate, int identifier) { return onUpdate ? onUpdate(identifier) : false; }
 
+// The one rectangle (identifier 0) of a zoom or a focus.
+template <class Values>
+bool updateRectangle(const EffectSegment& segment, const EffectSegmentUpdate& onUpdate, int identifier,
+                     const EntityValue& value)
+{
+    const auto* rect = std::get_if<wren::Rect>(&value);
+    if (!segment.effect || identifier != 0 || !rect) return false;
+    Values values = Values::read(*segment.effect);
+    values.rectValue = *rect;
+    values.write(*segment.effect);
+    return answer(onUpdate, 0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- zoom
@@ -32,12 +45,7 @@ std::vector<ParameterizableValue> ZoomEffectParametizable::values() const
 
 bool ZoomEffectParametizable::update(int identifier, const EntityValue& value)
 {
-    const auto* rect = std::get_if<wren::Rect>(&value);
-    if (!segment.effect || identifier != 0 || !rect) return false;
-    ZoomEffectValues values = ZoomEffectValues::read(*segment.effect);
-    values.rectValue = *rect;
-    values.write(*segment.effect);
-    return answer(onUpdate, 0);
+    return updateRectangle<ZoomEffectValues>(segment, onUpdate, identifier, value);
 }
 
 // ---------------------------------------------------------------- move
@@ -102,12 +110,7 @@ std::vector<ParameterizableValue> FocusEffectParametizable::values() const
 
 bool FocusEffectParametizable::update(int identifier, const EntityValue& value)
 {
-    const auto* rect = std::get_if<wren::Rect>(&value);
-    if (!segment.effect || identifier != 0 || !rect) return false;
-    FocusEffectValues values = FocusEffectValues::read(*segment.effect);
-    values.rectValue = *rect;
-    values.write(*segment.effect);
-    return answer(onUpdate, 0);
+    return updateRectangle<FocusEffectValues>(segment, onUpdate, identifier, value);
 }
 
 } // namespace corvane

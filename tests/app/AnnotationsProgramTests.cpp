@@ -191,13 +191,7 @@ TEST_F(AnnotationsProgramTest, EveryToolAnnotatesAndEachEditIsOneUndoStepKeptAft
 
     // The package holds them 3 s after the last change.
     QThread::msleep(4000);
-    const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
-    std::optional<SnapshotSettings> saved;
-    for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
-        CorvaneDocument document;
-        document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
-        if (document.contentData().contentType == ContentType::image) saved = document.snapshotSettings();
-    }
+    const std::optional<SnapshotSettings> saved = savedPictureSettings();
     ASSERT_TRUE(saved);
     SettingsObject look;
     look.update(*saved);

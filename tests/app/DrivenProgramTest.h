@@ -2,12 +2,14 @@
 
 // The built program driven as a user drives it: found through the AT-SPI tree, operated with the
 // pointer and keys through XTest, its effect read from the screen.
+#include "Corvane/documents/CorvaneDocument.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/support/AccessibleTree.h"
 #include "tests/support/X11TestInput.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QPainter>
 #include <QRect>
 #include <QThread>
@@ -110,6 +112,19 @@ protected:
         for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100))
             if (preview() == expected) return true;
         return false;
+    }
+
+    // The look stored in the package of the picture document, as the program saved it.
+    std::optional<SnapshotSettings> savedPictureSettings() const
+    {
+        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
+        std::optional<SnapshotSettings> saved;
+        for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
+            CorvaneDocument document;
+            document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+            if (document.contentData().contentType == ContentType::image) saved = document.snapshotSettings();
+        }
+        return saved;
     }
 
     testing::X11TestInput user{display.name().toStdString()};
