@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/presets/ToolbarMenuProvider.h"
+#include "Corvane/controls/ToolbarMenuProvider.h"
 
 namespace corvane {
 

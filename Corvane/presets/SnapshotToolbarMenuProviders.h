@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Corvane/controls/ToolbarMenuProvider.h"
 #include "Corvane/presets/ColorToolbarMenuProvider.h" // the toolbar's other providers, for their includers
-#include "Corvane/presets/ToolbarMenuProvider.h"
 
 namespace corvane {
 

@@ -20,7 +20,7 @@
 #include "Corvane/panels/SubtitlesSettingsView.h"
 #include "Corvane/panels/VideoCommentSettings.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
-#include "Corvane/presets/ToolbarMenuProvider.h"
+#include "Corvane/controls/ToolbarMenuProvider.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/services/Preference.h"

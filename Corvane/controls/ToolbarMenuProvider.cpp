@@ -1,4 +1,4 @@
-#include "Corvane/presets/ToolbarMenuProvider.h"
+#include "Corvane/controls/ToolbarMenuProvider.h"
 
 #include "Corvane/services/ActionTarget.h"
 
