@@ -327,8 +327,10 @@ void MainViewController::refreshAnnotations()
         shown.removeIf([this](const std::shared_ptr<AnnotationSettings>& annotation) {
             return !annotation || !TimeRange{annotation->startTime, annotation->duration}.contains(playerTime_);
         });
-    // The same annotations in the same order keep their entities, and so the selection.
-    if (shown == parametizableViewController_->annotationObjects()) return;
+    // The same annotations in the same order keep their entities, and so the selection. Compared
+    // with the list handed over last, not with those that got an entity: a "draw" annotation,
+    // which has none, would otherwise reload the overlay at every refresh.
+    if (shown == parametizableViewController_->reloadedAnnotations()) return;
     parametizableViewController_->reloadAnnotations(shown);
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
 }

@@ -166,6 +166,7 @@ void ParameterizableViewController::reloadAnnotations(const AnnotationSettingsLi
 {
     ParameterizableView* overlay = view();
     if (!overlay) return;
+    reloadedAnnotations_ = annotations;
     overlay->clearCurrentAnchor();
     overlay->removeEntities([](std::int64_t id) { return id >= firstAnnotationId; });
     overlay->setNeedsDisplay();

@@ -57,6 +57,9 @@ public:
     // finite, gets no entity.
     virtual void reloadAnnotations(const AnnotationSettingsList& annotations);
     AnnotationSettingsList annotationObjects() const;
+    // The list last handed to reloadAnnotations, those without an entity ("draw" ones, broken
+    // ones) included: what the overlay was asked to show.
+    const AnnotationSettingsList& reloadedAnnotations() const { return reloadedAnnotations_; }
     const std::vector<std::pair<std::int64_t, std::shared_ptr<AnnotationSettings>>>& annotations() const
     {
         return annotations_;
@@ -90,6 +93,7 @@ private:
     std::shared_ptr<ParameterizableValueProtocol> object_;
     std::optional<QString> ownerIdentifier_;
     std::vector<std::pair<std::int64_t, std::shared_ptr<AnnotationSettings>>> annotations_;
+    AnnotationSettingsList reloadedAnnotations_;
     std::shared_ptr<AnnotationSettings> selectedAnnotation_;
 };
 

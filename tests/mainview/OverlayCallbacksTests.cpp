@@ -156,6 +156,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TickCase{"StillShowsAll", ContentType::image, State::edition, 9, {0, 1}, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// An annotation without an entity (a freehand drawing) is shown on the overlay all the same: the
+// list is not handed over again at each tick, which would drop the selection.
+TEST_F(OverlayCallbacksTest, AnAnnotationWithoutEntityDoesNotReloadTheOverlayAtEachTick)
+{
+    auto drawing = std::make_shared<AnnotationSettings>(QStringLiteral("draw"), std::vector<double>{0, 0, 1, 1},
+                                                        QMap<QString, QString>());
+    drawing->duration = RationalTime(10, 1);
+    annotations.append(drawing);
+    showWithAnnotations(ContentType::video);
+    player.tick(RationalTime(1, 1));
+    overlayController.setSelectedAnnotation(annotations[0]);
+    const auto reloads = overlayController.reloads.size();
+    player.tick(RationalTime(3, 2));
+    EXPECT_EQ(overlayController.reloads.size(), reloads);
+    EXPECT_EQ(overlayController.selectedAnnotation(), annotations[0]);
+}
+
 TEST_F(OverlayCallbacksTest, DeletingTheSelectedAnnotationKeepsTheOthers)
 {
     showWithAnnotations(ContentType::image);
