@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace corvane {
@@ -33,6 +34,19 @@ std::shared_ptr<AnnotationSettings> newAnnotation(const QString& type, std::vect
     auto annotation = std::make_shared<AnnotationSettings>(type, std::move(values), QMap<QString, QString>{});
     annotation->applyLastUsedColors();
     return annotation;
+}
+
+// What a width or a colour menu item carries; none for anything else.
+std::optional<double> lineWidthOf(const QVariant& data)
+{
+    bool isNumber = false;
+    const double width = data.toDouble(&isNumber);
+    return isNumber ? std::optional(width) : std::nullopt;
+}
+
+std::optional<RgbaColor> colorOf(const QVariant& data)
+{
+    return data.canConvert<RgbaColor>() ? std::optional(data.value<RgbaColor>()) : std::nullopt;
 }
 
 // The view a popover opened by this sender hangs from: the sender itself, or the button that
@@ -143,34 +157,34 @@ void MainViewController::annotationDelete()
 
 // ---------------------------------------------------------------- styling the selection
 
-void MainViewController::annotationSetLineWidth(QObject* sender)
+template <class Value, class Apply>
+bool MainViewController::styleSelection(QObject* sender, std::optional<Value> (*read)(const QVariant&), Apply apply)
 {
     const auto* item = qobject_cast<QAction*>(sender);
     const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
-    if (!item || !selected) return;
-    bool isNumber = false;
-    const double width = item->data().toDouble(&isNumber);
-    if (!isNumber) return;
-    selected->strokeWidth = width;
-    raiseUpdateCount();
+    if (!item || !selected) return false;
+    const std::optional<Value> value = read(item->data());
+    if (!value) return false;
+    apply(*selected, *value);
+    return true;
+}
+
+void MainViewController::annotationSetLineWidth(QObject* sender)
+{
+    if (styleSelection<double>(sender, lineWidthOf, [](AnnotationSettings& a, double width) { a.strokeWidth = width; }))
+        raiseUpdateCount();
 }
 
 void MainViewController::annotationsSetStrokeColor(QObject* sender)
 {
-    const auto* item = qobject_cast<QAction*>(sender);
-    const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
-    if (!item || !selected || !item->data().canConvert<RgbaColor>()) return;
-    selected->strokeColor = item->data().value<RgbaColor>();
-    raiseUpdateCount();
+    if (styleSelection<RgbaColor>(sender, colorOf, [](AnnotationSettings& a, RgbaColor color) { a.strokeColor = color; }))
+        raiseUpdateCount();
 }
 
 void MainViewController::annotationsSetFillColor(QObject* sender)
 {
-    const auto* item = qobject_cast<QAction*>(sender);
-    const std::shared_ptr<AnnotationSettings> selected = parametizableViewController_->selectedAnnotation();
-    if (!item || !selected || !item->data().canConvert<RgbaColor>()) return;
-    selected->fillColor = item->data().value<RgbaColor>();
-    raiseUpdateCount();
+    if (styleSelection<RgbaColor>(sender, colorOf, [](AnnotationSettings& a, RgbaColor color) { a.fillColor = color; }))
+        raiseUpdateCount();
 }
 
 // ---------------------------------------------------------------- the text-properties popover

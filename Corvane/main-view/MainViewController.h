@@ -426,6 +426,10 @@ private:
     // --- annotations
     void addAnnotation(std::shared_ptr<AnnotationSettings> annotation, QObject* sender);
     void raiseUpdateCount() { settingsObject.setUpdateCount(settingsObject.updateCount() + 1); }
+    // Gives the selected annotation what the sender (a width or colour menu item) carries; whether
+    // there was a selection and such a value.
+    template <class Value, class Apply>
+    bool styleSelection(QObject* sender, std::optional<Value> (*read)(const QVariant&), Apply apply);
 
     // --- content in and out
     std::optional<PasteboardItem> pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure);

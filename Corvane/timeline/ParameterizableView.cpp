@@ -114,10 +114,7 @@ void ParameterizableView::addRectEntity(bool keepRatio, std::int64_t id, BaseEnt
 {
     auto made = std::make_unique<RectEntity>(id, rect, keepRatio);
     made->drawOptions = options;
-    made->keepRatio = keepRatio;
-    made->onSelfupdate = [self = QPointer(this)](BaseEntity& changed) {
-        if (self) self->reportEntityValue(changed);
-    };
+    reportSelfUpdates(*made);
     addEntity(std::move(made));
 }
 
@@ -126,9 +123,7 @@ void ParameterizableView::addPathEntity(const std::vector<wren::Point>& points, 
 {
     auto made = std::make_unique<PathEntity>(id, points);
     made->drawOptions = options;
-    made->onSelfupdate = [self = QPointer(this)](BaseEntity& changed) {
-        if (self) self->reportEntityValue(changed);
-    };
+    reportSelfUpdates(*made);
     addEntity(std::move(made));
 }
 
@@ -179,6 +174,13 @@ void ParameterizableView::reportEntityValue(BaseEntity& entity)
     if (delegate) delegate->parameterizableValueDidChange(entity.value(), entity.id);
 }
 
+void ParameterizableView::reportSelfUpdates(BaseEntity& entity)
+{
+    entity.onSelfupdate = [self = QPointer(this)](BaseEntity& changed) {
+        if (self) self->reportEntityValue(changed);
+    };
+}
+
 BaseEntity* ParameterizableView::firstPathEntity() const
 {
     for (const auto& [id, entity] : entities_)
@@ -210,16 +212,16 @@ QRectF ParameterizableView::toWidget(const wren::Rect& rect) const
 
 wren::Point ParameterizableView::fromWidget(const QPointF& point) const { return {point.x(), height() - point.y()}; }
 
-void ParameterizableView::prepareEntity(BaseEntity& entity) const
+void ParameterizableView::prepareEntity(BaseEntity& entity, const EntityContentsRects& rects) const
 {
-    const EntityContentsRects rects = entityContentsRects();
     entity.setContentRects(rects);
     entity.setContentRect(entity.useImageRect ? rects.imageRect : rects.contentRect);
 }
 
 void ParameterizableView::prepareEntities() const
 {
-    for (const auto& [id, entity] : entities_) prepareEntity(*entity);
+    const EntityContentsRects rects = entityContentsRects();
+    for (const auto& [id, entity] : entities_) prepareEntity(*entity, rects);
 }
 
 std::optional<ParameterizableView::CurrentAnchor> ParameterizableView::hitTestEntities(const wren::Point& point) const
@@ -280,8 +282,8 @@ void ParameterizableView::paintEvent(QPaintEvent* event)
     QPainterEntityPainter entityPainter(painter);
     const wren::Point dirtyBottomLeft = fromWidget(QRectF(event->rect()).bottomLeft());
     const wren::Rect dirty(dirtyBottomLeft, wren::Size{double(event->rect().width()), double(event->rect().height())});
+    prepareEntities();
     for (const auto& [id, entity] : entities_) {
-        prepareEntity(*entity);
         if (entity->drawOptions.testFlag(BaseEntity::DrawOption::onlyWhenSelected) && !entity->isSelected) continue;
         entity->draw(entityPainter, dirty);
     }

@@ -131,10 +131,13 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void prepareEntity(BaseEntity& entity) const;
+    void prepareEntity(BaseEntity& entity) const { prepareEntity(entity, entityContentsRects()); }
+    void prepareEntity(BaseEntity& entity, const EntityContentsRects& rects) const;
     // Hands every entity the current rectangles: before drawing, and before a click is tested.
     void prepareEntities() const;
     void reportEntityValue(BaseEntity& entity);
+    // Rectangle and path entities tell the delegate of the changes they make themselves.
+    void reportSelfUpdates(BaseEntity& entity);
     BaseEntity* firstPathEntity() const;
     void singleClick(QMouseEvent& event);
     void doubleClickPressed(QMouseEvent& event);
