@@ -64,8 +64,6 @@ SnapshotSettingsManager::SnapshotSettingsManager(std::filesystem::path folder)
 
 SnapshotSettingsManager::SnapshotSettingsManager(std::optional<std::filesystem::path> folder) : folder_(std::move(folder))
 {
-    // Listings end on the thread of the main event loop, whoever made the manager.
-    if (const auto* application = QCoreApplication::instance()) moveToThread(application->thread());
     for (const std::string& name : BuiltInSnapshotAttributes::names())
         builtInSnapshoptSettings_.push_back({name, name, std::nullopt});
     reloadUserSnapshotSettings();

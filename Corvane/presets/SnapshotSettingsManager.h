@@ -21,6 +21,7 @@
 
 namespace corvane {
 
+// A QObject so that a listing that ends after the manager has gone finds it gone.
 class SnapshotSettingsManager : public QObject {
 public:
     using DatedSettings = std::pair<std::filesystem::file_time_type, LoadableSnapshotSettings>;
