@@ -156,14 +156,13 @@ void MainViewController::saveSettingsAsPreset()
     const auto typed = services_.runTextInput(tr("Settings name"));
     if (!typed || typed->isEmpty()) return;
     // The name becomes a file name in the presets folder: a path of its own is refused.
-    const auto name = UserPresets::validName(*typed);
+    const auto name = SnapshotSettingsManager::validName(*typed);
     if (!name) {
         presentError(name.error());
         return;
     }
-    const std::shared_ptr<UserPresets> presets =
-        services_.userPresets ? services_.userPresets : std::make_shared<UserPresets>(UserPresets::standardFolder());
-    (void)presets->saveUserSnapshotSettings(settings, *name); // reports its own failures
+    SnapshotSettingsManager& presets = services_.userPresets ? *services_.userPresets : SnapshotSettingsManager::shared();
+    (void)presets.saveUserSnapshotSettings(settings, *name); // reports its own failures
 }
 
 // ---------------------------------------------------------------- the gradient editor

@@ -68,7 +68,8 @@ MainViewServices MainViewServices::standard()
     services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
     services.permissionManager = std::make_shared<NoScreenCapturePermission>();
     services.exportManager = std::make_shared<StandInExportManager>();
-    services.userPresets = std::make_shared<UserPresets>(UserPresets::standardFolder());
+    services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),
+                                                                    [](SnapshotSettingsManager*) {});
     return services;
 }
 

@@ -65,7 +65,8 @@ struct MainViewServices {
     std::function<std::unique_ptr<SelectionManager>()> makeSelectionManager;
     std::shared_ptr<PermissionManager> permissionManager;
     std::shared_ptr<ExportManager> exportManager;
-    std::shared_ptr<UserPresets> userPresets;
+    // The preset files' writer; the application's shared one.
+    std::shared_ptr<SnapshotSettingsManager> userPresets;
     // The still preview of a text or a picture; called on a thread of the global pool.
     std::function<std::expected<QImage, SnapshotError>(const SnapshotAttributes&, const AnimationAttributes&,
                                                        const SnapshotContent&)>

@@ -1,13 +1,11 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/presets/UserPresets.h"
+#include "Corvane/presets/SnapshotSettingsManager.h"
 #include "Corvane/services/ErrorPresenter.h"
-#include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
-#include <fstream>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A typed name is trimmed before it is checked.
 TEST(UserPresetsTest, NamesAreTrimmedPlainFileNames)
 {
     struct Case {
@@ -29,7 +28,7 @@ TEST(UserPresetsTest, NamesAreTrimmedPlainFileNames)
                           Case{"a/b", std::nullopt}, Case{".hidden", std::nullopt},
                           Case{QString("nul") + QChar(u'\0'), std::nullopt}, Case{"Été 2024", QString("Été 2024")}}) {
         SCOPED_TRACE(c.typed.toStdString());
-        const auto valid = UserPresets::validName(c.typed);
+        const auto valid = SnapshotSettingsManager::validName(c.typed);
         ASSERT_EQ(valid.has_value(), c.name.has_value());
         if (valid) {
             EXPECT_EQ(*valid, *c.name);
@@ -39,65 +38,12 @@ TEST(UserPresetsTest, NamesAreTrimmedPlainFileNames)
     }
 }
 
-TEST(UserPresetsTest, TheStandardFolderIsTheApplicationFoldersPresets)
-{
-    EXPECT_EQ(UserPresets::standardFolder(),
-              testing::TemporaryXdgHomes::dataHome() / "com.wrenfold.Corvane" / "SnapshotSettings");
-}
-
-class UserPresetsSavingTest : public ::testing::Test {
+// The editor's command: a copy of the document's look, without what belongs to its content.
+class SaveSettingsAsPresetTest : public ::testing::Test {
 protected:
     QTemporaryDir temporary;
     fs::path folder = fs::path(temporary.path().toStdString()) / "Presets";
     testing::PresentedErrors presented;
-};
-
-TEST_F(UserPresetsSavingTest, APresetIsWrittenUnderItsNameWithTheNamesDigestAndReplacedBySameName)
-{
-    UserPresets presets(folder);
-    int listChanges = 0;
-    presets.onListChanged = [&] { ++listChanges; };
-    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
-    settings.id = "ORIGINAL-ID";
-
-    const auto written = presets.saveUserSnapshotSettings(settings, "My look");
-    ASSERT_TRUE(written);
-    EXPECT_EQ(*written, folder / "My look.snapshotsettings");
-    auto read = SnapshotSettings::read(*written);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->id, "5991c256cf2c89344bae9c2233d8eaeb") << "the lower-case MD5 of the name";
-    EXPECT_EQ(read->name, "My look");
-    EXPECT_EQ(listChanges, 1);
-
-    settings.snapshotAttributes->imageSize = "w=10,h=10";
-    ASSERT_TRUE(presets.saveUserSnapshotSettings(settings, "My look"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "replaced, not added";
-    EXPECT_EQ(SnapshotSettings::read(*written)->snapshotAttributes->imageSize, "w=10,h=10");
-    EXPECT_EQ(listChanges, 2);
-    EXPECT_TRUE(presented.empty());
-}
-
-TEST_F(UserPresetsSavingTest, AFailedWriteIsLoggedAndShownAndTheListStays)
-{
-    fs::create_directories(folder.parent_path());
-    { std::ofstream(folder.string()) << "a file where the folder should be"; }
-    const testing::CapturedLog log;
-    UserPresets presets(folder);
-    int listChanges = 0;
-    presets.onListChanged = [&] { ++listChanges; };
-    const auto written = presets.saveUserSnapshotSettings(SnapshotSettings::makeBuiltInDefault(), "Look");
-    ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), UserPresetsError::cannotWrite);
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors().front().find("saveUserSnapshotSettings(snapshotSettings:with:)"), std::string::npos);
-    EXPECT_NE(log.errors().front().find("144"), std::string::npos);
-    EXPECT_EQ(presented.size(), 1u);
-    EXPECT_EQ(listChanges, 0);
-}
-
-// The editor's command: a copy of the document's look, without what belongs to its content.
-class SaveSettingsAsPresetTest : public UserPresetsSavingTest {
-protected:
     std::optional<QString> typed;
     std::vector<QString> prompts;
 
@@ -110,7 +56,7 @@ protected:
         };
         services.confirm = [](const QString&) { return false; };
         services.runSelectionTip = [] {};
-        services.userPresets = std::make_shared<UserPresets>(folder);
+        services.userPresets = std::make_shared<SnapshotSettingsManager>(folder);
         return std::make_unique<MainViewController>(nullptr, services);
     }
 

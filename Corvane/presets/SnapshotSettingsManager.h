@@ -1,0 +1,91 @@
+#pragma once
+
+// The preset files: one SnapshotSettings record per file, as an XML property list, in the folder
+// "SnapshotSettings" of the application folder, named "<preset name>.snapshotsettings". The
+// manager saves them, lists them in the background (newest file first) and gives a preset's look
+// by its id; the built-in presets are the entries of the built-in snapshot table.
+
+#include "Corvane/presets/LoadableSnapshotSettings.h"
+#include "Corvane/presets/UserPresetsError.h"
+#include "Corvane/settings/SnapshotSettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace corvane {
+
+// A QObject so that a listing that ends after the manager has gone finds it gone.
+class SnapshotSettingsManager : public QObject {
+public:
+    using DatedSettings = std::pair<std::filesystem::file_time_type, LoadableSnapshotSettings>;
+
+    static constexpr std::string_view fileExtension = "snapshotsettings";
+
+    // The application's manager, made on first use (on the main thread) and never released.
+    static SnapshotSettingsManager& shared();
+
+    // Presets in the application folder's "SnapshotSettings", looked up on every use.
+    SnapshotSettingsManager();
+    // Presets in a folder of the caller's.
+    explicit SnapshotSettingsManager(std::filesystem::path folder);
+    ~SnapshotSettingsManager() override = default;
+
+    // The presets folder, made when missing; the system temporary folder when there is no
+    // application folder or the presets folder cannot be made (logged).
+    virtual std::filesystem::path userSnapshotsSettingsURL() const;
+
+    const std::vector<LoadableSnapshotSettings>& builtInSnapshoptSettings() const { return builtInSnapshoptSettings_; }
+    // Replaced as a whole on the main thread when a listing ends; empty until the first one.
+    const std::vector<LoadableSnapshotSettings>& userSnapshotSettings() const { return userSnapshotSettings_; }
+
+    // The look of the preset with that id: built-in presets first, then user presets, the first
+    // entry of that id in each list. A user preset's file is read again on every call.
+    virtual std::optional<SnapshotAttributes> snapshotAttributes(const std::string& id) const;
+
+    // Lists the folder on the global thread pool; on the main thread the result replaces the
+    // user list and "SnapshotSettingsListHasChanged" is posted, also when nothing changed.
+    virtual void reloadUserSnapshotSettings();
+
+    // The user presets of a folder with their files' modification times, newest first (files of
+    // the same time in the folder's order). Visible regular files at the top of the folder that
+    // hold a record, whatever their extension. Runs on any thread.
+    static std::vector<DatedSettings> retriveLoadableSnapshotSettings(const std::filesystem::path& folder);
+
+    // Stores the record under the name (id: the MD5 of the name, name: the name), replacing a
+    // preset of that name in one step, then relists the folder. The name must be usable as a file
+    // name (see `checkName`). Failures are logged and shown to the user.
+    virtual std::expected<std::filesystem::path, UserPresetsError> saveUserSnapshotSettings(
+        const SnapshotSettings& snapshotSettings, const QString& name);
+
+    // The record of a preset file, its id made from its stored name; none (logged) when the file
+    // cannot be read or holds no record.
+    static std::optional<SnapshotSettings> loadUserSnapshotSettings(const std::filesystem::path& url);
+
+    // A preset name is a file name in the folder: refused when empty, when it holds "/" or NUL
+    // (it would leave the folder) or when it starts with "." (the file would be hidden, and so
+    // never listed).
+    static std::expected<void, UserPresetsError> checkName(const QString& name);
+    // A name as the user typed it, trimmed, then checked.
+    static std::expected<QString, UserPresetsError> validName(const QString& typed);
+
+    // The id of a user preset: the lower-case MD5 of the name's UTF-8 bytes.
+    static std::string presetId(std::string_view name);
+
+private:
+    explicit SnapshotSettingsManager(std::optional<std::filesystem::path> folder);
+
+    std::optional<std::filesystem::path> folder_; // none: the application's folder
+    std::vector<LoadableSnapshotSettings> builtInSnapshoptSettings_;
+    std::vector<LoadableSnapshotSettings> userSnapshotSettings_;
+
+    void publish(std::vector<DatedSettings> listed);
+};
+
+} // namespace corvane

@@ -1,0 +1,292 @@
+#include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/services/NotificationNames.h"
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "tests/presets/PresetsTesting.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/PresentedErrors.h"
+
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string md5Of(std::string_view name) { return SnapshotSettingsManager::presetId(name); }
+
+// A preset file as another program (or an older version) may have left it.
+struct PresetFile {
+    std::string path;                     // inside the folder
+    std::optional<std::string> storedName; // none: bytes that hold no record
+    std::time_t modified = 1'700'000'000;
+    std::optional<std::string> imageSize = std::nullopt; // none: a record without a look
+};
+
+void writePresetFile(const fs::path& folder, const PresetFile& file)
+{
+    const fs::path path = folder / file.path;
+    fs::create_directories(path.parent_path());
+    if (file.storedName) {
+        SnapshotSettings settings;
+        settings.id = "STORED-ID";
+        settings.name = *file.storedName;
+        if (file.imageSize) {
+            settings.snapshotAttributes = BuiltInSnapshotAttributes::defaultValue();
+            settings.snapshotAttributes->imageSize = *file.imageSize;
+        }
+        ASSERT_TRUE(settings.write(path));
+    } else {
+        std::ofstream(path) << "<plist><dict><key>name</key>";
+    }
+    const utimbuf times{file.modified, file.modified};
+    ASSERT_EQ(::utime(path.c_str(), &times), 0);
+}
+
+class SnapshotSettingsManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { testing::settleListings(); }
+
+    // A manager over the application's presets folder, once its first listing is published.
+    std::unique_ptr<SnapshotSettingsManager> listedManager()
+    {
+        const std::size_t seen = listChanges.count();
+        auto manager = std::make_unique<SnapshotSettingsManager>();
+        EXPECT_TRUE(listChanges.waitForMoreThan(seen));
+        return manager;
+    }
+
+    fs::path folder = testing::emptyPresetsFolder();
+    testing::PostedNotifications listChanges{std::string(NotificationName::snapshotSettingsListHasChanged)};
+    testing::PresentedErrors presented;
+};
+
+TEST_F(SnapshotSettingsManagerTest, AFolderIsListedNewestFirstWithTheNamesStoredInItsFiles)
+{
+    struct Listed {
+        std::string name;
+        std::string file;
+    };
+    struct Case {
+        const char* what;
+        std::vector<PresetFile> files;
+        std::vector<Listed> listed;
+        std::size_t errorEntries = 0;
+    };
+    const std::vector<Case> cases = {
+        {"empty folder", {}, {}},
+        {"newest first",
+         {{"a.snapshotsettings", "A", 100}, {"b.snapshotsettings", "B", 300}, {"c.snapshotsettings", "C", 200}},
+         {{"B", "b.snapshotsettings"}, {"C", "c.snapshotsettings"}, {"A", "a.snapshotsettings"}}},
+        {"hidden file", {{".hidden.snapshotsettings", "Hidden"}, {"shown.snapshotsettings", "Shown"}},
+         {{"Shown", "shown.snapshotsettings"}}},
+        {"no extension", {{"plain", "Plain"}}, {{"Plain", "plain"}}},
+        {"corrupt file", {{"broken.snapshotsettings", std::nullopt, 300}, {"good.snapshotsettings", "Good", 100}},
+         {{"Good", "good.snapshotsettings"}}, 2},
+        {"sub-folder", {{"inner/deep.snapshotsettings", "Deep"}, {"top.snapshotsettings", "Top"}},
+         {{"Top", "top.snapshotsettings"}}},
+        {"renamed file", {{"renamed.snapshotsettings", "Original"}}, {{"Original", "renamed.snapshotsettings"}}},
+        {"same stored name", {{"one.snapshotsettings", "Same", 100}, {"two.snapshotsettings", "Same", 200}},
+         {{"Same", "two.snapshotsettings"}, {"Same", "one.snapshotsettings"}}},
+        {"a stored name the save refuses", {{"visible.snapshotsettings", ".dot"}}, {{".dot", "visible.snapshotsettings"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::emptyPresetsFolder();
+        for (const PresetFile& file : c.files) writePresetFile(folder, file);
+        const testing::CapturedLog log;
+        const auto manager = listedManager();
+
+        std::vector<std::string> names, files;
+        for (const auto& entry : manager->userSnapshotSettings()) {
+            names.push_back(entry.name);
+            ASSERT_TRUE(entry.url);
+            files.push_back(entry.url->filename().string());
+            EXPECT_EQ(entry.id, md5Of(entry.name)) << "the stored id is not the preset's";
+        }
+        std::vector<std::string> expectedNames, expectedFiles;
+        for (const Listed& listed : c.listed) {
+            expectedNames.push_back(listed.name);
+            expectedFiles.push_back(listed.file);
+        }
+        EXPECT_EQ(names, expectedNames);
+        EXPECT_EQ(files, expectedFiles);
+        ASSERT_EQ(log.errors().size(), c.errorEntries);
+        if (c.errorEntries) {
+            const QString url = QUrl::fromLocalFile(QString::fromStdString((folder / "broken.snapshotsettings").string())).toString();
+            EXPECT_EQ(log.errors()[0], "unable to read settings at " + url.toStdString());
+            EXPECT_TRUE(log.errors()[1].starts_with("loadUserSnapshotSettings(at:):159 error : ")) << log.errors()[1];
+        }
+    }
+}
+
+TEST_F(SnapshotSettingsManagerTest, ListChangesArePostedOnTheMainThreadEvenWhenNothingChanged)
+{
+    const auto manager = listedManager();
+    EXPECT_TRUE(manager->userSnapshotSettings().empty());
+    manager->reloadUserSnapshotSettings();
+    ASSERT_TRUE(listChanges.waitForMoreThan(1));
+    EXPECT_EQ(listChanges.onMainThread, (std::vector<bool>{true, true}));
+}
+
+TEST_F(SnapshotSettingsManagerTest, SavingTwiceUnderOneNameKeepsOneFileAndItsId)
+{
+    const auto manager = listedManager();
+    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+    settings.id = "ORIGINAL-ID";
+    settings.name = "Other name";
+    for (const char* imageSize : {"w=10,h=10", "w=20,h=20"}) {
+        SCOPED_TRACE(imageSize);
+        settings.snapshotAttributes->imageSize = imageSize;
+        const std::size_t seen = listChanges.count();
+        const auto saved = manager->saveUserSnapshotSettings(settings, "My look");
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(*saved, folder / "My look.snapshotsettings");
+        ASSERT_TRUE(listChanges.waitForMoreThan(seen)) << "a save relists the folder";
+
+        const auto stored = SnapshotSettings::read(*saved);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->id, "5991c256cf2c89344bae9c2233d8eaeb") << "the lower-case MD5 of the name";
+        EXPECT_EQ(stored->name, "My look");
+        ASSERT_EQ(manager->userSnapshotSettings().size(), 1u);
+        EXPECT_EQ(manager->userSnapshotSettings()[0].id, "5991c256cf2c89344bae9c2233d8eaeb");
+        EXPECT_EQ(manager->snapshotAttributes("5991c256cf2c89344bae9c2233d8eaeb")->imageSize, imageSize);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_TRUE(presented.empty());
+}
+
+// A name is a file name in the folder: one that would leave it, or hide the file from every
+// listing, is refused before anything is written. Names are otherwise kept as they are.
+TEST_F(SnapshotSettingsManagerTest, NamesThatAreNoPlainFileNamesAreRefused)
+{
+    const auto manager = listedManager();
+    struct Case {
+        QString name;
+        std::optional<std::string> file; // none: refused
+    };
+    for (const Case& c : {Case{"", std::nullopt}, Case{"../x", std::nullopt}, Case{"a/b", std::nullopt},
+                          Case{".x", std::nullopt}, Case{"..", std::nullopt},
+                          Case{QString("nul") + QChar(u'\0') + "x", std::nullopt},
+                          Case{" spaced ", " spaced .snapshotsettings"}, Case{"Été", "Été.snapshotsettings"}}) {
+        SCOPED_TRACE(c.name.toStdString());
+        presented.clear();
+        const testing::CapturedLog log;
+        const auto saved = manager->saveUserSnapshotSettings(SnapshotSettings::makeBuiltInDefault(), c.name);
+        ASSERT_EQ(saved.has_value(), c.file.has_value());
+        if (saved) {
+            EXPECT_EQ(*saved, folder / *c.file);
+            EXPECT_TRUE(fs::is_regular_file(*saved));
+            continue;
+        }
+        EXPECT_EQ(saved.error(), UserPresetsError::invalidName);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.errors()[0].starts_with("saveUserSnapshotSettings(snapshotSettings:with:):144 error : "));
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented[0].description, errorDescription(UserPresetsError::invalidName));
+    }
+    EXPECT_FALSE(fs::exists(folder.parent_path() / "x.snapshotsettings")) << "nothing outside the folder";
+    std::vector<std::string> files;
+    for (const auto& item : fs::directory_iterator(folder)) files.push_back(item.path().filename().string());
+    std::ranges::sort(files);
+    EXPECT_EQ(files, (std::vector<std::string>{" spaced .snapshotsettings", "Été.snapshotsettings"}));
+}
+
+// Counts the relistings a save asks for.
+class RelistCountingManager : public SnapshotSettingsManager {
+public:
+    using SnapshotSettingsManager::SnapshotSettingsManager;
+    void reloadUserSnapshotSettings() override
+    {
+        ++relistings;
+        SnapshotSettingsManager::reloadUserSnapshotSettings();
+    }
+    int relistings = 0;
+};
+
+TEST_F(SnapshotSettingsManagerTest, AFailedWriteIsLoggedAndShownAndRelistsNothing)
+{
+    RelistCountingManager manager(folder);
+    fs::create_directories(folder / "Look.snapshotsettings");
+    const testing::CapturedLog log;
+    const auto saved = manager.saveUserSnapshotSettings(SnapshotSettings::makeBuiltInDefault(), "Look");
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(), UserPresetsError::cannotWrite);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.errors()[0].starts_with("saveUserSnapshotSettings(snapshotSettings:with:):144 error : "));
+    EXPECT_EQ(presented.size(), 1u);
+    EXPECT_EQ(manager.relistings, 0);
+    EXPECT_TRUE(fs::is_directory(folder / "Look.snapshotsettings"));
+}
+
+TEST_F(SnapshotSettingsManagerTest, AFolderThatCannotBeMadeGivesTheTemporaryFolder)
+{
+    { std::ofstream(folder / "file") << "a file where a folder should be"; }
+    // A temporary folder of the test's own, which the manager then lists.
+    const fs::path temporary = folder / "temporary";
+    fs::create_directories(temporary);
+    const std::optional<std::string> savedTemporary =
+        std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", temporary.c_str(), 1);
+    {
+        const testing::CapturedLog log;
+        const SnapshotSettingsManager manager(folder / "file" / "Presets");
+        EXPECT_EQ(manager.userSnapshotsSettingsURL(), temporary);
+        ASSERT_FALSE(log.errors().empty());
+        EXPECT_TRUE(log.errors()[0].starts_with("userSnapshotsSettingsURL:34 error : ")) << log.errors()[0];
+        testing::settleListings();
+    }
+    if (savedTemporary) {
+        ::setenv("TMPDIR", savedTemporary->c_str(), 1);
+    } else {
+        ::unsetenv("TMPDIR");
+    }
+}
+
+TEST_F(SnapshotSettingsManagerTest, ALookIsFoundByIdInTheBuiltInsThenInTheNewestFile)
+{
+    for (const PresetFile& file : {PresetFile{"older.snapshotsettings", "Twin", 100, "w=1,h=1"},
+                                   PresetFile{"newer.snapshotsettings", "Twin", 200, "w=2,h=2"},
+                                   PresetFile{"bare.snapshotsettings", "Bare", 100},
+                                   PresetFile{"gone.snapshotsettings", "Gone", 100, "w=3,h=3"}})
+        writePresetFile(folder, file);
+    const auto manager = listedManager();
+    ASSERT_EQ(manager->userSnapshotSettings().size(), 4u);
+    fs::remove(folder / "gone.snapshotsettings");
+
+    struct Case {
+        std::string id;
+        bool found;
+        std::optional<std::string> imageSize;
+        std::size_t errorEntries;
+    };
+    const auto builtInSize = BuiltInSnapshotAttributes::defaultValue().imageSize;
+    for (const Case& c : {Case{"default", true, builtInSize, 0}, Case{md5Of("Twin"), true, "w=2,h=2", 0},
+                          Case{md5Of("Bare"), false, std::nullopt, 0}, Case{md5Of("Gone"), false, std::nullopt, 2},
+                          Case{"no such id", false, std::nullopt, 0}, Case{md5Of("Nobody"), false, std::nullopt, 0}}) {
+        SCOPED_TRACE(c.id);
+        const testing::CapturedLog log;
+        const auto look = manager->snapshotAttributes(c.id);
+        ASSERT_EQ(look.has_value(), c.found);
+        if (look) {
+            EXPECT_EQ(look->imageSize, c.imageSize);
+        }
+        EXPECT_EQ(log.errors().size(), c.errorEntries);
+    }
+    EXPECT_EQ(manager->builtInSnapshoptSettings(),
+              (std::vector<LoadableSnapshotSettings>{{"default", "default", std::nullopt}}));
+}
+
+} // namespace
+} // namespace corvane
