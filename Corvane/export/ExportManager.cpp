@@ -19,7 +19,7 @@
 namespace corvane {
 namespace {
 
-constexpr int progressInterval = 1000; // milliseconds
+constexpr int exportProgressInterval = 1000; // milliseconds
 
 // The bar's value for an exporter's fraction: percent, 0 when nothing was measured.
 int exportProgressPercent(float fraction)
@@ -43,7 +43,7 @@ wren::Size exportPixelSize(const ImageSize& size)
     return {static_cast<double>(pixels.width()), static_cast<double>(pixels.height())};
 }
 
-QString sheetLabel(const std::filesystem::path& destination)
+QString exportSheetLabel(const std::filesystem::path& destination)
 {
     return QStringLiteral("Exporting \"%1\"").arg(QString::fromStdString(destination.filename().string()));
 }
@@ -87,7 +87,7 @@ std::expected<void, ExportError> ExportManager::exportDocument(QWidget* window,
 
     auto* sheet = new ExportViewController(window);
     sheet->setWindowModality(Qt::WindowModal);
-    sheet->label()->setText(sheetLabel(infos.destinationUrl));
+    sheet->label()->setText(exportSheetLabel(infos.destinationUrl));
     // The sheet stays up until the exporter reports its end.
     sheet->cancelHandler = [manager = weak_from_this(), job](ExportViewController&) {
         if (manager.lock()) job->exporter->cancelExport();
@@ -199,7 +199,7 @@ void ExportManager::startTimerIfNeeded()
     // One timer for every running job.
     if (progressionUpdateTimer_) return;
     progressionUpdateTimer_ = new QTimer();
-    progressionUpdateTimer_->setInterval(progressInterval);
+    progressionUpdateTimer_->setInterval(exportProgressInterval);
     QObject::connect(progressionUpdateTimer_, &QTimer::timeout, [manager = weak_from_this()] {
         if (const auto alive = manager.lock()) alive->updateProgress();
     });
