@@ -1,6 +1,7 @@
 #pragma once
 
-// The export until the export issue builds it: its save panel never gives a destination.
+// An export manager whose save panel never gives a destination and which starts no export: what
+// the editor holds until the save panel and the movie module's exporters are wired in.
 
 #include "Corvane/export/ExportManager.h"
 
