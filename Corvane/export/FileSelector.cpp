@@ -1,0 +1,115 @@
+#include "Corvane/export/FileSelector.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVariant>
+
+namespace corvane {
+
+namespace {
+
+constexpr const char* allowedFileTypesProperty = "corvaneAllowedFileTypes";
+// The name field of Qt's own file dialog.
+constexpr const char* fileNameEditName = "fileNameEdit";
+
+int execPanel(QFileDialog& panel)
+{
+    return panel.exec();
+}
+
+// Puts the accessory's view under the panel's file list, across the whole width.
+void addAccessoryView(QFileDialog& panel, QWidget* view)
+{
+    auto* grid = qobject_cast<QGridLayout*>(panel.layout());
+    if (grid) {
+        grid->addWidget(view, grid->rowCount(), 0, 1, grid->columnCount());
+    } else if (panel.layout()) {
+        panel.layout()->addWidget(view);
+    }
+    view->show();
+}
+
+// The accessory outlives the panel: the caller reads it after the panel has closed.
+void takeBackAccessoryView(QWidget* view)
+{
+    if (!view) return;
+    view->hide();
+    view->setParent(nullptr);
+}
+
+} // namespace
+
+FileSelector::FileSelector(PanelRunner runner)
+    : runner_(runner ? std::move(runner) : PanelRunner(execPanel))
+{
+}
+
+std::optional<std::filesystem::path> FileSelector::runSavePanel(const QString& proposedName,
+                                                                const std::optional<QStringList>& allowedFileTypes,
+                                                                FileSelectorAccessory* accessory, QWidget* parent)
+{
+    QFileDialog panel(parent);
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setFileMode(QFileDialog::AnyFile);
+    panel.setWindowTitle(QCoreApplication::translate("FileSelector", "Export snapshot"));
+    panel.setLabelText(QFileDialog::Accept, QCoreApplication::translate("FileSelector", "Export"));
+    setAllowedFileTypes(panel, allowedFileTypes);
+
+    QPointer<QWidget> view = accessory ? accessory->view() : nullptr;
+    auto* delegate = dynamic_cast<FileSelectorAccessoryDelegate*>(accessory);
+    if (view) addAccessoryView(panel, view);
+    if (delegate) delegate->setPanel(&panel);
+    if (!proposedName.isEmpty()) setNameFieldValue(panel, proposedName);
+
+    const int response = runner_(panel);
+    const QStringList files = panel.selectedFiles();
+
+    if (delegate) delegate->setPanel(nullptr);
+    takeBackAccessoryView(view);
+
+    // Confirmed with an empty name field, the panel gives its folder: no file to write.
+    if (response != QDialog::Accepted || files.isEmpty() || files.front().isEmpty() || QFileInfo(files.front()).isDir())
+        return std::nullopt;
+    return std::filesystem::path(files.front().toStdString());
+}
+
+void FileSelector::setAllowedFileTypes(QFileDialog& panel, const std::optional<QStringList>& fileTypes)
+{
+    panel.setProperty(allowedFileTypesProperty, fileTypes ? QVariant(*fileTypes) : QVariant());
+    if (!fileTypes || fileTypes->isEmpty()) {
+        panel.setNameFilters({});
+        panel.setDefaultSuffix({});
+        return;
+    }
+    QStringList patterns;
+    for (const QString& type : *fileTypes) patterns << QStringLiteral("*.") + type;
+    panel.setNameFilters({patterns.join(u' ')});
+    panel.setDefaultSuffix(fileTypes->front());
+}
+
+QStringList FileSelector::allowedFileTypes(const QFileDialog& panel)
+{
+    return panel.property(allowedFileTypesProperty).toStringList();
+}
+
+QString FileSelector::nameFieldValue(const QFileDialog& panel)
+{
+    if (const auto* field = panel.findChild<QLineEdit*>(fileNameEditName)) return field->text();
+    const QStringList files = panel.selectedFiles();
+    return files.isEmpty() ? QString() : QFileInfo(files.front()).fileName();
+}
+
+void FileSelector::setNameFieldValue(QFileDialog& panel, const QString& name)
+{
+    panel.selectFile(name);
+    // selectFile() leaves the field as it was for a name the current folder does not hold.
+    if (auto* field = panel.findChild<QLineEdit*>(fileNameEditName); field && field->text() != name)
+        field->setText(name);
+}
+
+} // namespace corvane
