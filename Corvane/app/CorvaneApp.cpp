@@ -4,6 +4,7 @@
 #include "Corvane/app/AppDelegate.h"
 #include "Corvane/app/MainMenu.h"
 #include "Corvane/app/MainWindow.h"
+#include "Corvane/app/SharingNoneWindows.h"
 #include "Corvane/app/SingleInstance.h"
 #include "Corvane/app/UrlSchemeRegistration.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
@@ -43,6 +44,7 @@ CorvaneApp::CorvaneApp(int& argc, char** argv) : QApplication(argc, argv), appDe
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(darkPalette());
     setQuitOnLastWindowClosed(appDelegate_->applicationShouldTerminateAfterLastWindowClosed());
+    SharingNoneWindows::install(*this);
     ScriptManager::shared();
 }
 

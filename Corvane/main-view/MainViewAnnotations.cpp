@@ -81,7 +81,7 @@ bool MainViewController::sendAction(const QString& action, QObject* sender)
          [](MainViewController& c, QObject* s) { c.showAnnotationTextProperties(s); }},
     };
     const auto command = commands.find(action);
-    if (command == commands.end()) return false;
+    if (command == commands.end()) return sendSourceCommand(action, sender);
     command->second(*this, sender);
     return true;
 }

@@ -44,7 +44,8 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
     setObjectName(QStringLiteral("MainViewController"));
 
     exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(this);
-    snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(this);
+    snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(
+        this, SnapshotSources::standard(services_.permissionManager));
     presetsToolbarMenuProvider = ToolbarMenuProvider::make<PresetsToolbarMenuProvider>(this);
     annotationsFormsToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsFormsToolbarMenuProvider>(this);
     annotationsLinePropertiesToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsLinePropertieToolbarMenuProvider>(this);

@@ -26,6 +26,7 @@
 #include "Corvane/main-view/DragDropView.h"
 #include "Corvane/main-view/MainView.h"
 #include "Corvane/main-view/MainViewServices.h"
+#include "Corvane/main-view/SnapshotSourceError.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/main-view/StillPreviewRendering.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
@@ -270,7 +271,10 @@ public:
     bool performDragOperation(const QMimeData& data) override;
 
     // ---------------------------------------------------------------- sources (MainViewSources.cpp)
+    // A screen, all screens or a window that cannot be taken (gone since it was listed) is
+    // reported to the user.
     void snapshotFromScreen(std::uint32_t displayId);
+    void snapshotFromScreen(const ScreenSource& screen);
     void snapshotAllScreens();
     void snapshotFromWindow(std::uint32_t windowId);
     void snapshotFromDevice(const QString& localizedName);
@@ -287,6 +291,8 @@ public:
     void recordAudioComment();
     void recordVideoComment();
     void startRecording(const std::vector<AssetType>& assetTypes);
+    // The commands of the sources menu and its button; whether the action is one of them.
+    bool sendSourceCommand(const QString& action, QObject* sender);
     static void mergeCapturedAssets(const RecordManager::Assets& source,
                                     std::map<AssetType, std::filesystem::path>& target);
 
@@ -406,6 +412,7 @@ private:
     void orderWindowOut();
     void orderWindowFront();
     void newDocumentWithImage(const std::optional<QImage>& image);
+    void newDocumentWithImage(const std::optional<QImage>& image, SnapshotSourceError failure);
     // The asset types of the recording asked for last; none when it was not asked for here.
     std::optional<std::vector<AssetType>> requestedAssetTypes_;
 

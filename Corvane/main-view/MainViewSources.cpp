@@ -4,12 +4,14 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/RecordingHandOverError.h"
+#include "Corvane/main-view/SnapshotSourceError.h"
+#include "Corvane/presets/SnapshotSources.h"
 #include "Corvane/services/ErrorPresenter.h"
-#include "Corvane/services/Preference.h"
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
 #include "commons/logging/AppLogger.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -29,15 +31,6 @@ void deliverImage(QPointer<MainViewController> editor, std::optional<QImage> ima
             if (editor) editor->newDocumentWithContent(image);
         },
         Qt::QueuedConnection);
-}
-
-// The debug bridge's environment: the SDK folder the user chose, when there is one.
-wren::Command::Environment androidEnvironment()
-{
-    wren::Command::Environment env;
-    const QString location = Preferences::androidSDKLocation().value();
-    if (!location.isEmpty()) env.emplace(std::string(wren::ADBWrapper::sdkPathKey), location.toStdString());
-    return env;
 }
 
 // The picker's rectangles have y up; the display's have y down.
@@ -67,19 +60,39 @@ void MainViewController::newDocumentWithImage(const std::optional<QImage>& image
     if (image && !image->isNull()) newDocumentWithContent(*image);
 }
 
+// A screen, the screens or a window chosen a moment ago may be gone: the user is told rather
+// than left wondering why no document came.
+void MainViewController::newDocumentWithImage(const std::optional<QImage>& image, SnapshotSourceError failure)
+{
+    if (image && !image->isNull())
+        newDocumentWithContent(*image);
+    else
+        presentError(failure);
+}
+
 void MainViewController::snapshotFromScreen(std::uint32_t displayId)
 {
-    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->displayImage(displayId));
+    if (services_.screenGrabs)
+        newDocumentWithImage(services_.screenGrabs->displayImage(displayId), SnapshotSourceError::screenUnavailable);
+}
+
+void MainViewController::snapshotFromScreen(const ScreenSource& screen)
+{
+    // A screen that no output shows cannot be read on its own.
+    if (!screen.displayId) return presentError(SnapshotSourceError::screenUnavailable);
+    snapshotFromScreen(*screen.displayId);
 }
 
 void MainViewController::snapshotAllScreens()
 {
-    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->allScreensFrame());
+    if (services_.screenGrabs)
+        newDocumentWithImage(services_.screenGrabs->allScreensFrame(), SnapshotSourceError::screensUnavailable);
 }
 
 void MainViewController::snapshotFromWindow(std::uint32_t windowId)
 {
-    if (services_.screenGrabs) newDocumentWithImage(services_.screenGrabs->windowImage(windowId));
+    if (services_.screenGrabs)
+        newDocumentWithImage(services_.screenGrabs->windowImage(windowId), SnapshotSourceError::windowUnavailable);
 }
 
 void MainViewController::snapshotScreenArea(std::uint32_t displayId, const std::optional<QRect>& rect)
@@ -124,6 +137,37 @@ void MainViewController::snapshotFromAndroidDevice(const QString& deviceId)
         [editor = QPointer<MainViewController>(this), env = androidEnvironment(), id = deviceId.toStdString()] {
             deliverImage(editor, wren::ADBWrapper(env).screenshot(id));
         });
+}
+
+// The sources menu's commands; the item that sent one says which source.
+bool MainViewController::sendSourceCommand(const QString& action, QObject* sender)
+{
+    const auto* item = qobject_cast<const QAction*>(sender);
+    const QVariant carried = item ? item->data() : QVariant();
+    if (action == QLatin1String("snapshotFromScreen:")) {
+        if (carried.canConvert<ScreenSource>()) snapshotFromScreen(carried.value<ScreenSource>());
+    } else if (action == QLatin1String("snapshotAllScreens:")) {
+        snapshotAllScreens();
+    } else if (action == QLatin1String("snapshotFromWindow:")) {
+        bool isNumber = false;
+        const uint windowId = carried.toUInt(&isNumber);
+        if (isNumber) snapshotFromWindow(windowId);
+    } else if (action == QLatin1String("snapshotFromDevice:")) {
+        if (item) snapshotFromDevice(item->text().replace(QStringLiteral("&&"), QStringLiteral("&")));
+    } else if (action == QLatin1String("snapshotFromSimulatorDevice:")) {
+        if (!carried.toString().isEmpty()) snapshotFromSimulatorDevice(carried.toString());
+    } else if (action == QLatin1String("snapshotFromAndroidDevice:")) {
+        if (!carried.toString().isEmpty()) snapshotFromAndroidDevice(carried.toString());
+    } else if (action == QLatin1String("newRecord:")) {
+        startNewRecording();
+    } else if (action == QLatin1String("fromPasteboard:")) {
+        fromPasteboard();
+    } else if (action == QLatin1String("selectPartOnScreen:")) {
+        selectPartOnScreen(true);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------- the picker

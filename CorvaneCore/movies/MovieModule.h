@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -37,6 +38,10 @@ public:
     // The unique identifier of the camera of that name among the capture devices; none when no
     // such camera is connected.
     virtual std::optional<std::string> cameraWithLocalizedName(std::string_view localizedName) const = 0;
+    // The names of the devices a snapshot can be taken from as from a screen (phones and tablets
+    // of the muxed media type; none on Linux). The shared device list is switched to that type.
+    // Any thread.
+    virtual std::vector<std::string> snapshotDeviceNames() const = 0;
     // Takes one still from the camera of that identifier.
     virtual std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string deviceId) const = 0;
     // Called at the start of every new recording (see CMIOUtils).

@@ -10,6 +10,8 @@
 #include "commons/logging/AppLogger.h"
 #include "platform/media/MediaLibraries.h"
 
+#include <mutex>
+
 namespace corvane {
 namespace {
 
@@ -29,9 +31,20 @@ public:
 
     std::optional<std::string> cameraWithLocalizedName(std::string_view localizedName) const override
     {
+        const std::lock_guard lock(sharedDevicesMutex_);
         const auto device = CaptureDevices::shared().deviceWithLocalizedName(localizedName);
         if (!device) return std::nullopt;
         return device->uniqueID;
+    }
+
+    std::vector<std::string> snapshotDeviceNames() const override
+    {
+        // The sources menu asks from a worker thread while the editor may look a camera up.
+        const std::lock_guard lock(sharedDevicesMutex_);
+        std::vector<std::string> names;
+        for (const CaptureDevice& device : CaptureDevices::shared().update(CaptureMediaType::muxed()))
+            names.push_back(device.localizedName);
+        return names;
     }
 
     std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string deviceId) const override
@@ -40,6 +53,10 @@ public:
     }
 
     void enableScreenCaptureDevicesIfNeeded() const override { CMIOUtils::enableScreenCaptureDevicesIfNeeded(); }
+
+private:
+    // Guards the shared device list, which switches its discovery on each update.
+    mutable std::mutex sharedDevicesMutex_;
 };
 
 } // namespace

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/capture/X11Displays.h"
+#include "platform/capture/X11Session.h"
+
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace corvane {
+
+// One window on screen as the desktop describes it, for the sources menu, scripting and the
+// recorder. Every query asks the X server anew on a connection of its own, on the caller's
+// thread; nothing is cached. Where there is no X server to ask (a Wayland session, no DISPLAY)
+// the list is empty and single windows are unknown.
+struct WindowInfo {
+    std::uint32_t windowId = 0;  // the client window: the application's own, not the frame around it
+    std::string windowName;      // its title: _NET_WM_NAME, else WM_NAME
+    QRect bounds;                // its client area in root coordinates (origin top-left, y down)
+    std::string processName;     // the owning application: the class part of WM_CLASS, else /proc/<pid>/comm
+
+    bool operator==(const WindowInfo&) const = default;
+
+    // The windows a user can take, front first: named, shown (mapped and not minimised), of the
+    // kinds normal, dialog and utility, owned by a known application, and not marked with
+    // sharingNoneProperty. With a window manager its stacking list; without one, the root's
+    // mapped children that carry WM_STATE (or their client windows).
+    static std::vector<WindowInfo> onScreenWindows(const X11Session& session = X11Session::fromEnvironment());
+    // One window by its id, whatever its kind or state, as long as it has a name; its
+    // processName is empty when no application can be told.
+    static std::optional<WindowInfo> windowInfo(std::uint32_t windowId,
+                                                const X11Session& session = X11Session::fromEnvironment());
+
+    // The display that shows a window, and the window's frame with y up from the bottom of the
+    // main display (the first display), as the recorder crops.
+    struct ScreenAndFrame {
+        std::optional<ScreenDisplay> screen;
+        QRect frame;
+    };
+    // None for a window the server does not know; the caller says so.
+    static std::optional<ScreenAndFrame> screenAndFrame(std::uint32_t windowId,
+                                                        const X11Session& session = X11Session::fromEnvironment());
+};
+
+// The window ranks that the list keeps, as the desktop's window types map to them.
+enum class WindowLayer : int { normal = 0, dialog = 3, utility = 19 };
+
+// The first display, in the server's order, whose bounds meet the rectangle (root coordinates).
+std::optional<ScreenDisplay> screenContaining(const QRect& rect, const std::vector<ScreenDisplay>& displays);
+
+// The property that keeps a window out of every window list: set it on windows whose content
+// must not be taken (the application's own).
+inline constexpr const char* sharingNoneProperty = "_CORVANE_SHARING_NONE";
+// Marks a window with that property, on the connection given (the application's own); no flush.
+void markSharingNone(xcb_connection_t* connection, std::uint32_t windowId);
+
+} // namespace corvane
