@@ -141,6 +141,13 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         asked.append(message);
         return false;
     };
+    // The sources button starts the picker, which first asks for the permission.
+    struct RefusedPermission : PermissionManager {
+        int asked = 0;
+        bool screenCaptureAuthorized() override { return ++asked, false; }
+    };
+    const auto permission = std::make_shared<RefusedPermission>();
+    editor.services().permissionManager = permission;
     editor.showDocument(testing::makeDocument(ContentType::video), false);
     editor.settingsObject.setAnnotations(
         {std::make_shared<AnnotationSettings>(QStringLiteral("rectangle"), std::vector<double>{0, 0, 4, 4},
@@ -164,7 +171,7 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         {"movieTracks", [&] { return controller.movieTracksSplitViewItem()->isCollapsed(); }},
         {"delete", [&] { return asked.contains("Delete this document ?"); }},
         {"annotation.delete", [&] { return asked.contains("Delete all annotations ?"); }},
-        {"actionMenu", [&] { return editor.snapshotToolbarMenuProvider->primaryActions == 1; }},
+        {"actionMenu", [&] { return permission->asked == 1; }},
         {"exportMenu", [&] { return editor.exportToolbarMenuProvider->primaryActions == 1; }},
         {"annotation.forms",
          [&] { return editor.settingsObject.annotations().size() == 2 && added().type == QLatin1String("line"); }},

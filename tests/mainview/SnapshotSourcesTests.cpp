@@ -1,9 +1,11 @@
 #include "Corvane/main-view/X11ScreenGrabs.h"
+#include "Corvane/presets/SnapshotToolbarMenuProvider.h"
 #include "Corvane/services/Preference.h"
 #include "platform/capture/X11Displays.h"
 #include "tests/mainview/SourcesTesting.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11ClientWindows.h"
 #include "tests/support/X11TestInput.h"
 
 #include <QColor>
@@ -144,16 +146,65 @@ TEST_F(SnapshotSourcesTest, AnAreaIsTurnedAroundOnceAndTakenAtItsPlace)
     }
 }
 
-// A source that gives nothing ends silently: no document, no error.
+// An area or a device that gives nothing ends silently: no document, no error.
 TEST_F(SnapshotSourcesTest, NothingToTakeMakesNoDocument)
 {
-    editor->snapshotFromScreen(displayId + 1000);
     editor->snapshotScreenArea(displayId + 1000, QRect(0, 0, 10, 10));
-    editor->snapshotFromWindow(0x7fffff);
     editor->snapshotScreenArea(displayId, QRect(700, 0, 10, 10)); // beside the display
     editor->snapshotFromDevice(QStringLiteral("No such camera"));
     EXPECT_FALSE(madeADocument());
     EXPECT_EQ(editor->capturePhoto(), nullptr) << "no capture starts for a device not in the list";
+}
+
+// A screen or a window chosen in the sources menu may be gone by the time its item is picked:
+// no document, and the user is told why.
+TEST_F(SnapshotSourcesTest, AScreenOrWindowGoneSinceTheMenuOpenedIsReported)
+{
+    testing::X11ClientWindows clients(display_->name().toStdString());
+    ASSERT_TRUE(clients.ready());
+    const xcb_window_t closing = clients.make({.x = 400, .y = 100, .width = 120, .height = 80, .colour = 0x22aa44,
+                                               .netName = "Closing", .wmClass = "Editor", .withWmState = true});
+    SnapshotSources sources;
+    sources.screens = [this] {
+        return std::vector<ScreenSource>{{QStringLiteral("Kept"), displayId, nullptr},
+                                         {QStringLiteral("Unplugged"), displayId + 1000, nullptr}};
+    };
+    sources.onScreenWindows = [] { return WindowInfo::onScreenWindows(session()); };
+    const auto provider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(editor.get(), sources);
+    QMenu& menu = *provider->toolbarMenu();
+    emit menu.aboutToShow();
+    const auto item = [&menu](std::initializer_list<const char*> path) {
+        QMenu* level = &menu;
+        QAction* found = nullptr;
+        for (const char* title : path) {
+            found = nullptr;
+            for (QAction* candidate : level->actions())
+                if (candidate->text() == QLatin1String(title)) found = candidate;
+            if (!found) return found;
+            level = found->menu();
+        }
+        return found;
+    };
+    QAction* window = item({"Windows", "Editor", "Closing"});
+    ASSERT_NE(window, nullptr);
+    clients.destroy(closing);
+
+    window->trigger();
+    item({"Screens", "Unplugged"})->trigger();
+    EXPECT_FALSE(madeADocument());
+    ASSERT_EQ(presented.size(), 2u);
+    EXPECT_EQ(presented[0].description, "The window could not be captured.");
+    EXPECT_EQ(presented[1].description, "The screen could not be captured.");
+    for (const PresentableError& error : presented) EXPECT_TRUE(error.failureReason);
+    presented.clear();
+
+    item({"Screens", "All"})->trigger();
+    ASSERT_TRUE(madeADocument());
+    EXPECT_EQ(shownImage().size(), QSize(640, 480));
+    const auto all = editor->document();
+    item({"Screens", "Kept"})->trigger();
+    EXPECT_NE(editor->document(), all);
+    EXPECT_EQ(shownImage().size(), QSize(640, 480));
 }
 
 // Where no X server can be read (none at all, or a Wayland session) a snapshot makes no document
