@@ -80,7 +80,10 @@ void MainViewController::snapshotFromScreen(const ScreenSource& screen)
 {
     // A screen that no output shows cannot be read on its own.
     if (!screen.displayId) return presentError(SnapshotSourceError::screenUnavailable);
-    snapshotFromScreen(*screen.displayId);
+    if (!screen.area) return snapshotFromScreen(*screen.displayId);
+    if (services_.screenGrabs)
+        newDocumentWithImage(services_.screenGrabs->displayImage(*screen.displayId, *screen.area),
+                             SnapshotSourceError::screenUnavailable);
 }
 
 void MainViewController::snapshotAllScreens()

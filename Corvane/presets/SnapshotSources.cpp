@@ -12,10 +12,34 @@
 namespace corvane {
 namespace {
 
+// A screen that no output names is a monitor made of part of an output (as "xrandr
+// --setmonitor" makes them): it is that part of the first output that holds it.
+ScreenSource screenSource(QScreen* screen, const std::vector<ScreenDisplay>& displays)
+{
+    ScreenSource source{screen->name(), displayID(screen), std::nullopt, screen};
+    if (source.displayId) return source;
+    const QRect geometry(screen->geometry().topLeft() * screen->devicePixelRatio(),
+                         screen->geometry().size() * screen->devicePixelRatio());
+    for (const ScreenDisplay& display : displays) {
+        if (!display.bounds.contains(geometry)) continue;
+        source.displayId = display.displayId;
+        source.area = geometry.translated(-display.bounds.topLeft());
+        break;
+    }
+    return source;
+}
+
 std::vector<ScreenSource> applicationScreens()
 {
+    const QList<QScreen*> shown = QGuiApplication::screens();
+    std::vector<ScreenDisplay> displays;
+    for (const QScreen* screen : shown)
+        if (!displayID(screen)) {
+            displays = screenDisplays().value_or(std::vector<ScreenDisplay>{});
+            break;
+        }
     std::vector<ScreenSource> screens;
-    for (QScreen* screen : QGuiApplication::screens()) screens.push_back({screen->name(), displayID(screen), screen});
+    for (QScreen* screen : shown) screens.push_back(screenSource(screen, displays));
     return screens;
 }
 

@@ -24,9 +24,12 @@ class PermissionManager;
 // A screen as the sources menu offers it, and as its item carries it to the editor.
 struct ScreenSource {
     QString name;
-    // The RandR output that shows it; none when no output does (a monitor made of part of one).
-    std::optional<std::uint32_t> displayId;
-    QPointer<QScreen> screen;
+    // The RandR output that shows it; none when no output does.
+    std::optional<std::uint32_t> displayId = std::nullopt;
+    // The screen's part of that output, in the output's coordinates (y down), when the screen is
+    // a monitor made of part of it; none: the whole output.
+    std::optional<QRect> area = std::nullopt;
+    QPointer<QScreen> screen = nullptr;
 };
 
 // Where the sources menu finds what it lists. The screens and windows are read on the GUI thread

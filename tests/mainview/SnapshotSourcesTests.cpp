@@ -166,8 +166,8 @@ TEST_F(SnapshotSourcesTest, AScreenOrWindowGoneSinceTheMenuOpenedIsReported)
                                                .netName = "Closing", .wmClass = "Editor", .withWmState = true});
     SnapshotSources sources;
     sources.screens = [this] {
-        return std::vector<ScreenSource>{{QStringLiteral("Kept"), displayId, nullptr},
-                                         {QStringLiteral("Unplugged"), displayId + 1000, nullptr}};
+        return std::vector<ScreenSource>{{QStringLiteral("Kept"), displayId},
+                                         {QStringLiteral("Unplugged"), displayId + 1000}};
     };
     sources.onScreenWindows = [] { return WindowInfo::onScreenWindows(session()); };
     const auto provider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(editor.get(), sources);

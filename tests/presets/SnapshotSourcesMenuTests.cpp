@@ -4,7 +4,11 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,7 +105,7 @@ protected:
     }
 
     SnapshotSources sources;
-    std::vector<ScreenSource> screens{{QStringLiteral("Left"), 71, nullptr}};
+    std::vector<ScreenSource> screens{{QStringLiteral("Left"), 71}};
     std::vector<WindowInfo> windows;
     int permissionChecks = 0;
     SourceCommandsLog editor;
@@ -127,8 +131,8 @@ TEST_F(SnapshotSourcesMenu, TheTopLevelHasItsFixedOrderAndTheDeviceGroupsWaitHid
 
 TEST_F(SnapshotSourcesMenu, ScreensOfferAllOnlyWhenThereAreTwoOrMore)
 {
-    const ScreenSource left{QStringLiteral("Left"), 71, nullptr};
-    const ScreenSource right{QStringLiteral("Right"), std::nullopt, nullptr};
+    const ScreenSource left{QStringLiteral("Left"), 71};
+    const ScreenSource right{QStringLiteral("Right"), std::nullopt};
     const struct {
         std::vector<ScreenSource> screens;
         QStringList shown; // empty: no "Screens" group
@@ -169,7 +173,7 @@ TEST_F(SnapshotSourcesMenu, WindowsAreGroupedByApplicationInByteOrderAndKeepThei
 
 TEST_F(SnapshotSourcesMenu, EachItemSendsItsCommandWithTheSourceItCarries)
 {
-    screens = {{QStringLiteral("Left"), 71, nullptr}, {QStringLiteral("Right"), 72, nullptr}};
+    screens = {{QStringLiteral("Left"), 71}, {QStringLiteral("Right"), 72}};
     windows = {window(0x2a00005, "Notes", "Editor")};
     const QMenu& menu = open();
     itemOf(*submenuOf(menu, "Screens"), "All")->trigger();
@@ -254,6 +258,78 @@ TEST_F(SnapshotSourcesMenu, AFillOfAnEarlierOpeningAddsNothingToTheMenuShownNow)
     testing::runEvents(100);
     EXPECT_EQ(shownTitles(*submenuOf(menu, "Devices")), QStringList({"Current camera"}));
     EXPECT_EQ(permissionChecks, 2) << "the permission is checked at each opening";
+}
+
+// The standard sources with a stand-in debug bridge in an SDK folder whose path holds a blank,
+// found through the user's "AndroidSDKLocation". It lists one device, after `delay` seconds.
+class SourcesMenuWithDebugBridge : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (provider) provider->toolbarMenu()->close();
+        Preferences::androidSDKLocation().setValue(QString());
+    }
+
+    void installBridge(int delay)
+    {
+        const QString tools = folder.filePath("Android SDK/platform-tools");
+        ASSERT_TRUE(QDir().mkpath(tools));
+        QFile adb(tools + "/adb");
+        ASSERT_TRUE(adb.open(QIODevice::WriteOnly));
+        adb.write(QStringLiteral("#!/bin/sh\n"
+                                 "[ \"$1\" = devices ] && [ \"$2\" = -l ] || exit 1\n"
+                                 "sleep %1\n"
+                                 "echo 'List of devices attached'\n"
+                                 "echo 'emulator-5554 device product:sdk model:Pixel_7 device:emu64 transport_id:1'\n")
+                      .arg(delay)
+                      .toUtf8());
+        adb.close();
+        adb.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Preferences::androidSDKLocation().setValue(folder.filePath("Android SDK"));
+    }
+
+    // The menu, opened as the toolbar opens it.
+    QMenu& popUp()
+    {
+        provider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(&editor, SnapshotSources::standard(nullptr));
+        QMenu& menu = *provider->toolbarMenu();
+        menu.popup(QPoint(0, 0));
+        return menu;
+    }
+
+    QTemporaryDir folder;
+    SourceCommandsLog editor;
+    std::unique_ptr<SnapshotToolbarMenuProvider> provider;
+};
+
+TEST_F(SourcesMenuWithDebugBridge, TheAndroidGroupAppearsWhileTheMenuIsOpen)
+{
+    installBridge(0);
+    QMenu& menu = popUp();
+    ASSERT_TRUE(menu.isVisible());
+    ASSERT_TRUE(testing::waitFor([&] { return shownTitles(menu).contains("Android Devices"); }, 10000));
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(shownTitles(*submenuOf(menu, "Android Devices")), QStringList({"Pixel_7"}));
+    EXPECT_FALSE(shownTitles(menu).contains("Simulator Devices")) << "no simulator on this system";
+    EXPECT_FALSE(shownTitles(menu).contains("Devices")) << "no phone to take as a screen on this system";
+}
+
+// A bridge that takes ten seconds to answer holds nothing up: the menu is open and its events
+// are handled meanwhile, and the group comes once the answer does.
+TEST_F(SourcesMenuWithDebugBridge, ASlowBridgeLeavesTheMenuResponsive)
+{
+    installBridge(10);
+    QMenu& menu = popUp();
+    ASSERT_TRUE(menu.isVisible());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    testing::runEvents(1000);
+    EXPECT_GE(ticks, 10) << "the event loop kept turning";
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_FALSE(shownTitles(menu).contains("Android Devices")) << "not before the bridge answered";
+    EXPECT_TRUE(testing::waitFor([&] { return shownTitles(menu).contains("Android Devices"); }, 20000));
 }
 
 } // namespace
