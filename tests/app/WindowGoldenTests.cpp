@@ -32,6 +32,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ShownPreview.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11ClientWindows.h"
 #include "tests/support/X11TestInput.h"
 #include "tests/support/X11Windows.h"
 
@@ -46,6 +47,8 @@
 #include <QUrl>
 #include <QProcess>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMenu>
 #include <QScreen>
 #include <QStyleFactory>
@@ -287,6 +290,47 @@ TEST_F(WindowGoldenChild, Annotations)
     editor.currentPopoper->close();
 }
 
+// The sources menu opened from its toolbar button, with the windows of two other programs listed
+// by application.
+TEST_F(WindowGoldenChild, SourcesMenu)
+{
+    testing::X11ClientWindows others(display);
+    ASSERT_TRUE(others.ready());
+    for (const auto& [name, application] : {std::pair{"Shopping list", "Notes"}, std::pair{"Draft", "Notes"},
+                                             std::pair{"~ — bash", "Terminal"}})
+        others.make({.x = 1100, .y = 700, .width = 100, .height = 60, .colour = 0x22aa44, .netName = name,
+                     .wmClass = application, .withWmState = true});
+    MainWindowController controller;
+    showMainWindow(controller);
+    grab(*controller.window());
+    QMenu& menu = *controller.mainViewController()->snapshotToolbarMenuProvider->toolbarMenu();
+    QToolButton* button = nullptr;
+    for (QToolButton* candidate : controller.toolbar()->findChildren<QToolButton*>())
+        if (candidate->menu() == &menu) button = candidate;
+    ASSERT_TRUE(button);
+    menu.popup(button->mapToGlobal(QPoint(0, button->height())));
+    ASSERT_TRUE(testing::waitFor([&] { return menu.isVisible(); }));
+
+    // The pointer rests on "Windows", then on the first application, opening their menus.
+    testing::X11TestInput pointer(display);
+    std::vector<QMenu*> shown{&menu};
+    for (const char* title : {"Windows", "Notes"}) {
+        QAction* item = nullptr;
+        for (QAction* candidate : shown.back()->actions())
+            if (candidate->text() == QLatin1String(title)) item = candidate;
+        ASSERT_TRUE(item && item->menu()) << title;
+        const QPoint centre = shown.back()->mapToGlobal(shown.back()->actionGeometry(item).center());
+        pointer.movePointer(centre.x(), centre.y());
+        ASSERT_TRUE(testing::waitFor([&] { return item->menu()->isVisible(); })) << title;
+        shown.push_back(item->menu());
+    }
+    testing::runEvents(600);
+    QRect region;
+    for (const QMenu* open : shown) region = region.united(open->frameGeometry());
+    EXPECT_TRUE(matchesGolden(screen.screenshot().copy(region), "sources-menu-windows"));
+    menu.close();
+}
+
 TEST_F(WindowGoldenChild, GradientEditor)
 {
     GradientTarget target;
@@ -355,7 +399,7 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
                               "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
-                              "Annotations"}) {
+                              "Annotations", "SourcesMenu"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();
