@@ -32,30 +32,30 @@ WindowListAtoms internWindowListAtoms(xcb_connection_t* connection)
             atoms[6], atoms[7], atoms[8], atoms[9], atoms[10], atoms[11]};
 }
 
-xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+xcb_get_property_cookie_t askWindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                       xcb_atom_t type = XCB_GET_PROPERTY_TYPE_ANY)
 {
     return xcb_get_property(connection, 0, window, property, type, 0, windowPropertyLength);
 }
 
-using PropertyReply = XcbPointer<xcb_get_property_reply_t>;
+using WindowPropertyReply = XcbPointer<xcb_get_property_reply_t>;
 
 // The reply of a property that the window has; none for a missing property or window.
-PropertyReply presentProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
+WindowPropertyReply presentWindowProperty(xcb_connection_t* connection, xcb_get_property_cookie_t cookie)
 {
-    PropertyReply reply(xcb_get_property_reply(connection, cookie, nullptr));
+    WindowPropertyReply reply(xcb_get_property_reply(connection, cookie, nullptr));
     if (!reply || reply->type == XCB_ATOM_NONE) return nullptr;
     return reply;
 }
 
-std::optional<std::string> propertyText(const PropertyReply& reply)
+std::optional<std::string> windowPropertyText(const WindowPropertyReply& reply)
 {
     if (!reply || reply->format != 8) return std::nullopt;
     const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
     return std::string(bytes, std::size_t(xcb_get_property_value_length(reply.get())));
 }
 
-std::vector<std::uint32_t> propertyWords(const PropertyReply& reply)
+std::vector<std::uint32_t> windowPropertyWords(const WindowPropertyReply& reply)
 {
     if (!reply || reply->format != 32) return {};
     const auto* words = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
@@ -72,21 +72,21 @@ struct WindowQuery {
     xcb_get_property_cookie_t netName, wmName, pid, wmClass, type, state, transientFor, sharingNone;
 };
 
-WindowQuery askWindow(xcb_connection_t* connection, xcb_window_t root, const WindowListAtoms& atoms,
+WindowQuery askWindowDescription(xcb_connection_t* connection, xcb_window_t root, const WindowListAtoms& atoms,
                       xcb_window_t window)
 {
     return {window,
             xcb_get_window_attributes(connection, window),
             xcb_get_geometry(connection, window),
             xcb_translate_coordinates(connection, window, root, 0, 0),
-            askProperty(connection, window, atoms.netWmName, atoms.utf8String),
-            askProperty(connection, window, XCB_ATOM_WM_NAME),
-            askProperty(connection, window, atoms.netWmPid, XCB_ATOM_CARDINAL),
-            askProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
-            askProperty(connection, window, atoms.windowType, XCB_ATOM_ATOM),
-            askProperty(connection, window, atoms.netWmState, XCB_ATOM_ATOM),
-            askProperty(connection, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW),
-            askProperty(connection, window, atoms.sharingNone)};
+            askWindowProperty(connection, window, atoms.netWmName, atoms.utf8String),
+            askWindowProperty(connection, window, XCB_ATOM_WM_NAME),
+            askWindowProperty(connection, window, atoms.netWmPid, XCB_ATOM_CARDINAL),
+            askWindowProperty(connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING),
+            askWindowProperty(connection, window, atoms.windowType, XCB_ATOM_ATOM),
+            askWindowProperty(connection, window, atoms.netWmState, XCB_ATOM_ATOM),
+            askWindowProperty(connection, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW),
+            askWindowProperty(connection, window, atoms.sharingNone)};
 }
 
 // One window as the server describes it.
@@ -103,10 +103,10 @@ struct WindowDescription {
 
 // Untyped windows are normal ones, or dialogs when they belong to another window; a type list
 // holding none of the kept kinds (menus, docks, tooltips, ...) gives none.
-std::optional<WindowLayer> layerOf(const PropertyReply& type, bool transient, const WindowListAtoms& atoms)
+std::optional<WindowLayer> windowLayerOf(const WindowPropertyReply& type, bool transient, const WindowListAtoms& atoms)
 {
     if (!type) return transient ? WindowLayer::dialog : WindowLayer::normal;
-    for (const std::uint32_t kind : propertyWords(type)) {
+    for (const std::uint32_t kind : windowPropertyWords(type)) {
         if (kind == atoms.typeNormal) return WindowLayer::normal;
         if (kind == atoms.typeDialog) return WindowLayer::dialog;
         if (kind == atoms.typeUtility) return WindowLayer::utility;
@@ -115,9 +115,9 @@ std::optional<WindowLayer> layerOf(const PropertyReply& type, bool transient, co
 }
 
 // The class part of WM_CLASS ("instance\0class\0").
-std::string classOf(const PropertyReply& wmClass)
+std::string windowClassOf(const WindowPropertyReply& wmClass)
 {
-    const auto text = propertyText(wmClass);
+    const auto text = windowPropertyText(wmClass);
     if (!text) return {};
     const auto end = text->find('\0');
     if (end == std::string::npos) return {};
@@ -126,7 +126,7 @@ std::string classOf(const PropertyReply& wmClass)
     return windowClass;
 }
 
-WindowDescription readWindow(xcb_connection_t* connection, const WindowQuery& query, const WindowListAtoms& atoms)
+WindowDescription readWindowDescription(xcb_connection_t* connection, const WindowQuery& query, const WindowListAtoms& atoms)
 {
     WindowDescription description;
     const XcbPointer<xcb_get_window_attributes_reply_t> attributes(
@@ -134,35 +134,35 @@ WindowDescription readWindow(xcb_connection_t* connection, const WindowQuery& qu
     const XcbPointer<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, query.geometry, nullptr));
     const XcbPointer<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(connection, query.origin, nullptr));
-    const PropertyReply netName = presentProperty(connection, query.netName);
-    const PropertyReply wmName = presentProperty(connection, query.wmName);
-    const PropertyReply pid = presentProperty(connection, query.pid);
-    const PropertyReply wmClass = presentProperty(connection, query.wmClass);
-    const PropertyReply type = presentProperty(connection, query.type);
-    const PropertyReply state = presentProperty(connection, query.state);
-    const PropertyReply transientFor = presentProperty(connection, query.transientFor);
-    const PropertyReply sharingNone = presentProperty(connection, query.sharingNone);
+    const WindowPropertyReply netName = presentWindowProperty(connection, query.netName);
+    const WindowPropertyReply wmName = presentWindowProperty(connection, query.wmName);
+    const WindowPropertyReply pid = presentWindowProperty(connection, query.pid);
+    const WindowPropertyReply wmClass = presentWindowProperty(connection, query.wmClass);
+    const WindowPropertyReply type = presentWindowProperty(connection, query.type);
+    const WindowPropertyReply state = presentWindowProperty(connection, query.state);
+    const WindowPropertyReply transientFor = presentWindowProperty(connection, query.transientFor);
+    const WindowPropertyReply sharingNone = presentWindowProperty(connection, query.sharingNone);
     if (!attributes || !geometry || !origin) return description;
 
     description.known = true;
-    const auto states = propertyWords(state);
+    const auto states = windowPropertyWords(state);
     description.shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                         std::ranges::find(states, atoms.netWmStateHidden) == states.end();
-    description.layer = layerOf(type, transientFor != nullptr, atoms);
-    description.name = propertyText(netName);
+    description.layer = windowLayerOf(type, transientFor != nullptr, atoms);
+    description.name = windowPropertyText(netName);
     // WM_NAME is Latin-1 (STRING) or, rarely, compound text read as Latin-1 too.
     if (!description.name || description.name->empty())
-        if (const auto latin1 = propertyText(wmName))
+        if (const auto latin1 = windowPropertyText(wmName))
             description.name = QString::fromLatin1(latin1->data(), qsizetype(latin1->size())).toStdString();
-    if (const auto words = propertyWords(pid); !words.empty()) description.pid = words.front();
-    description.windowClass = classOf(wmClass);
+    if (const auto words = windowPropertyWords(pid); !words.empty()) description.pid = words.front();
+    description.windowClass = windowClassOf(wmClass);
     description.sharingNone = sharingNone != nullptr;
     description.bounds = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     return description;
 }
 
 // The short name of a running process; empty when it is not running (or not ours to see).
-std::string commandNameOf(std::uint32_t pid)
+std::string processCommandNameOf(std::uint32_t pid)
 {
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::string name;
@@ -170,18 +170,18 @@ std::string commandNameOf(std::uint32_t pid)
     return name;
 }
 
-std::string processNameOf(const WindowDescription& description)
+std::string windowProcessNameOf(const WindowDescription& description)
 {
     if (!description.windowClass.empty()) return description.windowClass;
-    return description.pid ? commandNameOf(*description.pid) : std::string();
+    return description.pid ? processCommandNameOf(*description.pid) : std::string();
 }
 
-bool hasProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
+bool hasWindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
-    return presentProperty(connection, askProperty(connection, window, property)) != nullptr;
+    return presentWindowProperty(connection, askWindowProperty(connection, window, property)) != nullptr;
 }
 
-std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window)
+std::vector<xcb_window_t> childWindowsOf(xcb_connection_t* connection, xcb_window_t window)
 {
     const XcbPointer<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
@@ -192,21 +192,21 @@ std::vector<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t 
 
 // The client window that a top-level window stands for: itself when it carries WM_STATE, else
 // the first descendant that does (the window inside a frame); none for anything else.
-std::optional<xcb_window_t> clientOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState)
+std::optional<xcb_window_t> clientWindowOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t wmState)
 {
     std::vector<xcb_window_t> level{window};
     while (!level.empty()) {
         std::vector<xcb_window_t> next;
         for (const xcb_window_t candidate : level) {
-            if (hasProperty(connection, candidate, wmState)) return candidate;
-            std::ranges::copy(childrenOf(connection, candidate), std::back_inserter(next));
+            if (hasWindowProperty(connection, candidate, wmState)) return candidate;
+            std::ranges::copy(childWindowsOf(connection, candidate), std::back_inserter(next));
         }
         level = std::move(next);
     }
     return std::nullopt;
 }
 
-bool isViewable(xcb_connection_t* connection, xcb_window_t window)
+bool isViewableWindow(xcb_connection_t* connection, xcb_window_t window)
 {
     const XcbPointer<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
@@ -218,17 +218,17 @@ bool isViewable(xcb_connection_t* connection, xcb_window_t window)
 std::vector<xcb_window_t> clientWindowsFrontFirst(xcb_connection_t* connection, xcb_window_t root,
                                                   const WindowListAtoms& atoms)
 {
-    const PropertyReply stacking =
-        presentProperty(connection, askProperty(connection, root, atoms.clientListStacking, XCB_ATOM_WINDOW));
+    const WindowPropertyReply stacking =
+        presentWindowProperty(connection, askWindowProperty(connection, root, atoms.clientListStacking, XCB_ATOM_WINDOW));
     if (stacking) {
-        auto clients = propertyWords(stacking);
+        auto clients = windowPropertyWords(stacking);
         std::ranges::reverse(clients);
         return clients;
     }
     std::vector<xcb_window_t> clients;
-    for (const xcb_window_t child : childrenOf(connection, root) | std::views::reverse) {
-        if (!isViewable(connection, child)) continue;
-        if (const auto client = clientOf(connection, child, atoms.wmState)) clients.push_back(*client);
+    for (const xcb_window_t child : childWindowsOf(connection, root) | std::views::reverse) {
+        if (!isViewableWindow(connection, child)) continue;
+        if (const auto client = clientWindowOf(connection, child, atoms.wmState)) clients.push_back(*client);
     }
     return clients;
 }
@@ -251,14 +251,14 @@ std::vector<WindowInfo> WindowInfo::onScreenWindows(const X11Session& session)
 
     std::vector<WindowQuery> queries;
     for (const xcb_window_t client : clientWindowsFrontFirst(c, connection->root(), atoms))
-        queries.push_back(askWindow(c, connection->root(), atoms, client));
+        queries.push_back(askWindowDescription(c, connection->root(), atoms, client));
 
     std::vector<WindowInfo> windows;
     for (const WindowQuery& query : queries) {
-        const WindowDescription description = readWindow(c, query, atoms);
+        const WindowDescription description = readWindowDescription(c, query, atoms);
         if (!description.known || !description.shown || description.sharingNone || !description.layer) continue;
         if (!description.name || description.name->empty()) continue;
-        std::string processName = processNameOf(description);
+        std::string processName = windowProcessNameOf(description);
         if (processName.empty()) continue;
         windows.push_back({query.window, *description.name, description.bounds, std::move(processName)});
     }
@@ -271,9 +271,9 @@ std::optional<WindowInfo> WindowInfo::windowInfo(std::uint32_t windowId, const X
     if (!connection) return std::nullopt;
     const WindowListAtoms atoms = internWindowListAtoms(connection->get());
     const WindowDescription description =
-        readWindow(connection->get(), askWindow(connection->get(), connection->root(), atoms, windowId), atoms);
+        readWindowDescription(connection->get(), askWindowDescription(connection->get(), connection->root(), atoms, windowId), atoms);
     if (!description.known || !description.name || description.name->empty()) return std::nullopt;
-    return WindowInfo{windowId, *description.name, description.bounds, processNameOf(description)};
+    return WindowInfo{windowId, *description.name, description.bounds, windowProcessNameOf(description)};
 }
 
 std::optional<WindowInfo::ScreenAndFrame> WindowInfo::screenAndFrame(std::uint32_t windowId,

@@ -12,7 +12,7 @@
 namespace corvane {
 namespace {
 
-using testing::ClientWindowSpec;
+using testing::ClientWindowDescription;
 
 std::vector<std::string> namesOf(const std::vector<WindowInfo>& windows)
 {
@@ -38,27 +38,27 @@ std::string ownCommandName()
 
 // The windows a list must skip, whatever keeps the list: each is named, owned and placed, and
 // lacks one thing.
-std::vector<ClientWindowSpec> skippedWindows(bool withWmState)
+std::vector<ClientWindowDescription> skippedWindows(bool withWmState)
 {
-    auto spec = [withWmState](const char* name) {
-        ClientWindowSpec window{.x = 500, .y = 300, .width = 60, .height = 40, .netName = name, .wmClass = "Skipped"};
+    auto described = [withWmState](const char* name) {
+        ClientWindowDescription window{.x = 500, .y = 300, .width = 60, .height = 40, .netName = name, .wmClass = "Skipped"};
         window.withWmState = withWmState;
         return window;
     };
-    std::vector<ClientWindowSpec> skipped;
-    skipped.push_back(spec("Dock"));
+    std::vector<ClientWindowDescription> skipped;
+    skipped.push_back(described("Dock"));
     skipped.back().type = "_NET_WM_WINDOW_TYPE_DOCK";
-    skipped.push_back(spec("Menu"));
+    skipped.push_back(described("Menu"));
     skipped.back().type = "_NET_WM_WINDOW_TYPE_POPUP_MENU";
-    skipped.push_back(spec("Ours"));
+    skipped.push_back(described("Ours"));
     skipped.back().sharingNone = true;
-    skipped.push_back(spec("Minimised"));
+    skipped.push_back(described("Minimised"));
     skipped.back().hidden = true;
-    skipped.push_back(spec("Unmapped"));
+    skipped.push_back(described("Unmapped"));
     skipped.back().mapped = false;
-    skipped.push_back(spec(""));
+    skipped.push_back(described(""));
     skipped.back().netName.reset(); // no name at all
-    skipped.push_back(spec("Ownerless"));
+    skipped.push_back(described("Ownerless"));
     skipped.back().wmClass.reset();
     return skipped;
 }
@@ -92,7 +92,7 @@ TEST_F(WindowInfoTest, UnderAWindowManagerTheClientsAreListedFrontFirstWithTheir
     ASSERT_TRUE(manager.ready());
     windows.make({.x = 40, .y = 60, .width = 200, .height = 100, .colour = 0xcc3366, .netName = "Main — ü",
                   .wmClass = "Alpha"});
-    for (const ClientWindowSpec& spec : skippedWindows(false)) windows.make(spec);
+    for (const ClientWindowDescription& described : skippedWindows(false)) windows.make(described);
     windows.make({.x = 300, .y = 200, .width = 120, .height = 90, .colour = 0x22aa44, .wmName = "Caf\xe9",
                   .pid = std::uint32_t(getpid()), .type = "_NET_WM_WINDOW_TYPE_DIALOG"});
     windows.make({.x = 320, .y = 40, .width = 100, .height = 50, .colour = 0x3355ff, .netName = "Tools",
@@ -127,7 +127,7 @@ TEST_F(WindowInfoTest, WithoutAWindowManagerTheMappedTopLevelsWithWmStateAreList
                   .wmClass = "Alpha", .withWmState = true, .parent = frame});
     windows.make({.x = 400, .y = 50, .width = 80, .height = 60, .colour = 0x22aa44, .netName = "No WM_STATE",
                   .wmClass = "Beta"});
-    for (const ClientWindowSpec& spec : skippedWindows(true)) windows.make(spec);
+    for (const ClientWindowDescription& described : skippedWindows(true)) windows.make(described);
     windows.make({.x = 350, .y = 250, .width = 120, .height = 90, .colour = 0x3355ff, .netName = "Top",
                   .wmClass = "Beta", .withWmState = true});
 

@@ -19,7 +19,7 @@
 namespace corvane::testing {
 
 // How a client window describes itself to the desktop.
-struct ClientWindowSpec {
+struct ClientWindowDescription {
     int x = 0, y = 0, width = 100, height = 80;
     std::uint32_t colour = 0x808080;            // 0xRRGGBB background, drawn by the server
     std::optional<std::string> netName = std::nullopt;         // _NET_WM_NAME (UTF-8)
@@ -52,28 +52,28 @@ public:
     bool ready() const { return screen_ != nullptr; }
     xcb_connection_t* connection() const { return connection_; }
 
-    xcb_window_t make(const ClientWindowSpec& spec)
+    xcb_window_t make(const ClientWindowDescription& described)
     {
         const xcb_window_t window = xcb_generate_id(connection_);
-        const std::uint32_t values[] = {spec.colour};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, spec.parent.value_or(screen_->root),
-                          std::int16_t(spec.x), std::int16_t(spec.y), std::uint16_t(spec.width),
-                          std::uint16_t(spec.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+        const std::uint32_t values[] = {described.colour};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, described.parent.value_or(screen_->root),
+                          std::int16_t(described.x), std::int16_t(described.y), std::uint16_t(described.width),
+                          std::uint16_t(described.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
                           XCB_CW_BACK_PIXEL, values);
         // WM_NORMAL_HINTS with the user's position and size, so that a window manager keeps them.
-        std::uint32_t hints[18] = {1 | 2, std::uint32_t(spec.x), std::uint32_t(spec.y), std::uint32_t(spec.width),
-                                   std::uint32_t(spec.height)};
+        std::uint32_t hints[18] = {1 | 2, std::uint32_t(described.x), std::uint32_t(described.y), std::uint32_t(described.width),
+                                   std::uint32_t(described.height)};
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                             XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
-        if (spec.netName) setText(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *spec.netName);
-        if (spec.wmName) setText(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *spec.wmName);
-        if (spec.wmClass) setText(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("instance") + '\0' + *spec.wmClass + '\0');
-        if (spec.pid) setWords(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, {*spec.pid});
-        if (spec.type) setWords(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, {atom(spec.type->c_str())});
-        if (spec.hidden) setWords(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, {atom("_NET_WM_STATE_HIDDEN")});
-        if (spec.sharingNone) setWords(window, atom("_CORVANE_SHARING_NONE"), XCB_ATOM_CARDINAL, {1});
-        if (spec.withWmState) setWords(window, atom("WM_STATE"), atom("WM_STATE"), {1, XCB_NONE});
-        if (spec.mapped) xcb_map_window(connection_, window);
+        if (described.netName) setText(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), *described.netName);
+        if (described.wmName) setText(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, *described.wmName);
+        if (described.wmClass) setText(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("instance") + '\0' + *described.wmClass + '\0');
+        if (described.pid) setWords(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, {*described.pid});
+        if (described.type) setWords(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, {atom(described.type->c_str())});
+        if (described.hidden) setWords(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, {atom("_NET_WM_STATE_HIDDEN")});
+        if (described.sharingNone) setWords(window, atom("_CORVANE_SHARING_NONE"), XCB_ATOM_CARDINAL, {1});
+        if (described.withWmState) setWords(window, atom("WM_STATE"), atom("WM_STATE"), {1, XCB_NONE});
+        if (described.mapped) xcb_map_window(connection_, window);
         sync();
         return window;
     }
