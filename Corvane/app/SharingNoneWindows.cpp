@@ -20,9 +20,11 @@ bool SharingNoneWindows::eventFilter(QObject* watched, QEvent* event)
     auto* window = qobject_cast<QWindow*>(watched);
     if (!window || window->parent()) return false;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11) return false;
+    // The offscreen platform answers as X11 without a connection.
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return false;
     // Marked again at each showing: cheap, and a window made anew keeps its mark.
-    markSharingNone(x11->connection(), std::uint32_t(window->winId()));
+    markSharingNone(connection, std::uint32_t(window->winId()));
     return false;
 }
 
