@@ -28,6 +28,7 @@
 #include "Corvane/main-view/MainViewServices.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/main-view/StillPreviewRendering.h"
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/recording/SelectionManager.h"
@@ -117,6 +118,8 @@ public:
     ~MainViewController() override;
 
     MainViewServices& services() { return services_; }
+    // The presets the menus list; the application's shared manager unless the services name one.
+    PresetsManager& presetsManager() const { return *services_.presetsManager; }
 
     // ---------------------------------------------------------------- state
     SettingsObject settingsObject;

@@ -5,9 +5,6 @@
 
 namespace corvane {
 
-// Lists the presets; its primary action does nothing.
-class PresetsToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> {};
-
 // Lists the snapshot sources; its primary action starts the screen-part picker.
 class SnapshotToolbarMenuProvider : public CountingProvider<ToolbarMenuProvider> {};
 

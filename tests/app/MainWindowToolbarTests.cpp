@@ -179,7 +179,7 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
     }
     // A click on the line properties only opens the menu (a modal popup here, so not clicked).
     EXPECT_EQ(button(toolbar, "annotation.lineProperties")->defaultAction(), nullptr);
-    EXPECT_EQ(editor.presetsToolbarMenuProvider->primaryActions, 0) << "the settings toggle is not the presets' action";
+    EXPECT_FALSE(editor.presetsToolbarMenuProvider->toolbarMenu()->isVisible()) << "the settings toggle opens no presets menu";
 
     QToolBar extra;
     ASSERT_NE(addToolbarItem(extra, "annotation.draw", controller), nullptr);
