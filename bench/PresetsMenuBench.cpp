@@ -18,7 +18,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <format>
 #include <stdexcept>
 
 namespace {
@@ -36,7 +35,7 @@ void writeUserPresets()
     const std::filesystem::path folder = SnapshotSettingsManager().userSnapshotsSettingsURL();
     for (int index = 0; index < userPresetCount; ++index) {
         SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
-        settings.name = std::format("Preset {:03}", index);
+        settings.name = QStringLiteral("Preset %1").arg(index, 3, 10, QLatin1Char('0')).toStdString();
         settings.id = SnapshotSettingsManager::presetId(settings.name);
         if (index % 10 == 0) settings.snapshotAttributes->backgroundAttributes.color = Color::hex("#b43c4b");
         if (!settings.write(folder / (settings.name + ".snapshotsettings")))
