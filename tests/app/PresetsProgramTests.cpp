@@ -114,7 +114,7 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     const auto save = placeOf({"Save settings", "push button"});
     ASSERT_TRUE(save) << errors(program);
     user.click(save->center().x(), save->center().y());
-    QThread::msleep(1500);
+    ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
     keepScreenshot("0-name");
     typeName("mine");
     chord({}, XK_Return);
