@@ -9,6 +9,25 @@
 #include <algorithm>
 
 namespace corvane {
+namespace {
+
+constexpr const char* presetFileProperty = "presetFile";
+
+// The user presets, each with the file the manager listed it from. The presets manager keeps the
+// manager's order; a list that does not line up with it gets no files.
+std::vector<std::pair<Preset, std::optional<std::filesystem::path>>> userPresetsWithFiles(const PresetsManager& presets)
+{
+    const std::vector<Preset> users = presets.userPresets();
+    const auto& entries = presets.snapshotSettingsManager().userSnapshotSettings();
+    std::vector<std::pair<Preset, std::optional<std::filesystem::path>>> listed;
+    for (std::size_t index = 0; index < users.size(); ++index) {
+        const bool linedUp = users.size() == entries.size() && entries[index].id == users[index].id;
+        listed.emplace_back(users[index], linedUp ? entries[index].url : std::nullopt);
+    }
+    return listed;
+}
+
+} // namespace
 
 void PresetsToolbarMenuProvider::setupMenu()
 {
@@ -51,6 +70,25 @@ std::optional<Preset> PresetsToolbarMenuProvider::presetOf(const QAction* item)
     return item->data().value<Preset>();
 }
 
+std::optional<std::filesystem::path> PresetsToolbarMenuProvider::presetFileOf(const QAction* item)
+{
+    const QString file = item ? item->property(presetFileProperty).toString() : QString();
+    if (file.isEmpty()) return std::nullopt;
+    return std::filesystem::path(file.toStdString());
+}
+
+std::optional<SnapshotAttributes> PresetsToolbarMenuProvider::lookOf(const QAction& item, const Preset& preset) const
+{
+    if (const auto file = presetFileOf(&item)) {
+        auto settings = SnapshotSettingsManager::loadUserSnapshotSettings(*file);
+        if (!settings) return std::nullopt;
+        return std::move(settings->snapshotAttributes);
+    }
+    const MainViewController* view = mainView();
+    if (!view) return std::nullopt;
+    return view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset.id);
+}
+
 void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
 {
     menu.clear();
@@ -58,21 +96,24 @@ void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
     MainViewController* view = mainView();
     if (!view) return;
     const PresetsManager& presets = view->presetsManager();
-    const std::vector<Preset> builtIns = presets.builtInPresets();
-    std::vector<Preset> users = presets.userPresets();
-    addPresetItems(menu, builtIns);
+    std::vector<ListedPreset> builtIns;
+    for (Preset& preset : presets.builtInPresets()) builtIns.emplace_back(std::move(preset), std::nullopt);
+    std::vector<ListedPreset> users = userPresetsWithFiles(presets);
+    const bool hasBuiltIns = !builtIns.empty();
+    addPresetItems(menu, std::move(builtIns));
     if (users.empty()) return;
-    if (!builtIns.empty()) menu.addSeparator();
+    if (hasBuiltIns) menu.addSeparator();
     addPresetItems(menu, std::move(users));
 }
 
-void PresetsToolbarMenuProvider::addPresetItems(QMenu& menu, std::vector<Preset> presets)
+void PresetsToolbarMenuProvider::addPresetItems(QMenu& menu, std::vector<ListedPreset> presets)
 {
     // Presets of equal names keep the list's order: for user presets, the newest file first.
-    std::ranges::stable_sort(presets, std::less<Preset>());
-    for (const Preset& preset : presets) {
+    std::ranges::stable_sort(presets, std::less<Preset>(), &ListedPreset::first);
+    for (const auto& [preset, file] : presets) {
         QAction* item = menu.addAction(QString::fromStdString(preset.name.value_or(preset.id)));
         item->setData(QVariant::fromValue(preset));
+        if (file) item->setProperty(presetFileProperty, QString::fromStdString(file->string()));
         setActionOf(*item, QStringLiteral("selectPreset:"));
         connect(item, &QAction::triggered, this, [this, item] { presetSelected(item); });
     }
@@ -80,11 +121,12 @@ void PresetsToolbarMenuProvider::addPresetItems(QMenu& menu, std::vector<Preset>
 
 void PresetsToolbarMenuProvider::presetSelected(QObject* sender)
 {
-    const std::optional<Preset> preset = presetOf(qobject_cast<QAction*>(sender));
+    auto* item = qobject_cast<QAction*>(sender);
+    const std::optional<Preset> preset = presetOf(item);
     MainViewController* view = preset ? mainView() : nullptr;
     if (!view) return;
     // None when the preset's file went away or no longer reads; the manager has logged why.
-    const std::optional<SnapshotAttributes> look = view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset->id);
+    const std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
     if (!look) return;
     view->applySnapshotSettings(*look);
     // The preview now shows the document, which has the preset's look.
@@ -98,7 +140,7 @@ void PresetsToolbarMenuProvider::highlightItem(QAction* item)
     const std::optional<Preset> preset = presetOf(item);
     MainViewController* view = preset ? mainView() : nullptr;
     if (!view || (previewing_ && previewedItem_ == item)) return;
-    std::optional<SnapshotAttributes> look = view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset->id);
+    std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
     if (!look) return; // the preview keeps what it shows
     look->annotationsAttributes = view->settingsObject.annotationsAttributes();
     view->updatePreview(look);

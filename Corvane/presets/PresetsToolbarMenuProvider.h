@@ -3,7 +3,10 @@
 #include "Corvane/controls/ToolbarMenuProvider.h"
 #include "Corvane/presets/Preset.h"
 
+#include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -31,6 +34,8 @@ public:
 
     // The preset an item carries; none for an item that carries none.
     static std::optional<Preset> presetOf(const QAction* item);
+    // The file a user preset's item was listed from; none for a built-in preset.
+    static std::optional<std::filesystem::path> presetFileOf(const QAction* item);
 
 protected:
     friend class ToolbarMenuProvider;
@@ -39,8 +44,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    using ListedPreset = std::pair<Preset, std::optional<std::filesystem::path>>;
+
     MainViewController* mainView() const;
-    void addPresetItems(QMenu& menu, std::vector<Preset> presets);
+    void addPresetItems(QMenu& menu, std::vector<ListedPreset> presets);
+    // The look of an item's preset, read from the item's own file when it has one: presets that
+    // store one name share one id, and only their files tell them apart. None when it cannot be
+    // had (logged by the manager).
+    std::optional<SnapshotAttributes> lookOf(const QAction& item, const Preset& preset) const;
     void restoreDocumentPreview();
 
     // The item whose look the preview shows; none while it shows the document's own.

@@ -209,6 +209,31 @@ TEST_F(PresetsMenuTest, ChoosingAPresetAppliesItAsOneUndoStep)
     EXPECT_EQ(backgroundOf(rendered->last()), documentBackground);
 }
 
+// Two files that store one name share one id: each item previews and applies its own file.
+TEST_F(PresetsMenuTest, PresetsOfOneNameEachUseTheirOwnFile)
+{
+    const fs::path older = savePreset("a", "#00ff00");
+    fs::rename(older, folder / "older a.snapshotsettings");
+    fs::last_write_time(folder / "older a.snapshotsettings", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    savePreset("a", "#ff0000");
+    open();
+    ASSERT_EQ(menu().actions().size(), 4);
+    QAction* newerItem = menu().actions()[2];
+    QAction* olderItem = menu().actions()[3];
+    ASSERT_EQ(newerItem->text(), "a");
+    ASSERT_EQ(olderItem->text(), "a");
+    EXPECT_EQ(PresetsToolbarMenuProvider::presetOf(newerItem), PresetsToolbarMenuProvider::presetOf(olderItem));
+
+    for (const auto& [item, background] : {std::pair{olderItem, "#00FF00FF"}, std::pair{newerItem, "#FF0000FF"}}) {
+        Q_EMIT menu().hovered(item);
+        settle();
+        EXPECT_EQ(backgroundOf(rendered->last()), background);
+    }
+    olderItem->trigger();
+    settle();
+    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), "#00FF00FF");
+}
+
 // The file went away after the menu was filled: pointing at the item keeps the preview as it is,
 // choosing it changes nothing; the manager logs the read failure.
 TEST_F(PresetsMenuTest, APresetWhoseFileVanishedIsIgnored)
