@@ -28,6 +28,7 @@
 #include "Corvane/main-view/MainViewServices.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/main-view/StillPreviewRendering.h"
+#include "Corvane/presets/PresetsMenuTarget.h"
 #include "Corvane/presets/PresetsToolbarMenuProvider.h"
 #include "Corvane/presets/SnapshotToolbarMenuProviders.h"
 #include "Corvane/recording/RecordManager.h"
@@ -104,6 +105,7 @@ class MainViewController : public MainView,
                            public DragItemSourceDelegate,
                            public DropDelegate,
                            public ActionTarget,
+                           public PresetsMenuTarget,
                            public ParameterizableViewAnnotationsDelegate {
     Q_OBJECT
 
@@ -119,7 +121,7 @@ public:
 
     MainViewServices& services() { return services_; }
     // The presets the menus list; the application's shared manager unless the services name one.
-    PresetsManager& presetsManager() const { return *services_.presetsManager; }
+    PresetsManager& presetsManager() const override { return *services_.presetsManager; }
 
     // ---------------------------------------------------------------- state
     SettingsObject settingsObject;
@@ -336,7 +338,9 @@ public:
     void selectGradientPreset(GradientEditorView& editor, const QString& name) override;
     void copyGradientAsJSON(GradientEditorView& editor, int tag) override;
     // Restyles the current document with a preset's look, keeping its annotations.
-    void applySnapshotSettings(const SnapshotAttributes& attributes);
+    void applySnapshotSettings(const SnapshotAttributes& attributes) override;
+    AnnotationsAttributes currentAnnotationsAttributes() const override { return settingsObject.annotationsAttributes(); }
+    void previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary) override { updatePreview(temporary); }
     static QStringList okCancelButtonTitles();
 
 signals:

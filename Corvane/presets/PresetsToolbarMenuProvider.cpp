@@ -1,7 +1,7 @@
 #include "Corvane/presets/PresetsToolbarMenuProvider.h"
 
-#include "Corvane/main-view/MainViewController.h"
 #include "Corvane/presets/PresetsManager.h"
+#include "Corvane/presets/PresetsMenuTarget.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
 
 #include <QEvent>
@@ -59,9 +59,9 @@ bool PresetsToolbarMenuProvider::eventFilter(QObject* watched, QEvent* event)
     return ToolbarMenuProvider::eventFilter(watched, event);
 }
 
-MainViewController* PresetsToolbarMenuProvider::mainView() const
+PresetsMenuTarget* PresetsToolbarMenuProvider::mainView() const
 {
-    return qobject_cast<MainViewController*>(mainViewController.data());
+    return dynamic_cast<PresetsMenuTarget*>(mainViewController.data());
 }
 
 std::optional<Preset> PresetsToolbarMenuProvider::presetOf(const QAction* item)
@@ -84,7 +84,7 @@ std::optional<SnapshotAttributes> PresetsToolbarMenuProvider::lookOf(const QActi
         if (!settings) return std::nullopt;
         return std::move(settings->snapshotAttributes);
     }
-    const MainViewController* view = mainView();
+    const PresetsMenuTarget* view = mainView();
     if (!view) return std::nullopt;
     return view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset.id);
 }
@@ -93,7 +93,7 @@ void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
 {
     menu.clear();
     previewedItem_ = nullptr;
-    MainViewController* view = mainView();
+    PresetsMenuTarget* view = mainView();
     if (!view) return;
     const PresetsManager& presets = view->presetsManager();
     std::vector<ListedPreset> builtIns;
@@ -123,7 +123,7 @@ void PresetsToolbarMenuProvider::presetSelected(QObject* sender)
 {
     auto* item = qobject_cast<QAction*>(sender);
     const std::optional<Preset> preset = presetOf(item);
-    MainViewController* view = preset ? mainView() : nullptr;
+    PresetsMenuTarget* view = preset ? mainView() : nullptr;
     if (!view) return;
     // None when the preset's file went away or no longer reads; the manager has logged why.
     const std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
@@ -138,12 +138,12 @@ void PresetsToolbarMenuProvider::highlightItem(QAction* item)
 {
     if (!item) return restoreDocumentPreview();
     const std::optional<Preset> preset = presetOf(item);
-    MainViewController* view = preset ? mainView() : nullptr;
+    PresetsMenuTarget* view = preset ? mainView() : nullptr;
     if (!view || (previewing_ && previewedItem_ == item)) return;
     std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
     if (!look) return; // the preview keeps what it shows
-    look->annotationsAttributes = view->settingsObject.annotationsAttributes();
-    view->updatePreview(look);
+    look->annotationsAttributes = view->currentAnnotationsAttributes();
+    view->previewSnapshotAttributes(look);
     previewing_ = true;
     previewedItem_ = item;
 }
@@ -153,7 +153,7 @@ void PresetsToolbarMenuProvider::restoreDocumentPreview()
     if (!previewing_) return;
     previewing_ = false;
     previewedItem_ = nullptr;
-    if (MainViewController* view = mainView()) view->updatePreview();
+    if (PresetsMenuTarget* view = mainView()) view->previewSnapshotAttributes(std::nullopt);
 }
 
 } // namespace corvane

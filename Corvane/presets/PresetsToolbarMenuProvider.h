@@ -2,6 +2,7 @@
 
 #include "Corvane/controls/ToolbarMenuProvider.h"
 #include "Corvane/presets/Preset.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
 #include <filesystem>
 #include <optional>
@@ -10,7 +11,7 @@
 
 namespace corvane {
 
-class MainViewController;
+class PresetsMenuTarget;
 
 // The presets menu of the settings sidebar's toolbar button. It is filled anew each time it is
 // about to open: the built-in presets, then a separator and the user presets, each group sorted
@@ -46,7 +47,7 @@ protected:
 private:
     using ListedPreset = std::pair<Preset, std::optional<std::filesystem::path>>;
 
-    MainViewController* mainView() const;
+    PresetsMenuTarget* mainView() const;
     void addPresetItems(QMenu& menu, std::vector<ListedPreset> presets);
     // The look of an item's preset, read from the item's own file when it has one: presets that
     // store one name share one id, and only their files tell them apart. None when it cannot be
