@@ -69,6 +69,18 @@ protected:
     {
         for (const char* c = name; *c; ++c) chord({}, std::uint32_t(*c));
     }
+    // Moves the pointer there in a few steps, as a hand does: one jump is one motion event, which a
+    // busy program may take before its menu has the pointer.
+    void movePointerTo(QPoint from, QPoint to)
+    {
+        constexpr int steps = 6;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
+            user.movePointer(at.x(), at.y());
+            user.sync();
+            QThread::msleep(40);
+        }
+    }
     void keepScreenshot(const QString& name)
     {
         if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
@@ -145,20 +157,19 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     ASSERT_EQ(lines.size(), 2u) << "default and mine";
     const QPoint mine(menu->left() + menu->width() / 3, menu->top() + lines[1]);
 
-    user.movePointer(mine.x(), mine.y());
-    user.sync();
+    const QPoint arrow(button->right() - 4, button->center().y());
+    movePointerTo(arrow, mine);
     const QImage previewed = settledPreview(own);
     ASSERT_FALSE(previewed.isNull());
     EXPECT_NE(previewed, own) << "the preset's look is previewed";
     keepScreenshot("2-previewed");
 
-    user.movePointer(menu->left() - 60, mine.y());
-    user.sync();
+    const QPoint off(menu->left() - 60, mine.y());
+    movePointerTo(mine, off);
     EXPECT_TRUE(previewBecomes(own)) << "leaving the items shows the document's own look";
     keepScreenshot("3-left");
 
-    user.movePointer(mine.x(), mine.y());
-    user.sync();
+    movePointerTo(off, mine);
     EXPECT_TRUE(previewBecomes(previewed)) << "pointed at again";
     user.click(mine.x(), mine.y());
     QThread::msleep(500);

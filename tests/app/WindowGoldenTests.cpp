@@ -52,6 +52,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -298,9 +299,16 @@ TEST_F(WindowGoldenChild, PresetsMenu)
     MainViewController& editor = *controller.mainViewController();
     ASSERT_TRUE(testing::waitFor([&] { return editor.document() != nullptr; }));
     SnapshotSettingsManager& files = editor.presetsManager().snapshotSettingsManager();
-    for (const char* name : {"Ocean", "Dark code", "Été 2024", "Blog header"})
+    // One at a time, after the first listing: listings that overlap may end in any order, and the
+    // last to end is shown.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    std::size_t saved = 0;
+    for (const char* name : {"Ocean", "Dark code", "Été 2024", "Blog header"}) {
         ASSERT_TRUE(files.saveUserSnapshotSettings(editor.document()->snapshotSettings(), QString::fromUtf8(name)));
-    ASSERT_TRUE(testing::waitFor([&] { return editor.presetsManager().userPresets().size() == 4; }));
+        ASSERT_TRUE(testing::waitFor([&] { return editor.presetsManager().userPresets().size() == saved + 1; }));
+        ++saved;
+    }
     testing::shownPreview(editor);
 
     QMenu& menu = *editor.presetsToolbarMenuProvider->toolbarMenu();
