@@ -6,7 +6,9 @@
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/presets/SnapshotToolbarMenuProviders.h"
+#include "Corvane/presets/ColorToolbarMenuProvider.h"
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
+#include "Corvane/presets/SnapshotToolbarMenuProvider.h"
 
 #include <QCursor>
 #include <QHoverEvent>

@@ -12,7 +12,7 @@
 #include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
-#include "Corvane/presets/SnapshotToolbarMenuProviders.h"
+#include "Corvane/presets/PresetsManager.h"
 #include "Corvane/recording/StandInRecordManager.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/NotificationNames.h"
@@ -42,6 +42,13 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
       recordManager_(std::make_unique<StandInRecordManager>())
 {
     setObjectName(QStringLiteral("MainViewController"));
+    // Made with the editor, so that the first listing of the preset folder starts early.
+    if (!services_.presetsManager) {
+        if (services_.userPresets)
+            services_.presetsManager = std::make_shared<PresetsManager>(*services_.userPresets);
+        else
+            services_.presetsManager = std::shared_ptr<PresetsManager>(&PresetsManager::shared(), [](PresetsManager*) {});
+    }
 
     exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(this);
     snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(

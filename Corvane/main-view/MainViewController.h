@@ -29,7 +29,10 @@
 #include "Corvane/main-view/SnapshotSourceError.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/main-view/StillPreviewRendering.h"
-#include "Corvane/presets/SnapshotToolbarMenuProviders.h"
+#include "Corvane/presets/PresetsMenuTarget.h"
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
+#include "Corvane/presets/ColorToolbarMenuProvider.h"
+#include "Corvane/presets/SnapshotToolbarMenuProvider.h"
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "Corvane/services/AppState.h"
@@ -104,6 +107,7 @@ class MainViewController : public MainView,
                            public DragItemSourceDelegate,
                            public DropDelegate,
                            public ActionTarget,
+                           public PresetsMenuTarget,
                            public ParameterizableViewAnnotationsDelegate {
     Q_OBJECT
 
@@ -118,6 +122,8 @@ public:
     ~MainViewController() override;
 
     MainViewServices& services() { return services_; }
+    // The presets the menus list; the application's shared manager unless the services name one.
+    PresetsManager& presetsManager() const override { return *services_.presetsManager; }
 
     // ---------------------------------------------------------------- state
     SettingsObject settingsObject;
@@ -339,7 +345,9 @@ public:
     void selectGradientPreset(GradientEditorView& editor, const QString& name) override;
     void copyGradientAsJSON(GradientEditorView& editor, int tag) override;
     // Restyles the current document with a preset's look, keeping its annotations.
-    void applySnapshotSettings(const SnapshotAttributes& attributes);
+    void applySnapshotSettings(const SnapshotAttributes& attributes) override;
+    AnnotationsAttributes currentAnnotationsAttributes() const override { return settingsObject.annotationsAttributes(); }
+    void previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary) override { updatePreview(temporary); }
     static QStringList okCancelButtonTitles();
 
 signals:

@@ -70,6 +70,7 @@ MainViewServices MainViewServices::standard()
     services.exportManager = std::make_shared<StandInExportManager>();
     services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),
                                                                     [](SnapshotSettingsManager*) {});
+    services.presetsManager = std::shared_ptr<PresetsManager>(&PresetsManager::shared(), [](PresetsManager*) {});
     return services;
 }
 

@@ -6,6 +6,7 @@
 // the application's own.
 
 #include "Corvane/main-view/StillPreviewRendering.h"
+#include "Corvane/presets/PresetsManager.h"
 #include "Corvane/presets/UserPresets.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "CorvaneCore/movies/MovieModule.h"
@@ -67,6 +68,8 @@ struct MainViewServices {
     std::shared_ptr<ExportManager> exportManager;
     // The preset files' writer; the application's shared one.
     std::shared_ptr<SnapshotSettingsManager> userPresets;
+    // The presets as menus list them. When none is given, the editor makes one over `userPresets`.
+    std::shared_ptr<PresetsManager> presetsManager;
     // The still preview of a text or a picture; called on a thread of the global pool.
     std::function<std::expected<QImage, SnapshotError>(const SnapshotAttributes&, const AnimationAttributes&,
                                                        const SnapshotContent&)>

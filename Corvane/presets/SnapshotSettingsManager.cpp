@@ -105,18 +105,21 @@ void SnapshotSettingsManager::reloadUserSnapshotSettings()
     // The result is handed to the main thread, where a manager gone in the meantime is seen and
     // the result dropped.
     QThreadPool::globalInstance()->start(
-        [application, manager = QPointer<SnapshotSettingsManager>(this), folder = userSnapshotsSettingsURL()] {
+        [application, manager = QPointer<SnapshotSettingsManager>(this), folder = userSnapshotsSettingsURL(),
+         listing = ++listingsStarted_] {
             QMetaObject::invokeMethod(
                 application,
-                [manager, listed = retriveLoadableSnapshotSettings(folder)]() mutable {
-                    if (manager) manager->publish(std::move(listed));
+                [manager, listing, listed = retriveLoadableSnapshotSettings(folder)]() mutable {
+                    if (manager) manager->publish(listing, std::move(listed));
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void SnapshotSettingsManager::publish(std::vector<DatedSettings> listed)
+void SnapshotSettingsManager::publish(std::uint64_t listing, std::vector<DatedSettings> listed)
 {
+    if (listing < listingShown_) return; // overtaken by a later reading of the folder
+    listingShown_ = listing;
     userSnapshotSettings_.clear();
     userSnapshotSettings_.reserve(listed.size());
     for (auto& [date, entry] : listed) userSnapshotSettings_.push_back(std::move(entry));

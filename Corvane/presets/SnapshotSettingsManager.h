@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -84,8 +85,12 @@ private:
     std::optional<std::filesystem::path> folder_; // none: the application's folder
     std::vector<LoadableSnapshotSettings> builtInSnapshoptSettings_;
     std::vector<LoadableSnapshotSettings> userSnapshotSettings_;
+    // Listings are numbered as they start; one that ends after a later one is dropped, so that
+    // the list shown is always the folder as last read.
+    std::uint64_t listingsStarted_ = 0;
+    std::uint64_t listingShown_ = 0;
 
-    void publish(std::vector<DatedSettings> listed);
+    void publish(std::uint64_t listing, std::vector<DatedSettings> listed);
 };
 
 } // namespace corvane

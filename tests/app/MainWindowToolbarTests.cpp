@@ -6,7 +6,9 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/presets/SnapshotToolbarMenuProviders.h"
+#include "Corvane/presets/ColorToolbarMenuProvider.h"
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
+#include "Corvane/presets/SnapshotToolbarMenuProvider.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
@@ -186,7 +188,7 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
     }
     // A click on the line properties only opens the menu (a modal popup here, so not clicked).
     EXPECT_EQ(button(toolbar, "annotation.lineProperties")->defaultAction(), nullptr);
-    EXPECT_EQ(editor.presetsToolbarMenuProvider->primaryActions, 0) << "the settings toggle is not the presets' action";
+    EXPECT_FALSE(editor.presetsToolbarMenuProvider->toolbarMenu()->isVisible()) << "the settings toggle opens no presets menu";
 
     QToolBar extra;
     ASSERT_NE(addToolbarItem(extra, "annotation.draw", controller), nullptr);

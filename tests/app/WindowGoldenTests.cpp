@@ -20,6 +20,9 @@
 #include "Corvane/panels/RightSettingsViewController.h"
 #include "Corvane/panels/SubtitlesSettingsView.h"
 #include "Corvane/panels/VideoCommentSettings.h"
+#include "Corvane/presets/PresetsManager.h"
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
+#include "Corvane/presets/SnapshotSettingsManager.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
@@ -52,6 +55,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -331,6 +335,25 @@ TEST_F(WindowGoldenChild, SourcesMenu)
     menu.close();
 }
 
+// The presets menu opened from the settings button's arrow, with a few looks the user saved.
+TEST_F(WindowGoldenChild, PresetsMenu)
+{
+    MainWindowController controller;
+    showMainWindow(controller);
+    MainViewController& editor = *controller.mainViewController();
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document() != nullptr; }));
+    SnapshotSettingsManager& files = editor.presetsManager().snapshotSettingsManager();
+    for (const char* name : {"Ocean", "Dark code", "Été 2024", "Blog header"})
+        ASSERT_TRUE(files.saveUserSnapshotSettings(editor.document()->snapshotSettings(), QString::fromUtf8(name)));
+    ASSERT_TRUE(testing::waitFor([&] { return editor.presetsManager().userPresets().size() == 4; }));
+    testing::shownPreview(editor);
+
+    QMenu& menu = *editor.presetsToolbarMenuProvider->toolbarMenu();
+    menu.popup(controller.window()->mapToGlobal(QPoint(700, 40)));
+    EXPECT_TRUE(matchesGolden(grab(menu), "presets-menu"));
+    menu.close();
+}
+
 TEST_F(WindowGoldenChild, GradientEditor)
 {
     GradientTarget target;
@@ -399,7 +422,7 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
                               "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
-                              "Annotations", "SourcesMenu"}) {
+                              "Annotations", "SourcesMenu", "PresetsMenu"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();

@@ -140,6 +140,33 @@ TEST_F(SnapshotSettingsManagerTest, ListChangesArePostedOnTheMainThreadEvenWhenN
     EXPECT_EQ(listChanges.onMainThread, (std::vector<bool>{true, true}));
 }
 
+// The folder read first, full of presets, is still being read when the folder as read next,
+// empty, is shown: the earlier reading, ending last, must not bring its presets back.
+TEST_F(SnapshotSettingsManagerTest, AListingOvertakenByALaterOneIsDropped)
+{
+    class TwoReadings : public SnapshotSettingsManager {
+    public:
+        using SnapshotSettingsManager::SnapshotSettingsManager;
+        fs::path slow, quick;
+        mutable int readings = 0;
+        fs::path userSnapshotsSettingsURL() const override { return readings++ == 0 ? slow : quick; }
+    };
+    const auto full = folder / "full";
+    for (int index = 0; index < 1500; ++index)
+        writePresetFile(full, {.path = "p" + std::to_string(index) + ".snapshotsettings", .storedName = "p"});
+    const auto empty = folder / "empty";
+    fs::create_directories(empty);
+
+    auto manager = std::make_unique<TwoReadings>(folder);
+    manager->slow = full;
+    manager->quick = empty;
+    manager->reloadUserSnapshotSettings();
+    manager->reloadUserSnapshotSettings();
+    testing::settleListings();
+    EXPECT_GE(manager->readings, 2);
+    EXPECT_TRUE(manager->userSnapshotSettings().empty()) << "the last reading of the folder is shown";
+}
+
 TEST_F(SnapshotSettingsManagerTest, SavingTwiceUnderOneNameKeepsOneFileAndItsId)
 {
     const auto manager = listedManager();

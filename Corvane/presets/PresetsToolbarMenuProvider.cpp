@@ -1,0 +1,159 @@
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
+
+#include "Corvane/presets/PresetsManager.h"
+#include "Corvane/presets/PresetsMenuTarget.h"
+#include "Corvane/presets/SnapshotSettingsManager.h"
+
+#include <QEvent>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+constexpr const char* presetFileProperty = "presetFile";
+
+// The user presets, each with the file the manager listed it from. The presets manager keeps the
+// manager's order; a list that does not line up with it gets no files.
+std::vector<std::pair<Preset, std::optional<std::filesystem::path>>> userPresetsWithFiles(const PresetsManager& presets)
+{
+    const std::vector<Preset> users = presets.userPresets();
+    const auto& entries = presets.snapshotSettingsManager().userSnapshotSettings();
+    std::vector<std::pair<Preset, std::optional<std::filesystem::path>>> listed;
+    for (std::size_t index = 0; index < users.size(); ++index) {
+        const bool linedUp = users.size() == entries.size() && entries[index].id == users[index].id;
+        listed.emplace_back(users[index], linedUp ? entries[index].url : std::nullopt);
+    }
+    return listed;
+}
+
+} // namespace
+
+void PresetsToolbarMenuProvider::setupMenu()
+{
+    QMenu& menu = *toolbarMenu();
+    menu.setObjectName(QString::fromLatin1(menuIdentifier));
+    connect(&menu, &QMenu::aboutToShow, this, [this] { buildMenu(*toolbarMenu()); });
+    connect(&menu, &QMenu::hovered, this, &PresetsToolbarMenuProvider::highlightItem);
+    // The menu hides before the chosen item is triggered: the document's look comes back only
+    // once it is known that nothing was chosen, or the choice came to nothing.
+    connect(&menu, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(this, &PresetsToolbarMenuProvider::restoreDocumentPreview, Qt::QueuedConnection);
+    });
+    // The menu tells when the pointer comes onto an item, not when it leaves them all.
+    menu.installEventFilter(this);
+}
+
+bool PresetsToolbarMenuProvider::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool pointerMoved = event->type() == QEvent::MouseMove || event->type() == QEvent::Leave;
+    if (watched == toolbarMenu() && pointerMoved) {
+        // Looked at once the menu has handled the event and updated its active item.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!toolbarMenu()->activeAction()) highlightItem(nullptr);
+            },
+            Qt::QueuedConnection);
+    }
+    return ToolbarMenuProvider::eventFilter(watched, event);
+}
+
+PresetsMenuTarget* PresetsToolbarMenuProvider::mainView() const
+{
+    return dynamic_cast<PresetsMenuTarget*>(mainViewController.data());
+}
+
+std::optional<Preset> PresetsToolbarMenuProvider::presetOf(const QAction* item)
+{
+    if (!item || item->data().metaType() != QMetaType::fromType<Preset>()) return std::nullopt;
+    return item->data().value<Preset>();
+}
+
+std::optional<std::filesystem::path> PresetsToolbarMenuProvider::presetFileOf(const QAction* item)
+{
+    const QString file = item ? item->property(presetFileProperty).toString() : QString();
+    if (file.isEmpty()) return std::nullopt;
+    return std::filesystem::path(file.toStdString());
+}
+
+std::optional<SnapshotAttributes> PresetsToolbarMenuProvider::lookOf(const QAction& item, const Preset& preset) const
+{
+    if (const auto file = presetFileOf(&item)) {
+        auto settings = SnapshotSettingsManager::loadUserSnapshotSettings(*file);
+        if (!settings) return std::nullopt;
+        return std::move(settings->snapshotAttributes);
+    }
+    const PresetsMenuTarget* view = mainView();
+    if (!view) return std::nullopt;
+    return view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset.id);
+}
+
+void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
+{
+    menu.clear();
+    previewedItem_ = nullptr;
+    PresetsMenuTarget* view = mainView();
+    if (!view) return;
+    const PresetsManager& presets = view->presetsManager();
+    std::vector<ListedPreset> builtIns;
+    for (Preset& preset : presets.builtInPresets()) builtIns.emplace_back(std::move(preset), std::nullopt);
+    std::vector<ListedPreset> users = userPresetsWithFiles(presets);
+    const bool hasBuiltIns = !builtIns.empty();
+    addPresetItems(menu, std::move(builtIns));
+    if (users.empty()) return;
+    if (hasBuiltIns) menu.addSeparator();
+    addPresetItems(menu, std::move(users));
+}
+
+void PresetsToolbarMenuProvider::addPresetItems(QMenu& menu, std::vector<ListedPreset> presets)
+{
+    // Presets of equal names keep the list's order: for user presets, the newest file first.
+    std::ranges::stable_sort(presets, std::less<Preset>(), &ListedPreset::first);
+    for (const auto& [preset, file] : presets) {
+        QAction* item = menu.addAction(QString::fromStdString(preset.name.value_or(preset.id)));
+        item->setData(QVariant::fromValue(preset));
+        if (file) item->setProperty(presetFileProperty, QString::fromStdString(file->string()));
+        setActionOf(*item, QStringLiteral("selectPreset:"));
+        connect(item, &QAction::triggered, this, [this, item] { presetSelected(item); });
+    }
+}
+
+void PresetsToolbarMenuProvider::presetSelected(QObject* sender)
+{
+    auto* item = qobject_cast<QAction*>(sender);
+    const std::optional<Preset> preset = presetOf(item);
+    PresetsMenuTarget* view = preset ? mainView() : nullptr;
+    if (!view) return;
+    // None when the preset's file went away or no longer reads; the manager has logged why.
+    const std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
+    if (!look) return;
+    view->applySnapshotSettings(*look);
+    // The preview now shows the document, which has the preset's look.
+    previewing_ = false;
+    previewedItem_ = nullptr;
+}
+
+void PresetsToolbarMenuProvider::highlightItem(QAction* item)
+{
+    if (!item) return restoreDocumentPreview();
+    const std::optional<Preset> preset = presetOf(item);
+    PresetsMenuTarget* view = preset ? mainView() : nullptr;
+    if (!view || (previewing_ && previewedItem_ == item)) return;
+    std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
+    if (!look) return; // the preview keeps what it shows
+    look->annotationsAttributes = view->currentAnnotationsAttributes();
+    view->previewSnapshotAttributes(look);
+    previewing_ = true;
+    previewedItem_ = item;
+}
+
+void PresetsToolbarMenuProvider::restoreDocumentPreview()
+{
+    if (!previewing_) return;
+    previewing_ = false;
+    previewedItem_ = nullptr;
+    if (PresetsMenuTarget* view = mainView()) view->previewSnapshotAttributes(std::nullopt);
+}
+
+} // namespace corvane

@@ -1,0 +1,191 @@
+// The presets menu of the built program, used as a user does: a look saved as a preset, then
+// previewed from the settings button's menu on another document with the real pointer, left,
+// chosen and undone; found through the AT-SPI tree, operated through XTest, read from the screen.
+#include "platform/system/X11Clipboard.h"
+#include "tests/app/DrivenProgramTest.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <optional>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using testing::AccessibleQuery;
+
+// Whether two pixels differ by more than a shade.
+bool unlike(QRgb left, QRgb right)
+{
+    return std::abs(qRed(left) - qRed(right)) + std::abs(qGreen(left) - qGreen(right)) +
+               std::abs(qBlue(left) - qBlue(right)) >
+           24;
+}
+
+// Where two pictures of one size differ.
+QRect changedArea(const QImage& before, const QImage& after)
+{
+    QRect changed;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (unlike(before.pixel(x, y), after.pixel(x, y))) changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// The part of `after` below `top` that differs from `before`: the menu that opened there.
+std::optional<QRect> openedBelow(const QImage& before, const QImage& after, int top)
+{
+    const QRect changed = changedArea(before.copy(0, top, before.width(), before.height() - top),
+                                      after.copy(0, top, after.width(), after.height() - top));
+    if (changed.width() < 40 || changed.height() < 20) return std::nullopt;
+    return changed.translated(0, top);
+}
+
+// The vertical centres of a menu's lines of text: the runs of rows holding pixels unlike the
+// menu's background, a separator's thin line left out.
+std::vector<int> textLines(const QImage& menu)
+{
+    const QRgb background = menu.pixel(4, 4);
+    std::vector<int> centres;
+    int runStart = -1;
+    for (int y = 0; y <= menu.height(); ++y) {
+        bool inked = false;
+        for (int x = 8; y < menu.height() && x < menu.width() - 8 && !inked; ++x) inked = unlike(menu.pixel(x, y), background);
+        if (inked && runStart < 0) runStart = y;
+        if (!inked && runStart >= 0) {
+            if (y - runStart >= 5) centres.push_back((runStart + y) / 2);
+            runStart = -1;
+        }
+    }
+    return centres;
+}
+
+class PresetsProgramTest : public testing::DrivenProgramTest {
+protected:
+    void typeName(const char* name)
+    {
+        for (const char* c = name; *c; ++c) chord({}, std::uint32_t(*c));
+    }
+    // Moves the pointer there in a few steps, as a hand does: one jump is one motion event, which a
+    // busy program may take before its menu has the pointer.
+    void movePointerTo(QPoint from, QPoint to)
+    {
+        constexpr int steps = 6;
+        for (int step = 1; step <= steps; ++step) {
+            const QPoint at = from + (to - from) * step / steps;
+            user.movePointer(at.x(), at.y());
+            user.sync();
+            QThread::msleep(40);
+        }
+    }
+    void keepScreenshot(const QString& name)
+    {
+        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath("presets-" + name + ".png"));
+    }
+    // Scrolls the sidebar to its end, over its scroll bar (the wheel over a control would change
+    // its value); `row` is a control of the sidebar.
+    void scrollSidebarDown(const AccessibleQuery& row)
+    {
+        const auto place = placeOf(row);
+        ASSERT_TRUE(place);
+        user.movePointer(place->right() + 25, place->center().y());
+        for (int notch = 0; notch < 30; ++notch) {
+            user.pressButton(5);
+            user.releaseButton(5);
+        }
+        user.sync();
+        QThread::msleep(300);
+    }
+};
+
+// A look saved as a preset is previewed on another document with that document's annotation
+// while the pointer is on its item, the document's own look comes back when the pointer leaves,
+// and choosing the item applies exactly what the preview showed, as one undo step.
+TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep)
+{
+    QProcess& program = launch();
+    ASSERT_TRUE(application);
+
+    // A pasted screenshot restyled from the sidebar, saved as the preset "mine".
+    ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(program);
+    auto clipboard = X11Clipboard::open(display.name().toStdString());
+    ASSERT_TRUE(clipboard && clipboard->publish(testing::screenshotPng(), "image/png"));
+    ASSERT_TRUE(clickOn({"Preview"}));
+    chord({XK_Control_L}, XK_v);
+    ASSERT_TRUE(control({"Background", "check box", "Background"})) << errors(program);
+    const QImage pasted = settledPreview();
+    ASSERT_TRUE(clickOn({"Background", "check box", "Background"}));
+    const QImage restyled = settledPreview(pasted);
+    ASSERT_NE(restyled, pasted);
+    // The options panel lies at the end of the sidebar.
+    scrollSidebarDown({"Background", "check box", "Background"});
+    const auto save = placeOf({"Save settings", "push button"});
+    ASSERT_TRUE(save) << errors(program);
+    user.click(save->center().x(), save->center().y());
+    ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
+    keepScreenshot("0-name");
+    typeName("mine");
+    chord({}, XK_Return);
+    const QString presetFile = home.filePath("data/com.wrenfold.Corvane/SnapshotSettings/mine.snapshotsettings");
+    for (const QDeadlineTimer deadline(5000); !QFile::exists(presetFile) && !deadline.hasExpired();) QThread::msleep(100);
+    ASSERT_TRUE(QFile::exists(presetFile)) << errors(program);
+
+    // Another document, with the default look and a line drawn on it.
+    ASSERT_TRUE(clickOn({"Preview"}));
+    chord({XK_Control_L}, XK_n);
+    const QImage fresh = settledPreview(restyled);
+    ASSERT_TRUE(clickOn({"Shape", "button menu", "main"}));
+    const QImage own = settledPreview(fresh);
+    ASSERT_FALSE(own.isNull());
+    ASSERT_NE(own, fresh) << "the new line is shown, selected";
+    keepScreenshot("1-document");
+
+    // The menu opened from the settings button's arrow: "default", a separator, "mine".
+    const auto button = placeOf({"Settings", "button menu", "main"});
+    ASSERT_TRUE(button);
+    const QImage closed = windows.screenshot();
+    user.click(button->right() - 4, button->center().y());
+    QThread::msleep(600);
+    const QImage opened = windows.screenshot();
+    const auto menu = openedBelow(closed, opened, button->bottom() + 1);
+    ASSERT_TRUE(menu) << "the menu opened under the button";
+    const std::vector<int> lines = textLines(opened.copy(*menu));
+    ASSERT_EQ(lines.size(), 2u) << "default and mine";
+    const QPoint mine(menu->left() + menu->width() / 3, menu->top() + lines[1]);
+
+    const QPoint arrow(button->right() - 4, button->center().y());
+    movePointerTo(arrow, mine);
+    const QImage previewed = settledPreview(own);
+    ASSERT_FALSE(previewed.isNull());
+    EXPECT_NE(previewed, own) << "the preset's look is previewed";
+    keepScreenshot("2-previewed");
+
+    const QPoint off(menu->left() - 60, mine.y());
+    movePointerTo(mine, off);
+    EXPECT_TRUE(previewBecomes(own)) << "leaving the items shows the document's own look";
+    keepScreenshot("3-left");
+
+    movePointerTo(off, mine);
+    EXPECT_TRUE(previewBecomes(previewed)) << "pointed at again";
+    user.click(mine.x(), mine.y());
+    QThread::msleep(500);
+    EXPECT_EQ(settledPreview(), previewed) << "the applied look is the previewed one, annotation included";
+    keepScreenshot("4-applied");
+
+    chord({XK_Control_L}, XK_z);
+    // Undo leaves no annotation selected: the line is selected again, as it was.
+    const auto preview = placeOf({"Preview"});
+    ASSERT_TRUE(preview);
+    const QPoint line = preview->topLeft() + changedArea(fresh, own).center();
+    QThread::msleep(500);
+    user.click(line.x(), line.y());
+    EXPECT_TRUE(previewBecomes(own)) << "one Undo brings the document's look back";
+    keepScreenshot("5-undone");
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,282 @@
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/presets/PresetsManager.h"
+#include "Corvane/presets/PresetsToolbarMenuProvider.h"
+#include "Corvane/presets/SnapshotSettingsManager.h"
+#include "tests/presets/PresetsTesting.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/DocumentOfType.h"
+
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The looks the editor's preview was rendered with, in order.
+struct RenderedLooks {
+    std::mutex lock;
+    std::vector<SnapshotAttributes> looks;
+
+    std::size_t count()
+    {
+        std::scoped_lock guard(lock);
+        return looks.size();
+    }
+    SnapshotAttributes last()
+    {
+        std::scoped_lock guard(lock);
+        return looks.back();
+    }
+};
+
+std::string backgroundOf(const SnapshotAttributes& look) { return look.backgroundAttributes.color.hexString(); }
+
+AnnotationAttributes rectangleAnnotation()
+{
+    AnnotationAttributes annotation;
+    annotation.type = AnnotationType::rectangle;
+    annotation.values = {0.1, 0.1, 0.5, 0.5};
+    return annotation;
+}
+
+// An editor showing a text document with one annotation, its presets in a folder of the test's,
+// its preview rendered by a recorder.
+class PresetsMenuTest : public ::testing::Test {
+protected:
+    QTemporaryDir temporary;
+    fs::path folder = fs::path(temporary.path().toStdString()) / "Presets";
+    std::shared_ptr<SnapshotSettingsManager> userPresets = std::make_shared<SnapshotSettingsManager>(folder);
+    std::shared_ptr<RenderedLooks> rendered = std::make_shared<RenderedLooks>();
+    std::unique_ptr<MainViewController> editor;
+    std::shared_ptr<CorvaneDocument> document = testing::makeDocument(ContentType::text);
+    std::string documentBackground;
+
+    void SetUp() override
+    {
+        testing::settleListings();
+        MainViewServices services = MainViewServices::standard();
+        services.userPresets = userPresets;
+        services.presetsManager = std::make_shared<PresetsManager>(*userPresets);
+        services.renderStillPreview = [looks = rendered](const SnapshotAttributes& look, const AnimationAttributes&,
+                                                         const SnapshotContent&) -> std::expected<QImage, SnapshotError> {
+            std::scoped_lock guard(looks->lock);
+            looks->looks.push_back(look);
+            return QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+        };
+        editor = std::make_unique<MainViewController>(nullptr, services);
+
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        settings.snapshotAttributes->annotationsAttributes.hasAnnotations = true;
+        settings.snapshotAttributes->annotationsAttributes.annotations = {rectangleAnnotation()};
+        document->setSnapshotSettings(settings);
+        documentBackground = backgroundOf(*settings.snapshotAttributes);
+        editor->showDocument(document, false);
+        settle();
+    }
+
+    PresetsToolbarMenuProvider& provider() { return *editor->presetsToolbarMenuProvider; }
+    QMenu& menu() { return *provider().toolbarMenu(); }
+
+    // A user preset whose look has this background, listed once the folder is relisted.
+    fs::path savePreset(const QString& name, const std::string& background)
+    {
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        settings.snapshotAttributes->backgroundAttributes.color = Color::hex(background);
+        testing::PostedNotifications listed("SnapshotSettingsListHasChanged");
+        const auto file = userPresets->saveUserSnapshotSettings(settings, name);
+        EXPECT_TRUE(file.has_value());
+        EXPECT_TRUE(listed.waitForMoreThan(0));
+        return file.value_or(fs::path());
+    }
+
+    void open() { Q_EMIT menu().aboutToShow(); }
+    QAction* item(const QString& title)
+    {
+        for (QAction* action : menu().actions())
+            if (action->text() == title) return action;
+        return nullptr;
+    }
+    // Every preview asked for is rendered and its result delivered.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        testing::waitFor([&] { return !editor->isRenderingPreview(); });
+        QCoreApplication::processEvents();
+    }
+    int undoSteps() { return document->undoManager().count(); }
+};
+
+TEST_F(PresetsMenuTest, ListsTheBuiltInPresetsThenTheUserPresetsByName)
+{
+    open();
+    EXPECT_EQ(menu().objectName(), "presetsMenu");
+    ASSERT_EQ(menu().actions().size(), 1) << "no separator without user presets";
+    EXPECT_EQ(menu().actions()[0]->text(), "default");
+
+    // Saved in this order, so "b" is the newer file; the second "a" file stores the name "a" too.
+    savePreset("b", "#ff0000");
+    const fs::path first = savePreset("a", "#00ff00");
+    fs::copy_file(first, folder / "copy of a");
+    testing::PostedNotifications listed("SnapshotSettingsListHasChanged");
+    userPresets->reloadUserSnapshotSettings();
+    ASSERT_TRUE(listed.waitForMoreThan(0));
+
+    open(); // rebuilt at every opening
+    QStringList titles;
+    for (const QAction* action : menu().actions()) titles << (action->isSeparator() ? "--" : action->text());
+    EXPECT_EQ(titles, (QStringList{"default", "--", "a", "a", "b"}));
+
+    const auto builtIn = PresetsToolbarMenuProvider::presetOf(menu().actions()[0]);
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(*builtIn, (Preset{"default", "default", true}));
+    const auto user = PresetsToolbarMenuProvider::presetOf(menu().actions()[4]);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(*user, (Preset{SnapshotSettingsManager::presetId("b"), "b", false}));
+    EXPECT_FALSE(PresetsToolbarMenuProvider::presetOf(menu().actions()[1])) << "the separator carries none";
+    EXPECT_EQ(ToolbarMenuProvider::actionOf(menu().actions()[4]), "selectPreset:");
+}
+
+// Pointing at an item shows the preset's look with the document's own annotations; the document
+// stays as it was. Leaving the items, or closing the menu without a choice, shows its own again.
+TEST_F(PresetsMenuTest, APointedPresetIsPreviewedUntilThePointerLeavesOrTheMenuCloses)
+{
+    savePreset("Red", "#ff0000");
+    ASSERT_NE(documentBackground, "#FF0000FF");
+    const std::vector<std::pair<const char*, std::function<void()>>> endings{
+        {"pointer leaves the items",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(&menu(), &leave);
+         }},
+        {"menu closes", [&] { Q_EMIT menu().aboutToHide(); }},
+    };
+    for (const auto& [ending, end] : endings) {
+        SCOPED_TRACE(ending);
+        open();
+        const std::size_t before = rendered->count();
+        Q_EMIT menu().hovered(item("Red"));
+        settle();
+        ASSERT_EQ(rendered->count(), before + 1);
+        const SnapshotAttributes previewed = rendered->last();
+        EXPECT_EQ(backgroundOf(previewed), "#FF0000FF");
+        ASSERT_EQ(previewed.annotationsAttributes.annotations.size(), 1u);
+        EXPECT_EQ(previewed.annotationsAttributes.annotations[0].values, rectangleAnnotation().values);
+        EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), documentBackground);
+
+        Q_EMIT menu().hovered(item("Red"));
+        settle();
+        EXPECT_EQ(rendered->count(), before + 1) << "the same item again renders nothing";
+
+        end();
+        settle();
+        ASSERT_EQ(rendered->count(), before + 2);
+        EXPECT_EQ(backgroundOf(rendered->last()), documentBackground);
+
+        end();
+        settle();
+        EXPECT_EQ(rendered->count(), before + 2) << "the document's look is shown already";
+    }
+    EXPECT_EQ(undoSteps(), 0);
+}
+
+TEST_F(PresetsMenuTest, ChoosingAPresetAppliesItAsOneUndoStep)
+{
+    savePreset("Red", "#ff0000");
+    open();
+    Q_EMIT menu().hovered(item("Red"));
+    settle();
+    // As the menu does it: it hides, then the chosen item is triggered.
+    Q_EMIT menu().aboutToHide();
+    item("Red")->trigger();
+    settle();
+
+    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), "#FF0000FF");
+    EXPECT_EQ(document->snapshotSettings().snapshotAttributes->annotationsAttributes.annotations.size(), 1u)
+        << "the document keeps its annotations";
+    EXPECT_EQ(backgroundOf(rendered->last()), "#FF0000FF") << "the closing menu brings no old look back";
+    ASSERT_EQ(undoSteps(), 1);
+
+    document->undoManager().undo();
+    settle();
+    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), documentBackground);
+    EXPECT_EQ(backgroundOf(rendered->last()), documentBackground);
+}
+
+// Two files that store one name share one id: each item previews and applies its own file.
+TEST_F(PresetsMenuTest, PresetsOfOneNameEachUseTheirOwnFile)
+{
+    const fs::path older = savePreset("a", "#00ff00");
+    fs::rename(older, folder / "older a.snapshotsettings");
+    fs::last_write_time(folder / "older a.snapshotsettings", fs::file_time_type::clock::now() - std::chrono::hours(1));
+    savePreset("a", "#ff0000");
+    open();
+    ASSERT_EQ(menu().actions().size(), 4);
+    QAction* newerItem = menu().actions()[2];
+    QAction* olderItem = menu().actions()[3];
+    ASSERT_EQ(newerItem->text(), "a");
+    ASSERT_EQ(olderItem->text(), "a");
+    EXPECT_EQ(PresetsToolbarMenuProvider::presetOf(newerItem), PresetsToolbarMenuProvider::presetOf(olderItem));
+
+    for (const auto& [item, background] : {std::pair{olderItem, "#00FF00FF"}, std::pair{newerItem, "#FF0000FF"}}) {
+        Q_EMIT menu().hovered(item);
+        settle();
+        EXPECT_EQ(backgroundOf(rendered->last()), background);
+    }
+    olderItem->trigger();
+    settle();
+    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), "#00FF00FF");
+}
+
+// The file went away after the menu was filled: pointing at the item keeps the preview as it is,
+// choosing it changes nothing; the manager logs the read failure.
+TEST_F(PresetsMenuTest, APresetWhoseFileVanishedIsIgnored)
+{
+    savePreset("Green", "#00ff00");
+    const fs::path gone = savePreset("Gone", "#ff0000");
+    open();
+    Q_EMIT menu().hovered(item("Green"));
+    settle();
+    fs::remove(gone);
+    const std::size_t before = rendered->count();
+
+    testing::CapturedLog log;
+    Q_EMIT menu().hovered(item("Gone"));
+    item("Gone")->trigger();
+    settle();
+    EXPECT_EQ(rendered->count(), before);
+    EXPECT_TRUE(log.containsError("unable to read settings at "));
+    EXPECT_EQ(undoSteps(), 0);
+    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), documentBackground);
+
+    // Closing still restores the document's look over the green preview.
+    Q_EMIT menu().aboutToHide();
+    settle();
+    EXPECT_EQ(backgroundOf(rendered->last()), documentBackground);
+}
+
+TEST_F(PresetsMenuTest, WithoutItsMainViewTheMenuDoesNothing)
+{
+    savePreset("Red", "#ff0000");
+    open();
+    QPointer<QAction> red = item("Red");
+    std::unique_ptr<PresetsToolbarMenuProvider> orphan = std::move(editor->presetsToolbarMenuProvider);
+    editor.reset();
+
+    Q_EMIT orphan->toolbarMenu()->hovered(red);
+    red->trigger();
+    Q_EMIT orphan->toolbarMenu()->aboutToHide();
+    QCoreApplication::processEvents();
+    Q_EMIT orphan->toolbarMenu()->aboutToShow();
+    EXPECT_TRUE(orphan->toolbarMenu()->actions().isEmpty());
+    EXPECT_EQ(undoSteps(), 0);
+}
+
+} // namespace
+} // namespace corvane
