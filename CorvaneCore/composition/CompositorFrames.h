@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/capture/VideoFramePool.h"
 #include "platform/graphics/GraphicsImage.h"
 #include "platform/media/FFmpegHandles.h"
 #include "platform/media/MediaSize.h"
 
+#include <mutex>
 #include <optional>
 
 namespace corvane {
@@ -18,6 +20,19 @@ std::optional<GraphicsImage> frameImage(const AVFrame& frame);
 // A new RGBA frame of the size, rounded to whole pixels; null for a size without a whole pixel
 // on either side, beyond the largest raster, or when the buffers cannot be allocated.
 ffmpeg::FramePtr makeOutputFrame(const MediaSize& size);
+
+// Output frames as makeOutputFrame makes them, whose pixel memory goes back to the pool when the
+// last reference to a frame is dropped: a compositor drawing frame after frame of one size
+// touches memory it has touched before rather than fresh pages. Thread-safe.
+class OutputFramePool {
+public:
+    // Its pixels hold no defined value.
+    ffmpeg::FramePtr frame(const MediaSize& size);
+
+private:
+    std::mutex mutex_;
+    VideoFramePool frames_{AV_PIX_FMT_RGBA, 4};
+};
 
 // Renders the image's pixels from the origin into the RGBA frame, top row first; what the image
 // does not cover is left clear. The images' own renders are partly serial: up to `bands` bands of

@@ -126,7 +126,7 @@ void CorvaneVideoCompositor::process(const std::shared_ptr<CompositionRequest>& 
 std::expected<SharedFrame, CorvaneVideoCompositorError>
 CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& request)
 {
-    ffmpeg::FramePtr output = makeOutputFrame(request->renderSize());
+    ffmpeg::FramePtr output = outputFrames.frame(request->renderSize());
     if (!output) {
         wren::AppLogger::error("no valid pixel buffer found");
         return std::unexpected(Error::cannotProduceOutputImage);
