@@ -181,6 +181,52 @@ void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const
     inBands(frame, bands, [&](int first, int end) { renderScaledRows(image, sx, sy, frame, first, end); });
 }
 
+namespace {
+
+// The raster as an RGBA frame over its own memory, top row first through a negative line size;
+// the raster lives as long as the frame.
+ffmpeg::FramePtr frameOverRaster(Raster raster)
+{
+    ffmpeg::FramePtr frame(av_frame_alloc());
+    if (!frame) return nullptr;
+    auto* owned = new Raster(std::move(raster));
+    const int stride = static_cast<int>(owned->stride());
+    frame->buf[0] = av_buffer_create(
+        owned->row(0), static_cast<std::size_t>(stride) * static_cast<std::size_t>(owned->height()),
+        [](void* opaque, std::uint8_t*) { delete static_cast<Raster*>(opaque); }, owned, 0);
+    if (!frame->buf[0]) {
+        delete owned;
+        return nullptr;
+    }
+    frame->data[0] = owned->row(owned->height() - 1);
+    frame->linesize[0] = -stride;
+    frame->width = owned->width();
+    frame->height = owned->height();
+    frame->format = AV_PIX_FMT_RGBA;
+    return frame;
+}
+
+} // namespace
+
+bool isOutputFrameSize(const MediaSize& size) { return outputFrameSize(size).has_value(); }
+
+ffmpeg::FramePtr renderFrame(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize,
+                             OutputFramePool& pool, int bands)
+{
+    const auto whole = outputFrameSize(frameSize);
+    if (!whole) return nullptr;
+    const bool hasArea = std::isfinite(layoutSize.width) && std::isfinite(layoutSize.height) && layoutSize.width > 0
+        && layoutSize.height > 0;
+    const bool unscaled = !hasArea || frameSize == layoutSize;
+    const bool oneBand = std::clamp(whole->height() / 64, 1, std::max(1, bands)) == 1;
+    // Rows of whole 64-byte blocks: readers of the frame that work in SIMD blocks stay inside them.
+    if (unscaled && oneBand && whole->width() % 16 == 0)
+        return frameOverRaster(image.render(PixelRect{0, 0, whole->width(), whole->height()}));
+    ffmpeg::FramePtr frame = pool.frame(frameSize);
+    if (frame) renderScaled(image, layoutSize, frameSize, *frame, bands);
+    return frame;
+}
+
 void fillOpaqueBlack(AVFrame& frame)
 {
     for (int y = 0; y < frame.height; ++y) {

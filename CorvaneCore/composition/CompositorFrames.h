@@ -46,6 +46,16 @@ void renderInto(const GraphicsImage& image, AVFrame& frame, int bands = 1);
 void renderScaled(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize, AVFrame& frame,
                   int bands = 1);
 
+// Whether makeOutputFrame makes a frame of the size.
+bool isOutputFrameSize(const MediaSize& size);
+
+// The image, laid out at the layout size, rendered as renderScaled renders it into a new RGBA
+// frame of the frame size. A frame drawn unscaled in one band is the render's own raster, handed
+// over without a copy: bottom row first in memory, through a negative line size. Other frames
+// come from the pool. Null for a size makeOutputFrame refuses or when memory runs out.
+ffmpeg::FramePtr renderFrame(const GraphicsImage& image, const MediaSize& layoutSize, const MediaSize& frameSize,
+                             OutputFramePool& pool, int bands = 1);
+
 // Opaque black all over the RGBA frame.
 void fillOpaqueBlack(AVFrame& frame);
 

@@ -42,6 +42,7 @@ public:
 
     void startRequest(std::shared_ptr<CompositionRequest> request) override;
     void cancelAllPendingRequests() override;
+    void setRequestsInFlight(int count) override { requestsInFlight = count; }
     // Source frames as decoded: each is converted once, straight into the image it is drawn from.
     AVPixelFormat sourcePixelFormat() const override { return AV_PIX_FMT_NONE; }
 
@@ -67,6 +68,7 @@ private:
     OutputFramePool outputFrames;
     std::atomic<bool> shouldCancelAllRequests = false;
     std::atomic<int> rendering = 0; // requests being rendered now
+    std::atomic<int> requestsInFlight = 1; // as the user keeps them
     // Last, so that it is destroyed first: its running operations use the members above.
     RenderOperationQueue renderOperationQueue;
 };

@@ -26,6 +26,10 @@ public:
     // compositor says otherwise; AV_PIX_FMT_NONE hands them over as decoded, in the track's own
     // format, for a compositor that converts them itself.
     virtual AVPixelFormat sourcePixelFormat() const { return AV_PIX_FMT_RGBA; }
+    // How many requests its user keeps in flight at most; 1 unless told. With several, frames
+    // render side by side and keep the processors busy: a compositor need not spread a frame over
+    // threads of its own, which then only costs processor time.
+    virtual void setRequestsInFlight(int count) { (void)count; }
 };
 
 } // namespace corvane

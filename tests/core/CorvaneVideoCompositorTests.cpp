@@ -457,6 +457,47 @@ TEST(CompositorFrames, BandsRenderTheSamePixelsAsOnePass)
     }
 }
 
+TEST(CompositorFrames, RenderedFramesShowTheSamePixelsHoweverTheyAreMade)
+{
+    // A frame drawn unscaled in one band is the render's own raster, bottom row first in memory;
+    // the others come from the pool. Each must show what renderScaled draws, and outlive the pool.
+    QImage picture(320, 400, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba((x * 7) % 256, (y * 5) % 256, 90, 255));
+    const GraphicsImage image =
+        GraphicsImage::fromRaster(Raster::fromQImage(picture)).gaussianBlurred(6).cropped({0, 0, 320, 400});
+    const struct {
+        const char* name;
+        MediaSize frameSize;
+        int bands;
+    } cases[] = {
+        {"unscaled, one band", {320, 400}, 1},
+        {"unscaled, in bands", {320, 400}, 4},
+        {"scaled", {240, 300}, 1},
+        {"rows of no whole 64-byte blocks", {300, 375}, 1},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ffmpeg::FramePtr rendered;
+        {
+            OutputFramePool pool;
+            rendered = renderFrame(image, {320, 400}, testCase.frameSize, pool, testCase.bands);
+        }
+        ASSERT_TRUE(rendered);
+        const auto expected = makeOutputFrame(testCase.frameSize);
+        renderScaled(image, {320, 400}, testCase.frameSize, *expected);
+        ASSERT_EQ(rendered->width, expected->width);
+        ASSERT_EQ(rendered->height, expected->height);
+        for (int y = 0; y < expected->height; ++y)
+            ASSERT_EQ(std::memcmp(rendered->data[0] + std::ptrdiff_t(y) * rendered->linesize[0],
+                                  expected->data[0] + std::ptrdiff_t(y) * expected->linesize[0], expected->width * 4),
+                      0)
+                << "row " << y;
+    }
+    OutputFramePool pool;
+    EXPECT_FALSE(renderFrame(image, {320, 400}, {0.2, 400}, pool));
+}
+
 // A frame of the format whose picture is the marker pattern, converted by swscale.
 SharedFrame markerFrameIn(AVPixelFormat format, int width, int height)
 {
