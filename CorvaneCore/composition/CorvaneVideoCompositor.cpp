@@ -126,8 +126,7 @@ void CorvaneVideoCompositor::process(const std::shared_ptr<CompositionRequest>& 
 std::expected<SharedFrame, CorvaneVideoCompositorError>
 CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& request)
 {
-    ffmpeg::FramePtr output = makeOutputFrame(request->renderSize());
-    if (!output) {
+    if (!isOutputFrameSize(request->renderSize())) {
         wren::AppLogger::error("no valid pixel buffer found");
         return std::unexpected(Error::cannotProduceOutputImage);
     }
@@ -144,8 +143,10 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
     if (!sourceImage) {
         // A frame handed back undrawn would show whatever its memory held.
         wren::AppLogger::error("unable to get sourcePixelBuffer");
-        fillOpaqueBlack(*output);
-        return shareFrame(output.release());
+        ffmpeg::FramePtr black = outputFrames.frame(request->renderSize());
+        if (!black) return std::unexpected(Error::cannotProduceOutputImage);
+        fillOpaqueBlack(*black);
+        return shareFrame(black.release());
     }
 
     const std::optional<GraphicsImage> image = composeFrame(request, *instruction, movie, *sourceImage);
@@ -153,10 +154,13 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
     // Laid out at the render size, scaled to the request's. A render size without area (an
     // instruction left by a failed update) has no scale: the frame is drawn as laid out.
     // A frame rendered alone (a player scrubbing) spreads over the processors; frames rendered
-    // side by side (playback, export) already keep them busy.
+    // side by side, or asked for several at a time (an export, where the encoder runs beside
+    // them), already keep them busy.
     const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int bands = processors / std::max(1, rendering.load());
-    renderScaled(*image, instruction->internalrenderSize, request->renderSize(), *output, bands);
+    const int bands = processors / std::max({1, rendering.load(), requestsInFlight.load()});
+    ffmpeg::FramePtr output =
+        renderFrame(*image, instruction->internalrenderSize, request->renderSize(), outputFrames, bands);
+    if (!output) return std::unexpected(Error::cannotProduceOutputImage);
     return shareFrame(output.release());
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/composition/CameraBubble.h"
+#include "CorvaneCore/composition/CompositorFrames.h"
 #include "CorvaneCore/composition/RenderOperationQueue.h"
 #include "CorvaneCore/composition/SnapshotBackdropCache.h"
 #include "CorvaneCore/composition/TimedEffectChain.h"
@@ -41,6 +42,9 @@ public:
 
     void startRequest(std::shared_ptr<CompositionRequest> request) override;
     void cancelAllPendingRequests() override;
+    void setRequestsInFlight(int count) override { requestsInFlight = count; }
+    // Source frames as decoded: each is converted once, straight into the image it is drawn from.
+    AVPixelFormat sourcePixelFormat() const override { return AV_PIX_FMT_NONE; }
 
     // The maker that a video composition holds.
     static std::shared_ptr<VideoCompositor> make();
@@ -61,8 +65,10 @@ private:
     TimedEffectMaker timedEffectMaker;
     // The decoration under the frames of the current instruction, kept between frames.
     SnapshotBackdropCache snapshotBackdrops;
+    OutputFramePool outputFrames;
     std::atomic<bool> shouldCancelAllRequests = false;
     std::atomic<int> rendering = 0; // requests being rendered now
+    std::atomic<int> requestsInFlight = 1; // as the user keeps them
     // Last, so that it is destroyed first: its running operations use the members above.
     RenderOperationQueue renderOperationQueue;
 };

@@ -51,6 +51,8 @@ CompositionExport::CompositionExport(std::shared_ptr<const MediaComposition> com
       settings_(std::move(settings)), renderer_(composition_, settings_.videoComposition),
       mixer_(composition_, settings_.audioMix, audioSampleRate, audioChannels)
 {
+    // The frame started ahead is in flight too.
+    if (const auto& compositor = renderer_.compositor()) compositor->setRequestsInFlight(int(framesInFlight()) + 1);
 }
 
 CompositionExport::~CompositionExport() { stopFrames(); }

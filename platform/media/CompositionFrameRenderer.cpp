@@ -35,10 +35,13 @@ std::future<CompositionFrameRenderer::FrameResult> ready(CompositionFrameRendere
 
 CompositionFrameRenderer::CompositionFrameRenderer(std::shared_ptr<const MediaComposition> composition,
                                                    std::optional<VideoComposition> videoComposition)
-    : frames_(std::move(composition)), videoComposition_(std::move(videoComposition))
+    : videoComposition_(std::move(videoComposition)),
+      compositor_(videoComposition_ && videoComposition_->customVideoCompositor
+                      ? videoComposition_->customVideoCompositor()
+                      : nullptr),
+      frames_(std::move(composition),
+              VideoOutputSettings{compositor_ ? compositor_->sourcePixelFormat() : AV_PIX_FMT_RGBA})
 {
-    if (videoComposition_ && videoComposition_->customVideoCompositor)
-        compositor_ = videoComposition_->customVideoCompositor();
 }
 
 MediaSize CompositionFrameRenderer::renderSize() const

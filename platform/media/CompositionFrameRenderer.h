@@ -16,8 +16,9 @@ namespace corvane {
 //
 // With a video composition whose maker gives a compositor, each frame is drawn by that compositor
 // (made once per renderer): the request carries the instruction in force, the render size and
-// the source frames of the instruction's tracks (every video track when it names none); a track
-// with nothing playing at the time is left out of the request. Without one, the frame is the
+// the source frames of the instruction's tracks (every video track when it names none) in the
+// compositor's source pixel format; a track with nothing playing at the time is left out of the
+// request. Without one, the frame is the
 // first video track's picture as it is.
 //
 // start() reads the source frames on the calling thread and hands the request over; the
@@ -48,9 +49,9 @@ private:
     std::expected<std::map<TrackId, SharedFrame>, CompositionImageError>
     sourceFrames(const VideoCompositionInstruction& instruction, RationalTime time);
 
-    CompositionFrameSource frames_;
     std::optional<VideoComposition> videoComposition_;
     std::shared_ptr<VideoCompositor> compositor_;
+    CompositionFrameSource frames_; // in the compositor's source format
 };
 
 } // namespace corvane

@@ -15,6 +15,12 @@ std::int64_t ptsOf(const AVFrame& frame)
 
 constexpr int maximumSeekTries = 8;
 
+bool isAlreadyIn(const AVFrame& frame, const VideoOutputSettings& output)
+{
+    return (output.pixelFormat == AV_PIX_FMT_NONE || output.pixelFormat == frame.format)
+        && (output.width <= 0 || output.width == frame.width) && (output.height <= 0 || output.height == frame.height);
+}
+
 } // namespace
 
 VideoFrameReader::VideoFrameReader(std::unique_ptr<TrackDecoder> decoder, AssetTrack track)
@@ -52,7 +58,7 @@ std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime
 std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time, const VideoOutputSettings& output)
 {
     auto decoded = frame(time);
-    if (!decoded) return decoded;
+    if (!decoded || isAlreadyIn(*decoded->frame, output)) return decoded;
     auto converted = convert(*decoded->frame, output);
     if (!converted) return std::unexpected(converted.error());
     decoded->frame = std::move(*converted);
@@ -140,14 +146,15 @@ std::expected<SharedFrame, MediaReadError> VideoFrameReader::convert(const AVFra
 {
     const int width = output.width > 0 ? output.width : frame.width;
     const int height = output.height > 0 ? output.height : frame.height;
+    const AVPixelFormat format = output.pixelFormat != AV_PIX_FMT_NONE ? output.pixelFormat : AVPixelFormat(frame.format);
     // swscale's accurate rounding and full chroma interpolation made a 1080p export take half as long
     // again, without a difference that shows in the composed movie.
     scale_.reset(sws_getCachedContext(scale_.release(), frame.width, frame.height, AVPixelFormat(frame.format), width,
-                                      height, output.pixelFormat, SWS_BICUBIC,
+                                      height, format, SWS_BICUBIC,
                                       nullptr, nullptr, nullptr));
     if (!scale_) return mediaReadFailure(ReadCode::cannotConvert);
     ffmpeg::FramePtr converted(av_frame_alloc());
-    converted->format = output.pixelFormat;
+    converted->format = format;
     converted->width = width;
     converted->height = height;
     // swscale writes whole SIMD blocks: the rows are padded to 64 bytes.

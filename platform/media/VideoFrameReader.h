@@ -10,8 +10,9 @@
 
 namespace corvane {
 
-// The pixel format and size a frame is converted to; a size of zero keeps the decoded size.
-// Decoded movie frames are opaque, so RGBA and BGRA are premultiplied as they are.
+// The pixel format and size a frame is converted to; AV_PIX_FMT_NONE keeps the decoded format
+// and a size of zero the decoded size. Decoded movie frames are opaque, so RGBA and BGRA are
+// premultiplied as they are.
 struct VideoOutputSettings {
     AVPixelFormat pixelFormat = AV_PIX_FMT_RGBA;
     int width = 0;
@@ -37,7 +38,8 @@ public:
     // The decoded frame shown at the time, with its presentation time and duration on the track's
     // time scale.
     std::expected<SampleBuffer, MediaReadError> frame(RationalTime time);
-    // The same frame converted to a pixel format and size.
+    // The same frame converted to a pixel format and size; the decoded frame itself when it is
+    // in that format and size already.
     std::expected<SampleBuffer, MediaReadError> frame(RationalTime time, const VideoOutputSettings& output);
 
     // How often the reader moved its read position; sequential reading never does.

@@ -12,7 +12,12 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace corvane {
@@ -449,6 +454,94 @@ TEST(CompositorFrames, BandsRenderTheSamePixelsAsOnePass)
                                   whole->width * 4),
                       0)
                 << "row " << y;
+    }
+}
+
+TEST(CompositorFrames, RenderedFramesShowTheSamePixelsHoweverTheyAreMade)
+{
+    // A frame drawn unscaled in one band is the render's own raster, bottom row first in memory;
+    // the others come from the pool. Each must show what renderScaled draws, and outlive the pool.
+    QImage picture(320, 400, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba((x * 7) % 256, (y * 5) % 256, 90, 255));
+    const GraphicsImage image =
+        GraphicsImage::fromRaster(Raster::fromQImage(picture)).gaussianBlurred(6).cropped({0, 0, 320, 400});
+    const struct {
+        const char* name;
+        MediaSize frameSize;
+        int bands;
+    } cases[] = {
+        {"unscaled, one band", {320, 400}, 1},
+        {"unscaled, in bands", {320, 400}, 4},
+        {"scaled", {240, 300}, 1},
+        {"rows of no whole 64-byte blocks", {300, 375}, 1},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        ffmpeg::FramePtr rendered;
+        {
+            OutputFramePool pool;
+            rendered = renderFrame(image, {320, 400}, testCase.frameSize, pool, testCase.bands);
+        }
+        ASSERT_TRUE(rendered);
+        const auto expected = makeOutputFrame(testCase.frameSize);
+        renderScaled(image, {320, 400}, testCase.frameSize, *expected);
+        ASSERT_EQ(rendered->width, expected->width);
+        ASSERT_EQ(rendered->height, expected->height);
+        for (int y = 0; y < expected->height; ++y)
+            ASSERT_EQ(std::memcmp(rendered->data[0] + std::ptrdiff_t(y) * rendered->linesize[0],
+                                  expected->data[0] + std::ptrdiff_t(y) * expected->linesize[0], expected->width * 4),
+                      0)
+                << "row " << y;
+    }
+    OutputFramePool pool;
+    EXPECT_FALSE(renderFrame(image, {320, 400}, {0.2, 400}, pool));
+}
+
+// A frame of the format whose picture is the marker pattern, converted by swscale.
+SharedFrame markerFrameIn(AVPixelFormat format, int width, int height)
+{
+    const SharedFrame rgba = testing::markerFrame(width, height);
+    ffmpeg::FramePtr frame = makeFrame(format, width, height);
+    ffmpeg::ScaleContextPtr convert(
+        sws_getContext(width, height, AV_PIX_FMT_RGBA, width, height, format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    sws_scale(convert.get(), rgba->data, rgba->linesize, 0, height, frame->data, frame->linesize);
+    return shareFrame(frame.release());
+}
+
+// The frame as the media layer hands frames over as RGBA (see VideoFrameReader), read back top row first.
+QImage mediaLayerRgba(const AVFrame& frame)
+{
+    const ffmpeg::FramePtr rgba = makeFrame(AV_PIX_FMT_RGBA, frame.width, frame.height);
+    ffmpeg::ScaleContextPtr convert(sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
+                                                   frame.height, AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr,
+                                                   nullptr));
+    sws_scale(convert.get(), frame.data, frame.linesize, 0, frame.height, rgba->data, rgba->linesize);
+    QImage image(frame.width, frame.height, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(image.scanLine(y), rgba->data[0] + y * rgba->linesize[0], std::size_t(frame.width) * 4);
+    return image;
+}
+
+TEST(CompositorFrames, ADecodedFrameLooksAsTheMediaLayerWouldConvertIt)
+{
+    // The compositor takes the decoders' frames as they come, screen and camera in turn, and
+    // keeps a conversion per kind of frame: each must still show as its own RGBA would.
+    const struct {
+        AVPixelFormat format;
+        int width, height;
+    } kinds[] = {{AV_PIX_FMT_YUV420P, 64, 48}, {AV_PIX_FMT_YUV420P, 30, 17}, {AV_PIX_FMT_YUVJ420P, 64, 48},
+                 {AV_PIX_FMT_NV12, 32, 24},     {AV_PIX_FMT_RGBA, 20, 10},     {AV_PIX_FMT_YUV420P, 48, 64}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(::testing::Message() << av_get_pix_fmt_name(kind.format) << " " << kind.width << "x"
+                                              << kind.height << " round " << round);
+            const SharedFrame frame = markerFrameIn(kind.format, kind.width, kind.height);
+            const auto image = frameImage(*frame);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->extent(), (ImageRect{0, 0, double(kind.width), double(kind.height)}));
+            EXPECT_EQ(image->render(PixelRect{0, 0, kind.width, kind.height}).toQImage(), mediaLayerRgba(*frame));
+        }
     }
 }
 

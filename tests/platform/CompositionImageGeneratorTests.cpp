@@ -152,12 +152,15 @@ TEST_F(CompositionImageGeneratorTest, ScalesDownToTheMaximumSize)
 }
 
 // Answers every request on a thread of its own, as render queues do: draws the index of track
-// 1's frame (0 without one), fails, or drops the request unanswered.
+// 1's frame (0 without one, or when it is not RGBA), fails, or drops the request unanswered.
 class FakeCompositor : public VideoCompositor {
 public:
     enum class Behaviour { draw, fail, drop };
 
-    explicit FakeCompositor(Behaviour behaviour) : behaviour_(behaviour) {}
+    explicit FakeCompositor(Behaviour behaviour, AVPixelFormat sourceFormat = AV_PIX_FMT_RGBA)
+        : behaviour_(behaviour), sourceFormat_(sourceFormat)
+    {
+    }
     ~FakeCompositor() override
     {
         for (auto& thread : threads_) thread.join();
@@ -169,7 +172,14 @@ public:
         threads_.emplace_back([this, request = std::move(request)]() mutable { answer(std::move(request)); });
     }
     void cancelAllPendingRequests() override {}
+    AVPixelFormat sourcePixelFormat() const override { return sourceFormat_; }
 
+    // The pixel format of track 1's frame in the last request.
+    int receivedFormat() const
+    {
+        std::lock_guard lock(mutex_);
+        return receivedFormat_;
+    }
     std::set<TrackId> carriedTracks() const
     {
         std::lock_guard lock(mutex_);
@@ -190,11 +200,14 @@ private:
             for (const TrackId track : {1, 2})
                 if (request->sourceFrame(track)) carried_.insert(track);
             renderSize_ = request->renderSize();
+            const SharedFrame source = request->sourceFrame(1);
+            receivedFormat_ = source ? source->format : AV_PIX_FMT_NONE;
         }
         switch (behaviour_) {
         case Behaviour::draw: {
             const SharedFrame source = request->sourceFrame(1);
-            request->finish(shareFrame(testing::indexFrame(source ? indexOf(*source) : 0)));
+            const bool readable = source && source->format == AV_PIX_FMT_RGBA;
+            request->finish(shareFrame(testing::indexFrame(readable ? indexOf(*source) : 0)));
             break;
         }
         case Behaviour::fail: request->finishWithError(1); break;
@@ -203,7 +216,9 @@ private:
     }
 
     const Behaviour behaviour_;
+    const AVPixelFormat sourceFormat_;
     mutable std::mutex mutex_;
+    int receivedFormat_ = AV_PIX_FMT_NONE;
     std::vector<std::thread> threads_;
     std::set<TrackId> carried_;
     MediaSize renderSize_;
@@ -232,6 +247,27 @@ VideoComposition drawingWith(CompositorSetUp& setUp)
         return setUp.compositor;
     };
     return made;
+}
+
+TEST_F(CompositionImageGeneratorTest, TheCompositorGetsSourceFramesInTheFormatItAsksFor)
+{
+    // The movie's frames decode as yuv420p; a compositor asking for none takes them as they are.
+    const struct {
+        const char* name;
+        AVPixelFormat asked;
+        AVPixelFormat received;
+    } cases[] = {
+        {"premultiplied RGBA by default", AV_PIX_FMT_RGBA, AV_PIX_FMT_RGBA},
+        {"another format", AV_PIX_FMT_BGRA, AV_PIX_FMT_BGRA},
+        {"as decoded", AV_PIX_FMT_NONE, AV_PIX_FMT_YUV420P},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        CompositorSetUp setUp{std::make_shared<FakeCompositor>(FakeCompositor::Behaviour::draw, testCase.asked)};
+        CompositionImageGenerator generator(composition(), drawingWith(setUp));
+        ASSERT_TRUE(generator.image(at(midFrame(0, 10))));
+        EXPECT_EQ(setUp.compositor->receivedFormat(), testCase.received);
+    }
 }
 
 TEST_F(CompositionImageGeneratorTest, CompositorDrawsFromTheTracksOfTheInstruction)
