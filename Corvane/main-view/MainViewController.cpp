@@ -43,7 +43,8 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
 {
     setObjectName(QStringLiteral("MainViewController"));
 
-    exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(this);
+    exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(
+        this, [this] { return document_ && document_->contentData().contentType == ContentType::video; });
     snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(this);
     presetsToolbarMenuProvider = ToolbarMenuProvider::make<PresetsToolbarMenuProvider>(this);
     annotationsFormsToolbarMenuProvider = ToolbarMenuProvider::make<AnnotationsFormsToolbarMenuProvider>(this);
