@@ -50,7 +50,7 @@ struct ProbedVideo {
     double duration = 0;
 };
 
-std::optional<ProbedVideo> probe(const fs::path& file)
+std::optional<ProbedVideo> probeExportedVideo(const fs::path& file)
 {
     QProcess ffprobe;
     ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
@@ -244,7 +244,7 @@ TEST_F(ExportProgramTest, EachFormatReachesItsFileAndTheNotification)
         EXPECT_EQ(told.summary, "Exportation");
         EXPECT_EQ(told.body, "Your exported file is available.");
 
-        const auto video = probe(destination);
+        const auto video = probeExportedVideo(destination);
         ASSERT_TRUE(video) << "ffprobe reads the file";
         EXPECT_EQ(video->codec, testCase.codec);
         EXPECT_EQ(video->width, 1280);
