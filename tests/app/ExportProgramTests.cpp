@@ -184,13 +184,17 @@ protected:
         ASSERT_TRUE(clickOn(nameField));
         chord({XK_Control_L}, XK_a);
         typeText(name);
+        // The name field, its completion and the file list take in the name before the button.
+        QThread::msleep(500);
         keepScreenshot(QString::fromStdString("export-named-" + name));
         const bool replacing = fs::exists(exports / name);
         beforeConfirming();
         ASSERT_TRUE(clickOn({"Export", "push button", "Export snapshot"}));
         // The panel asks before it replaces a file.
         if (replacing || fs::exists(exports / name)) {
-            ASSERT_TRUE(clickOn({"Yes", "push button"}));
+            const bool confirmed = clickOn({"Yes", "push button"});
+            if (!confirmed) keepScreenshot(QString::fromStdString("export-unconfirmed-" + name));
+            ASSERT_TRUE(confirmed) << "the panel asks before replacing " << name;
         }
     }
 
