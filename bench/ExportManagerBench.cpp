@@ -12,9 +12,9 @@
 // looks, format and size), exporting on the calling thread; the time runs from exportTo() to its
 // completion.
 //
-// The figures: manager_s and exporter_s (wall time of one export, alternated in each iteration),
-// and overhead (the manager's time over the exporter's, minus 1). The manual time is the
-// manager's.
+// The figures: manager_s and exporter_s (wall time of one export; each iteration runs both, each
+// first in turn), and overhead (the manager's time over the exporter's, minus 1). The manual time
+// is the manager's.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/export/ExportManager.h"
 #include "Corvane/settings/SnapshotSettings.h"
@@ -129,9 +129,14 @@ void BM_ExportManagerBesideExporter(benchmark::State& state)
         return;
     }
     double managerTime = 0, exporterTime = 0;
+    bool managerFirst = true;
     for (auto _ : state) {
-        const auto managed = exportThroughManager(*manager, window, document, throughManager);
-        const auto direct = exportAlone(*handed, alone);
+        // Each goes first in turn, so that neither always meets the machine as the other left it.
+        std::optional<double> managed, direct;
+        if (managerFirst) managed = exportThroughManager(*manager, window, document, throughManager);
+        direct = exportAlone(*handed, alone);
+        if (!managerFirst) managed = exportThroughManager(*manager, window, document, throughManager);
+        managerFirst = !managerFirst;
         if (!managed || !direct) {
             state.SkipWithError(managed ? "the exporter alone failed" : "the export through the manager failed");
             return;
@@ -146,7 +151,7 @@ void BM_ExportManagerBesideExporter(benchmark::State& state)
     state.counters["overhead"] = managerTime / exporterTime - 1;
 }
 
-BENCHMARK(BM_ExportManagerBesideExporter)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ExportManagerBesideExporter)->UseManualTime()->Iterations(4)->Unit(benchmark::kSecond);
 
 } // namespace
 
