@@ -1,11 +1,8 @@
 // A 10-second 1920x1080 30 fps recording exported to MP4 with its effects, beside an `ffmpeg`
 // filter graph doing comparable work on the same inputs, in the same run.
 //
-// Inputs, made once per run with the `ffmpeg` program in a temporary folder: the screen (testsrc2
-// at 1920x1080, 30 fps, H.264 in QuickTime, with a 440 Hz tone as AAC), the camera (the astronaut
-// portrait of the test fixtures, looped for 10 s at 640x480, so that the face detector finds a
-// real face), and the recorded input (a metadata file: an arrow cursor as PNG, one entry per
-// frame with the mouse crossing the screen, a click at 4 s and command-S at 4.5 s).
+// Inputs, made once per run with the `ffmpeg` program in a temporary folder: those of
+// MovieExportInputs.h (the screen, the camera and the recorded input).
 //
 // Ours: the export job as the application runs it, SnapshotExporter with a MovieContent, to MP4 at
 // 1920x1080. The movie compositor lays the screen out with the built-in default look (gradient
@@ -37,18 +34,15 @@
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/composition/MovieExportSettings.h"
 #include "CorvaneCore/composition/SnapshotExporter.h"
-#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
-#include "CorvaneCore/model/coding/JsonText.h"
 #include "CorvaneCore/snapshot/Layout.h"
 #include "bench/BenchImages.h"
+#include "bench/MovieExportInputs.h"
 #include "bench/ProcessRun.h"
 #include "bench/QtBenchmarks.h"
 #include "platform/media/ExportPreset.h"
-#include "tests/core/InputMetadataTesting.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,68 +66,8 @@ namespace {
 
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
-using bench::cpuSeconds;
-
-constexpr double kSeconds = 10;
-constexpr int kRate = 30;
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-const wren::Size kOutputSize{1920, 1080};
-
-// The zoom: into the middle half, from 3 s for 4 s, half a second in and out.
-constexpr double kZoomStart = 3, kZoomDuration = 4, kZoomRamp = 0.5;
-// The click and the key press, in seconds from the start.
-constexpr double kClickStart = 4, kClickEnd = 4.2, kKeyStart = 4.5, kKeyEnd = 4.6;
-// The key caps show from a second before the key is released to a second after.
-constexpr double kCapsStart = kKeyEnd - 1, kCapsEnd = kKeyEnd + 1;
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
-
+using namespace corvane::bench::movie_export;
 using bench::ProcessRun;
-
-ProcessRun run(const std::vector<std::string>& arguments)
-{
-    return bench::run(arguments, std::getenv("CORVANE_BENCH_FFMPEG_LOG"));
-}
-
-void ffmpeg(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), {"/usr/bin/ffmpeg", "-nostdin", "-hide_banner", "-y"});
-    if (run(arguments).status != 0) throw std::runtime_error("ffmpeg could not make an input");
-}
-
-// The mouse at a time: left to right across the screen on a wave, in screen pixels from the top left.
-QPointF mouseAt(double seconds)
-{
-    return {300 + 130 * seconds, 540 + 250 * std::sin(2 * M_PI * seconds / 5)};
-}
-
-// The same path as an ffmpeg expression of t.
-std::string mouseExpression(bool x)
-{
-    return x ? "(300+130*t)" : "(540+250*sin(2*PI*t/5))";
-}
-
-Json recordedInput()
-{
-    Json entries = Json::array();
-    for (int frame = 0; frame <= int(kSeconds) * kRate; ++frame) {
-        const double seconds = double(frame) / kRate;
-        const QPointF mouse = mouseAt(seconds);
-        const bool down = seconds >= kClickStart && seconds < kClickEnd;
-        const bool key = seconds >= kKeyStart && seconds < kKeyEnd;
-        testing::EntrySpec entry = testing::entry(seconds).withLocation({mouse.x(), mouse.y()}).withButtons(down ? 1 : 0);
-        if (key) entry.withKey(1, 1, "s"); // command-S
-        entries.push_back(testing::entryRecord(entry, {"arrow", {16, 16}, 2}));
-    }
-    const Json cursors{{"arrow", testing::cursorRecord(bench::arrowCursorPicture(), 1, 1)}};
-    return Json{{"cursors", cursors}, {"entries", entries}};
-}
 
 // A circle of white on black: ffmpeg's mask of the camera bubble.
 QImage circleMask(int side)
@@ -168,87 +102,6 @@ QImage keyCaps(int height)
         painter.drawText(key, Qt::AlignCenter, labels[index]);
     }
     return caps;
-}
-
-// Its arguments written one after the other, as a stream writes them.
-template <typename... Parts>
-std::string text(const Parts&... parts)
-{
-    std::ostringstream stream;
-    (stream << ... << parts);
-    return stream.str();
-}
-
-std::string path(const QTemporaryDir& folder, const char* name) { return folder.filePath(QString::fromUtf8(name)).toStdString(); }
-
-struct Inputs {
-    QTemporaryDir folder;
-    std::string screen = path(folder, "screen.mov");
-    std::string camera = path(folder, "camera.mov");
-    std::string metadata = path(folder, "metadata.json");
-    std::string cursor = path(folder, "cursor.png");
-    std::string mask = path(folder, "mask.png");
-    std::string caps = path(folder, "caps.png");
-
-    Inputs()
-    {
-        if (!folder.isValid()) throw std::runtime_error("no temporary folder");
-        const std::string duration = std::to_string(int(kSeconds));
-        ffmpeg({"-f", "lavfi", "-i", text("testsrc2=size=", kWidth, "x", kHeight, ":rate=", kRate), "-f", "lavfi",
-                "-i", "sine=frequency=440:sample_rate=48000", "-t", duration, "-c:v", "libx264", "-preset", "fast",
-                "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-f", "mov", screen});
-        ffmpeg({"-loop", "1", "-framerate", std::to_string(kRate), "-i", CORVANE_FACE_PICTURE, "-t", duration, "-vf",
-                "scale=400:400,pad=640:480:120:40:color=0x3C4A5A,format=yuv420p", "-c:v", "libx264", "-preset", "fast",
-                "-crf", "20", "-f", "mov", camera});
-        QFile file(QString::fromStdString(metadata));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(recordedInput().dump())) < 0)
-            throw std::runtime_error("the metadata file cannot be written");
-    }
-
-    MovieContent content() const
-    {
-        auto url = [](const std::string& file) { return QUrl::fromLocalFile(QString::fromStdString(file)); };
-        return MovieContent(url(screen), std::nullopt, url(camera), url(metadata));
-    }
-};
-
-Inputs& inputs()
-{
-    static Inputs made;
-    return made;
-}
-
-SnapshotAttributes look()
-{
-    auto attributes = BuiltInSnapshotAttributes::lookup("default");
-    if (!attributes) throw std::runtime_error("no built-in default look");
-    // The window frame is left out: with it the movie compositor's render size counts the frame
-    // while its frames are drawn without it, which leaves them misplaced.
-    attributes->drawIntermediate = false;
-    attributes->imageAttributes.drawShadow = true;
-    attributes->imageAttributes.shadowAttributes.size = 12;
-    attributes->imageAttributes.shadowAttributes.blur = 24;
-    attributes->imageAttributes.shadowAttributes.angle = -90;
-    attributes->imageAttributes.shadowAttributes.color = Color::hex("#000000B0");
-    return *attributes;
-}
-
-MovieAttributes movie()
-{
-    MovieAttributes attributes;
-    attributes.frameRate = MediaTime{1, kRate};
-    EffectAttributes zoom;
-    zoom.effectName = "zoom";
-    zoom.startTime = MediaTime{std::int64_t(kZoomStart * 600), 600};
-    zoom.duration = MediaTime{std::int64_t(kZoomDuration * 600), 600};
-    zoom.enterDuration = MediaTime{std::int64_t(kZoomRamp * 600), 600};
-    zoom.exitDuration = MediaTime{std::int64_t(kZoomRamp * 600), 600};
-    zoom.rectValues = {wren::Rect(0.25, 0.25, 0.5, 0.5)};
-    attributes.effects = {zoom};
-    attributes.cropAnimation = true; // the zoom stays in the screen's place, as ffmpeg's does
-    attributes.showVideoComment = true;
-    attributes.hotKeyAttributes.showHotKey = true;
-    return attributes;
 }
 
 // What the export makes of the recording: the render size and layout, and the bit rate it aims at.

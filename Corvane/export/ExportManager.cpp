@@ -2,7 +2,9 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/export/ExportViewController.h"
+#include "Corvane/export/MovieExportSavePanel.h"
 #include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "commons/files/FileUtils.h"
 
 #include <QCoreApplication>
@@ -63,7 +65,9 @@ ExportManager::~ExportManager()
 
 const std::shared_ptr<ExportManager>& ExportManager::shared()
 {
-    static const auto* const manager = new std::shared_ptr<ExportManager>(std::make_shared<ExportManager>());
+    // The movie module is opened by the first export, not before.
+    static const auto* const manager = new std::shared_ptr<ExportManager>(
+        std::make_shared<ExportManager>(movieModuleExportJobExporterFactory(), movieExportSavePanel()));
     return *manager;
 }
 

@@ -5,7 +5,7 @@
 // GUI thread.
 
 #include "Corvane/export/ExportError.h"
-#include "Corvane/export/ExportJobExporter.h"
+#include "CorvaneCore/composition/ExportJobExporter.h"
 #include "Corvane/settings/ImageSize.h"
 #include "CorvaneCore/snapshot/SnapshotFormat.h"
 
@@ -20,12 +20,20 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QTimer;
 class QWidget;
 
 namespace corvane {
+
+namespace NotificationName {
+// Names on the default centre for a control that would show running exports; the manager posts
+// neither.
+inline constexpr std::string_view exportOperationsDidStart = "ExportOperationsDidStart";
+inline constexpr std::string_view exportOperationsDidEnd = "ExportOperationsDidEnd";
+} // namespace NotificationName
 
 class CorvaneDocument;
 class ExportViewController;
@@ -65,7 +73,8 @@ public:
     ExportManager(const ExportManager&) = delete;
     ExportManager& operator=(const ExportManager&) = delete;
 
-    // The one manager of the application, made on first use and never released.
+    // The one manager of the application, made on first use and never released: the movie
+    // module's exporters and the movie export save panel.
     static const std::shared_ptr<ExportManager>& shared();
 
     // Runs the save panel; none when it is cancelled or there is none.

@@ -79,6 +79,8 @@ bool MainViewController::sendAction(const QString& action, QObject* sender)
         {QStringLiteral("annotationsSetFillColor:"), [](MainViewController& c, QObject* s) { c.annotationsSetFillColor(s); }},
         {QStringLiteral("showAnnotationTextProperties:"),
          [](MainViewController& c, QObject* s) { c.showAnnotationTextProperties(s); }},
+        {QStringLiteral("exportToFile:"), [](MainViewController& c, QObject*) { c.exportToFile(); }},
+        {QStringLiteral("toPasteboard:"), [](MainViewController& c, QObject*) { c.copy(); }},
     };
     const auto command = commands.find(action);
     if (command == commands.end()) return sendSourceCommand(action, sender);

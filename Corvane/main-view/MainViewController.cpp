@@ -50,7 +50,8 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
             services_.presetsManager = std::shared_ptr<PresetsManager>(&PresetsManager::shared(), [](PresetsManager*) {});
     }
 
-    exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(this);
+    exportToolbarMenuProvider = ToolbarMenuProvider::make<ExportToolbarMenuProvider>(
+        this, [this] { return document_ && document_->contentData().contentType == ContentType::video; });
     snapshotToolbarMenuProvider = ToolbarMenuProvider::make<SnapshotToolbarMenuProvider>(
         this, SnapshotSources::standard(services_.permissionManager));
     presetsToolbarMenuProvider = ToolbarMenuProvider::make<PresetsToolbarMenuProvider>(this);

@@ -1,6 +1,6 @@
 #include "Corvane/main-view/MainViewServices.h"
 
-#include "Corvane/export/StandInExportManager.h"
+#include "Corvane/export/ExportManager.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/panels/AlertPrompts.h"
@@ -67,7 +67,7 @@ MainViewServices MainViewServices::standard()
     services.screenGrabs = makeX11ScreenGrabs();
     services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
     services.permissionManager = std::make_shared<NoScreenCapturePermission>();
-    services.exportManager = std::make_shared<StandInExportManager>();
+    services.exportManager = ExportManager::shared();
     services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),
                                                                     [](SnapshotSettingsManager*) {});
     services.presetsManager = std::shared_ptr<PresetsManager>(&PresetsManager::shared(), [](PresetsManager*) {});

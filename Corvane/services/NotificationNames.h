@@ -18,8 +18,6 @@ inline constexpr std::string_view didUpdateTimerange = "DidUpdateTimerange";
 inline constexpr std::string_view permissionChangedNotification = "PermissionChangedNotification";
 inline constexpr std::string_view snapshotSettingsListHasChanged = "SnapshotSettingsListHasChanged";
 inline constexpr std::string_view presetsHasChanged = "PresetsHasChanged";
-inline constexpr std::string_view exportOperationsDidStart = "ExportOperationsDidStart";
-inline constexpr std::string_view exportOperationsDidEnd = "ExportOperationsDidEnd";
 
 // On the distributed centre, posted by the autostart adapter when the login items change.
 inline constexpr std::string_view loginItemsListDidChnage = "com.apple.loginItemsListDidChnage";

@@ -1,5 +1,6 @@
 #include "CorvaneCore/movies/MovieModule.h"
 
+#include "commons/logging/AppLogger.h"
 #include "platform/system/LibraryModule.h"
 
 namespace corvane {
@@ -46,6 +47,21 @@ AnimatedSnapshotFactoryMaker movieModuleAnimatedSnapshotFactoryMaker()
         const auto module = movieModule();
         if (!module) return nullptr;
         return (*module)->makeAnimatedSnapshotFactory(std::move(renderer), attributes, animationAttributes);
+    };
+}
+
+ExportJobExporterFactory movieModuleExportJobExporterFactory()
+{
+    return [](SnapshotContent content, SnapshotAttributes snapshotAttributes, AnimationAttributes animationAttributes,
+              MovieAttributes movieAttributes, SnapshotFormat format,
+              wren::Size size) -> std::shared_ptr<ExportJobExporter> {
+        const auto module = movieModule();
+        if (!module) {
+            wren::AppLogger::error(module.error(), "movieModuleExportJobExporterFactory()", __LINE__);
+            return nullptr;
+        }
+        return (*module)->makeExportJobExporter(std::move(content), std::move(snapshotAttributes), animationAttributes,
+                                                std::move(movieAttributes), format, size);
     };
 }
 

@@ -10,6 +10,7 @@
 // hands out, so that the programs hold no link to the module's own code.
 
 #include "CorvaneCore/capture/CapturePhotoInterface.h"
+#include "CorvaneCore/composition/ExportJobExporter.h"
 #include "CorvaneCore/movies/MovieModuleError.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
@@ -34,6 +35,12 @@ public:
     virtual std::shared_ptr<AnimatedSnapshotFactoryInterface>
     makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer> renderer, const SnapshotAttributes& attributes,
                                 const AnimationAttributes& animationAttributes) const = 0;
+    // The exporter of one export job of a document's content in its looks, as a file of the
+    // format at the pixel size (0 x 0 for the composition's own size).
+    virtual std::shared_ptr<ExportJobExporter>
+    makeExportJobExporter(SnapshotContent content, SnapshotAttributes snapshotAttributes,
+                          AnimationAttributes animationAttributes, MovieAttributes movieAttributes,
+                          SnapshotFormat format, wren::Size size) const = 0;
 
     // The unique identifier of the camera of that name among the capture devices; none when no
     // such camera is connected.
@@ -59,6 +66,8 @@ std::filesystem::path movieModulePath();
 // The animated snapshot factories of the module, each logging and giving none when the module
 // cannot be loaded.
 AnimatedSnapshotFactoryMaker movieModuleAnimatedSnapshotFactoryMaker();
+// The export jobs' exporters of the module; none, logged, when the module cannot be loaded.
+ExportJobExporterFactory movieModuleExportJobExporterFactory();
 
 // The name of the function of the module that hands out its MovieModule.
 inline constexpr const char* movieModuleEntryName = "corvaneMovieModule";

@@ -6,6 +6,7 @@
 #include "CorvaneCore/capture/CaptureDevices.h"
 #include "CorvaneCore/capture/CapturePhoto.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/MediaLibraries.h"
@@ -27,6 +28,16 @@ public:
                                 const AnimationAttributes& animationAttributes) const override
     {
         return std::make_shared<AnimatedSnapshotFactory>(std::move(renderer), attributes, animationAttributes);
+    }
+
+    std::shared_ptr<ExportJobExporter> makeExportJobExporter(SnapshotContent content, SnapshotAttributes snapshotAttributes,
+                                                             AnimationAttributes animationAttributes,
+                                                             MovieAttributes movieAttributes, SnapshotFormat format,
+                                                             wren::Size size) const override
+    {
+        return std::make_shared<SnapshotExportJobExporter>(std::make_unique<SnapshotExporter>(
+            std::move(content), std::move(snapshotAttributes), animationAttributes, std::move(movieAttributes), format,
+            size));
     }
 
     std::optional<std::string> cameraWithLocalizedName(std::string_view localizedName) const override

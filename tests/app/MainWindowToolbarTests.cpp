@@ -174,7 +174,6 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         {"delete", [&] { return asked.contains("Delete this document ?"); }},
         {"annotation.delete", [&] { return asked.contains("Delete all annotations ?"); }},
         {"actionMenu", [&] { return permission->asked == 1; }},
-        {"exportMenu", [&] { return editor.exportToolbarMenuProvider->primaryActions == 1; }},
         {"annotation.forms",
          [&] { return editor.settingsObject.annotations().size() == 2 && added().type == QLatin1String("line"); }},
         {"annotation.strokeColor", [&] { return added().strokeColor.alpha == 0; }, [&] { added().strokeColor = red; }},

@@ -1,4 +1,5 @@
 #include "Corvane/services/UserNotification.h"
+#include "tests/app/FakeDesktopServices.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateSessionBus.h"
@@ -21,62 +22,8 @@
 namespace corvane {
 namespace {
 
-struct NotifyCall {
-    QString appName, summary, body;
-    QStringList actions;
-    QVariantMap hints;
-};
-
-// The desktop's notification server, as far as the application uses it.
-class FakeNotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    std::vector<NotifyCall> calls() const
-    {
-        std::lock_guard lock(mutex_);
-        return calls_;
-    }
-
-public slots:
-    uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap& hints, int)
-    {
-        std::lock_guard lock(mutex_);
-        calls_.push_back({appName, summary, body, actions, hints});
-        return nextId_++;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<NotifyCall> calls_;
-    uint nextId_ = 41;
-};
-
-// The file manager: remembers what it was asked to show.
-class FakeFileManager : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
-
-public:
-    std::vector<QStringList> shown() const
-    {
-        std::lock_guard lock(mutex_);
-        return shown_;
-    }
-
-public slots:
-    void ShowItems(const QStringList& uris, const QString&)
-    {
-        std::lock_guard lock(mutex_);
-        shown_.push_back(uris);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<QStringList> shown_;
-};
+using testing::FakeFileManager;
+using testing::FakeNotificationServer;
 
 // A private bus with the two fake services, answering from a thread of their own so that the
 // application's blocking calls from the test's thread get their replies.
@@ -240,5 +187,3 @@ TEST_F(UserNotificationTest, FailedPostsAreLogged)
 
 } // namespace
 } // namespace corvane
-
-#include "UserNotificationTests.moc"

@@ -10,6 +10,10 @@
 #include "Corvane/controls/ToolbarMenuProvider.h"
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/export/ExportManager.h"
+#include "Corvane/export/ExportViewController.h"
+#include "Corvane/export/FileSelector.h"
+#include "Corvane/export/MovieExportSettingsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/panels/BackgroundSettingsView.h"
@@ -30,6 +34,7 @@
 #include "Corvane/services/Toast.h"
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
 #include "tests/app/GradientTarget.h"
+#include "tests/export/FakeExportJobExporter.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GoldenImage.h"
@@ -41,8 +46,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QPainter>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMimeData>
@@ -414,6 +421,55 @@ TEST_F(WindowGoldenChild, PastedImageThenUndo)
     QGuiApplication::clipboard()->clear();
 }
 
+// The save panel of a movie export with its settings under the file list, in an empty folder of
+// a fixed name (the panel shows the folder's path and its files), left in place for other runs.
+TEST_F(WindowGoldenChild, ExportSavePanel)
+{
+    const QString folder = QStringLiteral("/tmp/corvane-golden-export");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir(folder).isEmpty());
+    MovieExportSettingsViewController accessory;
+    bool shown = false;
+    FileSelector selector([&](QFileDialog& panel) {
+        panel.setDirectory(folder);
+        panel.setSidebarUrls({QUrl::fromLocalFile(folder)});
+        FileSelector::setNameFieldValue(panel, QStringLiteral("Clip.mov"));
+        panel.resize(760, 520);
+        panel.show();
+        shown = matchesGolden(grab(panel), "window-export-save-panel");
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(selector.runSavePanel(QStringLiteral("Clip.mov"), QStringList{"mov", "mp4", "gif", "png"}, &accessory));
+    EXPECT_TRUE(shown);
+}
+
+// The progress sheet of a running export, on its window once the first tick has shown the
+// exporter's progress.
+TEST_F(WindowGoldenChild, ExportProgressSheet)
+{
+    QWidget window;
+    window.setGeometry(QRect(QPoint(0, 0), mainWindowSize));
+    window.show();
+    std::shared_ptr<testing::FakeExportJobExporter> exporter;
+    const auto manager = std::make_shared<ExportManager>(
+        [&](SnapshotContent, SnapshotAttributes, AnimationAttributes, MovieAttributes, SnapshotFormat, wren::Size) {
+            exporter = std::make_shared<testing::FakeExportJobExporter>();
+            return exporter;
+        });
+    ExportInfos infos;
+    infos.destinationUrl = "/exports/Clip.mov";
+    ASSERT_TRUE(manager->exportDocument(&window, testing::makeDocument(ContentType::video), infos,
+                                        [](bool, const std::filesystem::path&, std::optional<ExportError>) {}));
+    ASSERT_TRUE(testing::waitFor([&] { return exporter && exporter->started; }));
+    exporter->fraction = 0.4f;
+    manager->updateProgress();
+    auto* sheet = window.findChild<ExportViewController*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(matchesGolden(grab(*sheet), "window-export-progress-sheet"));
+    exporter->report(SnapshotExporterError::exportCancelled);
+    testing::waitFor([&] { return manager->exportCount() == 0; });
+}
+
 // Shows each state in a run of its own on one private X server and passes on its verdict.
 TEST(WindowGoldenTest, StatesMatchTheirGoldens)
 {
@@ -422,7 +478,8 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     ASSERT_TRUE(display.ready());
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
                               "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
-                              "Annotations", "SourcesMenu", "PresetsMenu"}) {
+                              "Annotations", "SourcesMenu", "PresetsMenu", "ExportSavePanel",
+                              "ExportProgressSheet"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();

@@ -1,8 +1,8 @@
 #include "Corvane/export/ExportManager.h"
 #include "Corvane/export/ExportViewController.h"
+#include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "tests/core/ExporterTestSupport.h"
 #include "tests/core/SnapshotBuildFakes.h"
-#include "tests/export/CoreExportJobExporter.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -60,7 +60,7 @@ protected:
             animation.duration = 1;
             animation.frameRate = 10;
             SnapshotBuilderServices services{renderer, {}};
-            return std::make_shared<testing::CoreExportJobExporter>(std::make_unique<SnapshotExporter>(
+            return std::make_shared<SnapshotExportJobExporter>(std::make_unique<SnapshotExporter>(
                 std::move(content), std::move(snapshot), animation, std::move(movie), format, size, services));
         };
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/export/ExportJobExporter.h"
+#include "CorvaneCore/composition/ExportJobExporter.h"
 #include "commons/files/FileUtils.h"
 
 #include <atomic>

@@ -1,6 +1,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/export/ExportManager.h"
+#include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/timeline/StandInPlayer.h"
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -230,6 +232,52 @@ TEST_F(ActionsTest, OnlyMovieDocumentsOpenTheExportPanel)
     EXPECT_EQ(exporter->allowedTypes, (QStringList{"mov", "mp4", "gif", "png"}));
     EXPECT_EQ(exporter->exports, 0) << "a cancelled panel starts nothing";
     EXPECT_TRUE(notifications.empty());
+}
+
+// The export menu is filled when it opens, for the document shown then: a file export for movies
+// only, the copy always. Its items and the button's own click reach the editor's actions.
+TEST_F(ActionsTest, TheExportMenuOffersAFileForMoviesOnly)
+{
+    MainViewController editor(nullptr, services());
+    ExportToolbarMenuProvider& provider = *editor.exportToolbarMenuProvider;
+    QMenu& menu = *provider.toolbarMenu();
+    EXPECT_EQ(menu.objectName(), "exportMenu");
+    EXPECT_TRUE(menu.actions().isEmpty()) << "empty until it first opens";
+
+    const auto open = [&] {
+        emit menu.aboutToShow();
+        QStringList shown;
+        for (const QAction* item : menu.actions()) shown << item->text() + " " + ToolbarMenuProvider::actionOf(item);
+        return shown;
+    };
+    const QStringList copyOnly{"Copy to pasteboard toPasteboard:"};
+    const QStringList both{QStringLiteral("Export to file\u2026 exportToFile:"), "Copy to pasteboard toPasteboard:"};
+    EXPECT_EQ(open(), copyOnly) << "no document";
+    const struct {
+        ContentType type;
+        QStringList items;
+    } cases[] = {{ContentType::video, both}, {ContentType::text, copyOnly}, {ContentType::image, copyOnly},
+                 {ContentType::none, copyOnly}, {ContentType::video, both}};
+    for (const auto& [type, items] : cases) {
+        editor.showDocument(testing::makeDocument(type), false);
+        EXPECT_EQ(open(), items) << int(type);
+        EXPECT_EQ(menu.actions().back()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    }
+
+    menu.actions().front()->trigger();
+    EXPECT_EQ(exporter->panels, 1);
+    provider.primaryAction();
+    EXPECT_EQ(exporter->panels, 2);
+
+    editor.showDocument(testing::makeDocument(ContentType::text), false);
+    ASSERT_FALSE(testing::shownPreview(editor).isNull());
+    provider.primaryAction();
+    EXPECT_EQ(exporter->panels, 2) << "nothing to export to a file";
+    open();
+    menu.actions().back()->trigger();
+    ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
+    EXPECT_EQ(toasts.size(), 1u);
 }
 
 TEST_F(ActionsTest, AnExportEndsInOneNotificationOfTheChosenFileOrInTheLoggedError)

@@ -1,7 +1,8 @@
 #pragma once
 
-// What an export job needs of the core's exporter. The manager makes one per job through a
-// factory, so that tests hand it exporters that report when and how they are told.
+// What an export job of the application needs of the core's exporter. The application's export
+// manager makes one per job through a factory: the movie module's (MovieModule.h), which puts a
+// SnapshotExporter behind it, or a test's, which reports when and how it is told.
 
 #include "CorvaneCore/composition/SnapshotExporterError.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"

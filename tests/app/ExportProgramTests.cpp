@@ -1,0 +1,298 @@
+// Exports of a recording in the built program, made as a user makes them: the toolbar's export
+// button, the save panel with its export settings, the progress sheet; the files read back with
+// ffprobe, the desktop notification received by a fake server on the program's session bus.
+#include "Corvane/documents/CorvaneDocument.h"
+#include "tests/app/DrivenProgramTest.h"
+#include "tests/app/FakeDesktopServices.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace corvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::AccessibleQuery;
+
+// The recording: three seconds of FFmpeg's test pattern, 1280 x 720 at 30 frames a second, H.264
+// in a QuickTime file, as a screen recording comes.
+constexpr int recordedFrames = 90;
+
+std::string exportedBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What ffprobe reads of the first video stream of a file, counting its frames. The duration is
+// the container's, or where it gives none (animated PNG), the end of the last frame.
+struct ProbedVideo {
+    QString codec;
+    int width = 0;
+    int height = 0;
+    QString frameRate;
+    QString averageFrameRate;
+    int frames = 0;
+    double duration = 0;
+};
+
+std::optional<ProbedVideo> probeExportedVideo(const fs::path& file)
+{
+    QProcess ffprobe;
+    ffprobe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-count_frames", "-show_entries",
+                              "stream=codec_name,width,height,r_frame_rate,avg_frame_rate,nb_read_frames:format="
+                              "duration:packet=pts_time,duration_time",
+                              "-of",
+                              "json", QString::fromStdString(file.string())});
+    if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return std::nullopt;
+    const QJsonObject probed = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+    const QJsonArray streams = probed.value("streams").toArray();
+    if (streams.isEmpty()) return std::nullopt;
+    const QJsonObject stream = streams.first().toObject();
+    double duration = probed.value("format").toObject().value("duration").toString().toDouble();
+    if (const QJsonArray packets = probed.value("packets").toArray(); duration == 0 && !packets.isEmpty()) {
+        const QJsonObject last = packets.last().toObject();
+        duration = last.value("pts_time").toString().toDouble() + last.value("duration_time").toString().toDouble();
+    }
+    return ProbedVideo{stream.value("codec_name").toString(), stream.value("width").toInt(),
+                       stream.value("height").toInt(), stream.value("r_frame_rate").toString(),
+                       stream.value("avg_frame_rate").toString(), stream.value("nb_read_frames").toString().toInt(),
+                       duration};
+}
+
+class ExportProgramTest : public testing::DrivenProgramTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        recordingFolder = new QTemporaryDir;
+        const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=1280x720:rate=30:duration=3 "
+                                    "-c:v libx264 -pix_fmt yuv420p '" +
+                                    recordingFolder->filePath("recording.mov").toStdString() + "'";
+        recordingMade = std::system(command.c_str()) == 0;
+    }
+    static void TearDownTestSuite()
+    {
+        delete recordingFolder;
+        recordingFolder = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(recordingMade) << "ffmpeg made the recording";
+        DrivenProgramTest::SetUp();
+        if (HasFatalFailure()) return;
+        startDesktopServices();
+        if (HasFatalFailure()) return;
+        // The only document, so the one the program shows at launch.
+        const QString documents = home.filePath("data/com.wrenfold.Corvane/Corvane Documents");
+        ASSERT_TRUE(QDir().mkpath(documents));
+        CorvaneDocument document;
+        const fs::path package = QDir(documents).filePath("Recording.corvaneSnapshot").toStdString();
+        document.setDocumentUrl(package);
+        ASSERT_TRUE(document.setContent(MovieContent(QUrl::fromLocalFile(recordingFolder->filePath("recording.mov")),
+                                                     std::nullopt, std::nullopt, std::nullopt)));
+        ASSERT_TRUE(document.save(package));
+        exports = fs::path("/tmp") / ("corvexport" + std::to_string(QCoreApplication::applicationPid()));
+        fs::remove_all(exports);
+        fs::create_directories(exports);
+    }
+    void TearDown() override
+    {
+        DrivenProgramTest::TearDown();
+        if (desktop.isConnected()) {
+            desktop.unregisterObject("/org/freedesktop/Notifications");
+            desktop.unregisterObject("/org/freedesktop/FileManager1");
+        }
+        servicesThread.quit();
+        servicesThread.wait();
+        if (!exports.empty()) fs::remove_all(exports);
+    }
+
+    // The notification server and the file manager on the program's session bus.
+    void startDesktopServices()
+    {
+        desktop = bus.connect();
+        ASSERT_TRUE(desktop.isConnected());
+        servicesThread.start();
+        server.moveToThread(&servicesThread);
+        fileManager.moveToThread(&servicesThread);
+        ASSERT_TRUE(desktop.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(desktop.registerObject("/org/freedesktop/FileManager1", &fileManager, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(desktop.registerService("org.freedesktop.Notifications"));
+        ASSERT_TRUE(desktop.registerService("org.freedesktop.FileManager1"));
+    }
+
+    // The program, started in the export folder: its save panel opens there.
+    QProcess& launchInExports()
+    {
+        const QString before = QDir::currentPath();
+        QDir::setCurrent(QString::fromStdString(exports.string()));
+        QProcess& process = launch();
+        QDir::setCurrent(before);
+        return process;
+    }
+
+    void typeText(const std::string& text)
+    {
+        for (const char c : text) chord({}, std::uint32_t(static_cast<unsigned char>(c)));
+    }
+    // Opens a pop-up of the save panel's accessory, known by its current item (a combo box's name
+    // here), and moves `steps` items down (up when negative).
+    void choose(const QString& currentItem, int steps)
+    {
+        ASSERT_TRUE(clickOn({currentItem, "combo box", "Export snapshot"})) << currentItem.toStdString();
+        QThread::msleep(400);
+        for (int step = 0; step < std::abs(steps); ++step) chord({}, steps > 0 ? XK_Down : XK_Up);
+        chord({}, XK_Return);
+        QThread::msleep(300);
+    }
+
+    // Keeps a picture of the screen in CORVANE_SCREENSHOT_DIR, when it is set.
+    void keepScreenshot(const QString& name)
+    {
+        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
+    }
+
+    // The export button, the save panel (format, rate and size steps from QuickTime, 60 and
+    // "Auto"), a name typed in the folder the panel opens on (the export folder): the export runs
+    // once the panel's button has been pressed. `beforeConfirming` runs just before.
+    void startExport(const std::string& name, int formatSteps, int rateSteps, int sizeSteps,
+                     const std::function<void()>& beforeConfirming = [] {})
+    {
+        ASSERT_TRUE(clickOn({"Export", "button menu", "main"}));
+        ASSERT_TRUE(control({"Export snapshot", "dialog"})) << "the save panel";
+        keepScreenshot("export-save-panel");
+        choose("Quicktime Movie File", formatSteps);
+        choose("60", rateSteps);
+        if (sizeSteps) choose("Auto", sizeSteps);
+        const AccessibleQuery nameField{"", "text", "Export snapshot", true};
+        ASSERT_TRUE(clickOn(nameField));
+        chord({XK_Control_L}, XK_a);
+        typeText(name);
+        // The name field, its completion and the file list take in the name before the button.
+        QThread::msleep(500);
+        keepScreenshot(QString::fromStdString("export-named-" + name));
+        const bool replacing = fs::exists(exports / name);
+        beforeConfirming();
+        ASSERT_TRUE(clickOn({"Export", "push button", "Export snapshot"}));
+        // The panel asks before it replaces a file.
+        if (replacing || fs::exists(exports / name)) {
+            const bool confirmed = clickOn({"Yes", "push button"});
+            if (!confirmed) keepScreenshot(QString::fromStdString("export-unconfirmed-" + name));
+            ASSERT_TRUE(confirmed) << "the panel asks before replacing " << name;
+        }
+    }
+
+    // Whether the sheet's Cancel button goes within the time.
+    bool sheetCloses()
+    {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired(); QThread::msleep(200))
+            if (!tree->waitFor(*application, {"Cancel", "push button"}, std::chrono::milliseconds(500))) return true;
+        return false;
+    }
+
+    static inline QTemporaryDir* recordingFolder = nullptr;
+    static inline bool recordingMade = false;
+    fs::path exports;
+    QDBusConnection desktop{QString()};
+    QThread servicesThread;
+    testing::FakeNotificationServer server;
+    testing::FakeFileManager fileManager;
+};
+
+// Each format through the whole road: the export button, the save panel's format and rate, the
+// progress sheet, then the file at the destination with the recording's size, rate and frames,
+// and the notification whose action shows the file in the file manager.
+TEST_F(ExportProgramTest, EachFormatReachesItsFileAndTheNotification)
+{
+    QProcess& process = launchInExports();
+    ASSERT_TRUE(application);
+    const struct {
+        const char* name;
+        int formatSteps;
+        int sizeSteps; // "720p" for the two movie formats
+        const char* codec;
+        // The container's time base shows in it: an animated PNG's is 1/100000.
+        const char* frameRate;
+    } cases[] = {
+        {"a.mov", 0, 1, "h264", "30/1"},
+        {"b.mp4", 1, 1, "h264", "30/1"},
+        {"c.gif", 2, 0, "gif", "30/1"},
+        {"d.png", 3, 0, "apng", "100000/3333"},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& testCase = cases[index];
+        SCOPED_TRACE(testCase.name);
+        const fs::path destination = exports / testCase.name;
+        startExport(testCase.name, testCase.formatSteps, -1, testCase.sizeSteps);
+        for (const QDeadlineTimer deadline(180000); !deadline.hasExpired() && server.calls().size() <= index;)
+            QThread::msleep(200);
+        keepScreenshot(QString::fromLatin1("export-done-") + testCase.name);
+        ASSERT_EQ(server.calls().size(), index + 1) << errors(process);
+        const testing::NotifyCall& told = server.calls().back();
+        EXPECT_EQ(told.summary, "Exportation");
+        EXPECT_EQ(told.body, "Your exported file is available.");
+
+        const auto video = probeExportedVideo(destination);
+        ASSERT_TRUE(video) << "ffprobe reads the file";
+        EXPECT_EQ(video->codec, testCase.codec);
+        EXPECT_EQ(video->width, 1280);
+        EXPECT_EQ(video->height, 720);
+        EXPECT_EQ(video->frameRate, testCase.frameRate);
+        EXPECT_EQ(video->averageFrameRate, "30/1");
+        EXPECT_EQ(video->frames, recordedFrames);
+        EXPECT_NEAR(video->duration, 3.0, 0.1);
+    }
+
+    // The notification's action shows the last file in the file manager.
+    auto invoked = QDBusMessage::createSignal("/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                                              "ActionInvoked");
+    invoked.setArguments({41u + uint(std::size(cases)) - 1, QStringLiteral("fileOpenAction")});
+    ASSERT_TRUE(desktop.send(invoked));
+    for (const QDeadlineTimer deadline(10000); !deadline.hasExpired() && fileManager.shown().empty();)
+        QThread::msleep(100);
+    ASSERT_EQ(fileManager.shown().size(), 1u);
+    EXPECT_EQ(fileManager.shown().front(),
+              QStringList{QUrl::fromLocalFile(QString::fromStdString((exports / "d.png").string())).toString()});
+}
+
+// Cancelled from its progress sheet, an export leaves the file that was at the destination byte
+// for byte, with nothing beside it, and tells of no file.
+TEST_F(ExportProgramTest, ACancelledExportLeavesTheOldFile)
+{
+    QProcess& process = launchInExports();
+    ASSERT_TRUE(application);
+    const fs::path destination = exports / "e.png";
+    const std::string old("old\0picture\xff", 12);
+
+    // An animated PNG at 120 frames a second: long enough to be cancelled. The old file comes
+    // once the name is typed, so that the panel's completion does not offer it.
+    startExport("e.png", 3, 1, 0, [&] { std::ofstream(destination, std::ios::binary) << old; });
+    ASSERT_TRUE(clickOn({"Cancel", "push button"})) << errors(process);
+    keepScreenshot("export-cancelling");
+    ASSERT_TRUE(sheetCloses());
+
+    EXPECT_EQ(exportedBytes(destination), old);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exports)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"e.png"});
+    EXPECT_TRUE(server.calls().empty());
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,73 @@
+#pragma once
+
+// The desktop's notification server and file manager as far as the application uses them, for a
+// private session bus. Their calls are answered on whatever thread they live in.
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <mutex>
+#include <vector>
+
+namespace corvane::testing {
+
+struct NotifyCall {
+    QString appName, summary, body;
+    QStringList actions;
+    QVariantMap hints;
+};
+
+// The desktop's notification server, as far as the application uses it.
+class FakeNotificationServer : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    std::vector<NotifyCall> calls() const
+    {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+public slots:
+    uint Notify(const QString& appName, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int)
+    {
+        std::lock_guard lock(mutex_);
+        calls_.push_back({appName, summary, body, actions, hints});
+        return nextId_++;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<NotifyCall> calls_;
+    uint nextId_ = 41;
+};
+
+// The file manager: remembers what it was asked to show.
+class FakeFileManager : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    std::vector<QStringList> shown() const
+    {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+
+public slots:
+    void ShowItems(const QStringList& uris, const QString&)
+    {
+        std::lock_guard lock(mutex_);
+        shown_.push_back(uris);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<QStringList> shown_;
+};
+
+} // namespace corvane::testing
