@@ -41,6 +41,32 @@ void takeBackAccessoryView(QWidget* view)
     view->setParent(nullptr);
 }
 
+// Qt's panel appends the default extension only to a name without one: "clip.gif" would be
+// written as a movie under a picture's name. Like the desktop's own panels, a name whose
+// extension is not an allowed one gets the first allowed extension added ("clip.gif.mov"),
+// before the panel asks whether to replace a file of that name.
+class SavePanel : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        if (auto* field = findChild<QLineEdit*>(fileNameEditName)) field->setText(withAllowedExtension(field->text()));
+        QFileDialog::accept();
+    }
+
+private:
+    QString withAllowedExtension(const QString& name) const
+    {
+        const QStringList allowed = FileSelector::allowedFileTypes(*this);
+        const QString trimmed = name.trimmed();
+        if (allowed.isEmpty() || trimmed.isEmpty()) return name;
+        const QString suffix = QFileInfo(trimmed).suffix();
+        if (allowed.contains(suffix, Qt::CaseInsensitive)) return name;
+        return trimmed + u'.' + allowed.front();
+    }
+};
+
 } // namespace
 
 FileSelector::FileSelector(PanelRunner runner)
@@ -52,7 +78,7 @@ std::optional<std::filesystem::path> FileSelector::runSavePanel(const QString& p
                                                                 const std::optional<QStringList>& allowedFileTypes,
                                                                 FileSelectorAccessory* accessory, QWidget* parent)
 {
-    QFileDialog panel(parent);
+    SavePanel panel(parent);
     panel.setOption(QFileDialog::DontUseNativeDialog);
     panel.setAcceptMode(QFileDialog::AcceptSave);
     panel.setFileMode(QFileDialog::AnyFile);

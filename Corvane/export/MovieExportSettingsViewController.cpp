@@ -70,6 +70,9 @@ QWidget* MovieExportSettingsViewController::view()
 void MovieExportSettingsViewController::setPanel(QFileDialog* newPanel)
 {
     panel = newPanel;
+    // From the start the panel takes only the chosen format's extension, so that the file's name
+    // never promises another format than the one written.
+    if (panel) FileSelector::setAllowedFileTypes(*panel, QStringList{extensionOf(exportFormat)});
 }
 
 void MovieExportSettingsViewController::loadView()

@@ -149,11 +149,18 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     ASSERT_TRUE(button);
     const QImage closed = windows.screenshot();
     user.click(button->right() - 4, button->center().y());
-    QThread::msleep(600);
-    const QImage opened = windows.screenshot();
-    const auto menu = openedBelow(closed, opened, button->bottom() + 1);
+    // A busy program may take a while to show the menu whole.
+    QImage opened;
+    std::optional<QRect> menu;
+    std::vector<int> lines;
+    for (const QDeadlineTimer deadline(8000); !deadline.hasExpired();) {
+        QThread::msleep(200);
+        opened = windows.screenshot();
+        menu = openedBelow(closed, opened, button->bottom() + 1);
+        if (menu) lines = textLines(opened.copy(*menu));
+        if (lines.size() == 2) break;
+    }
     ASSERT_TRUE(menu) << "the menu opened under the button";
-    const std::vector<int> lines = textLines(opened.copy(*menu));
     ASSERT_EQ(lines.size(), 2u) << "default and mine";
     const QPoint mine(menu->left() + menu->width() / 3, menu->top() + lines[1]);
 

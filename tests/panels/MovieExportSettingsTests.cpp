@@ -160,7 +160,7 @@ TEST(MovieExportSettingsTest, SavePanelFollowsTheFormatAndGivesTheChosenFile)
         EXPECT_EQ(panel.labelText(QFileDialog::Accept), "Export");
         EXPECT_EQ(accessory.panel, &panel);
         EXPECT_TRUE(panel.isAncestorOf(accessory.view()));
-        EXPECT_EQ(FileSelector::allowedFileTypes(panel), QStringList({"mov", "mp4", "gif", "png"}));
+        EXPECT_EQ(FileSelector::allowedFileTypes(panel), QStringList({"mov"})) << "only the chosen format's";
         EXPECT_EQ(FileSelector::nameFieldValue(panel), "Clip.mov");
 
         choose(*accessory.formatPopUp, "Gif file");
@@ -191,6 +191,33 @@ TEST(MovieExportSettingsTest, SavePanelFollowsTheFormatAndGivesTheChosenFile)
     EXPECT_EQ(accessory.exportFormat, SnapshotFormat::mp4);
     EXPECT_EQ(accessory.frameRate, 30);
     EXPECT_EQ(accessory.imageSize, ImageSize::hd720());
+}
+
+// A typed name whose extension is another format's keeps it and gets the chosen format's too, so
+// that a movie is never written under a picture's name.
+TEST(MovieExportSettingsTest, ConfirmingATypedNameKeepsTheChosenFormatsExtension)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::pair<QString, QString> cases[] = {
+        {"clip.gif", "clip.gif.mov"},
+        {"clip", "clip.mov"},
+        {"clip.MOV", "clip.MOV"},
+        {"holiday.2024", "holiday.2024.mov"},
+    };
+    for (const auto& [typed, written] : cases) {
+        MovieExportSettingsViewController accessory;
+        FileSelector selector([&](QFileDialog& panel) {
+            panel.setDirectory(folder.path());
+            FileSelector::setNameFieldValue(panel, typed);
+            QMetaObject::invokeMethod(&panel, "accept"); // the panel's own Export button
+            return panel.result();
+        });
+        const auto url = selector.runSavePanel("Clip.mov", QStringList{"mov", "mp4", "gif", "png"}, &accessory);
+        ASSERT_TRUE(url.has_value()) << typed.toStdString();
+        EXPECT_EQ(*url, std::filesystem::path(folder.filePath(written).toStdString())) << typed.toStdString();
+        EXPECT_EQ(accessory.exportFormat, SnapshotFormat::mov);
+    }
 }
 
 TEST(MovieExportSettingsTest, SavePanelGivesNoFileWhenCancelledOrLeftWithoutAName)

@@ -66,6 +66,8 @@ WindowInfo window(std::uint32_t id, const char* name, const char* application)
 // A gate a fill waits at until the test opens it.
 class FillGate {
 public:
+    // A test that failed before opening it leaves no fill waiting for ever.
+    ~FillGate() { open(); }
     void wait()
     {
         std::unique_lock lock(mutex_);
@@ -251,6 +253,8 @@ TEST_F(SnapshotSourcesMenu, AFillOfAnEarlierOpeningAddsNothingToTheMenuShownNow)
         return std::vector<std::string>{"Current camera"};
     };
     open(); // the first fill waits at the gate: opening did not
+    // The second opening's fill must not be the one that reaches the gate first.
+    ASSERT_TRUE(testing::waitFor([&] { return fills.load() == 1; }));
     const QMenu& menu = open();
     ASSERT_TRUE(testing::waitFor([&] { return shownTitles(menu).contains("Devices"); }));
     firstFill.open();
