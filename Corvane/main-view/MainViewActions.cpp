@@ -18,8 +18,15 @@
 
 namespace corvane {
 
+void MainViewController::previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary)
+{
+    presetPreview_ = temporary;
+    updatePreview();
+}
+
 void MainViewController::applySnapshotSettings(const SnapshotAttributes& attributes)
 {
+    presetPreview_.reset(); // the document takes the look: it is no longer a preview
     if (!document_) return;
     // The settings object's change action stores the result in the document.
     settingsObject.update(settingsWithPreset(document_->snapshotSettings(), attributes));

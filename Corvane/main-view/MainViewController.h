@@ -347,7 +347,7 @@ public:
     // Restyles the current document with a preset's look, keeping its annotations.
     void applySnapshotSettings(const SnapshotAttributes& attributes) override;
     AnnotationsAttributes currentAnnotationsAttributes() const override { return settingsObject.annotationsAttributes(); }
-    void previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary) override { updatePreview(temporary); }
+    void previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary) override;
     static QStringList okCancelButtonTitles();
 
 signals:
@@ -391,6 +391,9 @@ private:
 
     MainViewServices services_;
     std::unique_ptr<StillPreviewRendering> stillPreviews_;
+    // The preset look the presets menu shows while the pointer is on its item. Rebuilds of the
+    // preview meanwhile (the pointer leaving the overlay, a save) keep showing it.
+    std::optional<SnapshotAttributes> presetPreview_;
     QPointer<DocumentsManager> documentsManager_;
     bool firstDocumentPending_ = false;
     std::shared_ptr<CorvaneDocument> document_;

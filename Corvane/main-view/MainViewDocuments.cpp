@@ -71,6 +71,7 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     }
 
     document_ = std::move(document);
+    presetPreview_.reset(); // a look previewed on the last document is not this one's
     disconnect(documentSnapshotSettingsObservation_);
     if (document_) {
         CorvaneDocument* observed = document_.get();

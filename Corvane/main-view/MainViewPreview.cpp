@@ -38,8 +38,8 @@ void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& 
     if (!document_) return;
     const SnapshotSettings settings = document_->snapshotSettings();
     // Each value whole from the first source that has one; the stored look as stored.
-    const SnapshotAttributes snapshotAttributes =
-        temporarySnapshotAttributes.value_or(settings.snapshotAttributes.value_or(SnapshotAttributes()));
+    const SnapshotAttributes snapshotAttributes = temporarySnapshotAttributes.value_or(
+        presetPreview_.value_or(settings.snapshotAttributes.value_or(SnapshotAttributes())));
     const AnimationAttributes animationAttributes =
         temporaryAnimationAttributes.value_or(settings.animationAttributes.value_or(AnimationAttributes()));
     const MovieAttributes movieAttributes =

@@ -186,6 +186,25 @@ TEST_F(PresetsMenuTest, APointedPresetIsPreviewedUntilThePointerLeavesOrTheMenuC
     EXPECT_EQ(undoSteps(), 0);
 }
 
+// The editor rebuilds its preview for reasons of its own (the pointer leaving the overlay, a
+// settings refresh): while the pointer is on a preset, the rebuilt preview still shows it.
+TEST_F(PresetsMenuTest, APreviewRebuiltWhileAPresetIsPointedStillShowsThePreset)
+{
+    savePreset("Red", "#ff0000");
+    open();
+    Q_EMIT menu().hovered(item("Red"));
+    settle();
+    editor->updatePreview();
+    settle();
+    EXPECT_EQ(backgroundOf(rendered->last()), "#FF0000FF");
+
+    Q_EMIT menu().aboutToHide();
+    settle();
+    editor->updatePreview();
+    settle();
+    EXPECT_EQ(backgroundOf(rendered->last()), documentBackground) << "the menu closed: the document's look";
+}
+
 TEST_F(PresetsMenuTest, ChoosingAPresetAppliesItAsOneUndoStep)
 {
     savePreset("Red", "#ff0000");
