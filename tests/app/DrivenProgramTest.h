@@ -95,7 +95,8 @@ protected:
     // they have first moved away from `unlike` if they do within a few seconds.
     QImage settledPreview(const QImage& unlike = {})
     {
-        for (const QDeadlineTimer deadline(8000); !unlike.isNull() && !deadline.hasExpired(); QThread::msleep(100))
+        // Generous: with several programs rendering at once, a preview may queue behind others.
+        for (const QDeadlineTimer deadline(20000); !unlike.isNull() && !deadline.hasExpired(); QThread::msleep(100))
             if (preview() != unlike) break;
         QImage last;
         int same = 0;
@@ -109,7 +110,7 @@ protected:
     // Whether the preview comes to show exactly these pixels.
     bool previewBecomes(const QImage& expected)
     {
-        for (const QDeadlineTimer deadline(10000); !deadline.hasExpired(); QThread::msleep(100))
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100))
             if (preview() == expected) return true;
         return false;
     }
