@@ -95,8 +95,8 @@ protected:
         ASSERT_TRUE(recordingMade) << "ffmpeg made the recording";
         DrivenProgramTest::SetUp();
         if (HasFatalFailure()) return;
-        startDesktopServices();
-        if (HasFatalFailure()) return;
+        // The notification server and the file manager on the program's session bus.
+        ASSERT_TRUE(fake.publish(bus.connect()));
         // The only document, so the one the program shows at launch.
         const QString documents = home.filePath("data/com.wrenfold.Corvane/Corvane Documents");
         ASSERT_TRUE(QDir().mkpath(documents));
@@ -113,27 +113,7 @@ protected:
     void TearDown() override
     {
         DrivenProgramTest::TearDown();
-        if (desktop.isConnected()) {
-            desktop.unregisterObject("/org/freedesktop/Notifications");
-            desktop.unregisterObject("/org/freedesktop/FileManager1");
-        }
-        servicesThread.quit();
-        servicesThread.wait();
         if (!exports.empty()) fs::remove_all(exports);
-    }
-
-    // The notification server and the file manager on the program's session bus.
-    void startDesktopServices()
-    {
-        desktop = bus.connect();
-        ASSERT_TRUE(desktop.isConnected());
-        servicesThread.start();
-        server.moveToThread(&servicesThread);
-        fileManager.moveToThread(&servicesThread);
-        ASSERT_TRUE(desktop.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(desktop.registerObject("/org/freedesktop/FileManager1", &fileManager, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(desktop.registerService("org.freedesktop.Notifications"));
-        ASSERT_TRUE(desktop.registerService("org.freedesktop.FileManager1"));
     }
 
     // The program, started in the export folder: its save panel opens there.
@@ -209,10 +189,10 @@ protected:
     static inline QTemporaryDir* recordingFolder = nullptr;
     static inline bool recordingMade = false;
     fs::path exports;
-    QDBusConnection desktop{QString()};
-    QThread servicesThread;
-    testing::FakeNotificationServer server;
-    testing::FakeFileManager fileManager;
+    testing::FakeDesktop fake;
+    QDBusConnection& desktop = fake.connection;
+    testing::FakeNotificationServer& server = fake.server;
+    testing::FakeFileManager& fileManager = fake.fileManager;
 };
 
 // Each format through the whole road: the export button, the save panel's format and rate, the

@@ -3,9 +3,11 @@
 // The desktop's notification server and file manager as far as the application uses them, for a
 // private session bus. Their calls are answered on whatever thread they live in.
 
+#include <QDBusConnection>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
 #include <mutex>
@@ -68,6 +70,41 @@ public slots:
 private:
     mutable std::mutex mutex_;
     std::vector<QStringList> shown_;
+};
+
+// Both, answering on a thread of their own on a session bus until the object goes.
+class FakeDesktop {
+public:
+    ~FakeDesktop()
+    {
+        if (connection.isConnected()) {
+            connection.unregisterObject("/org/freedesktop/Notifications");
+            connection.unregisterObject("/org/freedesktop/FileManager1");
+        }
+        thread_.quit();
+        thread_.wait();
+    }
+
+    // Takes the desktop's names on the bus of that connection; false when it cannot.
+    bool publish(QDBusConnection busConnection)
+    {
+        connection = busConnection;
+        if (!connection.isConnected()) return false;
+        thread_.start();
+        server.moveToThread(&thread_);
+        fileManager.moveToThread(&thread_);
+        return connection.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots) &&
+               connection.registerObject("/org/freedesktop/FileManager1", &fileManager, QDBusConnection::ExportAllSlots) &&
+               connection.registerService("org.freedesktop.Notifications") &&
+               connection.registerService("org.freedesktop.FileManager1");
+    }
+
+    QDBusConnection connection{QString()};
+    FakeNotificationServer server;
+    FakeFileManager fileManager;
+
+private:
+    QThread thread_;
 };
 
 } // namespace corvane::testing

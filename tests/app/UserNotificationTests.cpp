@@ -22,6 +22,7 @@
 namespace corvane {
 namespace {
 
+using testing::FakeDesktop;
 using testing::FakeFileManager;
 using testing::FakeNotificationServer;
 
@@ -32,24 +33,12 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(bus.ready());
-        desktop = bus.connect();
-        ASSERT_TRUE(desktop.isConnected());
-        servicesThread.start();
-        server.moveToThread(&servicesThread);
-        fileManager.moveToThread(&servicesThread);
-        ASSERT_TRUE(desktop.registerObject("/org/freedesktop/Notifications", &server, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(desktop.registerObject("/org/freedesktop/FileManager1", &fileManager, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(desktop.registerService("org.freedesktop.Notifications"));
-        ASSERT_TRUE(desktop.registerService("org.freedesktop.FileManager1"));
+        ASSERT_TRUE(fake.publish(bus.connect()));
         notification = std::make_unique<UserNotification>(bus.connect());
     }
     void TearDown() override
     {
         notification.reset();
-        desktop.unregisterObject("/org/freedesktop/Notifications");
-        desktop.unregisterObject("/org/freedesktop/FileManager1");
-        servicesThread.quit();
-        servicesThread.wait();
     }
 
     // Sends one of the server's signals from the connection given, the server's by default.
@@ -71,10 +60,10 @@ public:
     }
 
     testing::PrivateSessionBus bus;
-    QDBusConnection desktop{QString()};
-    QThread servicesThread;
-    FakeNotificationServer server;
-    FakeFileManager fileManager;
+    FakeDesktop fake;
+    QDBusConnection& desktop = fake.connection;
+    FakeNotificationServer& server = fake.server;
+    FakeFileManager& fileManager = fake.fileManager;
     std::unique_ptr<UserNotification> notification;
 };
 
