@@ -132,7 +132,7 @@ protected:
         result.modifiers = [this] { return heldModifiers; };
         result.temporaryImagesFolder = [this] { return fs::path(temporary.path().toStdString()) / "Images"; };
         result.exportManager = exporter;
-        result.userPresets = std::make_shared<UserPresets>(fs::path(temporary.path().toStdString()) / "Presets");
+        result.userPresets = std::make_shared<SnapshotSettingsManager>(fs::path(temporary.path().toStdString()) / "Presets");
         return result;
     }
 
