@@ -112,8 +112,7 @@ TEST_F(AnnotationsProgramTest, EveryToolAnnotatesAndEachEditIsOneUndoStepKeptAft
         looks.push_back(settledPreview(looks.back()));
         ASSERT_FALSE(looks.back().isNull()) << what;
         EXPECT_NE(looks.back(), looks[looks.size() - 2]) << what;
-        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
-            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("annotations-%1-%2.png").arg(steps).arg(what)));
+        keepScreenshot(QStringLiteral("annotations-%1-%2").arg(steps).arg(what));
     };
 
     // A stroke colour chosen with nothing selected is remembered for the next annotations (the

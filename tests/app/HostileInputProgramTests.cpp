@@ -104,8 +104,7 @@ TEST_F(HostileInputProgramTest, PipesLinksDamageAndHugeTextInTheFoldersFreezeNot
     ASSERT_EQ(first.state(), QProcess::Running) << errors(first);
 
     // The newest document shows why it has no preview; kept in $CORVANE_SCREENSHOT_DIR for a look.
-    if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
-        windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath("hostile-documents.png"));
+    keepScreenshot("hostile-documents");
     const std::string log = errors(first);
     EXPECT_NE(log.find("00000000-0000-4000-8000-00000000000A"), std::string::npos) << log;
     EXPECT_NE(log.find("00000000-0000-4000-8000-00000000000D"), std::string::npos) << log;

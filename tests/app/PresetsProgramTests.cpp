@@ -81,11 +81,6 @@ protected:
             QThread::msleep(40);
         }
     }
-    void keepScreenshot(const QString& name)
-    {
-        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
-            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath("presets-" + name + ".png"));
-    }
     // Scrolls the sidebar to its end, over its scroll bar (the wheel over a control would change
     // its value); `row` is a control of the sidebar.
     void scrollSidebarDown(const AccessibleQuery& row)
@@ -127,7 +122,7 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     ASSERT_TRUE(save) << errors(program);
     user.click(save->center().x(), save->center().y());
     ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
-    keepScreenshot("0-name");
+    keepScreenshot("presets-0-name");
     typeName("mine");
     chord({}, XK_Return);
     const QString presetFile = home.filePath("data/com.wrenfold.Corvane/SnapshotSettings/mine.snapshotsettings");
@@ -142,7 +137,7 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     const QImage own = settledPreview(fresh);
     ASSERT_FALSE(own.isNull());
     ASSERT_NE(own, fresh) << "the new line is shown, selected";
-    keepScreenshot("1-document");
+    keepScreenshot("presets-1-document");
 
     // The menu opened from the settings button's arrow: "default", a separator, "mine".
     const auto button = placeOf({"Settings", "button menu", "main"});
@@ -169,19 +164,19 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     const QImage previewed = settledPreview(own);
     ASSERT_FALSE(previewed.isNull());
     EXPECT_NE(previewed, own) << "the preset's look is previewed";
-    keepScreenshot("2-previewed");
+    keepScreenshot("presets-2-previewed");
 
     const QPoint off(menu->left() - 60, mine.y());
     movePointerTo(mine, off);
     EXPECT_TRUE(previewBecomes(own)) << "leaving the items shows the document's own look";
-    keepScreenshot("3-left");
+    keepScreenshot("presets-3-left");
 
     movePointerTo(off, mine);
     EXPECT_TRUE(previewBecomes(previewed)) << "pointed at again";
     user.click(mine.x(), mine.y());
     QThread::msleep(500);
     EXPECT_EQ(settledPreview(), previewed) << "the applied look is the previewed one, annotation included";
-    keepScreenshot("4-applied");
+    keepScreenshot("presets-4-applied");
 
     chord({XK_Control_L}, XK_z);
     // Undo leaves no annotation selected: the line is selected again, as it was.
@@ -191,7 +186,7 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     QThread::msleep(500);
     user.click(line.x(), line.y());
     EXPECT_TRUE(previewBecomes(own)) << "one Undo brings the document's look back";
-    keepScreenshot("5-undone");
+    keepScreenshot("presets-5-undone");
 }
 
 } // namespace

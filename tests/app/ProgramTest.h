@@ -128,6 +128,14 @@ protected:
         return *accessibility;
     }
 
+    // Keeps what the screen shows as <name>.png in $CORVANE_SCREENSHOT_DIR, when that is set, for
+    // a look at it.
+    void keepScreenshot(const QString& name) const
+    {
+        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
+            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
+    }
+
     static bool finishes(QProcess& process)
     {
         return process.waitForFinished(20000) && process.exitStatus() == QProcess::NormalExit;

@@ -104,8 +104,7 @@ TEST_F(SidebarProgramTest, EachChangeOfTheLookIsOneUndoStepSavedAndShownAgainAft
         if (shows(what)) {
             EXPECT_NE(looks.back(), looks[looks.size() - 2]);
         }
-        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
-            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(QStringLiteral("sidebar-%1.png").arg(looks.size())));
+        keepScreenshot(QStringLiteral("sidebar-%1").arg(looks.size()));
     }
 
     // One undo step per change, a slider's drag too: as many Undos as changes lead back to the

@@ -50,8 +50,7 @@ protected:
             first = false;
             QThread::msleep(300);
         }
-        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
-            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath("sources-menu.png"));
+        keepScreenshot("sources-menu");
         chord({}, XK_Return);
     }
 };
