@@ -141,13 +141,6 @@ protected:
         QThread::msleep(300);
     }
 
-    // Keeps a picture of the screen in CORVANE_SCREENSHOT_DIR, when it is set.
-    void keepScreenshot(const QString& name)
-    {
-        if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
-            windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
-    }
-
     // The export button, the save panel (format, rate and size steps from QuickTime, 60 and
     // "Auto"), a name typed in the folder the panel opens on (the export folder): the export runs
     // once the panel's button has been pressed. `beforeConfirming` runs just before.
@@ -224,7 +217,7 @@ TEST_F(ExportProgramTest, EachFormatReachesItsFileAndTheNotification)
             QThread::msleep(200);
         keepScreenshot(QString::fromLatin1("export-done-") + testCase.name);
         ASSERT_EQ(server.calls().size(), index + 1) << errors(process);
-        const testing::NotifyCall& told = server.calls().back();
+        const testing::NotifyCall told = server.calls().back(); // a copy: calls() gives a new list
         EXPECT_EQ(told.summary, "Exportation");
         EXPECT_EQ(told.body, "Your exported file is available.");
 
