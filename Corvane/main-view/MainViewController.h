@@ -288,6 +288,8 @@ public:
     void snapshotFromAndroidDevice(const QString& deviceId);
     // An area of a display given with y up, as the picker hands it out; none: the whole display.
     void snapshotScreenArea(std::uint32_t displayId, const std::optional<QRect>& rect);
+    // Reads the screen-capture permission, showing how to grant it over the window when missing.
+    bool screenCaptureAuthorized();
     void selectPartOnScreen(bool showTip);
     void selectionWillStart(SelectionManager& manager) override;
     void selectionDidStart(SelectionManager& manager) override;

@@ -40,11 +40,13 @@ void runTheSelectionTip()
     TipsAlert::runModal(tip);
 }
 
-// The picker and the permissions come with the recording issue: without them the screen cannot
-// be picked from.
-class NoScreenCapturePermission : public PermissionManager {
+// The picker and the permission probes come with the recorder: until then the screen cannot be
+// picked from.
+class NoScreenCapturePermission : public PermissionBackend {
 public:
-    bool screenCaptureAuthorized() override { return false; }
+    AuthorizationStatus status(Permission) override { return AuthorizationStatus::denied; }
+    void requestAccess(Permission, std::function<void(bool)> completion) override { completion(false); }
+    void openSystemSettings(Permission) override {}
 };
 
 } // namespace
@@ -66,7 +68,7 @@ MainViewServices MainViewServices::standard()
     services.temporaryImagesFolder = standardTemporaryImagesFolder;
     services.screenGrabs = makeX11ScreenGrabs();
     services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
-    services.permissionManager = std::make_shared<NoScreenCapturePermission>();
+    services.permissionManager = std::make_shared<PermissionManager>(std::make_shared<NoScreenCapturePermission>());
     services.exportManager = ExportManager::shared();
     services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),
                                                                     [](SnapshotSettingsManager*) {});

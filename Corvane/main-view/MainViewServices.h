@@ -8,6 +8,7 @@
 #include "Corvane/main-view/StillPreviewRendering.h"
 #include "Corvane/presets/PresetsManager.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/recording/PermissionManager.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "CorvaneCore/movies/MovieModule.h"
 

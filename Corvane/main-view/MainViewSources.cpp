@@ -187,9 +187,17 @@ void MainViewController::orderWindowFront()
     shown->raise();
 }
 
+bool MainViewController::screenCaptureAuthorized()
+{
+    if (!services_.permissionManager) return false;
+    using Permission = PermissionManager::Permission;
+    const auto statuses = services_.permissionManager->authorizationStatuses({Permission::screenCapture}, true, window());
+    return statuses.at(Permission::screenCapture) == PermissionManager::AuthorizationStatus::authorized;
+}
+
 void MainViewController::selectPartOnScreen(bool showTip)
 {
-    if (!services_.permissionManager || !services_.permissionManager->screenCaptureAuthorized()) return;
+    if (!screenCaptureAuthorized()) return;
     if (showTip && services_.runSelectionTip) services_.runSelectionTip();
     auto manager = services_.makeSelectionManager ? services_.makeSelectionManager() : nullptr;
     if (!manager) return;

@@ -1,6 +1,6 @@
 #include "Corvane/presets/SnapshotSources.h"
 
-#include "Corvane/recording/SelectionManager.h"
+#include "Corvane/recording/PermissionManager.h"
 #include "Corvane/services/Preference.h"
 #include "CorvaneCore/imaging/DisplayID.h"
 #include "CorvaneCore/movies/MovieModule.h"
@@ -56,7 +56,7 @@ SnapshotSources SnapshotSources::standard(std::shared_ptr<PermissionManager> per
 {
     SnapshotSources sources;
     sources.checkScreenCapturePermission = [permissions] {
-        if (permissions) (void)permissions->screenCaptureAuthorized();
+        if (permissions) (void)permissions->authorizationStatuses({PermissionManager::Permission::screenCapture}, true);
     };
     sources.screens = applicationScreens;
     sources.onScreenWindows = [] { return WindowInfo::onScreenWindows(); };

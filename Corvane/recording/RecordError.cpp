@@ -2,16 +2,21 @@
 
 namespace corvane {
 
-std::string errorDescription(RecordError error)
+int errorCode(const RecordError& error)
 {
-    switch (error) {
-    case RecordError::permissionDenied: return "The recording needs a permission that is missing.";
-    case RecordError::noWindowInformation: return "cannot get window informations";
-    case RecordError::unavailable: return "Recording is not available.";
-    }
-    return "The recording could not start.";
+    return static_cast<int>(error.code);
 }
 
-std::optional<std::string> errorFailureReason(RecordError) { return std::nullopt; }
+std::string errorDescription(const RecordError& error)
+{
+    return "The operation could not be completed. (" + std::string(recordErrorDomain) + " error " +
+           std::to_string(errorCode(error)) + ".)";
+}
+
+std::optional<std::string> errorFailureReason(const RecordError& error)
+{
+    if (error.message.empty()) return std::nullopt;
+    return error.message;
+}
 
 } // namespace corvane

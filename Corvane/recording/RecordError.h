@@ -2,17 +2,43 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace corvane {
 
-// Why a recording did not start.
-enum class RecordError {
-    permissionDenied,      // a permission the recording needs is missing
-    noWindowInformation,   // the picked window is gone or cannot be read
-    unavailable,           // recording is not possible in this session
+// The cases of the recorder's errors; their numbers (0...3, in this order) are the codes that a
+// presented error shows and must not change.
+enum class RecordErrorCode {
+    internalError,     // carries what failed
+    captureInputError, // a device or screen could not be applied to the stream
+    notImplemented,
+    permissionDenied,  // a permission the recording needs is missing
 };
 
-std::string errorDescription(RecordError error);
-std::optional<std::string> errorFailureReason(RecordError error);
+// Why a recording did not start or was given up.
+struct RecordError {
+    RecordErrorCode code = RecordErrorCode::internalError;
+    std::string message;
+
+    RecordError() = default;
+    explicit RecordError(RecordErrorCode errorCode, std::string text = {}) : code(errorCode), message(std::move(text)) {}
+
+    static RecordError internalError(std::string text) { return RecordError(RecordErrorCode::internalError, std::move(text)); }
+    static RecordError captureInputError() { return RecordError(RecordErrorCode::captureInputError); }
+    static RecordError permissionDenied() { return RecordError(RecordErrorCode::permissionDenied); }
+
+    bool operator==(const RecordError&) const = default;
+};
+
+// "Corvane.RecordError"
+inline constexpr std::string_view recordErrorDomain = "Corvane.RecordError";
+
+int errorCode(const RecordError& error);
+// The generic text of the case: "The operation could not be completed. (Corvane.RecordError
+// error 3.)".
+std::string errorDescription(const RecordError& error);
+// The message of an internal error; none for the other cases.
+std::optional<std::string> errorFailureReason(const RecordError& error);
 
 } // namespace corvane

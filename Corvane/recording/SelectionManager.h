@@ -41,12 +41,4 @@ public:
     virtual const std::optional<Selection>& selection() const = 0;
 };
 
-// Whether the screen may be captured at all in this session.
-class PermissionManager {
-public:
-    virtual ~PermissionManager() = default;
-    // Asks for the permission when missing (showing how to grant it) and says whether it is held.
-    virtual bool screenCaptureAuthorized() = 0;
-};
-
 } // namespace corvane

@@ -9,6 +9,7 @@
 #include "Corvane/presets/ColorToolbarMenuProvider.h"
 #include "Corvane/presets/PresetsToolbarMenuProvider.h"
 #include "Corvane/presets/SnapshotToolbarMenuProvider.h"
+#include "tests/support/FakePermissionBackend.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
@@ -144,12 +145,9 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         return false;
     };
     // The sources button starts the picker, which first asks for the permission.
-    struct RefusedPermission : PermissionManager {
-        int asked = 0;
-        bool screenCaptureAuthorized() override { return ++asked, false; }
-    };
-    const auto permission = std::make_shared<RefusedPermission>();
-    editor.services().permissionManager = permission;
+    const auto permission = std::make_shared<testing::FakePermissionBackend>();
+    permission->grant(PermissionManager::Permission::screenCapture, false);
+    editor.services().permissionManager = std::make_shared<PermissionManager>(permission);
     editor.showDocument(testing::makeDocument(ContentType::video), false);
     editor.settingsObject.setAnnotations(
         {std::make_shared<AnnotationSettings>(QStringLiteral("rectangle"), std::vector<double>{0, 0, 4, 4},
@@ -173,7 +171,7 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
         {"movieTracks", [&] { return controller.movieTracksSplitViewItem()->isCollapsed(); }},
         {"delete", [&] { return asked.contains("Delete this document ?"); }},
         {"annotation.delete", [&] { return asked.contains("Delete all annotations ?"); }},
-        {"actionMenu", [&] { return permission->asked == 1; }},
+        {"actionMenu", [&] { return !permission->read.empty(); }},
         {"annotation.forms",
          [&] { return editor.settingsObject.annotations().size() == 2 && added().type == QLatin1String("line"); }},
         {"annotation.strokeColor", [&] { return added().strokeColor.alpha == 0; }, [&] { added().strokeColor = red; }},

@@ -369,7 +369,7 @@ TEST_F(ActionsTest, ANewRecordingHidesTheWindowAndARefusedOneBringsItBack)
         auto manager = std::make_unique<FakeRecordManager>();
         FakeRecordManager& fake = *manager;
         fake.window = &editor;
-        if (refused) fake.answer = std::unexpected(RecordError::permissionDenied);
+        if (refused) fake.answer = std::unexpected(RecordError::permissionDenied());
         editor.setRecordManager(std::move(manager));
         editor.startNewRecording();
         EXPECT_EQ(fake.askedTypes,

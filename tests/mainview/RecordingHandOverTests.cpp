@@ -1,4 +1,5 @@
 #include "Corvane/main-view/RecordingHandOverError.h"
+#include "tests/support/FakePermissionBackend.h"
 #include "tests/mainview/SourcesTesting.h"
 #include "tests/support/CapturedLog.h"
 
@@ -167,15 +168,15 @@ protected:
 
     MovieContent shownMovie() const { return std::get<MovieContent>(editor->document()->resolvedContent()); }
 
-    class Permission : public PermissionManager {
-    public:
-        bool screenCaptureAuthorized() override { return granted; }
-        bool granted = true;
-    };
 
     static inline RecordingFiles* files_ = nullptr;
     std::shared_ptr<FakeGrabs> grabs = std::make_shared<FakeGrabs>();
-    std::shared_ptr<Permission> permission = std::make_shared<Permission>();
+    std::shared_ptr<testing::FakePermissionBackend> permissions = [] {
+        auto backend = std::make_shared<testing::FakePermissionBackend>();
+        backend->grant(PermissionManager::Permission::screenCapture);
+        return backend;
+    }();
+    std::shared_ptr<PermissionManager> permission = std::make_shared<PermissionManager>(permissions);
     Qt::KeyboardModifiers modifiers;
     std::optional<Selection> nextSelection;
     int tips = 0, pickersMade = 0, pickersStarted = 0;
@@ -278,21 +279,21 @@ TEST_F(RecordingHandOverTest, CommentRequestsOpenTheRecordWindow)
     EXPECT_EQ(recorder->starts, expected);
     EXPECT_FALSE(editor->isVisible()) << "hidden while the record window is up";
 
-    recorder->startError = RecordError::permissionDenied;
+    recorder->startError = RecordError::permissionDenied();
     editor->recordAudioComment();
     EXPECT_TRUE(editor->isVisible());
     ASSERT_EQ(presented.size(), 1u);
-    EXPECT_EQ(presented.front().description, errorDescription(RecordError::permissionDenied));
+    EXPECT_EQ(presented.front().description, errorDescription(RecordError::permissionDenied()));
 }
 
 TEST_F(RecordingHandOverTest, ThePickerStartsOnlyWithPermission)
 {
-    permission->granted = false;
+    permissions->grant(PermissionManager::Permission::screenCapture, false);
     editor->selectPartOnScreen(true);
     EXPECT_EQ(pickersMade, 0);
     EXPECT_EQ(tips, 0);
 
-    permission->granted = true;
+    permissions->grant(PermissionManager::Permission::screenCapture);
     editor->selectPartOnScreen(false);
     editor->selectPartOnScreen(true);
     EXPECT_EQ(tips, 1);
@@ -329,14 +330,14 @@ TEST_F(RecordingHandOverTest, ThePickersResultIsHandedOver)
          Qt::ShiftModifier | Qt::AltModifier, true, {}, false, {}, false,
          FakeRecordManager::DisplayRecord{1, std::nullopt, true}, true, false},
         {"screen record refused", Selection{1, std::nullopt, std::nullopt, Type::record}, {}, true,
-         RecordError::unavailable, false, {}, false, FakeRecordManager::DisplayRecord{1, std::nullopt, false}, false,
+         RecordError::internalError("recording is not available"), false, {}, false, FakeRecordManager::DisplayRecord{1, std::nullopt, false}, false,
          true},
         {"window record", Selection{std::nullopt, std::nullopt, 77, Type::record}, {}, true, {}, false, {}, true, {},
          true, false},
         {"window record declined", Selection{std::nullopt, std::nullopt, 77, Type::record}, {}, false, {}, false, {},
          true, {}, false, false},
         {"window record failed", Selection{std::nullopt, std::nullopt, 77, Type::record}, {},
-         std::unexpected(RecordError::noWindowInformation), {}, false, {}, true, {}, false, true},
+         std::unexpected(RecordError::internalError("cannot get window informations")), {}, false, {}, true, {}, false, true},
         {"nothing picked", Selection{}, {}, true, {}, false, {}, false, {}, false, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,131 @@
+#include "Corvane/recording/PermissionManager.h"
+
+#include "Corvane/services/NotificationNames.h"
+#include "commons/notifications/NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+
+namespace corvane {
+
+namespace {
+
+using Permission = PermissionManager::Permission;
+using AuthorizationStatus = PermissionManager::AuthorizationStatus;
+
+QString translated(const QString& key)
+{
+    return QCoreApplication::translate("Localizable", key.toUtf8().constData());
+}
+
+// Runs the work on the main thread: at once when already there, else queued to it. Without an
+// application object there is no main loop, and the work runs where it is.
+void onMainThread(std::function<void()> work)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace
+
+PermissionManager::PermissionManager(std::shared_ptr<PermissionBackend> backend, WindowShower showWindow)
+    : backend_(std::move(backend)), showWindow_(std::move(showWindow))
+{
+}
+
+AuthorizationStatus PermissionManager::authorizationStatus(Permission permission) const
+{
+    const AuthorizationStatus status = backend_->status(permission);
+    // Screen capture and input monitoring are either there or not.
+    if (permission == Permission::screenCapture || permission == Permission::inputCapture)
+        return status == AuthorizationStatus::authorized ? AuthorizationStatus::authorized : AuthorizationStatus::denied;
+    return status;
+}
+
+PermissionManager::Statuses PermissionManager::authorizationStatuses(const std::vector<Permission>& permissions,
+                                                                     bool request, QWidget* presentingWindow)
+{
+    Statuses statuses;
+    for (Permission permission : permissions) statuses[permission] = authorizationStatus(permission);
+    const bool missing = std::ranges::any_of(statuses, [](const auto& entry) {
+        return entry.second != AuthorizationStatus::authorized;
+    });
+    if (request && missing && showWindow_) showWindow_(permissions, presentingWindow);
+    for (Permission permission : permissions) statuses[permission] = authorizationStatus(permission);
+    return statuses;
+}
+
+void PermissionManager::request(Permission permission)
+{
+    switch (permission) {
+    case Permission::screenCapture:
+    case Permission::inputCapture:
+        backend_->requestAccess(permission, [backend = backend_, permission](bool granted) {
+            if (!granted) onMainThread([backend, permission] { backend->openSystemSettings(permission); });
+        });
+        return;
+    case Permission::audioCapture:
+    case Permission::videoCapture:
+        if (authorizationStatus(permission) != AuthorizationStatus::notDetermined) {
+            backend_->openSystemSettings(permission);
+            return;
+        }
+        backend_->requestAccess(permission, [](bool) { postPermissionChanged(); });
+        return;
+    }
+}
+
+void PermissionManager::openSystemSettings(Permission permission)
+{
+    backend_->openSystemSettings(permission);
+}
+
+QString PermissionManager::rawValue(Permission permission)
+{
+    switch (permission) {
+    case Permission::screenCapture: return QStringLiteral("screenCapture");
+    case Permission::inputCapture: return QStringLiteral("inputCapture");
+    case Permission::audioCapture: return QStringLiteral("audioCapture");
+    case Permission::videoCapture: return QStringLiteral("videoCapture");
+    }
+    return {};
+}
+
+std::optional<AuthorizationStatus> PermissionManager::authorizationStatus(int rawValue)
+{
+    if (rawValue < 0 || rawValue > 3) return std::nullopt;
+    return static_cast<AuthorizationStatus>(rawValue);
+}
+
+QString PermissionManager::statusText(AuthorizationStatus status)
+{
+    switch (status) {
+    case AuthorizationStatus::notDetermined: return translated(QStringLiteral("Not determinated"));
+    case AuthorizationStatus::restricted: return translated(QStringLiteral("Restricted"));
+    case AuthorizationStatus::denied: return translated(QStringLiteral("Denied"));
+    case AuthorizationStatus::authorized: return translated(QStringLiteral("Authorized"));
+    }
+    return {};
+}
+
+QString PermissionManager::explanation(Permission permission)
+{
+    const QString key = rawValue(permission) + QStringLiteral("_explanation");
+    const QString text = translated(key);
+    // A key without a translation has no explanation.
+    return text == key ? QString() : text;
+}
+
+void PermissionManager::postPermissionChanged()
+{
+    onMainThread([] { wren::NotificationCenter::defaultCenter().post(NotificationName::permissionChangedNotification); });
+}
+
+} // namespace corvane
