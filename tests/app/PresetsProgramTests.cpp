@@ -81,6 +81,19 @@ protected:
             QThread::msleep(40);
         }
     }
+    // The documents' packages on disk.
+    int documentCount() const
+    {
+        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
+        return int(folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs).size());
+    }
+    // Whether the prompt for the preset's name has gone from the accessibility tree.
+    bool promptCloses()
+    {
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200))
+            if (!tree->waitFor(*application, {"Settings name"}, std::chrono::milliseconds(300))) return true;
+        return false;
+    }
     // Scrolls the sidebar to its end, over its scroll bar (the wheel over a control would change
     // its value); `row` is a control of the sidebar.
     void scrollSidebarDown(const AccessibleQuery& row)
@@ -129,10 +142,17 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     for (const QDeadlineTimer deadline(5000); !QFile::exists(presetFile) && !deadline.hasExpired();) QThread::msleep(100);
     ASSERT_TRUE(QFile::exists(presetFile)) << errors(program);
 
-    // Another document, with the default look and a line drawn on it.
+    // Another document, with the default look and a line drawn on it. The keys go to the main
+    // window once the name prompt has gone; a key typed while it closes is lost.
+    ASSERT_TRUE(promptCloses()) << errors(program);
+    const int documents = documentCount();
     ASSERT_TRUE(clickOn({"Preview"}));
     chord({XK_Control_L}, XK_n);
+    for (const QDeadlineTimer deadline(20000); documentCount() == documents && !deadline.hasExpired();)
+        QThread::msleep(100);
+    ASSERT_EQ(documentCount(), documents + 1) << "a new document" << errors(program);
     const QImage fresh = settledPreview(restyled);
+    ASSERT_NE(fresh, restyled) << "the new document has the default look";
     ASSERT_TRUE(clickOn({"Shape", "button menu", "main"}));
     const QImage own = settledPreview(fresh);
     ASSERT_FALSE(own.isNull());
