@@ -3,6 +3,7 @@
 #include "Corvane/recording/AuthorizationLabel.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -38,22 +39,36 @@ PermissionCollectionViewItem::PermissionCollectionViewItem(QWidget* parent)
     connect(grantButton, &QPushButton::clicked, this, &PermissionCollectionViewItem::grant);
     connect(openSystemSettingsButton, &QPushButton::clicked, this, &PermissionCollectionViewItem::openSystemSettings);
 
+    // Spacings of their own: the outer layout has none, and nested layouts would take that.
     auto* heading = new QHBoxLayout;
+    heading->setSpacing(8);
     heading->addWidget(permissionNameTextField);
     heading->addWidget(permissionStatusTextField);
     heading->addStretch();
     auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
     texts->addLayout(heading);
     texts->addWidget(explainTextTextField, 1);
     auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(6);
     buttons->addStretch();
     buttons->addWidget(grantButton);
     buttons->addWidget(openSystemSettingsButton);
     buttons->addStretch();
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->addLayout(texts, 1);
-    layout->addLayout(buttons);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(12);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->addLayout(texts, 1);
+    row->addLayout(buttons);
+    // A line under each row tells the rows apart.
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(row);
+    layout->addWidget(separator);
 }
 
 void PermissionCollectionViewItem::grant()
