@@ -40,15 +40,6 @@ void runTheSelectionTip()
     TipsAlert::runModal(tip);
 }
 
-// The picker and the permission probes come with the recorder: until then the screen cannot be
-// picked from.
-class NoScreenCapturePermission : public PermissionBackend {
-public:
-    AuthorizationStatus status(Permission) override { return AuthorizationStatus::denied; }
-    void requestAccess(Permission, std::function<void(bool)> completion) override { completion(false); }
-    void openSystemSettings(Permission) override {}
-};
-
 } // namespace
 
 MainViewServices MainViewServices::standard()
@@ -68,7 +59,8 @@ MainViewServices MainViewServices::standard()
     services.temporaryImagesFolder = standardTemporaryImagesFolder;
     services.screenGrabs = makeX11ScreenGrabs();
     services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
-    services.permissionManager = std::make_shared<PermissionManager>(std::make_shared<NoScreenCapturePermission>());
+    services.permissionManager =
+        std::shared_ptr<PermissionManager>(&PermissionManager::shared(), [](PermissionManager*) {});
     services.exportManager = ExportManager::shared();
     services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),
                                                                     [](SnapshotSettingsManager*) {});

@@ -1,5 +1,7 @@
 #include "Corvane/recording/PermissionManager.h"
 
+#include "Corvane/recording/PermissionManagerWindowController.h"
+#include "Corvane/recording/SystemPermissionBackend.h"
 #include "Corvane/services/NotificationNames.h"
 #include "commons/notifications/NotificationCenter.h"
 
@@ -21,6 +23,13 @@ QString translated(const QString& key)
     return QCoreApplication::translate("Localizable", key.toUtf8().constData());
 }
 
+// The key's translation; the English text where the key has none (the keys are names, not texts).
+QString translatedOr(const QString& key, const char* english)
+{
+    const QString text = translated(key);
+    return text == key ? QCoreApplication::translate("Localizable", english) : text;
+}
+
 // Runs the work on the main thread: at once when already there, else queued to it. Without an
 // application object there is no main loop, and the work runs where it is.
 void onMainThread(std::function<void()> work)
@@ -38,6 +47,16 @@ void onMainThread(std::function<void()> work)
 PermissionManager::PermissionManager(std::shared_ptr<PermissionBackend> backend, WindowShower showWindow)
     : backend_(std::move(backend)), showWindow_(std::move(showWindow))
 {
+}
+
+PermissionManager& PermissionManager::shared()
+{
+    static PermissionManager* const manager = new PermissionManager(
+        std::make_shared<SystemPermissionBackend>(),
+        [](const std::vector<Permission>& permissions, QWidget* presentingWindow) {
+            PermissionManagerWindowController::show(permissions, presentingWindow, shared());
+        });
+    return *manager;
 }
 
 AuthorizationStatus PermissionManager::authorizationStatus(Permission permission) const
@@ -115,12 +134,36 @@ QString PermissionManager::statusText(AuthorizationStatus status)
     return {};
 }
 
+QString PermissionManager::localizedName(Permission permission)
+{
+    const char* english = "";
+    switch (permission) {
+    case Permission::screenCapture: english = QT_TRANSLATE_NOOP("Localizable", "Screen Recording"); break;
+    case Permission::inputCapture: english = QT_TRANSLATE_NOOP("Localizable", "Input Monitoring"); break;
+    case Permission::audioCapture: english = QT_TRANSLATE_NOOP("Localizable", "Microphone"); break;
+    case Permission::videoCapture: english = QT_TRANSLATE_NOOP("Localizable", "Camera"); break;
+    }
+    return translatedOr(rawValue(permission), english);
+}
+
 QString PermissionManager::explanation(Permission permission)
 {
-    const QString key = rawValue(permission) + QStringLiteral("_explanation");
-    const QString text = translated(key);
-    // A key without a translation has no explanation.
-    return text == key ? QString() : text;
+    const char* english = "";
+    switch (permission) {
+    case Permission::screenCapture:
+        english = QT_TRANSLATE_NOOP("Localizable", "To record and snap your screens, windows and areas.");
+        break;
+    case Permission::inputCapture:
+        english = QT_TRANSLATE_NOOP("Localizable", "To show the keys you press and your clicks in recordings.");
+        break;
+    case Permission::audioCapture:
+        english = QT_TRANSLATE_NOOP("Localizable", "To record your voice as an audio or video comment.");
+        break;
+    case Permission::videoCapture:
+        english = QT_TRANSLATE_NOOP("Localizable", "To record yourself as a video comment.");
+        break;
+    }
+    return translatedOr(rawValue(permission) + QStringLiteral("_explanation"), english);
 }
 
 void PermissionManager::postPermissionChanged()

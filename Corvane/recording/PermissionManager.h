@@ -31,6 +31,10 @@ public:
     explicit PermissionManager(std::shared_ptr<PermissionBackend> backend, WindowShower showWindow = {});
     virtual ~PermissionManager() = default;
 
+    // The process's manager over the desktop's own probes and the permissions window; made on
+    // first use and never released (the window's rows keep using it).
+    static PermissionManager& shared();
+
     AuthorizationStatus authorizationStatus(Permission permission) const;
     // The statuses of the listed permissions. With `request`, when one is not authorized, the
     // permissions window is shown first; every status is read again afterwards.
@@ -46,7 +50,9 @@ public:
     static QString rawValue(Permission permission);
     static std::optional<AuthorizationStatus> authorizationStatus(int rawValue);
     static QString statusText(AuthorizationStatus status);
-    // The translated text of rawValue + "_explanation"; empty without one.
+    // The translated name (the key is the raw value); the English name without a translation.
+    static QString localizedName(Permission permission);
+    // The translated text of rawValue + "_explanation"; the English text without a translation.
     static QString explanation(Permission permission);
     // Posts "PermissionChangedNotification", on the main thread whatever thread calls it.
     static void postPermissionChanged();

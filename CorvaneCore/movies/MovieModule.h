@@ -53,6 +53,11 @@ public:
     virtual std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string deviceId) const = 0;
     // Called at the start of every new recording (see CMIOUtils).
     virtual void enableScreenCaptureDevicesIfNeeded() const = 0;
+
+    // What stands in for the microphone and camera permissions here: a sound server with a source
+    // to record from; camera nodes the user may open (or no camera at all). Probed on each call.
+    virtual bool microphoneAvailable() const = 0;
+    virtual bool cameraAvailable() const = 0;
 };
 
 // The module, opened on the first call from beside the programs' own libraries, or the reason it

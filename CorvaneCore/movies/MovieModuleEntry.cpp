@@ -9,6 +9,8 @@
 #include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/capture/CameraNodes.h"
+#include "platform/capture/PulseSources.h"
 #include "platform/media/MediaLibraries.h"
 
 #include <mutex>
@@ -64,6 +66,9 @@ public:
     }
 
     void enableScreenCaptureDevicesIfNeeded() const override { CMIOUtils::enableScreenCaptureDevicesIfNeeded(); }
+
+    bool microphoneAvailable() const override { return hasPulseSources(); }
+    bool cameraAvailable() const override { return cameraNodesAccessible(); }
 
 private:
     // Guards the shared device list, which switches its discovery on each update.

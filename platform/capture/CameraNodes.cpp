@@ -83,4 +83,17 @@ std::vector<CaptureDevice> listCameraNodes(const std::filesystem::path& folder)
     return cameras;
 }
 
+bool cameraNodesAccessible(const std::filesystem::path& folder)
+{
+    bool anyNode = false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!isVideoNodeName(entry.path().filename().string())) continue;
+        anyNode = true;
+        // The effective user's rights, as an open() would meet them.
+        if (::faccessat(AT_FDCWD, entry.path().c_str(), R_OK | W_OK, AT_EACCESS) == 0) return true;
+    }
+    return !anyNode;
+}
+
 } // namespace corvane

@@ -63,4 +63,9 @@ PulseSources listPulseSources(std::chrono::milliseconds timeout)
     return std::move(query.sources);
 }
 
+bool hasPulseSources(std::chrono::milliseconds timeout)
+{
+    return !listPulseSources(timeout).microphones.empty();
+}
+
 } // namespace corvane

@@ -20,4 +20,7 @@ inline constexpr std::chrono::milliseconds pulseServerTimeout{2000};
 
 PulseSources listPulseSources(std::chrono::milliseconds timeout = pulseServerTimeout);
 
+// Whether a sound server answers with at least one source to record from.
+bool hasPulseSources(std::chrono::milliseconds timeout = pulseServerTimeout);
+
 } // namespace corvane

@@ -30,6 +30,8 @@
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
+#include "Corvane/recording/PermissionManagerContentViewController.h"
+#include "Corvane/recording/PermissionManagerWindowController.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/Toast.h"
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
@@ -37,6 +39,7 @@
 #include "tests/export/FakeExportJobExporter.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/FakePermissionBackend.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ShownPreview.h"
 #include "tests/support/VirtualDisplay.h"
@@ -470,6 +473,25 @@ TEST_F(WindowGoldenChild, ExportProgressSheet)
     testing::waitFor([&] { return manager->exportCount() == 0; });
 }
 
+// The permissions of a recording in each of the looks a row can have.
+TEST_F(WindowGoldenChild, PermissionsWindow)
+{
+    using Permission = PermissionManager::Permission;
+    using Status = PermissionManager::AuthorizationStatus;
+    const auto backend = std::make_shared<testing::FakePermissionBackend>();
+    backend->statuses = {{Permission::inputCapture, Status::authorized},
+                         {Permission::screenCapture, Status::denied},
+                         {Permission::audioCapture, Status::notDetermined},
+                         {Permission::videoCapture, Status::denied}};
+    PermissionManager manager(backend);
+    PermissionManagerWindowController window(manager);
+    window.contentViewController()->setPermissions(
+        {Permission::inputCapture, Permission::screenCapture, Permission::audioCapture, Permission::videoCapture});
+    window.move(0, 0);
+    window.show();
+    EXPECT_TRUE(matchesGolden(grab(window), "window-permissions"));
+}
+
 // Shows each state in a run of its own on one private X server and passes on its verdict.
 TEST(WindowGoldenTest, StatesMatchTheirGoldens)
 {
@@ -479,7 +501,7 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
                               "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
                               "Annotations", "SourcesMenu", "PresetsMenu", "ExportSavePanel",
-                              "ExportProgressSheet"}) {
+                              "ExportProgressSheet", "PermissionsWindow"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();

@@ -115,8 +115,8 @@ TEST(PermissionManager, ARequestLeadsToTheSettingsWhereTheDesktopRefusesOrHasDec
 
 TEST(PermissionManager, TheChangeOfAnAnsweredRequestArrivesOnTheMainThread)
 {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
+    QCoreApplication* application = QCoreApplication::instance();
+    ASSERT_TRUE(application);
     Fixture f;
     f.backend->answerOnAnotherThread = true;
     f.backend->afterRequest[Permission::audioCapture] = Status::denied;
@@ -124,7 +124,7 @@ TEST(PermissionManager, TheChangeOfAnAnsweredRequestArrivesOnTheMainThread)
     auto& center = wren::NotificationCenter::defaultCenter();
     const auto token = center.observe(std::string(NotificationName::permissionChangedNotification),
                                       [&](const wren::Notification&) {
-                                          onMainThread.push_back(QThread::currentThread() == application.thread());
+                                          onMainThread.push_back(QThread::currentThread() == application->thread());
                                       });
     f.manager.request(Permission::audioCapture);
     QCoreApplication::processEvents();

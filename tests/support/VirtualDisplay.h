@@ -11,13 +11,15 @@ namespace corvane::testing {
 // number itself and tells it on its standard output, so tests running side by side never meet.
 class VirtualDisplay {
 public:
-    // The screen as Xvfb takes it: width x height x depth.
-    explicit VirtualDisplay(const QString& screen = "640x480x24")
+    // The screen as Xvfb takes it: width x height x depth; more arguments of Xvfb's own (such as
+    // "-extension", "RECORD" to turn an extension off).
+    explicit VirtualDisplay(const QString& screen = "640x480x24", const QStringList& serverArguments = {})
     {
         server_.setProcessChannelMode(QProcess::SeparateChannels);
         // -noreset: by default the server resets when its last client leaves, and a test that
         // connects just after a helper program (setxkbmap, xclip) has left is refused meanwhile.
-        server_.start("Xvfb", {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+        server_.start("Xvfb", QStringList{"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"} +
+                                  serverArguments);
         if (!server_.waitForStarted(10000)) return;
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
