@@ -4,6 +4,7 @@
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/panels/AlertPrompts.h"
+#include "Corvane/recording/ScreenSelectionManager.h"
 #include "Corvane/services/TipsAlert.h"
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/UserNotification.h"
@@ -67,7 +68,11 @@ MainViewServices MainViewServices::standard()
     services.now = [] { return QDateTime::currentDateTime(); };
     services.temporaryImagesFolder = standardTemporaryImagesFolder;
     services.screenGrabs = makeX11ScreenGrabs();
-    services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
+    services.makeSelectionManager = [grabs = services.screenGrabs] {
+        return makeScreenSelectionManager([grabs](const CaptureScreen& screen) -> std::optional<QImage> {
+            return grabs->displayImage(screen.displayId, screen.bounds.translated(-screen.displayBounds.topLeft()));
+        });
+    };
     services.permissionManager = std::make_shared<PermissionManager>(std::make_shared<NoScreenCapturePermission>());
     services.exportManager = ExportManager::shared();
     services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),
