@@ -68,11 +68,7 @@ MainViewServices MainViewServices::standard()
     services.now = [] { return QDateTime::currentDateTime(); };
     services.temporaryImagesFolder = standardTemporaryImagesFolder;
     services.screenGrabs = makeX11ScreenGrabs();
-    services.makeSelectionManager = [grabs = services.screenGrabs] {
-        return makeScreenSelectionManager([grabs](const CaptureScreen& screen) -> std::optional<QImage> {
-            return grabs->displayImage(screen.displayId, screen.bounds.translated(-screen.displayBounds.topLeft()));
-        });
-    };
+    services.makeSelectionManager = [] { return makeScreenSelectionManager(); };
     services.permissionManager = std::make_shared<PermissionManager>(std::make_shared<NoScreenCapturePermission>());
     services.exportManager = ExportManager::shared();
     services.userPresets = std::shared_ptr<SnapshotSettingsManager>(&SnapshotSettingsManager::shared(),

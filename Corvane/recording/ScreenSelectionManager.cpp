@@ -4,6 +4,7 @@
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/ToastWindow.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/capture/ScreenPictures.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -30,8 +31,7 @@ std::optional<Qt::KeyboardModifier> modifierOfKey(int key)
 
 } // namespace
 
-ScreenSelectionManager::ScreenSelectionManager(ScreenGrab grab, X11Session session)
-    : grab_(std::move(grab)), session_(std::move(session))
+ScreenSelectionManager::ScreenSelectionManager(X11Session session) : session_(std::move(session))
 {
 }
 
@@ -55,11 +55,12 @@ void ScreenSelectionManager::startSelection()
     }
     // The screens as they are now: panels show these pictures, the loupe reads them.
     const ScreenSpace space = applicationScreenSpace();
-    for (const CaptureScreen& screen : desktop_->screens) {
-        std::optional<QImage> picture = grab_ ? grab_(screen) : std::nullopt;
-        state_->pictures.push_back({space.toScreen(screen.bounds), picture.value_or(QImage())});
-    }
-    if (auto connection = x11::connectForCapture(session_)) windowList_ = std::move(*connection);
+    std::vector<QRect> bounds;
+    for (const CaptureScreen& screen : desktop_->screens) bounds.push_back(screen.bounds);
+    std::vector<std::optional<QImage>> pictures = grabScreenPictures(bounds, session_);
+    for (std::size_t index = 0; index < bounds.size(); ++index)
+        state_->pictures.push_back({space.toScreen(bounds[index]), pictures[index].value_or(QImage())});
+    windowList_.emplace(session_);
     desktop_->stackedWindows = [this] { return queryWindows(); };
     desktop_->ownWindows = [this] { return ownWindows(); };
 
@@ -106,8 +107,7 @@ void ScreenSelectionManager::watchScreenChanges()
 
 std::optional<std::vector<StackedWindow>> ScreenSelectionManager::queryWindows()
 {
-    if (!windowList_) return std::nullopt;
-    return stackedWindows(windowList_->get(), windowList_->root());
+    return windowList_ ? windowList_->windows() : std::nullopt;
 }
 
 std::vector<std::uint32_t> ScreenSelectionManager::ownWindows() const
@@ -239,9 +239,9 @@ void ScreenSelectionManager::hideWindowScreens()
     windowsScreen_.clear();
 }
 
-std::unique_ptr<SelectionManager> makeScreenSelectionManager(ScreenSelectionManager::ScreenGrab grab)
+std::unique_ptr<SelectionManager> makeScreenSelectionManager()
 {
-    return std::make_unique<ScreenSelectionManager>(std::move(grab));
+    return std::make_unique<ScreenSelectionManager>();
 }
 
 } // namespace corvane

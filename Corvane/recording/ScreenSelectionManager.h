@@ -3,7 +3,7 @@
 #include "Corvane/recording/SelectionManager.h"
 #include "Corvane/recording/WindowScreen.h"
 #include "Corvane/recording/WindowSelectionState.h"
-#include "platform/capture/X11Connection.h"
+#include "platform/capture/StackedWindowsWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,10 +23,7 @@ namespace corvane {
 // keyboard or a change of the screens ends it. Every pick uses a new manager.
 class ScreenSelectionManager : public QObject, public SelectionManager, public WindowScreenViewDelegate {
 public:
-    // Takes the picture of one screen (the whole screen, as it is at the call).
-    using ScreenGrab = std::function<std::optional<QImage>(const CaptureScreen&)>;
-
-    explicit ScreenSelectionManager(ScreenGrab grab, X11Session session = X11Session::fromEnvironment());
+    explicit ScreenSelectionManager(X11Session session = X11Session::fromEnvironment());
     ~ScreenSelectionManager() override;
 
     void startSelection() override;
@@ -56,9 +53,8 @@ private:
     std::optional<std::vector<StackedWindow>> queryWindows();
     std::vector<std::uint32_t> ownWindows() const;
 
-    ScreenGrab grab_;
     X11Session session_;
-    std::optional<x11::Connection> windowList_;
+    std::optional<StackedWindowsWatch> windowList_;
     std::shared_ptr<WindowSelectionState> state_ = std::make_shared<WindowSelectionState>();
     std::shared_ptr<PickerDesktop> desktop_ = std::make_shared<PickerDesktop>();
     std::vector<std::unique_ptr<WindowScreen>> windowsScreen_;
@@ -69,7 +65,7 @@ private:
     bool started_ = false;
 };
 
-// The picker of the application's screens, taking their pictures through the grab given.
-std::unique_ptr<SelectionManager> makeScreenSelectionManager(ScreenSelectionManager::ScreenGrab grab);
+// The picker of the application's screens.
+std::unique_ptr<SelectionManager> makeScreenSelectionManager();
 
 } // namespace corvane

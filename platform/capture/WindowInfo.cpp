@@ -1,5 +1,6 @@
 #include "platform/capture/WindowInfo.h"
 
+#include "platform/capture/ScreenSpace.h"
 #include "platform/capture/X11Connection.h"
 #include "platform/system/XcbSupport.h"
 
@@ -306,10 +307,7 @@ std::optional<WindowInfo::ScreenAndFrame> WindowInfo::screenAndFrame(std::uint32
     const auto displays = screenDisplays(session);
     const std::vector<ScreenDisplay> known = displays ? *displays : std::vector<ScreenDisplay>{};
     ScreenAndFrame result{screenContaining(window->bounds, known), window->bounds};
-    if (!known.empty()) {
-        const int height = known.front().bounds.height();
-        result.frame.moveTop(height - window->bounds.y() - window->bounds.height());
-    }
+    if (!known.empty()) result.frame = ScreenSpace(known.front().bounds.height()).toScreen(window->bounds);
     return result;
 }
 

@@ -1,6 +1,5 @@
 // Picks as a user makes them, on a private X server with two monitors made of one output's
 // halves (neither has an output of its own name): XTest moves the pointer and presses the keys.
-#include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/recording/ScreenSelectionManager.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/EventLoopWait.h"
@@ -43,10 +42,7 @@ protected:
     std::unique_ptr<ScreenSelectionManager> startPick()
     {
         delegate = PickDelegate();
-        auto grabs = makeX11ScreenGrabs();
-        auto manager = std::make_unique<ScreenSelectionManager>([grabs](const CaptureScreen& screen) {
-            return grabs->displayImage(screen.displayId, screen.bounds.translated(-screen.displayBounds.topLeft()));
-        });
+        auto manager = std::make_unique<ScreenSelectionManager>();
         manager->delegate = &delegate;
         manager->startSelection();
         testing::runEvents(300);
