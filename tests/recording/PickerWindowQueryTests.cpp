@@ -1,6 +1,7 @@
 // The picker's window offers over a real X server: test windows at known places on two
 // monitors made of one output's halves, with a window manager and without one.
 #include "Corvane/recording/PickerCandidates.h"
+#include "platform/capture/StackedWindowsWatch.h"
 #include "platform/capture/X11Connection.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11ClientWindows.h"
@@ -66,6 +67,33 @@ TEST(PickerWindowQuery, OffersTheWindowsInFrontOnEachMonitor)
         EXPECT_EQ(offeredIds(right), (std::vector<std::uint32_t>{across, unnamed}));
         (void)covered;
     }
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(PickerWindowQuery, TheWatchAsksAgainOnlyAfterAChange)
+{
+    testing::VirtualDisplay display("640x480x24");
+    ASSERT_TRUE(display.ready());
+    testing::X11ClientWindows clients(display.name().toStdString());
+    ASSERT_TRUE(clients.ready());
+    const auto first = clients.make({.x = 10, .y = 10, .netName = "first", .withWmState = true});
+    StackedWindowsWatch watch(X11Session{display.name().toStdString(), "x11"});
+    const auto ids = [&] {
+        std::vector<std::uint32_t> listed;
+        for (const StackedWindow& window : watch.windows().value_or(std::vector<StackedWindow>{}))
+            listed.push_back(window.windowId);
+        return listed;
+    };
+    EXPECT_EQ(ids(), std::vector<std::uint32_t>{first});
+    const auto second = clients.make({.x = 50, .y = 50, .netName = "second", .withWmState = true});
+    EXPECT_EQ(ids(), (std::vector<std::uint32_t>{second, first})) << "a window mapped since is seen";
+    clients.destroy(first);
+    EXPECT_EQ(ids(), std::vector<std::uint32_t>{second}) << "a window gone since is dropped";
 }
 
 } // namespace
