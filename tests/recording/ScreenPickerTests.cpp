@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,13 @@ TEST_F(ScreenPickerChild, PicksWindowsScreensAndAreas)
         ASSERT_TRUE(waitForFinish());
         ASSERT_TRUE(manager->selection());
         EXPECT_EQ(manager->selection()->rect, QRect(0, 450, 50, 30));
+    }
+    {
+        SCOPED_TRACE("a change of the screens cancels (last: the monitors change)");
+        auto manager = startPick();
+        QProcess::execute("xrandr", {"--delmonitor", "RIGHT"});
+        ASSERT_TRUE(waitForFinish());
+        EXPECT_FALSE(manager->selection());
     }
 }
 
