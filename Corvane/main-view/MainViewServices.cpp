@@ -4,6 +4,7 @@
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/panels/AlertPrompts.h"
+#include "Corvane/recording/ScreenSelectionManager.h"
 #include "Corvane/services/TipsAlert.h"
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/UserNotification.h"
@@ -58,7 +59,7 @@ MainViewServices MainViewServices::standard()
     services.now = [] { return QDateTime::currentDateTime(); };
     services.temporaryImagesFolder = standardTemporaryImagesFolder;
     services.screenGrabs = makeX11ScreenGrabs();
-    services.makeSelectionManager = [] { return std::unique_ptr<SelectionManager>(); };
+    services.makeSelectionManager = [] { return makeScreenSelectionManager(); };
     services.permissionManager =
         std::shared_ptr<PermissionManager>(&PermissionManager::shared(), [](PermissionManager*) {});
     services.exportManager = ExportManager::shared();

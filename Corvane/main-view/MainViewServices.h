@@ -36,7 +36,8 @@ public:
     virtual ~ScreenGrabs() = default;
     // The whole display (a RandR output id).
     virtual std::optional<QImage> displayImage(std::uint32_t displayId) = 0;
-    // A rectangle of the display, in its coordinates with y down.
+    // A rectangle of the display, in its coordinates with y down; a part past its edges shows
+    // what the neighbouring displays show there.
     virtual std::optional<QImage> displayImage(std::uint32_t displayId, const QRect& rect) = 0;
     // Every display in one picture the size of the union of their bounds, made of each
     // display's own grab.

@@ -10,6 +10,7 @@
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/capture/ScreenSpace.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -31,12 +32,6 @@ void deliverImage(QPointer<MainViewController> editor, std::optional<QImage> ima
             if (editor) editor->newDocumentWithContent(image);
         },
         Qt::QueuedConnection);
-}
-
-// The picker's rectangles have y up; the display's have y down.
-QRect flipped(const QRect& rect, int height)
-{
-    return QRect(rect.x(), height - (rect.y() + rect.height()), rect.width(), rect.height());
 }
 
 bool contains(const std::vector<AssetType>& types, AssetType type)
@@ -108,7 +103,8 @@ void MainViewController::snapshotScreenArea(std::uint32_t displayId, const std::
     }
     const auto height = grabs->displayHeight(displayId);
     if (!height) return;
-    newDocumentWithImage(grabs->displayImage(displayId, flipped(*rect, *height)));
+    // The picker hands areas with y up; the grab takes them with y down.
+    newDocumentWithImage(grabs->displayImage(displayId, ScreenSpace::flippedWithin(*rect, *height)));
 }
 
 void MainViewController::snapshotFromDevice(const QString& localizedName)
@@ -250,7 +246,7 @@ void MainViewController::selectionDidFinish(SelectionManager& manager)
         std::optional<QRect> crop = selection->rect;
         if (crop && services_.screenGrabs)
             if (const auto height = services_.screenGrabs->displayHeight(*selection->displayId))
-                crop = flipped(*crop, *height);
+                crop = ScreenSpace::flippedWithin(*crop, *height);
         const auto started = recordManager().record(*selection->displayId, crop, withComments);
         if (started) return;
         requestedAssetTypes_.reset();

@@ -76,7 +76,8 @@ public:
         if (!connection) return std::nullopt;
         const auto bounds = displayBounds(*connection, displayId);
         if (!bounds) return std::nullopt;
-        return grabRoot(*connection, rect.translated(bounds->topLeft()).intersected(*bounds));
+        // An area drawn across the display's edge takes what the neighbouring displays show there.
+        return grabRoot(*connection, rect.translated(bounds->topLeft()));
     }
 
     std::optional<QImage> allScreensFrame() override

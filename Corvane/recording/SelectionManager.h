@@ -1,6 +1,7 @@
 #pragma once
 
-// The on-screen picker of an area or a window. The recording issue builds it.
+// The on-screen picker of a screen, an area or a window (ScreenSelectionManager), as the main
+// view starts it and reads its result.
 
 #include <QRect>
 

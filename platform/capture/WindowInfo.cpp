@@ -1,5 +1,6 @@
 #include "platform/capture/WindowInfo.h"
 
+#include "platform/capture/ScreenSpace.h"
 #include "platform/capture/X11Connection.h"
 #include "platform/system/XcbSupport.h"
 
@@ -20,6 +21,8 @@ constexpr std::uint32_t windowPropertyLength = 4096;
 struct WindowListAtoms {
     xcb_atom_t clientListStacking, wmState, netWmState, netWmStateHidden, windowType, typeNormal, typeDialog,
         typeUtility, netWmName, utf8String, netWmPid, sharingNone;
+    // The other kinds, in WindowKind's order from desktop on.
+    xcb_atom_t typeDesktop, typeDock, typeToolbar, typeMenu, typeSplash, typeNotification;
 };
 
 WindowListAtoms internWindowListAtoms(xcb_connection_t* connection)
@@ -27,9 +30,12 @@ WindowListAtoms internWindowListAtoms(xcb_connection_t* connection)
     const auto atoms = x11::internAtoms(
         connection, {"_NET_CLIENT_LIST_STACKING", "WM_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
                      "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG",
-                     "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_PID", sharingNoneProperty});
-    return {atoms[0], atoms[1], atoms[2], atoms[3], atoms[4], atoms[5],
-            atoms[6], atoms[7], atoms[8], atoms[9], atoms[10], atoms[11]};
+                     "_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_NAME", "UTF8_STRING", "_NET_WM_PID", sharingNoneProperty,
+                     "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                     "_NET_WM_WINDOW_TYPE_MENU", "_NET_WM_WINDOW_TYPE_SPLASH", "_NET_WM_WINDOW_TYPE_NOTIFICATION"});
+    return {atoms[0],  atoms[1],  atoms[2],  atoms[3],  atoms[4],  atoms[5],  atoms[6],
+            atoms[7],  atoms[8],  atoms[9],  atoms[10], atoms[11], atoms[12], atoms[13],
+            atoms[14], atoms[15], atoms[16], atoms[17]};
 }
 
 xcb_get_property_cookie_t askWindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
@@ -94,6 +100,7 @@ struct WindowDescription {
     bool known = false;   // the server answered for it
     bool shown = false;   // mapped, and not minimised
     std::optional<WindowLayer> layer;
+    WindowKind kind = WindowKind::normal;
     std::optional<std::string> name;
     std::optional<std::uint32_t> pid;
     std::string windowClass;
@@ -112,6 +119,21 @@ std::optional<WindowLayer> windowLayerOf(const WindowPropertyReply& type, bool t
         if (kind == atoms.typeUtility) return WindowLayer::utility;
     }
     return std::nullopt;
+}
+
+WindowKind windowKindOf(const WindowPropertyReply& type, bool transient, const WindowListAtoms& atoms)
+{
+    if (!type) return transient ? WindowKind::dialog : WindowKind::normal;
+    const std::pair<xcb_atom_t, WindowKind> known[] = {
+        {atoms.typeNormal, WindowKind::normal},   {atoms.typeDialog, WindowKind::dialog},
+        {atoms.typeUtility, WindowKind::utility}, {atoms.typeDesktop, WindowKind::desktop},
+        {atoms.typeDock, WindowKind::dock},       {atoms.typeToolbar, WindowKind::toolbar},
+        {atoms.typeMenu, WindowKind::menu},       {atoms.typeSplash, WindowKind::splash},
+        {atoms.typeNotification, WindowKind::notification}};
+    for (const std::uint32_t word : windowPropertyWords(type))
+        for (const auto& [atom, kind] : known)
+            if (word == atom) return kind;
+    return WindowKind::other;
 }
 
 // The class part of WM_CLASS ("instance\0class\0").
@@ -149,6 +171,7 @@ WindowDescription readWindowDescription(xcb_connection_t* connection, const Wind
     description.shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
                         std::ranges::find(states, atoms.netWmStateHidden) == states.end();
     description.layer = windowLayerOf(type, transientFor != nullptr, atoms);
+    description.kind = windowKindOf(type, transientFor != nullptr, atoms);
     description.name = windowPropertyText(netName);
     // WM_NAME is Latin-1 (STRING) or, rarely, compound text read as Latin-1 too.
     if (!description.name || description.name->empty())
@@ -284,11 +307,27 @@ std::optional<WindowInfo::ScreenAndFrame> WindowInfo::screenAndFrame(std::uint32
     const auto displays = screenDisplays(session);
     const std::vector<ScreenDisplay> known = displays ? *displays : std::vector<ScreenDisplay>{};
     ScreenAndFrame result{screenContaining(window->bounds, known), window->bounds};
-    if (!known.empty()) {
-        const int height = known.front().bounds.height();
-        result.frame.moveTop(height - window->bounds.y() - window->bounds.height());
-    }
+    if (!known.empty()) result.frame = ScreenSpace(known.front().bounds.height()).toScreen(window->bounds);
     return result;
+}
+
+std::optional<std::vector<StackedWindow>> stackedWindows(xcb_connection_t* connection, std::uint32_t root)
+{
+    if (!connection || xcb_connection_has_error(connection)) return std::nullopt;
+    const WindowListAtoms atoms = internWindowListAtoms(connection);
+    std::vector<WindowQuery> queries;
+    for (const xcb_window_t client : clientWindowsFrontFirst(connection, root, atoms))
+        queries.push_back(askWindowDescription(connection, root, atoms, client));
+
+    std::vector<StackedWindow> windows;
+    for (const WindowQuery& query : queries) {
+        const WindowDescription description = readWindowDescription(connection, query, atoms);
+        if (!description.known) continue; // gone meanwhile
+        windows.push_back({query.window, description.bounds, description.kind, description.shown,
+                           description.sharingNone, description.name && !description.name->empty()});
+    }
+    if (xcb_connection_has_error(connection)) return std::nullopt;
+    return windows;
 }
 
 std::optional<ScreenDisplay> screenContaining(const QRect& rect, const std::vector<ScreenDisplay>& displays)

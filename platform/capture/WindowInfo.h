@@ -50,6 +50,28 @@ struct WindowInfo {
 // The window ranks that the list keeps, as the desktop's window types map to them.
 enum class WindowLayer : int { normal = 0, dialog = 3, utility = 19 };
 
+// The desktop's kind of a window: the first of its _NET_WM_WINDOW_TYPE list that is known here;
+// an untyped window is normal, or a dialog when it belongs to another window.
+enum class WindowKind { normal, dialog, utility, desktop, dock, toolbar, menu, splash, notification, other };
+
+// One window of the stacking order as the server tells it, unfiltered, for callers that choose
+// by rules of their own.
+struct StackedWindow {
+    std::uint32_t windowId = 0; // the client window
+    QRect bounds;               // its client area in root coordinates
+    WindowKind kind = WindowKind::normal;
+    bool shown = false;         // mapped, and not minimised
+    bool sharingNone = false;   // marked with sharingNoneProperty
+    bool named = false;
+
+    bool operator==(const StackedWindow&) const = default;
+};
+
+// The client windows front first, on a connection the caller keeps (so that a caller asking
+// often pays no connection each time); the replies of all windows come in one round trip. None
+// when the server cannot be asked.
+std::optional<std::vector<StackedWindow>> stackedWindows(xcb_connection_t* connection, std::uint32_t root);
+
 // The first display, in the server's order, whose bounds meet the rectangle (root coordinates).
 std::optional<ScreenDisplay> screenContaining(const QRect& rect, const std::vector<ScreenDisplay>& displays);
 

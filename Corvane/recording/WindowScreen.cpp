@@ -1,0 +1,24 @@
+#include "Corvane/recording/WindowScreen.h"
+
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+WindowScreen::WindowScreen(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
+                           std::shared_ptr<const PickerDesktop> desktop)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                           Qt::WindowStaysOnTopHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAccessibleName(tr("Screen picker"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new WindowScreenView(screen, std::move(state), std::move(desktop), this);
+    layout->addWidget(view_);
+    if (screen.screen) setScreen(screen.screen);
+    if (screen.screen) setGeometry(screen.screen->geometry());
+}
+
+} // namespace corvane

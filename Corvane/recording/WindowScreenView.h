@@ -1,0 +1,84 @@
+#pragma once
+
+#include "Corvane/recording/PickerCandidates.h"
+#include "Corvane/recording/WindowSelectionState.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace corvane {
+
+class WindowScreenView;
+
+// The panels' channel to the manager of the pick.
+class WindowScreenViewDelegate {
+public:
+    virtual ~WindowScreenViewDelegate() = default;
+    virtual void windowScreenView(WindowScreenView& view, const WindowSelection& item) = 0;
+    virtual void windowScreenViewDidCancel(WindowScreenView& view) = 0;
+};
+
+// What a panel asks of the desktop, given by the manager of the pick.
+struct PickerDesktop {
+    std::vector<CaptureScreen> screens;
+    std::function<std::optional<std::vector<StackedWindow>>()> stackedWindows;
+    std::function<std::vector<std::uint32_t>()> ownWindows; // the pick's panels
+};
+
+// The content of one panel: the frozen picture of its screen, the item under the mouse, and in
+// precise mode the drawn area, a crosshair, the coordinate label and the loupe. Its own
+// coordinates (the panel's, bottom-left origin, device pixels) meet Qt's at paintEvent.
+class WindowScreenView : public QWidget {
+public:
+    WindowScreenView(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
+                     std::shared_ptr<const PickerDesktop> desktop, QWidget* parent = nullptr);
+
+    WindowScreenViewDelegate* delegate = nullptr;
+    const CaptureScreen& screen() const { return screen_; }
+    const PanelPlace& place() const { return place_; }
+    const WindowSelections& windows() const { return windows_; }
+    const WindowSelections& screens() const { return screens_; }
+    const std::shared_ptr<WindowSelection>& currentWindow() const { return currentWindow_; }
+
+    // Asks the desktop for its windows and screens anew.
+    void updateWindows();
+    // The cursor of the mode and purpose: none (hidden) in precise mode, else the camera.
+    QCursor makeCursor() const;
+    // The drag end kept on the screen where the drag began (screen space).
+    QPoint computeClampedSelectionEnd() const;
+    // The mouse in the panel's coordinates (bottom-left origin) and in screen space.
+    QPoint mouseInView() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QPoint toView(const QPointF& widgetPoint) const;
+    void updateHover();
+    void drawSelection(QPainter& painter) const;
+    void drawInfo(QPainter& painter, QPoint mouse);
+
+    CaptureScreen screen_;
+    PanelPlace place_;
+    std::shared_ptr<WindowSelectionState> state_;
+    std::shared_ptr<const PickerDesktop> desktop_;
+    WindowSelections screens_;
+    WindowSelections windows_;
+    std::shared_ptr<WindowSelection> currentWindow_;
+    QTimer timer_;
+    bool mouseInside_ = false;
+};
+
+// The accent colour that fills what would be picked.
+QColor pickerAccentColor();
+
+} // namespace corvane

@@ -1,0 +1,166 @@
+// The screen picker on two 1920x1080 monitors of a private X server: from the start of a pick
+// to both panels painted, beside one XShm grab of both monitors; one redraw with the largest
+// loupe; and the window list of 50 windows as the picker asks for it after each event.
+
+#include "Corvane/recording/ScreenSelectionManager.h"
+#include "platform/capture/X11Connection.h"
+#include "platform/capture/ScreenPictures.h"
+#include "platform/capture/StackedWindowsWatch.h"
+#include "platform/capture/X11ShmGrabber.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11ClientWindows.h"
+#include "tests/support/X11TestInput.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+using namespace corvane;
+
+testing::VirtualDisplay* benchDisplay = nullptr;
+
+X11Session benchSession()
+{
+    return X11Session{benchDisplay->name().toStdString(), "x11"};
+}
+
+// Counts the paints of the views it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void finishPick(ScreenSelectionManager& manager)
+{
+    manager.stopSelection(std::nullopt);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+void BM_PickStartToPanelsPainted(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        ScreenSelectionManager manager(benchSession());
+        manager.startSelection();
+        PaintCounter counter;
+        for (const auto& panel : manager.windowsScreen()) panel->view().installEventFilter(&counter);
+        while (counter.paints < int(manager.windowsScreen().size())) QCoreApplication::processEvents();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        state.PauseTiming();
+        finishPick(manager);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PickStartToPanelsPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_OneShmGrabOfBothMonitors(benchmark::State& state)
+{
+    auto connection = x11::connectForCapture(benchSession());
+    if (!connection) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    x11::ShmGrabber grabber(connection->get());
+    const QRect both(0, 0, 3840, 1080);
+    if (!grabber.reserve(std::size_t(both.width()) * both.height())) {
+        state.SkipWithError("no shared memory");
+        return;
+    }
+    for (auto _ : state)
+        if (!grabber.receive(grabber.request(connection->root(), both), both)) state.SkipWithError("grab refused");
+}
+BENCHMARK(BM_OneShmGrabOfBothMonitors)->Unit(benchmark::kMillisecond);
+
+// The picker's own grab: a connection and a segment of its own, and each monitor cut out.
+void BM_PickerGrabOfBothMonitors(benchmark::State& state)
+{
+    const std::vector<QRect> monitors{{0, 0, 1920, 1080}, {1920, 0, 1920, 1080}};
+    for (auto _ : state) benchmark::DoNotOptimize(grabScreenPictures(monitors, benchSession()));
+}
+BENCHMARK(BM_PickerGrabOfBothMonitors)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawWithTheLargestLoupe(benchmark::State& state)
+{
+    testing::X11TestInput input(benchDisplay->name().toStdString());
+    input.movePointer(2400, 500);
+    ScreenSelectionManager manager(benchSession());
+    manager.startSelection();
+    manager.flagsChanged(Qt::ControlModifier);
+    manager.flagsChanged({});
+    input.movePointer(2500, 540);
+    for (int step = 0; step < 3; ++step) {
+        // Tab three times: the largest size.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(manager.windowsScreen().front().get(), &tab);
+    }
+    QElapsedTimer settle;
+    for (settle.start(); settle.elapsed() < 300;) QCoreApplication::processEvents();
+    WindowScreenView& view = manager.windowsScreen().back()->view();
+    if (manager.state().magnifier.magnifierSize != Magnifier::MagnifierSize::xl) state.SkipWithError("not the largest loupe");
+    for (auto _ : state) view.repaint();
+    finishPick(manager);
+}
+BENCHMARK(BM_RedrawWithTheLargestLoupe)->Unit(benchmark::kMillisecond);
+
+void BM_WindowListOfFiftyWindows(benchmark::State& state)
+{
+    testing::X11ClientWindows clients(benchDisplay->name().toStdString());
+    std::vector<xcb_window_t> windows;
+    for (int index = 0; index < 50; ++index)
+        windows.push_back(clients.make({.x = 40 * (index % 10), .y = 60 * (index / 10), .width = 300, .height = 200,
+                                        .netName = "window " + std::to_string(index), .withWmState = true}));
+    const PanelPlace place{ScreenSpace(1080), QRect(0, 0, 1920, 1080)};
+    WindowSelections items;
+    if (state.range(0) == 0) {
+        // Asked anew at each event.
+        auto connection = x11::connectForCapture(benchSession());
+        if (!connection) {
+            state.SkipWithError("no X server");
+            return;
+        }
+        for (auto _ : state) refreshWindowItems(items, stackedWindows(connection->get(), connection->root()), place, {});
+    } else {
+        // Asked again only after the server reported a change, as the picker does.
+        StackedWindowsWatch watch(benchSession());
+        for (auto _ : state) refreshWindowItems(items, watch.windows(), place, {});
+    }
+    state.counters["offered"] = double(items.size());
+    for (const xcb_window_t window : windows) clients.destroy(window);
+}
+BENCHMARK(BM_WindowListOfFiftyWindows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::VirtualDisplay display("3840x1080x24");
+    if (!display.ready()) return 1;
+    benchDisplay = &display;
+    display.run("xrandr", {"--setmonitor", "LEFT", "1920/100x1080/100+0+0", "screen"});
+    display.run("xrandr", {"--setmonitor", "RIGHT", "1920/100x1080/100+1920+0", "none"});
+    testing::X11TestInput input(display.name().toStdString());
+    input.showWindow(0, 0, 1920, 1080, 0x3a6ea5);
+    input.showWindow(1920, 0, 1920, 1080, 0x2e8b57);
+    qputenv("DISPLAY", display.name().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

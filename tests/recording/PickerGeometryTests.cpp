@@ -1,0 +1,193 @@
+// The picker's arithmetic without a window: drawn rectangles, the label, the loupe.
+#include "Corvane/recording/PickerGeometry.h"
+#include "Corvane/recording/WindowSelectionState.h"
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+namespace corvane {
+namespace {
+
+using SelectionType = Selection::SelectionType;
+
+TEST(PickerSelectionRect, DragsGiveRectanglesWithBothCornersInside)
+{
+    const struct {
+        const char* name;
+        QPoint start, end, clampedEnd;
+        SelectionType type;
+        QRect expected;
+        bool picked;
+    } cases[] = {
+        {"down right", {100, 100}, {199, 149}, {199, 149}, SelectionType::snapshot, {100, 100, 100, 50}, true},
+        {"up left", {199, 149}, {100, 100}, {100, 100}, SelectionType::snapshot, {100, 100, 100, 50}, true},
+        {"11 by 11 is an area", {100, 100}, {110, 110}, {110, 110}, SelectionType::snapshot, {100, 100, 11, 11}, true},
+        {"10 by 40 is not", {100, 100}, {109, 139}, {109, 139}, SelectionType::snapshot, {100, 100, 10, 40}, false},
+        {"a strip is shown but not picked", {0, 0}, {199, 7}, {199, 7}, SelectionType::snapshot, {0, 0, 200, 8}, false},
+        // (0, 0) is a desktop's corner like any other point.
+        {"from the origin", {0, 0}, {49, 29}, {49, 29}, SelectionType::snapshot, {0, 0, 50, 30}, true},
+        {"a recording ends on its screen", {600, 10}, {700, 40}, {639, 40}, SelectionType::record, {600, 10, 40, 31}, true},
+        {"a snapshot spans screens", {600, 10}, {700, 40}, {639, 40}, SelectionType::snapshot, {600, 10, 101, 31}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowSelectionState state;
+        state.selectionType = c.type;
+        state.beginDrag(c.start);
+        state.dragTo(c.end, c.clampedEnd);
+        EXPECT_EQ(state.selectionRect(), c.expected);
+        EXPECT_EQ(isPickedArea(state.selectionRect()), c.picked);
+    }
+}
+
+TEST(PickerSelectionRect, NoRectangleWithoutAPressAndAMove)
+{
+    WindowSelectionState state;
+    state.dragTo({50, 50}, {50, 50}); // a move with no press
+    EXPECT_TRUE(state.selectionRect().isEmpty());
+    state.beginDrag({10, 10}); // a click: pressed, never moved
+    EXPECT_TRUE(state.selectionRect().isEmpty());
+    state.dragTo({40, 40}, {40, 40});
+    EXPECT_EQ(state.selectionRect(), QRect(10, 10, 31, 31));
+    state.beginDrag({70, 70}); // a new press forgets the last drag's end
+    EXPECT_TRUE(state.selectionRect().isEmpty());
+}
+
+TEST(PickerLabel, TextAsPrintfWritesIt)
+{
+    EXPECT_EQ(pickerLabelText({5, 12}, {}), "x:0005\ny:0012");
+    EXPECT_EQ(pickerLabelText({-120, 7}, {}), "x:-120\ny:0007");
+    EXPECT_EQ(pickerLabelText({5, 12}, {0, 0, 8, 8}), "x:0005\ny:0012");
+    EXPECT_EQ(pickerLabelText({300, 40}, {100, 100, 200, 8}), "x:0300 w:0200\ny:0040 h:0008");
+}
+
+TEST(PickerLabel, StaysInsideThePanelWithTheIconNextToTheCursor)
+{
+    const QRect frame(0, 0, 640, 480);
+    const QSize text(60, 24);
+    const struct {
+        const char* name;
+        QPoint mouse;
+        int icon;
+        QRect label, iconSlot;
+    } cases[] = {
+        {"above right", {100, 100}, 0, {102, 102, 60, 24}, {}},
+        {"recording: icon on the left", {100, 100}, 32, {102, 102, 92, 24}, {102, 102, 32, 24}},
+        {"near the right edge", {600, 100}, 32, {506, 102, 92, 24}, {566, 102, 32, 24}},
+        {"near the top edge", {100, 470}, 0, {102, 444, 60, 24}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PickerLabelLayout layout = pickerLabelLayout(c.mouse, text, c.icon, frame);
+        EXPECT_EQ(layout.label, c.label);
+        EXPECT_EQ(layout.icon, c.iconSlot);
+        EXPECT_FALSE(layout.text.intersects(layout.icon));
+    }
+}
+
+TEST(PickerLoupe, PlacedBesideTheCursorAndAwayFromTheLabel)
+{
+    const QRect frame(0, 0, 640, 480);
+    const QSize loupe(112, 112);
+    const struct {
+        const char* name;
+        QPoint mouse;
+        QRect label;
+        QPoint origin;
+    } cases[] = {
+        {"below right", {100, 300}, {102, 302, 60, 24}, {102, 186}},
+        {"left near the right edge", {600, 300}, {538, 302, 60, 24}, {486, 186}},
+        // Above the cursor, then over the label: pushed up by its height.
+        {"bottom-right corner", {600, 20}, {538, 22, 60, 24}, {486, 48}},
+        // Label below the cursor (top edge): the loupe below it moves down past it.
+        {"label below", {100, 470}, {102, 444, 60, 24}, {102, 330}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(magnifierOrigin(c.mouse, loupe, c.label, frame), c.origin);
+    }
+}
+
+TEST(PickerLoupe, TabCyclesTheSizes)
+{
+    Magnifier loupe;
+    std::vector<int> sides{loupe.frame.width()};
+    for (int press = 0; press < 4; ++press) {
+        loupe.magnifierSize = Magnifier::next(loupe.magnifierSize);
+        loupe.updateFrame();
+        EXPECT_EQ(loupe.frame.width(), loupe.frame.height());
+        sides.push_back(loupe.frame.width());
+    }
+    EXPECT_EQ(sides, (std::vector<int>{112, 212, 512, 712, 112}));
+}
+
+// Two screens side by side, each picture a gradient of its own so that any pixel tells where it
+// was read.
+std::vector<ScreenPicture> twoScreenPictures()
+{
+    std::vector<ScreenPicture> screens;
+    for (int index = 0; index < 2; ++index) {
+        QImage picture(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, index * 200));
+        screens.push_back({QRect(index * 640, 0, 640, 480), picture});
+    }
+    return screens;
+}
+
+TEST(PickerLoupe, SamplesTheScreenUnderThePointAndShiftsAtEdges)
+{
+    const auto screens = twoScreenPictures();
+    const struct {
+        const char* name;
+        QPoint coordinate;
+        int xOffset, yOffset;
+        QRgb topLeft; // the first sampled pixel
+    } cases[] = {
+        // Screen space has y up: point y 300 is picture row 179; the square's top row is 5 above.
+        {"inside the first", {100, 300}, 0, 0, qRgb(95, 174, 0)},
+        {"two from the left edge", {2, 300}, -3, 0, qRgb(0, 174, 0)},
+        {"two from the bottom edge", {100, 2}, 0, -3, qRgb(95, (479 - 10) % 256, 0)},
+        {"at the top right corner", {639, 479}, 5, 5, qRgb(629 % 256, 0, 0)},
+        {"on the second screen", {740, 300}, 0, 0, qRgb(95, 174, 200)},
+        {"two from the second's left edge", {642, 300}, -3, 0, qRgb(0, 174, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Magnifier loupe;
+        loupe.coordinate = c.coordinate;
+        loupe.updateImage(screens);
+        ASSERT_EQ(loupe.backedImage.size(), QSize(11, 11));
+        EXPECT_EQ(loupe.xOffset, c.xOffset);
+        EXPECT_EQ(loupe.yOffset, c.yOffset);
+        EXPECT_EQ(loupe.backedImage.pixel(0, 0), c.topLeft);
+    }
+    Magnifier off;
+    off.coordinate = {2000, 10};
+    off.updateImage(screens);
+    EXPECT_TRUE(off.backedImage.isNull());
+}
+
+TEST(PickerLoupe, OutlinesTheMouseCell)
+{
+    // Two from the left edge at `small`: the red column sits three cells left of the centre.
+    Magnifier loupe;
+    loupe.coordinate = {2, 240};
+    loupe.updateImage(twoScreenPictures());
+    QImage canvas(loupe.frame.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        loupe.draw(painter, canvas.height());
+    }
+    const int column = 5 - 3; // cells from the left
+    const auto isRed = [](QRgb pixel) { return pixel == qRgb(255, 0, 0); };
+    EXPECT_TRUE(isRed(canvas.pixel(1 + column * 10, 3)));
+    EXPECT_FALSE(isRed(canvas.pixel(1 + 5 * 10, 3)));
+    // The centre row, as the mouse is not near the top or bottom.
+    EXPECT_TRUE(isRed(canvas.pixel(3, 1 + 5 * 10)));
+}
+
+} // namespace
+} // namespace corvane
