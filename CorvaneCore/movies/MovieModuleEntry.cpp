@@ -5,6 +5,7 @@
 #include "CorvaneCore/capture/CMIOUtils.h"
 #include "CorvaneCore/capture/CaptureDevices.h"
 #include "CorvaneCore/capture/CapturePhoto.h"
+#include "CorvaneCore/capture/CaptureStreamAdapter.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
@@ -64,6 +65,16 @@ public:
     }
 
     void enableScreenCaptureDevicesIfNeeded() const override { CMIOUtils::enableScreenCaptureDevicesIfNeeded(); }
+
+    std::shared_ptr<CaptureStreamInterface> makeCaptureStream(const CaptureStreamDevices& devices) const override
+    {
+        return makeCaptureStreamAdapter(devices);
+    }
+
+    std::unique_ptr<CaptureDeviceListInterface> makeCaptureDevices(const CaptureMediaType& mediaType) const override
+    {
+        return makeCaptureDeviceListAdapter(mediaType);
+    }
 
 private:
     // Guards the shared device list, which switches its discovery on each update.

@@ -115,8 +115,8 @@ TEST(PermissionManager, ARequestLeadsToTheSettingsWhereTheDesktopRefusesOrHasDec
 
 TEST(PermissionManager, TheChangeOfAnAnsweredRequestArrivesOnTheMainThread)
 {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
+    // The suite's application: a second one would leave the process without any once it goes.
+    QCoreApplication& application = *QCoreApplication::instance();
     Fixture f;
     f.backend->answerOnAnotherThread = true;
     f.backend->afterRequest[Permission::audioCapture] = Status::denied;
