@@ -438,3 +438,24 @@ TEST_F(RecordManagerTest, CancelStopsTheSessionAndClosesTheWindow)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The desktop's services reach the movie module's stream and lists through the interfaces.
+TEST(RecordManagerSystemServices, MakeTheModulesStreamAndDeviceLists)
+{
+    const RecordManagerServices services = RecordManagerServices::system(nullptr);
+    const auto muxed = services.makeDeviceList(CaptureMediaType::muxed());
+    ASSERT_NE(muxed, nullptr);
+    EXPECT_TRUE(muxed->devices().empty()) << "no phones or tablets are screens here";
+    const CaptureDevice microphone{"source", "Microphone", {MediaType::audio}, {}, "source"};
+    const auto stream = services.makeStream(CaptureStreamDevices{std::nullopt, 7u, std::nullopt, microphone});
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->screenId(), 7u);
+    EXPECT_EQ(stream->audioCaptureDevice(), microphone);
+    EXPECT_EQ(stream->videoPreviewLayer(AssetType::mainVideo), nullptr) << "no path before the session is prepared";
+}
+
+} // namespace
+} // namespace corvane
