@@ -106,7 +106,9 @@ public:
         };
         made.statusItemFactory = [this] {
             ++statusItemsMade;
-            return std::make_unique<testing::FakeStatusArea>(statusVisible);
+            auto area = std::make_unique<testing::FakeStatusArea>(statusVisible);
+            statusArea = area.get();
+            return area;
         };
         made.startDelay = std::chrono::milliseconds(1000);
         return made;
@@ -138,6 +140,7 @@ public:
     int alertResponse = ModalResponse::firstButton;
     int statusItemsMade = 0;
     bool statusVisible = false;
+    testing::FakeStatusArea* statusArea = nullptr;
     FakeDeviceList* microphoneList = nullptr;
     FakeDeviceList* cameraList = nullptr;
     std::vector<std::shared_ptr<FakeCaptureStream>> streams;
@@ -247,6 +250,11 @@ TEST_F(RecordManagerTest, TwoTakesShareOneStatusItemAndTheSecondReplacesTheStrea
         settle();
         manager.startRecord();
         stream().report(CaptureAction::startRecording);
+        settle();
+        ASSERT_NE(statusArea, nullptr);
+        statusArea->click(); // the stop item in the status area
+        EXPECT_EQ(stream().stopsRequested, 1);
+        EXPECT_NE(statusArea->image(), nullptr) << "stop.circle";
         stream().report(CaptureAction::willStopRecording);
         stream().report(CaptureAction::stopRecording, screenFiles());
         settle();
