@@ -13,7 +13,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/presets/SnapshotSettingsViewController.h"
 #include "Corvane/presets/PresetsManager.h"
-#include "Corvane/recording/StandInRecordManager.h"
+#include "Corvane/recording/RecordManager.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/timeline/StandInPlayer.h"
@@ -39,7 +39,7 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
       }),
       moviePlayer_(std::make_unique<StandInPlayer>()),
       parametizableViewController_(std::make_unique<ParameterizableViewController>()),
-      recordManager_(std::make_unique<StandInRecordManager>())
+      recordManager_(std::make_unique<RecordManager>(RecordManagerServices::system(services_.permissionManager), this))
 {
     setObjectName(QStringLiteral("MainViewController"));
     // Made with the editor, so that the first listing of the preset folder starts early.
@@ -223,7 +223,7 @@ void MainViewController::setParametizableViewController(std::unique_ptr<Paramete
     connectMovieTracksViewController();
 }
 
-void MainViewController::setRecordManager(std::unique_ptr<RecordManager> manager)
+void MainViewController::setRecordManager(std::unique_ptr<RecordManagerInterface> manager)
 {
     recordManager_ = std::move(manager);
     recordManager_->delegate = this;

@@ -33,7 +33,7 @@
 #include "Corvane/presets/PresetsToolbarMenuProvider.h"
 #include "Corvane/presets/ColorToolbarMenuProvider.h"
 #include "Corvane/presets/SnapshotToolbarMenuProvider.h"
-#include "Corvane/recording/RecordManager.h"
+#include "Corvane/recording/RecordManagerInterface.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "Corvane/services/AppState.h"
 #include "Corvane/services/ActionTarget.h"
@@ -143,8 +143,8 @@ public:
     void setMoviePlayer(std::unique_ptr<WFAVPlayer> player);
     ParameterizableViewController& parametizableViewController() { return *parametizableViewController_; }
     void setParametizableViewController(std::unique_ptr<ParameterizableViewController> controller);
-    RecordManager& recordManager() { return *recordManager_; }
-    void setRecordManager(std::unique_ptr<RecordManager> manager);
+    RecordManagerInterface& recordManager() { return *recordManager_; }
+    void setRecordManager(std::unique_ptr<RecordManagerInterface> manager);
     SelectionManager* selectionManager() const { return selectionManager_.get(); }
     CapturePhotoInterface* capturePhoto() const { return capturePhoto_.get(); }
     AppState& appState() { return *appState_; }
@@ -295,13 +295,15 @@ public:
     void selectionDidStart(SelectionManager& manager) override;
     void selectionWillFinish(SelectionManager& manager) override;
     void selectionDidFinish(SelectionManager& manager) override;
-    void recordManagerDidFinish(RecordManager& manager) override;
+    void recordManagerDidStart(RecordManagerInterface& manager) override;
+    void recordManagerDidFinish(RecordManagerInterface& manager) override;
+    void recordManagerDidCancel(RecordManagerInterface& manager, const std::optional<RecordError>& error) override;
     void recordAudioComment();
     void recordVideoComment();
     void startRecording(const std::vector<AssetType>& assetTypes);
     // The commands of the sources menu and its button; whether the action is one of them.
     bool sendSourceCommand(const QString& action, QObject* sender);
-    static void mergeCapturedAssets(const RecordManager::Assets& source,
+    static void mergeCapturedAssets(const RecordManagerInterface::Assets& source,
                                     std::map<AssetType, std::filesystem::path>& target);
 
     // ---------------------------------------------------------------- commands (MainViewActions.cpp)
@@ -407,7 +409,7 @@ private:
     std::unique_ptr<MovieCompositorInterface> movieCompositor_;
     std::unique_ptr<WFAVPlayer> moviePlayer_;
     std::unique_ptr<ParameterizableViewController> parametizableViewController_;
-    std::unique_ptr<RecordManager> recordManager_;
+    std::unique_ptr<RecordManagerInterface> recordManager_;
     std::unique_ptr<SelectionManager> selectionManager_;
     std::unique_ptr<CapturePhotoInterface> capturePhoto_;
     AppState ownAppState_;

@@ -242,12 +242,8 @@ void MainViewController::selectionDidFinish(SelectionManager& manager)
         return;
     }
     if (selection->displayId) {
-        // The recorder crops in the display's own coordinates, y down, like the grabs.
-        std::optional<QRect> crop = selection->rect;
-        if (crop && services_.screenGrabs)
-            if (const auto height = services_.screenGrabs->displayHeight(*selection->displayId))
-                crop = ScreenSpace::flippedWithin(*crop, *height);
-        const auto started = recordManager().record(*selection->displayId, crop, withComments);
+        // The pick's area is display-local with the origin at the bottom left, as the recorder crops.
+        const auto started = recordManager().record(*selection->displayId, selection->rect, withComments);
         if (started) return;
         requestedAssetTypes_.reset();
         orderWindowFront();
@@ -275,20 +271,29 @@ void MainViewController::startRecording(const std::vector<AssetType>& assetTypes
 {
     orderWindowOut();
     requestedAssetTypes_ = assetTypes;
-    if (auto started = recordManager().start(assetTypes, RecordManager::showRecordWindow); !started) {
+    if (auto started = recordManager().start(assetTypes, RecordManagerInterface::showRecordWindow); !started) {
         requestedAssetTypes_.reset();
         presentError(started.error());
         orderWindowFront();
     }
 }
 
-void MainViewController::mergeCapturedAssets(const RecordManager::Assets& source,
+void MainViewController::mergeCapturedAssets(const RecordManagerInterface::Assets& source,
                                              std::map<AssetType, std::filesystem::path>& target)
 {
     for (const auto& [type, info] : source) target[type] = info.url;
 }
 
-void MainViewController::recordManagerDidFinish(RecordManager& manager)
+void MainViewController::recordManagerDidStart(RecordManagerInterface&) {}
+
+void MainViewController::recordManagerDidCancel(RecordManagerInterface&, const std::optional<RecordError>&)
+{
+    // The recorder said what the user needs to know; a cancel only brings the editor back.
+    requestedAssetTypes_.reset();
+    orderWindowFront();
+}
+
+void MainViewController::recordManagerDidFinish(RecordManagerInterface& manager)
 {
     orderWindowFront();
     const std::optional<std::vector<AssetType>> requested = std::exchange(requestedAssetTypes_, std::nullopt);

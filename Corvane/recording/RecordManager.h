@@ -1,50 +1,171 @@
 #pragma once
 
-// What the editor needs of the recorder. The recording issue puts the real one behind it.
+#include "Corvane/recording/PermissionManager.h"
+#include "Corvane/recording/RecordManagerInterface.h"
+#include "Corvane/recording/RecordSources.h"
+#include "Corvane/recording/RecordViewControllerDelegate.h"
+#include "CorvaneCore/capture/CaptureStreamInterface.h"
+#include "commons/status/PlatformStatusItem.h"
 
-#include "Corvane/recording/RecordError.h"
-#include "CorvaneCore/capture/AssetType.h"
-#include "CorvaneCore/capture/CapturedAssetInfo.h"
+#include <QObject>
+#include <QRectF>
+#include <QStringList>
+#include <QTimer>
 
-#include <QRect>
-
-#include <cstdint>
-#include <expected>
-#include <map>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+namespace wren {
+class StatusItem;
+}
+
 namespace corvane {
 
-class RecordManager;
+class RecordWindowController;
+class Toast;
 
-class RecordManagerDelegate {
-public:
-    virtual ~RecordManagerDelegate() = default;
-    // A recording ended; its files are in the manager's assets. Main thread.
-    virtual void recordManagerDidFinish(RecordManager& manager) = 0;
+// A window to record: where it is and which display shows it, y down in global coordinates.
+struct WindowPlacement {
+    QRect windowBounds;
+    std::uint32_t displayId = 0;
+    QRect displayBounds;
 };
 
-class RecordManager {
+// What the recorder asks of the desktop and the movie module; tests put fakes here.
+struct RecordManagerServices {
+    std::shared_ptr<PermissionManager> permissionManager;
+    // A new stream of those devices; none when the module cannot make one.
+    std::function<std::shared_ptr<CaptureStreamInterface>(const CaptureStreamDevices& devices)> makeStream;
+    // A device list of the media type; none records without that kind of device.
+    std::function<std::unique_ptr<CaptureDeviceListInterface>(const CaptureMediaType& mediaType)> makeDeviceList;
+    std::function<std::vector<ScreenRecordSource>()> screens;
+    // The window's place; none for a window that is gone.
+    std::function<std::optional<WindowPlacement>(std::uint32_t windowId)> windowPlacement;
+    // Runs the warning before a window recording; gives the modal response of the button.
+    std::function<int(const QString& message, const QString& informative, const QStringList& buttons)> warningAlert;
+    wren::PlatformStatusItemFactory statusItemFactory; // empty: the desktop's tray
+    std::chrono::milliseconds startDelay{1000};
+
+    // The desktop's and the movie module's.
+    static RecordManagerServices system(std::shared_ptr<PermissionManager> permissionManager);
+};
+
+// Runs one recording at a time: checks the permissions, chooses the devices, prepares the capture
+// stream, shows the record window or a waiting toast, shows the stop item while recording, and
+// hands the files to its delegate. Main thread; the stream's actions are brought there.
+class RecordManager : public QObject, public RecordManagerInterface, public RecordViewControllerDelegate {
+    Q_OBJECT
+    Q_PROPERTY(bool canRecord READ canRecord WRITE setCanRecord NOTIFY canRecordChanged)
+    Q_PROPERTY(bool isRecording READ isRecording WRITE setIsRecording NOTIFY isRecordingChanged)
+
 public:
-    // Bit 0: show the record window and wait for its Record button.
-    enum Option : unsigned { showRecordWindow = 1 };
-    using Assets = std::map<AssetType, CapturedAssetInfo>;
+    explicit RecordManager(RecordManagerServices services, QObject* parent = nullptr);
+    ~RecordManager() override;
 
-    virtual ~RecordManager() = default;
+    bool canRecord() const { return canRecord_; }
+    void setCanRecord(bool canRecord);
+    bool isRecording() const { return isRecording_; }
+    void setIsRecording(bool isRecording);
 
-    RecordManagerDelegate* delegate = nullptr;
+    std::expected<void, RecordError> start(const std::vector<AssetType>& assetTypes, unsigned options) override;
+    std::expected<bool, RecordError> record(std::uint32_t windowId, bool withComments) override;
+    std::expected<void, RecordError> record(std::uint32_t displayId, const std::optional<QRect>& cropRect,
+                                            bool withComments) override;
+    // A screen or a device as the main video, cropped (display-local, origin bottom left).
+    std::expected<void, RecordError> record(const MainVideoSource& source, const std::optional<QRectF>& cropRect,
+                                            bool withComments);
+    const std::optional<Assets>& assets() const override { return assets_; }
 
-    // Prepares a recording of the asset types (in their order) and, with option bit 0, shows
-    // the record window.
-    virtual std::expected<void, RecordError> start(const std::vector<AssetType>& assetTypes, unsigned options) = 0;
-    // Records one window after the user confirmed; false when the user declined.
-    virtual std::expected<bool, RecordError> record(std::uint32_t windowId, bool withComments) = 0;
-    // Records a display (a RandR output), cropped to the rectangle (display coordinates, y down).
-    virtual std::expected<void, RecordError> record(std::uint32_t displayId, const std::optional<QRect>& cropRect,
-                                                    bool withComments) = 0;
-    // What the last recording left; none before one ended.
-    virtual const std::optional<Assets>& assets() const = 0;
+    Q_INVOKABLE void startRecord();
+    Q_INVOKABLE void stopRecord();
+    Q_INVOKABLE void cancelRecord();
+
+    void mainVideoDeviceDidChange(const std::optional<MainVideoSource>& source, RecordViewController* controller) override;
+    void videoCommentDeviceDidChange(const std::optional<CaptureDevice>& device, RecordViewController* controller) override;
+    void audioCommentDeviceDidChange(const std::optional<CaptureDevice>& device) override;
+
+    // What the current request records; read by tests and the window.
+    unsigned options() const { return options_; }
+    const std::vector<AssetType>& assetsType() const { return assetsType_; }
+    const std::shared_ptr<CaptureStreamInterface>& captureStream() const { return captureStream_; }
+    const std::optional<MainVideoSource>& videoCaptureDevice() const { return videoCaptureDevice_; }
+    const std::optional<CaptureDevice>& audioCaptureDevice() const { return audioCaptureDevice_; }
+    const std::optional<CaptureDevice>& webcamCaptureDevice() const { return webcamCaptureDevice_; }
+    const std::vector<MainVideoSource>& combinedVideoCaptureDevices() const { return combinedVideoCaptureDevices_; }
+    const std::optional<QRectF>& cropRect() const { return cropRect_; }
+    RecordWindowController* recordWindowController() const { return recordWindowController_.get(); }
+    Toast* waitingToast() const { return waitingToast_.get(); }
+    wren::StatusItem* statusItem() const { return statusItem_.get(); }
+    bool automaticStartPending() const { return startTimer_.isActive(); }
+
+    // The screens changed (added, removed, moved): the sources follow.
+    void screensDidChange();
+
+signals:
+    void canRecordChanged(bool canRecord);
+    void isRecordingChanged(bool isRecording);
+
+private:
+    // Preparing.
+    std::expected<void, RecordError> prepare();
+    void loadCaptureDevices();
+    void rebuildCombinedVideoCaptureDevices();
+    std::expected<void, RecordError> initCaptureStream();
+    std::expected<std::shared_ptr<CaptureStreamInterface>, RecordError> makeCaptureStream();
+    std::optional<MainVideoSource> defaultMainVideoSource() const;
+    std::optional<std::vector<CaptureDevice>> listedDevices(const CaptureDeviceListInterface* list) const;
+    std::optional<ScreenRecordSource> screenWithDisplayId(std::uint32_t displayId) const;
+    std::expected<void, RecordError> showRecordWindow();
+    void closeRecordWindow();
+    void applyCropRect();
+
+    // The stream's actions, on the main thread.
+    void handleStreamAction(std::uint64_t generation, CaptureAction action,
+                            const std::optional<CapturedAssets>& assets, const std::optional<CaptureStreamFailure>& error);
+    void streamDidPrepare();
+    void startRecording();
+    void streamDidStart();
+    void streamWillStop();
+    void streamDidStop(const std::optional<CapturedAssets>& assets, const std::optional<CaptureStreamFailure>& error);
+    void streamDidCancel(const std::optional<RecordError>& error);
+    void showStatusItem();
+    void hideStatusItem();
+
+    // Devices that come and go.
+    void videoCaptureDevicesDidChange();
+    void audioCaptureDevicesDidChange();
+    void webcamCaptureDevicesDidChange();
+    void updateVideoSourcesPopUp();
+    void updateDevicesPopUp();
+    void updateSelectedDevices();
+    void giveUp();
+    RecordViewController* openViewController() const;
+    bool requests(AssetType type) const;
+
+    RecordManagerServices services_;
+    unsigned options_ = RecordManagerInterface::showRecordWindow;
+    std::shared_ptr<CaptureStreamInterface> captureStream_;
+    std::unique_ptr<wren::StatusItem> statusItem_;
+    std::unique_ptr<RecordWindowController> recordWindowController_;
+    std::unique_ptr<Toast> waitingToast_;
+    bool canRecord_ = false;
+    bool isRecording_ = false;
+    std::unique_ptr<CaptureDeviceListInterface> videoCaptureDevices_;
+    std::unique_ptr<CaptureDeviceListInterface> audioCaptureDevices_;
+    std::unique_ptr<CaptureDeviceListInterface> webcamCaptureDevices_;
+    std::vector<MainVideoSource> combinedVideoCaptureDevices_;
+    std::optional<MainVideoSource> videoCaptureDevice_;
+    std::optional<CaptureDevice> audioCaptureDevice_;
+    std::optional<CaptureDevice> webcamCaptureDevice_;
+    std::optional<QRectF> cropRect_;
+    std::vector<AssetType> assetsType_;
+    std::optional<Assets> assets_;
+    QTimer startTimer_;
+    bool automaticStartArmed_ = false;
+    std::uint64_t streamGeneration_ = 0;
 };
 
 } // namespace corvane

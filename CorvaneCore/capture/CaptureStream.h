@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/capture/AssetType.h"
+#include "CorvaneCore/capture/CaptureAction.h"
 #include "CorvaneCore/capture/CaptureError.h"
 #include "CorvaneCore/capture/CapturePath.h"
 #include "CorvaneCore/capture/CapturedAssetInfo.h"
@@ -28,10 +29,6 @@ namespace corvane {
 class KeyDownEventsRecorder;
 class Metadata;
 class SerialQueue;
-
-enum class CaptureAction { prepareStarted = 0, prepareEnded = 1, startRecording = 2, stopRecording = 3, cancelRecording = 4, willStopRecording = 5 };
-
-using CapturedAssets = std::map<AssetType, CapturedAssetInfo>;
 
 // What a stream needs of the desktop, so that tests can put fakes behind it.
 struct CaptureStreamServices {

@@ -10,6 +10,7 @@
 // hands out, so that the programs hold no link to the module's own code.
 
 #include "CorvaneCore/capture/CapturePhotoInterface.h"
+#include "CorvaneCore/capture/CaptureStreamInterface.h"
 #include "CorvaneCore/composition/ExportJobExporter.h"
 #include "CorvaneCore/movies/MovieModuleError.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
@@ -58,6 +59,11 @@ public:
     // to record from; camera nodes the user may open (or no camera at all). Probed on each call.
     virtual bool microphoneAvailable() const = 0;
     virtual bool cameraAvailable() const = 0;
+
+    // A recording of those devices, not prepared yet.
+    virtual std::shared_ptr<CaptureStreamInterface> makeCaptureStream(const CaptureStreamDevices& devices) const = 0;
+    // A list of the devices of one media type, kept current.
+    virtual std::unique_ptr<CaptureDeviceListInterface> makeCaptureDevices(const CaptureMediaType& mediaType) const = 0;
 };
 
 // The module, opened on the first call from beside the programs' own libraries, or the reason it

@@ -5,6 +5,7 @@
 #include "CorvaneCore/capture/CMIOUtils.h"
 #include "CorvaneCore/capture/CaptureDevices.h"
 #include "CorvaneCore/capture/CapturePhoto.h"
+#include "CorvaneCore/capture/CaptureStreamAdapter.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
@@ -69,6 +70,16 @@ public:
 
     bool microphoneAvailable() const override { return hasPulseSources(); }
     bool cameraAvailable() const override { return cameraNodesAccessible(); }
+
+    std::shared_ptr<CaptureStreamInterface> makeCaptureStream(const CaptureStreamDevices& devices) const override
+    {
+        return makeCaptureStreamAdapter(devices);
+    }
+
+    std::unique_ptr<CaptureDeviceListInterface> makeCaptureDevices(const CaptureMediaType& mediaType) const override
+    {
+        return makeCaptureDeviceListAdapter(mediaType);
+    }
 
 private:
     // Guards the shared device list, which switches its discovery on each update.

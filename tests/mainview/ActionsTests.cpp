@@ -63,7 +63,7 @@ public:
     }
 };
 
-class FakeRecordManager : public RecordManager {
+class FakeRecordManager : public RecordManagerInterface {
 public:
     std::expected<void, RecordError> answer;
     std::vector<AssetType> askedTypes;

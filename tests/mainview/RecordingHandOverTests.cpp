@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A recorder that logs what it is asked and answers as the test says.
-class FakeRecordManager : public RecordManager {
+class FakeRecordManager : public RecordManagerInterface {
 public:
     struct WindowRecord {
         std::uint32_t windowId;
@@ -119,9 +119,9 @@ private:
     bool ok_ = true;
 };
 
-RecordManager::Assets assets(const std::map<AssetType, fs::path>& files)
+RecordManagerInterface::Assets assets(const std::map<AssetType, fs::path>& files)
 {
-    RecordManager::Assets result;
+    RecordManagerInterface::Assets result;
     for (const auto& [type, file] : files) result[type] = CapturedAssetInfo{type, file};
     return result;
 }
@@ -153,7 +153,7 @@ protected:
     }
 
     // The recorder ends with these files.
-    void finish(std::optional<RecordManager::Assets> recorded)
+    void finish(std::optional<RecordManagerInterface::Assets> recorded)
     {
         recorder->recorded = std::move(recorded);
         editor->recordManagerDidFinish(*recorder);
@@ -269,13 +269,28 @@ TEST_F(RecordingHandOverTest, AFinishWithoutAssetsIsLogged)
     EXPECT_EQ(editor->document(), before);
 }
 
+// A cancelled or given-up recording only brings the editor back: the recorder already told the
+// user what they need to know.
+TEST_F(RecordingHandOverTest, ACancelBringsTheEditorBackWithoutAnError)
+{
+    const auto before = editor->document();
+    editor->recordAudioComment();
+    ASSERT_FALSE(editor->isVisible());
+    editor->recordManagerDidStart(*recorder);
+    EXPECT_FALSE(editor->isVisible());
+    editor->recordManagerDidCancel(*recorder, RecordError::captureInputError());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(presented.empty());
+    EXPECT_EQ(editor->document(), before);
+}
+
 TEST_F(RecordingHandOverTest, CommentRequestsOpenTheRecordWindow)
 {
     editor->recordAudioComment();
     editor->recordVideoComment();
     const std::vector<std::pair<std::vector<AssetType>, unsigned>> expected{
-        {{AssetType::audioComment}, RecordManager::showRecordWindow},
-        {{AssetType::audioComment, AssetType::videoComment}, RecordManager::showRecordWindow}};
+        {{AssetType::audioComment}, RecordManagerInterface::showRecordWindow},
+        {{AssetType::audioComment, AssetType::videoComment}, RecordManagerInterface::showRecordWindow}};
     EXPECT_EQ(recorder->starts, expected);
     EXPECT_FALSE(editor->isVisible()) << "hidden while the record window is up";
 
@@ -325,7 +340,7 @@ TEST_F(RecordingHandOverTest, ThePickersResultIsHandedOver)
         {"window snapshot wins", Selection{1, QRect(0, 10, 100, 50), 77, Type::snapshot}, {}, true, {}, true,
          {QRect(0, 0, 5, 5)}, false, {}, false, false},
         {"area record", Selection{1, QRect(0, 10, 100, 50), std::nullopt, Type::record}, {}, true, {}, false, {},
-         false, FakeRecordManager::DisplayRecord{1, QRect(0, 840, 100, 50), false}, true, false},
+         false, FakeRecordManager::DisplayRecord{1, QRect(0, 10, 100, 50), false}, true, false},
         {"screen record with comments", Selection{1, std::nullopt, std::nullopt, Type::record},
          Qt::ShiftModifier | Qt::AltModifier, true, {}, false, {}, false,
          FakeRecordManager::DisplayRecord{1, std::nullopt, true}, true, false},

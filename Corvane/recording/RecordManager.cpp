@@ -1,0 +1,606 @@
+#include "Corvane/recording/RecordManager.h"
+
+#include "Corvane/controls/ImageLookup.h"
+#include "Corvane/recording/RecordDeviceRules.h"
+#include "Corvane/recording/RecordViewController.h"
+#include "Corvane/recording/RecordWindow.h"
+#include "Corvane/recording/RecordWindowController.h"
+#include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/services/ModalAlert.h"
+#include "Corvane/services/Preference.h"
+#include "Corvane/services/Toast.h"
+#include "Corvane/controls/ValueBinding.h"
+#include "commons/logging/AppLogger.h"
+#include "commons/status/StatusItem.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+QString recordManagerText(const char* key)
+{
+    return QCoreApplication::translate("RecordManager", key);
+}
+
+RecordError streamError(const CaptureStreamFailure& failure)
+{
+    return RecordError::internalError(failure.description);
+}
+
+ValueTransformer negateBoolean()
+{
+    const auto negate = [](const QVariant& value) { return QVariant(!value.toBool()); };
+    return ValueTransformer{negate, negate};
+}
+
+} // namespace
+
+RecordManager::RecordManager(RecordManagerServices services, QObject* parent) : QObject(parent), services_(std::move(services))
+{
+    startTimer_.setSingleShot(true);
+    startTimer_.setInterval(services_.startDelay);
+    connect(&startTimer_, &QTimer::timeout, this, &RecordManager::startRecording);
+    // Stands for the desktop's notice that the screens changed.
+    const auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &RecordManager::screensDidChange);
+    };
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+        connect(application, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+            watchScreen(screen);
+            screensDidChange();
+        });
+        connect(application, &QGuiApplication::screenRemoved, this, [this] { screensDidChange(); },
+                Qt::QueuedConnection);
+    }
+}
+
+RecordManager::~RecordManager()
+{
+    // The lists stop their notices before the manager goes.
+    videoCaptureDevices_.reset();
+    audioCaptureDevices_.reset();
+    webcamCaptureDevices_.reset();
+}
+
+void RecordManager::setCanRecord(bool canRecord)
+{
+    if (canRecord_ == canRecord) return;
+    canRecord_ = canRecord;
+    emit canRecordChanged(canRecord);
+}
+
+void RecordManager::setIsRecording(bool isRecording)
+{
+    if (isRecording_ == isRecording) return;
+    isRecording_ = isRecording;
+    emit isRecordingChanged(isRecording);
+}
+
+bool RecordManager::requests(AssetType type) const
+{
+    return std::ranges::find(assetsType_, type) != assetsType_.end();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+std::expected<bool, RecordError> RecordManager::record(std::uint32_t windowId, bool withComments)
+{
+    const auto placement = services_.windowPlacement ? services_.windowPlacement(windowId) : std::nullopt;
+    if (!placement) return std::unexpected(RecordError::internalError("cannot get window informations"));
+    // A window partly off its display records the part that shows.
+    const auto crop = windowCropRect(placement->windowBounds, placement->displayBounds);
+    if (!crop) return std::unexpected(crop.error());
+
+    const int response = services_.warningAlert(recordManagerText("record_warning_before_ScreenCaptureKit"),
+                                                recordManagerText("record_warning_before_ScreenCaptureKit_informative_text"),
+                                                {recordManagerText("OK"), recordManagerText("Cancel")});
+    if (response == ModalResponse::secondButton) return false;
+
+    ScreenRecordSource screen = screenWithDisplayId(placement->displayId)
+                                    .value_or(ScreenRecordSource{nullptr, {}, placement->displayId, {}, std::nullopt});
+    screen.displaySize = placement->displayBounds.size();
+    screen.area.reset();
+    if (auto recorded = record(MainVideoSource(screen), *crop, withComments); !recorded)
+        return std::unexpected(recorded.error());
+    return true;
+}
+
+std::expected<void, RecordError> RecordManager::record(std::uint32_t displayId, const std::optional<QRect>& cropRect,
+                                                       bool withComments)
+{
+    ScreenRecordSource screen = screenWithDisplayId(displayId)
+                                    .value_or(ScreenRecordSource{nullptr, {}, displayId, {}, std::nullopt});
+    std::optional<QRectF> crop;
+    if (cropRect && !cropRect->isEmpty()) {
+        const auto cut = displayCropRect(*cropRect, screen.displaySize);
+        if (!cut) return std::unexpected(cut.error());
+        crop = *cut;
+    }
+    return record(MainVideoSource(screen), crop, withComments);
+}
+
+std::expected<void, RecordError> RecordManager::record(const MainVideoSource& source, const std::optional<QRectF>& cropRect,
+                                                       bool withComments)
+{
+    webcamCaptureDevice_.reset();
+    audioCaptureDevice_.reset();
+    videoCaptureDevice_ = source;
+    cropRect_ = cropRect;
+    std::vector<AssetType> types{AssetType::mainVideo};
+    if (withComments) types.insert(types.end(), {AssetType::audioComment, AssetType::videoComment});
+    return start(types, 0);
+}
+
+std::expected<void, RecordError> RecordManager::start(const std::vector<AssetType>& assetTypes, unsigned options)
+{
+    startTimer_.stop();
+    automaticStartArmed_ = !(options & RecordManagerInterface::showRecordWindow);
+    options_ = options;
+    assetsType_ = assetTypes;
+    setCanRecord(false);
+    setIsRecording(false);
+
+    using Asked = PermissionManager::Permission;
+    const PermissionManager::Statuses statuses =
+        services_.permissionManager
+            ? services_.permissionManager->authorizationStatuses(
+                  {Asked::inputCapture, Asked::screenCapture, Asked::audioCapture, Asked::videoCapture},
+                  true)
+            : PermissionManager::Statuses{};
+    assetsType_ = removeUnauthorizedAssetTypes(assetsType_, statuses);
+    if (assetsType_.empty()) return std::unexpected(RecordError::permissionDenied());
+    const bool mainVideoAsked = std::ranges::find(assetTypes, AssetType::mainVideo) != assetTypes.end();
+    if (mainVideoAsked && !requests(AssetType::mainVideo)) return std::unexpected(RecordError::permissionDenied());
+    return prepare();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparing
+
+std::expected<void, RecordError> RecordManager::prepare()
+{
+    loadCaptureDevices();
+    if (requests(AssetType::audioComment))
+        audioCaptureDevice_ = defaultCommentDevice(Preferences::lastAudioCommentDeviceName().value(),
+                                                   listedDevices(audioCaptureDevices_.get()),
+                                                   audioCaptureDevices_ ? audioCaptureDevices_->defaultDevice() : std::nullopt);
+    if (requests(AssetType::videoComment))
+        webcamCaptureDevice_ = defaultCommentDevice(Preferences::lastVideoCommentDeviceName().value(),
+                                                    listedDevices(webcamCaptureDevices_.get()),
+                                                    webcamCaptureDevices_ ? webcamCaptureDevices_->defaultDevice() : std::nullopt);
+    if (auto stream = initCaptureStream(); !stream) return stream;
+    applyCropRect();
+
+    if (options_ & RecordManagerInterface::showRecordWindow) {
+        if (auto shown = showRecordWindow(); !shown) return shown;
+        recordWindowController_->showCentered();
+        return {};
+    }
+    waitingToast_ = std::make_unique<Toast>();
+    waitingToast_->show(recordManagerText("Prepare recording…"), 0);
+    return {};
+}
+
+void RecordManager::loadCaptureDevices()
+{
+    const auto makeList = [this](const CaptureMediaType& type) {
+        return services_.makeDeviceList ? services_.makeDeviceList(type) : nullptr;
+    };
+    videoCaptureDevices_ = makeList(CaptureMediaType::muxed());
+    audioCaptureDevices_ = makeList(CaptureMediaType::audio());
+    webcamCaptureDevices_ = makeList(CaptureMediaType::video());
+    rebuildCombinedVideoCaptureDevices();
+
+    // The lists tell on their own threads; the manager acts on the main thread, if it still exists.
+    const QPointer<RecordManager> guard(this);
+    const auto onMain = [guard](void (RecordManager::*changed)()) {
+        return [guard, changed] {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [guard, changed] { if (guard) (guard->*changed)(); }, Qt::QueuedConnection);
+        };
+    };
+    if (videoCaptureDevices_) videoCaptureDevices_->setOnChanges(onMain(&RecordManager::screensDidChange));
+    if (audioCaptureDevices_) audioCaptureDevices_->setOnChanges(onMain(&RecordManager::audioCaptureDevicesDidChange));
+    if (webcamCaptureDevices_) webcamCaptureDevices_->setOnChanges(onMain(&RecordManager::webcamCaptureDevicesDidChange));
+}
+
+void RecordManager::rebuildCombinedVideoCaptureDevices()
+{
+    const auto muxed = listedDevices(videoCaptureDevices_.get()).value_or(std::vector<CaptureDevice>{});
+    combinedVideoCaptureDevices_ = combinedVideoSources(muxed, services_.screens ? services_.screens() : std::vector<ScreenRecordSource>{});
+}
+
+std::optional<std::vector<CaptureDevice>> RecordManager::listedDevices(const CaptureDeviceListInterface* list) const
+{
+    if (!list) return std::nullopt;
+    return list->devices();
+}
+
+std::optional<ScreenRecordSource> RecordManager::screenWithDisplayId(std::uint32_t displayId) const
+{
+    const auto screens = services_.screens ? services_.screens() : std::vector<ScreenRecordSource>{};
+    // The whole output first: a monitor inside it shares its id.
+    for (const ScreenRecordSource& screen : screens)
+        if (screen.displayId == displayId && !screen.area) return screen;
+    for (ScreenRecordSource screen : screens)
+        if (screen.displayId == displayId) {
+            screen.area.reset();
+            return screen;
+        }
+    return std::nullopt;
+}
+
+std::optional<MainVideoSource> RecordManager::defaultMainVideoSource() const
+{
+    const auto screens = services_.screens ? services_.screens() : std::vector<ScreenRecordSource>{};
+    std::optional<ScreenRecordSource> mainScreen;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const ScreenRecordSource& screen : screens)
+        if (screen.screen == primary) mainScreen = screen;
+    if (!mainScreen && !screens.empty()) mainScreen = screens.front();
+    return corvane::defaultMainVideoSource(Preferences::lastVideoDeviceName().value(), combinedVideoCaptureDevices_,
+                                           listedDevices(videoCaptureDevices_.get()).value_or(std::vector<CaptureDevice>{}),
+                                           mainScreen);
+}
+
+std::expected<std::shared_ptr<CaptureStreamInterface>, RecordError> RecordManager::makeCaptureStream()
+{
+    CaptureStreamDevices devices;
+    if (requests(AssetType::mainVideo)) {
+        if (!videoCaptureDevice_) videoCaptureDevice_ = defaultMainVideoSource();
+        if (const CaptureDevice* device = deviceSource(videoCaptureDevice_)) devices.videoCaptureDevice = *device;
+        if (const ScreenRecordSource* screen = screenSource(videoCaptureDevice_)) devices.screenId = screen->displayId;
+    }
+    if (requests(AssetType::videoComment)) {
+        if (!webcamCaptureDevice_)
+            webcamCaptureDevice_ = lastCommentDevice(Preferences::lastVideoCommentDeviceName().value(),
+                                                     listedDevices(webcamCaptureDevices_.get()));
+        devices.webCamCaptureDevice = webcamCaptureDevice_;
+    }
+    if (requests(AssetType::audioComment)) {
+        if (!audioCaptureDevice_)
+            audioCaptureDevice_ = lastCommentDevice(Preferences::lastAudioCommentDeviceName().value(),
+                                                    listedDevices(audioCaptureDevices_.get()));
+        devices.audioCaptureDevice = audioCaptureDevice_;
+    }
+    auto stream = services_.makeStream ? services_.makeStream(devices) : nullptr;
+    if (!stream) return std::unexpected(RecordError::internalError("cannot make a capture stream"));
+    return stream;
+}
+
+std::expected<void, RecordError> RecordManager::initCaptureStream()
+{
+    auto stream = makeCaptureStream();
+    if (!stream) return std::unexpected(stream.error());
+    captureStream_ = *stream;
+    const std::uint64_t generation = ++streamGeneration_; // the old stream's late news is dropped
+    if (auto prepared = captureStream_->prepareSession(); !prepared) return std::unexpected(streamError(prepared.error()));
+
+    const QPointer<RecordManager> guard(this);
+    captureStream_->startSession([guard, generation](CaptureAction action, const std::optional<CapturedAssets>& assets,
+                                                   const std::optional<CaptureStreamFailure>& error) {
+        wren::AppLogger::error(error, "initCaptureStream()", 335);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, generation, action, assets, error] {
+                if (guard) guard->handleStreamAction(generation, action, assets, error);
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+// The crop of the request, else the part of the output that a monitor source shows.
+void RecordManager::applyCropRect()
+{
+    if (!captureStream_) return;
+    std::optional<QRectF> crop = cropRect_;
+    if ((!crop || crop->isEmpty()) && requests(AssetType::mainVideo))
+        if (const ScreenRecordSource* screen = screenSource(videoCaptureDevice_)) crop = screenAreaCropRect(*screen);
+    captureStream_->setCropRect(crop);
+}
+
+std::expected<void, RecordError> RecordManager::showRecordWindow()
+{
+    recordWindowController_ = std::make_unique<RecordWindowController>();
+    RecordViewController* view = recordWindowController_->contentViewController();
+    if (!view) return std::unexpected(RecordError::internalError("unable to get recordViewController."));
+    view->assetsType = assetsType_;
+    view->updateControls();
+    view->delegate = this;
+
+    bindFollowingValue(*view->recordButton(), QStringLiteral("enabled"), *this, QStringLiteral("canRecord"));
+    bindFollowingValue(*view->recordButton(), QStringLiteral("visible"), *this, QStringLiteral("isRecording"), negateBoolean());
+    bindFollowingValue(*view->stopButton(), QStringLiteral("visible"), *this, QStringLiteral("isRecording"));
+    connect(view->recordButton(), &QPushButton::clicked, this, &RecordManager::startRecord);
+    connect(view->cancelButton(), &QPushButton::clicked, this, &RecordManager::cancelRecord);
+    connect(view->stopButton(), &QPushButton::clicked, this, &RecordManager::stopRecord);
+
+    view->setMainVideoPreviewLayer(captureStream_ ? captureStream_->videoPreviewLayer(AssetType::mainVideo) : nullptr);
+    view->setVideoCommentPreviewLayer(captureStream_ ? captureStream_->videoPreviewLayer(AssetType::videoComment) : nullptr);
+    updateVideoSourcesPopUp();
+    updateDevicesPopUp();
+    updateSelectedDevices();
+    return {};
+}
+
+void RecordManager::closeRecordWindow()
+{
+    if (recordWindowController_) {
+        recordWindowController_->close();
+        // Its buttons may be in the middle of their own click: the window goes once they are done.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [closing = recordWindowController_.release()] { delete closing; },
+            Qt::QueuedConnection);
+    }
+    if (waitingToast_) waitingToast_->dismiss(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The stream's actions
+
+void RecordManager::handleStreamAction(std::uint64_t generation, CaptureAction action,
+                                       const std::optional<CapturedAssets>& assets,
+                                       const std::optional<CaptureStreamFailure>& error)
+{
+    if (generation != streamGeneration_) return; // a replaced stream's late news
+    switch (action) {
+    case CaptureAction::prepareStarted: setCanRecord(false); break;
+    case CaptureAction::prepareEnded: streamDidPrepare(); break;
+    case CaptureAction::startRecording: streamDidStart(); break;
+    case CaptureAction::stopRecording: streamDidStop(assets, error); break;
+    case CaptureAction::cancelRecording:
+        streamDidCancel(error ? std::optional(streamError(*error)) : std::nullopt);
+        break;
+    case CaptureAction::willStopRecording: streamWillStop(); break;
+    }
+}
+
+void RecordManager::streamDidPrepare()
+{
+    setCanRecord(true);
+    if (options_ & RecordManagerInterface::showRecordWindow) return;
+    // Only the first prepared report of a request starts it: the stream prepares again after a
+    // device change, and that must not start another take.
+    if (!automaticStartArmed_) return;
+    automaticStartArmed_ = false;
+    closeRecordWindow();
+    startTimer_.start();
+}
+
+void RecordManager::startRecord()
+{
+    startRecording();
+}
+
+void RecordManager::startRecording()
+{
+    if (!captureStream_) return;
+    if (screenSource(videoCaptureDevice_) && requests(AssetType::mainVideo)) closeRecordWindow();
+    showStatusItem();
+    captureStream_->startRecording();
+}
+
+void RecordManager::showStatusItem()
+{
+    if (!statusItem_) {
+        statusItem_ = services_.statusItemFactory ? std::make_unique<wren::StatusItem>(services_.statusItemFactory)
+                                                  : std::make_unique<wren::StatusItem>();
+        const QImage stop = image(QStringLiteral("stop.circle"), QSizeF(18, 18));
+        if (!stop.isNull()) statusItem_->setImage(std::make_shared<QIcon>(QPixmap::fromImage(stop)));
+        statusItem_->setTarget(this);
+        statusItem_->setAction(QByteArray("stopRecord"));
+    }
+    statusItem_->show();
+}
+
+void RecordManager::hideStatusItem()
+{
+    if (statusItem_) statusItem_->hide();
+}
+
+void RecordManager::streamDidStart()
+{
+    setIsRecording(true);
+    if (delegate) delegate->recordManagerDidStart(*this);
+}
+
+void RecordManager::streamWillStop()
+{
+    hideStatusItem();
+}
+
+void RecordManager::streamDidStop(const std::optional<CapturedAssets>& assets, const std::optional<CaptureStreamFailure>& error)
+{
+    // Files that could not be finished are no recording: the user hears why, and the files that
+    // were written whole stay where the stream put them.
+    if (!assets || assets->empty()) {
+        if (error) presentError(*error);
+        streamDidCancel(error ? std::optional(streamError(*error)) : std::nullopt);
+        return;
+    }
+    setIsRecording(false);
+    hideStatusItem();
+    closeRecordWindow();
+    assets_ = assets;
+    if (delegate) delegate->recordManagerDidFinish(*this);
+    cropRect_ = QRectF();
+    if (captureStream_) captureStream_->setCropRect(cropRect_);
+}
+
+void RecordManager::streamDidCancel(const std::optional<RecordError>& error)
+{
+    setIsRecording(false);
+    hideStatusItem();
+    closeRecordWindow();
+    if (delegate) delegate->recordManagerDidCancel(*this, error);
+    cropRect_ = QRectF();
+    if (captureStream_) captureStream_->setCropRect(cropRect_);
+}
+
+void RecordManager::stopRecord()
+{
+    if (captureStream_) captureStream_->stopRecording();
+}
+
+void RecordManager::cancelRecord()
+{
+    startTimer_.stop();
+    automaticStartArmed_ = false;
+    if (captureStream_) captureStream_->stopSession();
+    hideStatusItem();
+    closeRecordWindow();
+    if (delegate) delegate->recordManagerDidCancel(*this, std::nullopt);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Devices that come and go
+
+void RecordManager::screensDidChange()
+{
+    if (!captureStream_) return; // nothing prepared yet
+    rebuildCombinedVideoCaptureDevices();
+    videoCaptureDevicesDidChange();
+    updateVideoSourcesPopUp();
+}
+
+void RecordManager::videoCaptureDevicesDidChange()
+{
+    const auto repick = repickMainVideo(videoCaptureDevice_, combinedVideoCaptureDevices_, requests(AssetType::mainVideo),
+                                        isRecording_);
+    using Outcome = DeviceRepick<MainVideoSource>::Outcome;
+    switch (repick.outcome) {
+    case Outcome::keep: return;
+    case Outcome::stopTake: stopRecord(); return;
+    case Outcome::giveUp: giveUp(); return;
+    case Outcome::replace:
+        videoCaptureDevice_ = repick.source;
+        mainVideoDeviceDidChange(videoCaptureDevice_, openViewController());
+        updateSelectedDevices();
+        return;
+    }
+}
+
+void RecordManager::audioCaptureDevicesDidChange()
+{
+    const auto repick = repickCommentDevice(audioCaptureDevice_, listedDevices(audioCaptureDevices_.get()).value_or(std::vector<CaptureDevice>{}),
+                                            isRecording_);
+    using Outcome = DeviceRepick<CaptureDevice>::Outcome;
+    if (repick.outcome == Outcome::stopTake) stopRecord();
+    if (repick.outcome == Outcome::replace) {
+        audioCommentDeviceDidChange(repick.source);
+        updateSelectedDevices();
+    }
+    updateDevicesPopUp();
+}
+
+void RecordManager::webcamCaptureDevicesDidChange()
+{
+    const auto repick = repickCommentDevice(webcamCaptureDevice_, listedDevices(webcamCaptureDevices_.get()).value_or(std::vector<CaptureDevice>{}),
+                                            isRecording_);
+    using Outcome = DeviceRepick<CaptureDevice>::Outcome;
+    if (repick.outcome == Outcome::stopTake) stopRecord();
+    if (repick.outcome == Outcome::replace) {
+        videoCommentDeviceDidChange(repick.source, openViewController());
+        updateSelectedDevices();
+    }
+    updateDevicesPopUp();
+}
+
+void RecordManager::mainVideoDeviceDidChange(const std::optional<MainVideoSource>& source, RecordViewController* controller)
+{
+    setCanRecord(false);
+    videoCaptureDevice_ = source;
+    if (!captureStream_) return;
+    if (const CaptureDevice* device = deviceSource(source)) {
+        if (!captureStream_->setVideoCaptureDevice(*device)) return giveUp();
+    } else if (const ScreenRecordSource* screen = screenSource(source)) {
+        if (!captureStream_->setScreenId(screen->displayId)) return giveUp();
+        // A newly chosen screen is recorded whole (a monitor: its part of the output).
+        cropRect_ = QRectF();
+        applyCropRect();
+    }
+    if (controller) controller->setMainVideoPreviewLayer(captureStream_->videoPreviewLayer(AssetType::mainVideo));
+}
+
+void RecordManager::audioCommentDeviceDidChange(const std::optional<CaptureDevice>& device)
+{
+    audioCaptureDevice_ = device;
+    if (captureStream_ && !captureStream_->setAudioCaptureDevice(device)) giveUp();
+}
+
+void RecordManager::videoCommentDeviceDidChange(const std::optional<CaptureDevice>& device, RecordViewController* controller)
+{
+    webcamCaptureDevice_ = device;
+    if (!captureStream_) return;
+    if (!captureStream_->setWebCamCaptureDevice(device)) return giveUp();
+    if (controller) controller->setVideoCommentPreviewLayer(captureStream_->videoPreviewLayer(AssetType::videoComment));
+}
+
+void RecordManager::giveUp()
+{
+    startTimer_.stop();
+    automaticStartArmed_ = false;
+    if (captureStream_) captureStream_->stopSession();
+    closeRecordWindow();
+    if (delegate) delegate->recordManagerDidCancel(*this, RecordError::captureInputError());
+}
+
+RecordViewController* RecordManager::openViewController() const
+{
+    return recordWindowController_ ? recordWindowController_->contentViewController() : nullptr;
+}
+
+void RecordManager::updateVideoSourcesPopUp()
+{
+    RecordViewController* view = openViewController();
+    if (!view) return;
+    view->videoCaptureDevices = combinedVideoCaptureDevices_;
+    view->reloadVideoCaptureDevicesPopUp();
+}
+
+void RecordManager::updateDevicesPopUp()
+{
+    RecordViewController* view = openViewController();
+    if (!view) return;
+    view->audioCaptureDevices = listedDevices(audioCaptureDevices_.get());
+    view->reloadAudioCaptureDevicePopUp();
+    view->webcamCaptureDevices = listedDevices(webcamCaptureDevices_.get());
+    view->reloadWebcamCaptureDevicePopUp();
+}
+
+void RecordManager::updateSelectedDevices()
+{
+    RecordViewController* view = openViewController();
+    if (!view) return;
+    view->mainVideoSelectedCaptureDevice.reset();
+    view->videoCommentSelectedCaptureDevice.reset();
+    view->audioCommentSelectedCaptureDevice.reset();
+    if (!captureStream_) return;
+    if (const auto device = captureStream_->videoCaptureDevice()) {
+        view->mainVideoSelectedCaptureDevice = *device;
+    } else if (const auto screenId = captureStream_->screenId()) {
+        // The chosen screen when it is that output's, else the output's first screen.
+        if (const ScreenRecordSource* chosen = screenSource(videoCaptureDevice_); chosen && chosen->displayId == *screenId)
+            view->mainVideoSelectedCaptureDevice = *chosen;
+        else
+            for (const MainVideoSource& source : combinedVideoCaptureDevices_)
+                if (const auto* screen = std::get_if<ScreenRecordSource>(&source); screen && screen->displayId == *screenId) {
+                    view->mainVideoSelectedCaptureDevice = source;
+                    break;
+                }
+    }
+    view->videoCommentSelectedCaptureDevice = captureStream_->webCamCaptureDevice();
+    view->audioCommentSelectedCaptureDevice = captureStream_->audioCaptureDevice();
+}
+
+} // namespace corvane

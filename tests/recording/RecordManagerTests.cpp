@@ -1,0 +1,469 @@
+// The recorder over a fake stream, fake device lists and a fake status area: its states, the
+// automatic start, the window and the waiting toast, the hand-over, and what it does when devices
+// or screens go away.
+#include "Corvane/recording/RecordManager.h"
+#include "Corvane/recording/RecordViewController.h"
+#include "Corvane/recording/RecordWindow.h"
+#include "Corvane/recording/RecordWindowController.h"
+#include "Corvane/services/ModalAlert.h"
+#include "Corvane/services/Preference.h"
+#include "Corvane/services/Toast.h"
+#include "RecordManagerFakes.h"
+#include "commons/status/StatusItem.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/FakePermissionBackend.h"
+#include "tests/support/PresentedErrors.h"
+#include "tests/support/TemporaryXdgHomes.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using testing::FakeCaptureStream;
+using testing::FakeDeviceList;
+using Permission = PermissionManager::Permission;
+
+class DelegateLog : public RecordManagerDelegate {
+public:
+    std::vector<std::string> events;
+    std::optional<RecordError> cancelError;
+    std::optional<RecordManagerInterface::Assets> finishedAssets;
+
+    void recordManagerDidStart(RecordManagerInterface&) override { events.push_back("start"); }
+    void recordManagerDidFinish(RecordManagerInterface& manager) override
+    {
+        events.push_back("finish");
+        finishedAssets = manager.assets();
+    }
+    void recordManagerDidCancel(RecordManagerInterface&, const std::optional<RecordError>& error) override
+    {
+        events.push_back("cancel");
+        cancelError = error;
+    }
+};
+
+CaptureDevice audioDevice(const std::string& id, const std::string& name)
+{
+    return CaptureDevice{id, name, {MediaType::audio}, {}, id};
+}
+
+CaptureDevice videoDevice(const std::string& id, const std::string& name)
+{
+    return CaptureDevice{id, name, {MediaType::video}, "/dev/" + id, {}};
+}
+
+CapturedAssets screenFiles()
+{
+    return {{AssetType::mainVideo, CapturedAssetInfo{AssetType::mainVideo, "/tmp/take/screen.mp4"}}};
+}
+
+class RecordManagerTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        Preferences::lastVideoDeviceName().setValue({});
+        Preferences::lastAudioCommentDeviceName().setValue({});
+        Preferences::lastVideoCommentDeviceName().setValue({});
+        for (Permission permission :
+             {Permission::screenCapture, Permission::audioCapture, Permission::videoCapture, Permission::inputCapture})
+            backend->grant(permission);
+        manager.delegate = &delegate;
+    }
+
+    RecordManagerServices services()
+    {
+        RecordManagerServices made;
+        made.permissionManager = std::make_shared<PermissionManager>(backend, [](const auto&, QWidget*) {});
+        made.makeStream = [this](const CaptureStreamDevices& devices) {
+            streams.push_back(std::make_shared<FakeCaptureStream>(devices));
+            streams.back()->prepareError = nextPrepareError;
+            return streams.back();
+        };
+        made.makeDeviceList = [this](const CaptureMediaType& type) -> std::unique_ptr<CaptureDeviceListInterface> {
+            if (type == CaptureMediaType::audio()) {
+                auto list = std::make_unique<FakeDeviceList>(microphones, defaultMicrophone);
+                microphoneList = list.get();
+                return list;
+            }
+            if (type == CaptureMediaType::video()) {
+                auto list = std::make_unique<FakeDeviceList>(cameras);
+                cameraList = list.get();
+                return list;
+            }
+            return std::make_unique<FakeDeviceList>(muxed);
+        };
+        made.screens = [this] { return screens; };
+        made.windowPlacement = [this](std::uint32_t) { return placement; };
+        made.warningAlert = [this](const QString& message, const QString& informative, const QStringList& buttons) {
+            alerts.push_back({message, informative, buttons});
+            return alertResponse;
+        };
+        made.statusItemFactory = [this] {
+            ++statusItemsMade;
+            auto area = std::make_unique<testing::FakeStatusArea>(statusVisible);
+            statusArea = area.get();
+            return area;
+        };
+        made.startDelay = std::chrono::milliseconds(1000);
+        return made;
+    }
+
+    FakeCaptureStream& stream() { return *streams.back(); }
+    // Runs the main queue until the stream's reports have been handled.
+    void settle() { testing::runEvents(20); }
+    bool windowOpen() const
+    {
+        return manager.recordWindowController() && manager.recordWindowController()->window()->isVisible();
+    }
+    RecordViewController& view() const { return *manager.recordWindowController()->contentViewController(); }
+
+    std::shared_ptr<testing::FakePermissionBackend> backend = std::make_shared<testing::FakePermissionBackend>();
+    std::vector<CaptureDevice> muxed;
+    std::vector<CaptureDevice> microphones{audioDevice("mic-a", "Built-in"), audioDevice("mic-b", "Headset")};
+    std::optional<CaptureDevice> defaultMicrophone = audioDevice("mic-b", "Headset");
+    std::vector<CaptureDevice> cameras{videoDevice("video0", "Webcam")};
+    std::vector<ScreenRecordSource> screens{
+        {reinterpret_cast<const QScreen*>(1), "DP-1", 11, QSize(1920, 1080), std::nullopt},
+        {reinterpret_cast<const QScreen*>(2), "HDMI-1", 12, QSize(1280, 1024), std::nullopt}};
+    std::optional<WindowPlacement> placement;
+    struct Alert {
+        QString message, informative;
+        QStringList buttons;
+    };
+    std::vector<Alert> alerts;
+    int alertResponse = ModalResponse::firstButton;
+    int statusItemsMade = 0;
+    bool statusVisible = false;
+    testing::FakeStatusArea* statusArea = nullptr;
+    FakeDeviceList* microphoneList = nullptr;
+    FakeDeviceList* cameraList = nullptr;
+    std::vector<std::shared_ptr<FakeCaptureStream>> streams;
+    std::optional<CaptureStreamFailure> nextPrepareError;
+    DelegateLog delegate;
+    testing::PresentedErrors presented;
+    RecordManager manager{services()};
+};
+
+// One recording with the record window, step by step, against the state table.
+TEST_F(RecordManagerTest, AWindowRecordingGoesThroughItsStates)
+{
+    const struct Step {
+        const char* name;
+        std::function<void(RecordManagerTest&)> act;
+        bool canRecord, isRecording, windowOpen, statusVisible;
+        std::vector<std::string> events;
+    } steps[] = {
+        {"preparing",
+         [](RecordManagerTest& t) {
+             ASSERT_TRUE(t.manager.start({AssetType::mainVideo, AssetType::audioComment}, RecordManagerInterface::showRecordWindow));
+         },
+         false, false, true, false, {}},
+        {"ready", [](RecordManagerTest& t) { t.stream().report(CaptureAction::prepareEnded); }, true, false, true, false, {}},
+        {"starting: a screen source closes the window",
+         [](RecordManagerTest& t) { t.view().recordButton()->click(); }, true, false, false, true, {}},
+        {"recording", [](RecordManagerTest& t) { t.stream().report(CaptureAction::startRecording); }, true, true, false,
+         true, {"start"}},
+        {"stopping", [](RecordManagerTest& t) {
+             t.manager.stopRecord();
+             t.stream().report(CaptureAction::willStopRecording);
+         }, true, true, false, false, {"start"}},
+        {"idle with the files",
+         [](RecordManagerTest& t) { t.stream().report(CaptureAction::stopRecording, screenFiles()); }, true, false, false,
+         false, {"start", "finish"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act(*this);
+        settle();
+        EXPECT_EQ(manager.canRecord(), step.canRecord);
+        EXPECT_EQ(manager.isRecording(), step.isRecording);
+        EXPECT_EQ(windowOpen(), step.windowOpen);
+        EXPECT_EQ(statusVisible, step.statusVisible);
+        EXPECT_EQ(delegate.events, step.events);
+    }
+    EXPECT_EQ(stream().recordingsStarted, 1);
+    EXPECT_EQ(stream().stopsRequested, 1);
+    EXPECT_EQ(delegate.finishedAssets, screenFiles());
+    EXPECT_EQ(stream().devices.screenId, 11u) << "the main screen, without a stored name";
+    EXPECT_EQ(stream().devices.audioCaptureDevice, defaultMicrophone) << "no stored name: the system default";
+    EXPECT_EQ(stream().crops.back(), QRectF()) << "the next recording starts uncropped";
+}
+
+TEST_F(RecordManagerTest, ADeviceSourceKeepsTheWindowWithItsStopButton)
+{
+    muxed = {videoDevice("phone", "Phone")};
+    Preferences::lastVideoDeviceName().setValue("Phone");
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    EXPECT_EQ(stream().devices.videoCaptureDevice, muxed.front());
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    view().recordButton()->click();
+    stream().report(CaptureAction::startRecording);
+    settle();
+    ASSERT_TRUE(windowOpen());
+    EXPECT_TRUE(view().stopButton()->isVisible());
+    EXPECT_FALSE(view().recordButton()->isVisible());
+    view().stopButton()->click();
+    EXPECT_EQ(stream().stopsRequested, 1);
+}
+
+// Without the window the toast waits for the stream, and recording starts a second later.
+TEST_F(RecordManagerTest, APickedScreenStartsOneSecondAfterItIsPrepared)
+{
+    ASSERT_TRUE(manager.record(12u, std::nullopt, false));
+    ASSERT_NE(manager.waitingToast(), nullptr);
+    EXPECT_TRUE(manager.waitingToast()->window()->isVisible());
+    EXPECT_EQ(manager.waitingToast()->textField()->text(), QString::fromUtf8("Prepare recording\u2026"));
+    EXPECT_EQ(manager.recordWindowController(), nullptr);
+    EXPECT_EQ(stream().devices.screenId, 12u);
+    EXPECT_EQ(stream().crops.back(), std::nullopt) << "a screen without an area is recorded whole";
+    settle();
+    EXPECT_EQ(stream().recordingsStarted, 0) << "nothing before the stream is prepared";
+
+    QElapsedTimer clock;
+    clock.start();
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    EXPECT_FALSE(manager.waitingToast()->window()->isVisible());
+    EXPECT_TRUE(manager.automaticStartPending());
+    ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_TRUE(statusVisible);
+
+    // The stream prepares again after a device change: no second take.
+    stream().report(CaptureAction::prepareEnded);
+    testing::runEvents(1200);
+    EXPECT_EQ(stream().recordingsStarted, 1);
+}
+
+TEST_F(RecordManagerTest, TwoTakesShareOneStatusItemAndTheSecondReplacesTheStream)
+{
+    for (int take = 0; take < 2; ++take) {
+        ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+        stream().report(CaptureAction::prepareEnded);
+        settle();
+        manager.startRecord();
+        stream().report(CaptureAction::startRecording);
+        settle();
+        ASSERT_NE(statusArea, nullptr);
+        statusArea->click(); // the stop item in the status area
+        EXPECT_EQ(stream().stopsRequested, 1);
+        EXPECT_NE(statusArea->image(), nullptr) << "stop.circle";
+        stream().report(CaptureAction::willStopRecording);
+        stream().report(CaptureAction::stopRecording, screenFiles());
+        settle();
+    }
+    EXPECT_EQ(streams.size(), 2u);
+    EXPECT_EQ(statusItemsMade, 1);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish", "start", "finish"}));
+    // The first stream's late news is not the second's.
+    streams.front()->report(CaptureAction::startRecording);
+    settle();
+    EXPECT_EQ(delegate.events.size(), 4u);
+}
+
+TEST_F(RecordManagerTest, ARequestWithoutItsPermissionsIsRefused)
+{
+    const struct {
+        const char* name;
+        std::vector<AssetType> asked;
+        std::vector<Permission> refused;
+        std::optional<std::vector<AssetType>> recorded; // none: permissionDenied
+    } cases[] = {
+        {"no screen and no camera", {AssetType::mainVideo, AssetType::audioComment}, {Permission::screenCapture, Permission::videoCapture}, std::nullopt},
+        {"no camera: the main video and the audio", {AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment},
+         {Permission::videoCapture}, std::vector<AssetType>{AssetType::mainVideo, AssetType::audioComment}},
+        {"a video comment without camera", {AssetType::audioComment, AssetType::videoComment}, {Permission::videoCapture},
+         std::vector<AssetType>{AssetType::audioComment}},
+        {"a video comment without anything", {AssetType::audioComment, AssetType::videoComment},
+         {Permission::videoCapture, Permission::audioCapture}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (Permission permission : c.refused) backend->grant(permission, false);
+        const std::size_t made = streams.size();
+        const auto started = manager.start(c.asked, RecordManagerInterface::showRecordWindow);
+        if (!c.recorded) {
+            ASSERT_FALSE(started);
+            EXPECT_EQ(started.error(), RecordError::permissionDenied());
+            EXPECT_EQ(streams.size(), made);
+            continue;
+        }
+        ASSERT_TRUE(started);
+        EXPECT_EQ(manager.assetsType(), *c.recorded);
+        manager.cancelRecord();
+    }
+}
+
+TEST_F(RecordManagerTest, AWindowIsRecordedAsItsDisplayCroppedAfterTheWarning)
+{
+    placement = WindowPlacement{QRect(100, 200, 400, 300), 11, QRect(0, 0, 1920, 1080)};
+    alertResponse = ModalResponse::secondButton;
+    const auto declined = manager.record(77u, false);
+    ASSERT_TRUE(declined);
+    EXPECT_FALSE(*declined);
+    EXPECT_TRUE(streams.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts.front().message, "record_warning_before_ScreenCaptureKit");
+    EXPECT_EQ(alerts.front().informative, "record_warning_before_ScreenCaptureKit_informative_text");
+    EXPECT_EQ(alerts.front().buttons, (QStringList{"OK", "Cancel"}));
+
+    alertResponse = ModalResponse::firstButton;
+    // Half of it hangs below the display: only what shows is recorded.
+    placement->windowBounds = QRect(100, 900, 400, 300);
+    const auto accepted = manager.record(77u, true);
+    ASSERT_TRUE(accepted);
+    EXPECT_TRUE(*accepted);
+    EXPECT_EQ(stream().devices.screenId, 11u);
+    EXPECT_EQ(stream().crops.back(), QRectF(100, 0, 400, 180));
+    EXPECT_EQ(manager.assetsType(),
+              (std::vector<AssetType>{AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment}));
+
+    placement->windowBounds = QRect(-900, 0, 400, 300);
+    const auto offScreen = manager.record(77u, false);
+    ASSERT_FALSE(offScreen);
+    EXPECT_EQ(offScreen.error().code, RecordErrorCode::internalError);
+    placement.reset();
+    const auto gone = manager.record(77u, false);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(gone.error(), RecordError::internalError("cannot get window informations"));
+    EXPECT_EQ(streams.size(), 1u);
+}
+
+// A stop whose files could not be finished is no recording: the user hears why, the editor is
+// told of a cancel and keeps what it has.
+TEST_F(RecordManagerTest, AStopWithoutFinishedFilesIsACancelThatIsShown)
+{
+    ASSERT_TRUE(manager.record(11u, std::nullopt, false));
+    stream().report(CaptureAction::prepareEnded);
+    ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
+    stream().report(CaptureAction::startRecording);
+    testing::CapturedLog log;
+    stream().report(CaptureAction::stopRecording, std::nullopt, CaptureStreamFailure{"The file could not be finished.", "disk full"});
+    settle();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "cancel"}));
+    ASSERT_TRUE(delegate.cancelError);
+    EXPECT_EQ(manager.assets(), std::nullopt);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented.front().description, "The file could not be finished.");
+    EXPECT_FALSE(manager.isRecording());
+    EXPECT_FALSE(statusVisible);
+    ASSERT_FALSE(log.errors().empty());
+    EXPECT_NE(log.errors().front().find("initCaptureStream():335"), std::string::npos) << log.errors().front();
+}
+
+TEST_F(RecordManagerTest, AScreenChangeReplacesTheSourceOnlyWhereItMay)
+{
+    // Ready with the window: the vanished screen is replaced by the first one left.
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    EXPECT_EQ(stream().devices.screenId, 11u);
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    ASSERT_TRUE(manager.canRecord());
+    const auto kept = screens;
+    screens.erase(screens.begin());
+    manager.screensDidChange();
+    EXPECT_EQ(stream().devices.screenId, 12u);
+    EXPECT_FALSE(manager.canRecord()) << "until the new screen is prepared";
+    EXPECT_EQ(view().videoCaptureDevicesPopUp()->count(), 1);
+    EXPECT_EQ(view().videoCaptureDevicesPopUp()->currentText(), "HDMI-1");
+
+    // Recording: the take ends with what it has; the path is never rebuilt under the file.
+    manager.startRecord();
+    stream().report(CaptureAction::startRecording);
+    settle();
+    const int switches = stream().screenSwitches;
+    screens.clear();
+    manager.screensDidChange();
+    EXPECT_EQ(stream().screenSwitches, switches);
+    EXPECT_EQ(stream().stopsRequested, 1);
+    EXPECT_EQ(stream().sessionsStopped, 0);
+    stream().report(CaptureAction::stopRecording, screenFiles());
+    settle();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish"}));
+
+    // A comment request records no screen: a display change leaves its stream alone.
+    screens = kept;
+    ASSERT_TRUE(manager.start({AssetType::audioComment}, RecordManagerInterface::showRecordWindow));
+    screens.pop_back();
+    manager.screensDidChange();
+    EXPECT_EQ(stream().screenSwitches, 0);
+    EXPECT_EQ(stream().sessionsStopped, 0);
+    EXPECT_EQ(delegate.events.size(), 2u);
+}
+
+TEST_F(RecordManagerTest, AnUnpluggedMicrophoneFallsToTheNextOne)
+{
+    Preferences::lastAudioCommentDeviceName().setValue("Built-in");
+    ASSERT_TRUE(manager.start({AssetType::audioComment}, RecordManagerInterface::showRecordWindow));
+    EXPECT_EQ(stream().devices.audioCaptureDevice, microphones.front());
+    microphoneList->change({microphones.back()});
+    settle();
+    EXPECT_EQ(stream().devices.audioCaptureDevice, microphones.back());
+    EXPECT_EQ(view().audioCaptureDevicePopUp()->currentText(), "Headset");
+    microphoneList->change({});
+    settle();
+    EXPECT_EQ(stream().devices.audioCaptureDevice, std::nullopt);
+    EXPECT_EQ(view().audioCaptureDevicePopUp()->count(), 1) << "only None";
+    EXPECT_FALSE(view().audioCaptureDevicePopUp()->isEnabled());
+}
+
+TEST_F(RecordManagerTest, ASourceTheStreamCannotTakeGivesUp)
+{
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    stream().switchError = CaptureStreamFailure{"no such display", std::nullopt};
+    manager.mainVideoDeviceDidChange(screens.back(), &view());
+    EXPECT_EQ(stream().sessionsStopped, 1);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"cancel"});
+    EXPECT_EQ(delegate.cancelError, RecordError::captureInputError());
+    EXPECT_EQ(manager.recordWindowController(), nullptr);
+}
+
+TEST_F(RecordManagerTest, CancelStopsTheSessionAndClosesTheWindow)
+{
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    ASSERT_TRUE(windowOpen());
+    view().cancelButton()->click();
+    EXPECT_EQ(stream().sessionsStopped, 1);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"cancel"});
+    EXPECT_EQ(delegate.cancelError, std::nullopt);
+    EXPECT_EQ(manager.recordWindowController(), nullptr);
+
+    nextPrepareError = CaptureStreamFailure{"busy", std::nullopt};
+    const auto failed = manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), RecordError::internalError("busy"));
+    EXPECT_EQ(manager.recordWindowController(), nullptr);
+    EXPECT_EQ(manager.waitingToast(), nullptr);
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The desktop's services reach the movie module's stream and lists through the interfaces.
+TEST(RecordManagerSystemServices, MakeTheModulesStreamAndDeviceLists)
+{
+    const RecordManagerServices services = RecordManagerServices::system(nullptr);
+    const auto muxed = services.makeDeviceList(CaptureMediaType::muxed());
+    ASSERT_NE(muxed, nullptr);
+    EXPECT_TRUE(muxed->devices().empty()) << "no phones or tablets are screens here";
+    const CaptureDevice microphone{"source", "Microphone", {MediaType::audio}, {}, "source"};
+    const auto stream = services.makeStream(CaptureStreamDevices{std::nullopt, 7u, std::nullopt, microphone});
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->screenId(), 7u);
+    EXPECT_EQ(stream->audioCaptureDevice(), microphone);
+    EXPECT_EQ(stream->videoPreviewLayer(AssetType::mainVideo), nullptr) << "no path before the session is prepared";
+}
+
+} // namespace
+} // namespace corvane
