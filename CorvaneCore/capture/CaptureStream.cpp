@@ -131,6 +131,7 @@ bool CaptureStream::startRecording()
         AppLogger::error(destination.error(), "startRecording()", streamStartRecordingLogLine);
         return false;
     }
+    logDestination();
     for (const auto& path : capturePaths()) {
         path->onFinishWriting = [weak = weak_from_this()](CapturePath&) {
             if (auto self = weak.lock()) self->checkCapturePathsFinished();
@@ -138,6 +139,18 @@ bool CaptureStream::startRecording()
     }
     recordingState_ = RecordingState::startRecording;
     return true;
+}
+
+// The files are written as the recording goes and stay playable if the program dies: the log
+// says where to find them. The application logs only errors, so this entry passes any level
+// but none: it is the one a user needs after a crash.
+void CaptureStream::logDestination() const
+{
+    if (AppLogger::level() == wren::LogLevel::none) return;
+    std::string files;
+    for (const auto& path : capturePaths())
+        if (path->outputFileURL) files += "\n  " + path->name + ": " + path->outputFileURL->string();
+    AppLogger::logger()->info("recording into " + destinationDirectoryURL().value_or("").string() + files);
 }
 
 void CaptureStream::stopRecording()

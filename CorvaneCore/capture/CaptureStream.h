@@ -123,6 +123,7 @@ private:
     void setPaths(Paths paths);
 
     // Recording.
+    void logDestination() const;
     void requestStop(RecordingState state);
     void finishStopping();
     void finishTimedOut();

@@ -1,6 +1,7 @@
 #include "platform/media/AssetWriter.h"
 
 #include "platform/media/AudioSampleEncoder.h"
+#include "platform/media/RecordingFragments.h"
 #include "platform/media/SampleEncoder.h"
 #include "platform/media/SessionWindow.h"
 #include "platform/media/VideoSampleEncoder.h"
@@ -81,13 +82,14 @@ struct AssetWriter::Core {
         return queued.size() >= videoQueueFrames;
     }
 
+    const char* muxerName() const { return type == AssetFileType::appleM4A ? "ipod" : "mov"; }
+
     std::unique_ptr<SampleEncoder> makeEncoder() const
     {
         if (inputType == MediaType::video)
             return std::make_unique<VideoSampleEncoder>(file, settings.value_or(AssetWriterSettings{}));
-        const char* muxer = type == AssetFileType::appleM4A ? "ipod" : "mov";
         return std::make_unique<AudioSampleEncoder>(
-            file, muxer, settings.value_or(AssetWriterSettings{.codec = AssetWriterSettings::Codec::aac}));
+            file, muxerName(), settings.value_or(AssetWriterSettings{.codec = AssetWriterSettings::Codec::aac}));
     }
 
     // Encodes the oldest queued sample.
@@ -139,6 +141,9 @@ struct AssetWriter::Core {
         if (encoder) {
             if (auto finished = encoder->finish(window); !finished) failure = finished.error();
             encoder.reset();
+            // Best made regular, as files were before fragments; a fragmented file that cannot
+            // be rewritten (a full disk) is whole and playable all the same.
+            if (!failure) (void)rewriteAsRegularMovie(file, muxerName());
         }
         {
             std::lock_guard lock(mutex);
