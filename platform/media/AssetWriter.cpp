@@ -24,6 +24,8 @@ using WriterStatus = AssetWriter::Status;
 constexpr std::size_t videoQueueFrames = 6;
 constexpr double audioQueueSeconds = 1.0;
 constexpr int maxSide = 16384;
+// A few seconds of copying on a plain disk.
+constexpr std::uintmax_t largestRewrittenFile = 512ull << 20;
 constexpr std::array<double, 12> aacSampleRates{8000, 11025, 12000, 16000, 22050, 24000,
                                                 32000, 44100, 48000, 64000, 88200, 96000};
 
@@ -142,8 +144,11 @@ struct AssetWriter::Core {
             if (auto finished = encoder->finish(window); !finished) failure = finished.error();
             encoder.reset();
             // Best made regular, as files were before fragments; a fragmented file that cannot
-            // be rewritten (a full disk) is whole and playable all the same.
-            if (!failure) (void)rewriteAsRegularMovie(file, muxerName());
+            // be rewritten (a full disk) is whole and playable all the same. A very large one is
+            // left so: copying it would outlast the wait of whoever stops the recording.
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(file, sizeError);
+            if (!failure && !sizeError && size <= largestRewrittenFile) (void)rewriteAsRegularMovie(file, muxerName());
         }
         {
             std::lock_guard lock(mutex);

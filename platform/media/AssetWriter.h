@@ -30,7 +30,8 @@ class SerialQueue;
 // stays.
 //
 // While it writes, the file is a fragmented movie that a crash leaves playable up to its last
-// second or so; a finished file is rewritten as a regular movie (RecordingFragments.h).
+// second or so; a finished file is rewritten as a regular movie (RecordingFragments.h), unless
+// it is so large that the copy would hold up the stop.
 //
 // Any encoder or file error moves the writer to failed, with the error, and it takes no more
 // samples. A writer dropped unfinished stops at once, frees everything and leaves a playable file
