@@ -36,7 +36,7 @@ bool isAfterZero(const RationalTime& time)
 CaptureStream::CaptureStream(CaptureStreamServices services)
     : services_(std::move(services)), captureQueue_(std::make_shared<SerialQueue>("com.wrenfold.Corvane.captureSession")),
       dataQueue_(std::make_shared<SerialQueue>("com.wrenfold.Corvane.sampleData")),
-      capturePaths_(std::make_shared<const Paths>())
+      capturePaths_(std::make_shared<const Paths>()), keyRecorderSwitch_(services_.keyRecorder)
 {
 }
 
@@ -61,7 +61,7 @@ std::shared_ptr<CaptureStream> CaptureStream::make(std::optional<CaptureDevice> 
 CaptureStream::~CaptureStream()
 {
     if (captureSession_) captureSession_->stopRunning();
-    if (keysRecording_ && services_.keyRecorder) services_.keyRecorder->stop();
+    keyRecorderSwitch_.turnOff();
 }
 
 std::expected<void, CorvaneErrors> CaptureStream::prepareSession()
@@ -131,6 +131,7 @@ bool CaptureStream::startRecording()
         AppLogger::error(destination.error(), "startRecording()", streamStartRecordingLogLine);
         return false;
     }
+    logDestination();
     for (const auto& path : capturePaths()) {
         path->onFinishWriting = [weak = weak_from_this()](CapturePath&) {
             if (auto self = weak.lock()) self->checkCapturePathsFinished();
@@ -138,6 +139,18 @@ bool CaptureStream::startRecording()
     }
     recordingState_ = RecordingState::startRecording;
     return true;
+}
+
+// The files are written as the recording goes and stay playable if the program dies: the log
+// says where to find them. The application logs only errors, so this entry passes any level
+// but none: it is the one a user needs after a crash.
+void CaptureStream::logDestination() const
+{
+    if (AppLogger::level() == wren::LogLevel::none) return;
+    std::string files;
+    for (const auto& path : capturePaths())
+        if (path->outputFileURL) files += "\n  " + path->name + ": " + path->outputFileURL->string();
+    AppLogger::logger()->info("recording into " + destinationDirectoryURL().value_or("").string() + files);
 }
 
 void CaptureStream::stopRecording()
@@ -278,9 +291,8 @@ bool CaptureStream::noPathRecordingOrWriting(const Paths& paths) const
 // Under the lock: reports the end once, then makes the stream ready for another recording.
 void CaptureStream::reportEnd()
 {
-    // The keys are private: the tap is off before anyone hears that the recording ended.
-    if (keysRecording_ && services_.keyRecorder) services_.keyRecorder->stop();
-    keysRecording_ = false;
+    // The keys are private: the tap is asked off before anyone hears that the recording ended.
+    keyRecorderSwitch_.turnOff();
     if (recordingState_ == RecordingState::cancelRecording) {
         notifyCancelRecording();
     } else {
@@ -334,10 +346,8 @@ void CaptureStream::notifyStartRecording()
 {
     std::scoped_lock lock(lock_);
     if (startRecordingCalled_) return;
-    if (metadata_ && services_.keyRecorder) {
-        services_.keyRecorder->start();
-        keysRecording_ = true;
-    }
+    // Only asked here: the tap is made on its own queue, off this sample queue and the lock.
+    if (metadata_) keyRecorderSwitch_.turnOn();
     report(CaptureAction::startRecording);
     startRecordingCalled_ = true;
 }

@@ -5,6 +5,7 @@
 #include "CorvaneCore/capture/CaptureError.h"
 #include "CorvaneCore/capture/CapturePath.h"
 #include "CorvaneCore/capture/CapturedAssetInfo.h"
+#include "CorvaneCore/capture/KeyRecorderSwitch.h"
 #include "CorvaneCore/imaging/CorvaneErrors.h"
 #include "platform/capture/CaptureDevice.h"
 #include "platform/capture/CaptureSession.h"
@@ -119,6 +120,7 @@ private:
     void setPaths(Paths paths);
 
     // Recording.
+    void logDestination() const;
     void requestStop(RecordingState state);
     void finishStopping();
     void finishTimedOut();
@@ -161,7 +163,8 @@ private:
     mutable std::recursive_mutex lock_;
     std::shared_ptr<Metadata> metadata_;
     std::optional<std::filesystem::path> metadataUrl_;
-    bool keysRecording_ = false;
+    // Last: its destructor waits for the tap to be off, after everything else has stopped.
+    KeyRecorderSwitch keyRecorderSwitch_;
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "platform/media/AssetWriter.h"
 
 #include "platform/media/AudioSampleEncoder.h"
+#include "platform/media/RecordingFragments.h"
 #include "platform/media/SampleEncoder.h"
 #include "platform/media/SessionWindow.h"
 #include "platform/media/VideoSampleEncoder.h"
@@ -23,6 +24,8 @@ using WriterStatus = AssetWriter::Status;
 constexpr std::size_t videoQueueFrames = 6;
 constexpr double audioQueueSeconds = 1.0;
 constexpr int maxSide = 16384;
+// A few seconds of copying on a plain disk.
+constexpr std::uintmax_t largestRewrittenFile = 512ull << 20;
 constexpr std::array<double, 12> aacSampleRates{8000, 11025, 12000, 16000, 22050, 24000,
                                                 32000, 44100, 48000, 64000, 88200, 96000};
 
@@ -81,13 +84,14 @@ struct AssetWriter::Core {
         return queued.size() >= videoQueueFrames;
     }
 
+    const char* muxerName() const { return type == AssetFileType::appleM4A ? "ipod" : "mov"; }
+
     std::unique_ptr<SampleEncoder> makeEncoder() const
     {
         if (inputType == MediaType::video)
             return std::make_unique<VideoSampleEncoder>(file, settings.value_or(AssetWriterSettings{}));
-        const char* muxer = type == AssetFileType::appleM4A ? "ipod" : "mov";
         return std::make_unique<AudioSampleEncoder>(
-            file, muxer, settings.value_or(AssetWriterSettings{.codec = AssetWriterSettings::Codec::aac}));
+            file, muxerName(), settings.value_or(AssetWriterSettings{.codec = AssetWriterSettings::Codec::aac}));
     }
 
     // Encodes the oldest queued sample.
@@ -139,6 +143,12 @@ struct AssetWriter::Core {
         if (encoder) {
             if (auto finished = encoder->finish(window); !finished) failure = finished.error();
             encoder.reset();
+            // Best made regular, as files were before fragments; a fragmented file that cannot
+            // be rewritten (a full disk) is whole and playable all the same. A very large one is
+            // left so: copying it would outlast the wait of whoever stops the recording.
+            std::error_code sizeError;
+            const auto size = std::filesystem::file_size(file, sizeError);
+            if (!failure && !sizeError && size <= largestRewrittenFile) (void)rewriteAsRegularMovie(file, muxerName());
         }
         {
             std::lock_guard lock(mutex);

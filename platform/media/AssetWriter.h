@@ -29,6 +29,10 @@ class SerialQueue;
 // drop. A sample still queued or appended later is trimmed by endSession; one already encoded
 // stays.
 //
+// While it writes, the file is a fragmented movie that a crash leaves playable up to its last
+// second or so; a finished file is rewritten as a regular movie (RecordingFragments.h), unless
+// it is so large that the copy would hold up the stop.
+//
 // Any encoder or file error moves the writer to failed, with the error, and it takes no more
 // samples. A writer dropped unfinished stops at once, frees everything and leaves a playable file
 // of what was encoded; cancelWriting removes the file.

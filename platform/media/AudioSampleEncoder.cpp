@@ -1,5 +1,7 @@
 #include "platform/media/AudioSampleEncoder.h"
 
+#include "platform/media/RecordingFragments.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -69,6 +71,7 @@ std::expected<void, MediaWriterError> AudioSampleEncoder::start()
         target.muxerName = muxerName_;
         target.codec = stream.codec;
         target.file = file_;
+        target.muxerOptions = recordingFragmentOptions();
         if (auto opened = ownOutput_->open(target, stream.setup); !opened) return opened;
     }
     if (!output_->isOpen()) return mediaWriterFailure(WriterCode::notStarted);

@@ -27,7 +27,7 @@ namespace corvane {
 // an overlap is cut, so the track stays in step with the clock. Samples before the session start
 // or after its end are trimmed away.
 //
-// It writes a file of its own, or one stream of an output that its owner opened with
+// It writes a file of its own (in fragments, see RecordingFragments.h), or one stream of an output that its owner opened with
 // streamSettings() and finishes (a movie's audio beside its video).
 class AudioSampleEncoder final : public SampleEncoder {
 public:

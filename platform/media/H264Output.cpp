@@ -1,5 +1,7 @@
 #include "platform/media/H264Output.h"
 
+#include "platform/media/RecordingFragments.h"
+
 namespace corvane {
 
 std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, const H264OutputSettings& settings,
@@ -12,6 +14,10 @@ std::expected<void, MediaWriterError> openH264Output(EncodedOutput& output, cons
     target.file = settings.file;
     target.muxerOptions = {{"video_track_timescale", std::to_string(settings.timeScale)}};
     if (settings.fastStart) target.muxerOptions.emplace_back("movflags", "+faststart");
+    if (settings.fragmented) {
+        const auto fragments = recordingFragmentOptions();
+        target.muxerOptions.insert(target.muxerOptions.end(), fragments.begin(), fragments.end());
+    }
     target.codecOptions = {{"preset", settings.preset}};
     if (settings.bitRate <= 0) target.codecOptions.emplace_back("crf", settings.crf);
     return output.open(target, [&](AVCodecContext& codec) {

@@ -22,6 +22,7 @@ struct H264OutputSettings {
     std::int32_t timeScale = 600;
     std::int64_t frameRate = 0; // a hint for the rate control; 0 when unknown
     bool fastStart = false;     // the movie header before the media data, for streaming
+    bool fragmented = false;    // a recording's fragments, which a crash leaves playable
     std::string preset = "medium";
     std::string crf = "18";
     // A target for the rate control in bits per second, in place of the constant quality of crf;

@@ -1,16 +1,147 @@
 #include "platform/media/MediaInput.h"
 
+#include <array>
+#include <cstdio>
+#include <fstream>
 #include <optional>
+#include <string>
 
 namespace corvane {
 
 using ReadCode = MediaReadError::Code;
 
+namespace {
+
+// The length of a QuickTime or MPEG-4 file's whole top-level boxes when the file ends inside its
+// last box; none when the file is whole or is no such file. A fragment's header ('moof') whose
+// data did not follow goes too.
+std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return std::nullopt;
+    const std::int64_t fileSize = in.tellg();
+    std::int64_t at = 0;
+    std::int64_t previousStart = 0;
+    std::string previousType;
+    while (at + 8 <= fileSize) {
+        std::array<unsigned char, 16> header{};
+        in.seekg(at);
+        in.read(reinterpret_cast<char*>(header.data()), std::min<std::int64_t>(16, fileSize - at));
+        const std::string type(reinterpret_cast<const char*>(header.data()) + 4, 4);
+        if (at == 0 && type != "ftyp") return std::nullopt;
+        std::uint64_t size = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16) |
+                             (std::uint64_t(header[2]) << 8) | header[3];
+        if (size == 0) return std::nullopt; // the last box runs to the end of the file
+        if (size == 1) {
+            if (at + 16 > fileSize) break;
+            size = 0;
+            for (std::size_t index = 8; index < 16; ++index) size = (size << 8) | header[index];
+        }
+        if (size < 8) return std::nullopt; // not boxes: FFmpeg judges the file
+        if (std::uint64_t(fileSize - at) < size) break;
+        previousStart = at;
+        previousType = type;
+        at += std::int64_t(size);
+    }
+    if (previousType == "moof") return previousStart;
+    if (at == fileSize) return std::nullopt;
+    return at;
+}
+
+// Reads the first `length` bytes of a file through FFmpeg's custom I/O.
+struct LimitedFile {
+    std::FILE* file = nullptr;
+    std::int64_t length = 0;
+    std::int64_t position = 0;
+
+    ~LimitedFile()
+    {
+        if (file) std::fclose(file);
+    }
+
+    static int read(void* opaque, std::uint8_t* buffer, int size)
+    {
+        auto& self = *static_cast<LimitedFile*>(opaque);
+        const std::int64_t wanted = std::min<std::int64_t>(size, self.length - self.position);
+        if (wanted <= 0) return AVERROR_EOF;
+        if (fseeko(self.file, self.position, SEEK_SET) != 0) return AVERROR(EIO);
+        const auto got = std::fread(buffer, 1, std::size_t(wanted), self.file);
+        if (got == 0) return std::ferror(self.file) ? AVERROR(EIO) : AVERROR_EOF;
+        self.position += std::int64_t(got);
+        return int(got);
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto& self = *static_cast<LimitedFile*>(opaque);
+        switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE: return self.length;
+        case SEEK_SET: break;
+        case SEEK_CUR: offset += self.position; break;
+        case SEEK_END: offset += self.length; break;
+        default: return AVERROR(EINVAL);
+        }
+        if (offset < 0) return AVERROR(EINVAL);
+        self.position = offset;
+        return offset;
+    }
+};
+
+void releaseLimitedInput(AVIOContext* io)
+{
+    if (!io) return;
+    delete static_cast<LimitedFile*>(io->opaque);
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+
+AVIOContext* limitedInput(const std::filesystem::path& file, std::int64_t length)
+{
+    auto limited = std::make_unique<LimitedFile>();
+    limited->file = std::fopen(file.c_str(), "rb");
+    limited->length = length;
+    if (!limited->file) return nullptr;
+    constexpr int bufferSize = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    if (!buffer) return nullptr;
+    AVIOContext* io = avio_alloc_context(buffer, bufferSize, 0, limited.get(), &LimitedFile::read, nullptr,
+                                         &LimitedFile::seek);
+    if (!io) {
+        av_free(buffer);
+        return nullptr;
+    }
+    limited.release();
+    return io;
+}
+
+} // namespace
+
+void InputContextDeleter::operator()(AVFormatContext* context) const
+{
+    AVIOContext* custom = context && (context->flags & AVFMT_FLAG_CUSTOM_IO) ? context->pb : nullptr;
+    avformat_close_input(&context);
+    releaseLimitedInput(custom);
+}
+
 std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file)
 {
     AVFormatContext* raw = nullptr;
-    if (const int opened = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); opened < 0)
+    AVIOContext* limited = nullptr;
+    if (const auto length = wholeBoxesLength(file)) {
+        limited = limitedInput(file, *length);
+        raw = avformat_alloc_context();
+        if (!limited || !raw) {
+            releaseLimitedInput(limited);
+            avformat_free_context(raw);
+            return mediaReadFailure(ReadCode::cannotOpen, AVERROR(ENOMEM));
+        }
+        raw->pb = limited;
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+    if (const int opened = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); opened < 0) {
+        releaseLimitedInput(limited); // a failed open frees the context but not custom I/O
         return mediaReadFailure(ReadCode::cannotOpen, opened);
+    }
     InputContextPtr input(raw);
     if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
         return mediaReadFailure(ReadCode::cannotOpen, found);

@@ -13,12 +13,15 @@
 
 namespace corvane {
 
+// Closes the input and frees the reading of a cut-short file that openMediaInput may give it.
 struct InputContextDeleter {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const;
 };
 using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
 
-// Opens a media file and reads its stream information.
+// Opens a media file and reads its stream information. A QuickTime or MPEG-4 file that ends
+// inside a box (a recording whose program died while writing a fragment) is read up to its last
+// whole fragment, as if it ended there, so that its description and its packets agree.
 std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file);
 
 // Reads the packets of one stream of its own open file and decodes them in order. Each reader

@@ -54,6 +54,7 @@ std::expected<void, MediaWriterError> VideoSampleEncoder::open(int width, int he
                                            .width = encodedWidth,
                                            .height = encodedHeight,
                                            .timeScale = timeScale,
+                                           .fragmented = true,
                                            .preset = capturePreset,
                                            .crf = captureQuality});
     if (!opened) return opened;

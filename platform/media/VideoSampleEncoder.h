@@ -12,7 +12,8 @@
 namespace corvane {
 
 // The video input of an asset writer: frames of any pixel format, converted to yuv420p and
-// encoded H.264 into a QuickTime movie whose track counts in 1/600 s.
+// encoded H.264 into a QuickTime movie whose track counts in 1/600 s. The movie is written in
+// fragments as it goes (see RecordingFragments.h); the asset writer makes it regular at its end.
 //
 // Timing: a frame is placed at its presentation time less the session start and lasts until the
 // next frame, so each frame is held back until the next arrives. A frame that begins before the

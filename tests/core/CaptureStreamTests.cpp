@@ -27,6 +27,49 @@ private:
     std::atomic<bool> running_ = false;
 };
 
+// A tap whose start waits until the test opens its gate, as an X server's can for seconds.
+class GatedTap final : public KeyEventTap {
+public:
+    bool hasListenAccess() const override { return true; }
+    bool start(Handler) override
+    {
+        std::unique_lock lock(mutex_);
+        ++starts_;
+        changed_.notify_all();
+        changed_.wait_for(lock, 10s, [&] { return open_; });
+        running_ = true;
+        return true;
+    }
+    void stop() override
+    {
+        std::scoped_lock lock(mutex_);
+        running_ = false;
+    }
+    bool isRunning() const override
+    {
+        std::scoped_lock lock(mutex_);
+        return running_;
+    }
+    void open()
+    {
+        std::scoped_lock lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    int starts() const
+    {
+        std::scoped_lock lock(mutex_);
+        return starts_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    bool running_ = false;
+    int starts_ = 0;
+};
+
 // A stream over fake inputs and writers: a display, a microphone and a webcam are available.
 class CaptureStreamTest : public ::testing::Test {
 protected:
@@ -77,7 +120,7 @@ protected:
             writers.push_back(writer);
             return std::make_unique<FakeAssetWriter>(writer);
         };
-        services.keyRecorder = &keys;
+        services.keyRecorder = keyRecorder;
         services.finishTimeout = 300ms;
         return services;
     }
@@ -123,8 +166,10 @@ protected:
     mutable std::mutex writersMutex;
     std::vector<std::shared_ptr<WriterLog>> writers;
     KeyDownEventsRecorder keys{std::make_unique<NeverTap>()};
+    KeyDownEventsRecorder* keyRecorder = &keys;
     ActionLog log;
     std::vector<std::weak_ptr<CaptureStream>> streams;
+    std::unique_ptr<KeyDownEventsRecorder> slowKeys; // outlives the streams, which TearDown waits for
 };
 
 TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame)
@@ -139,7 +184,7 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame
     sendVideo(12); // sets the start to 1.7 s and is itself before it
     sendAudio(13);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
-    EXPECT_TRUE(keys.isListening());
+    EXPECT_TRUE(eventually([&] { return keys.isListening(); }));
     sendAudio(18);
     sendVideo(19);
     sendVideo(20);
@@ -161,7 +206,7 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame
     EXPECT_EQ(stopped->assets->size(), 3u); // the movie, the audio and the input metadata
     for (const auto& [type, info] : *stopped->assets) EXPECT_EQ(info.assetType, type);
     EXPECT_TRUE(std::filesystem::exists(stopped->assets->at(AssetType::metadata).url));
-    EXPECT_FALSE(keys.isListening());
+    EXPECT_TRUE(eventually([&] { return !keys.isListening(); }));
 
     const auto video = writerOf(AssetFileType::quickTimeMovie);
     EXPECT_EQ(video->sessionStart, tenths(17));
@@ -355,6 +400,60 @@ TEST_F(CaptureStreamTest, TwoRecordingsWriteIntoNewFolders)
     ASSERT_TRUE(eventually([&] { return stream->startRecording(); }));
     EXPECT_NE(stream->destinationDirectoryURL(), first);
     EXPECT_NE(stream->capturePaths().front()->outputFileURL, firstFile);
+}
+
+// The tap is made off the sample queue and the stream's lock: while it waits for its server,
+// frames are written and a stop ends the recording; the tap then goes off once it is made.
+TEST_F(CaptureStreamTest, ASlowKeyTapHoldsUpNeitherFramesNorTheStop)
+{
+    auto gated = std::make_unique<GatedTap>();
+    GatedTap& tap = *gated;
+    slowKeys = std::make_unique<KeyDownEventsRecorder>(std::move(gated));
+    keyRecorder = slowKeys.get();
+    auto stream = startedStream(std::nullopt);
+    ASSERT_TRUE(stream->metadata());
+    sendVideo(10);
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(11); // starts the files at 1.6 s
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    ASSERT_TRUE(eventually([&] { return tap.starts() == 1; })); // and there it waits
+
+    for (std::int64_t at = 16; at < 20; ++at) sendVideo(at);
+    EXPECT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 4; }));
+    stream->setCropRect(std::nullopt); // refused while recording, without waiting for the tap
+    stream->stopRecording();
+    sendVideo(20);
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped && stopped->assets);
+    EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
+    EXPECT_FALSE(tap.isRunning()); // still on its way
+
+    tap.open();
+    EXPECT_TRUE(eventually([&] { return tap.starts() == 1 && !tap.isRunning() && !slowKeys->isListening(); }));
+    stream.reset();
+    EXPECT_EQ(tap.starts(), 1);
+}
+
+TEST(KeyRecorderSwitchTest, SettlesOnTheLastRequest)
+{
+    auto gated = std::make_unique<GatedTap>();
+    GatedTap& tap = *gated;
+    KeyDownEventsRecorder keys(std::move(gated));
+    {
+        KeyRecorderSwitch keySwitch(&keys);
+        keySwitch.turnOn();
+        ASSERT_TRUE(eventually([&] { return tap.starts() == 1; }));
+        keySwitch.turnOff();
+        keySwitch.turnOn(); // on, off and on again while the first start waits
+        EXPECT_TRUE(keySwitch.isWanted());
+        tap.open();
+        EXPECT_TRUE(eventually([&] { return keys.isListening(); }));
+        keySwitch.turnOff();
+        keySwitch.turnOn();
+        keySwitch.turnOff();
+    } // the switch waits for its queue: the recorder is off when it is gone
+    EXPECT_FALSE(keys.isListening());
+    EXPECT_FALSE(tap.isRunning());
 }
 
 TEST_F(CaptureStreamTest, ACameraAndADisplayMakeTheCameraTheMainVideo)

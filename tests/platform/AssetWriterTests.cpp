@@ -150,6 +150,40 @@ TEST_F(AssetWriterTest, WritesFramesOfAnyPixelFormatIntoAQuickTimeMovie)
 // Frames are placed relative to the session start: a frame shown across the start is shown from
 // it, one presented at the start with a duration lasts that long, frames at or after the end are
 // dropped and the last frame lasts until the end.
+// While it writes, the file is a fragmented movie that plays up to its last whole second, so a
+// crash loses little; finished, it is a regular movie with one sample table, as before.
+TEST_F(AssetWriterTest, LeavesAPlayableMovieWhileWritingAndARegularOneAtItsEnd)
+{
+    const auto file = folder_ / "fragments.mov";
+    auto writer = started(file, AssetFileType::quickTimeMovie, MediaType::video, h264(64, 48));
+    ASSERT_TRUE(writer);
+    for (int i = 0; i < 75; ++i) {
+        while (!writer->isReadyForMoreMediaData()) std::this_thread::yield();
+        ASSERT_TRUE(writer->append(videoSample(bgr0Frame(64, 48, i), i / 30.0)));
+    }
+    // Two whole seconds are in the file before the writer is finished, or dropped, or killed.
+    const auto seconds = [&] { return std::atof(testing::probe(file)["duration"].c_str()); };
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (seconds() < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    const auto partial = testing::decodeMedia(file);
+    ASSERT_TRUE(partial);
+    EXPECT_GE(partial->frames.size(), 60u);
+    EXPECT_EQ(partial->timeBase.den, 600);
+    EXPECT_TRUE(testing::topLevelAtom(testing::readBytes(file), "moof"));
+
+    writer->endSession(testing::clockTime(2.5));
+    finish(*writer);
+    ASSERT_EQ(writer->status(), WriterStatus::completed);
+    const auto bytes = testing::readBytes(file);
+    EXPECT_FALSE(testing::topLevelAtom(bytes, "moof"));
+    EXPECT_TRUE(testing::topLevelAtom(bytes, "moov"));
+    EXPECT_NEAR(std::stod(testing::probe(file)["duration"]), 2.5, 0.002);
+    const auto whole = testing::decodeMedia(file);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->frames.size(), 75u);
+    EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder_.path())), 1) << "no copy is left";
+}
+
 TEST_F(AssetWriterTest, PlacesFramesInTheSessionAndTrimsThemToIt)
 {
     struct Frame {
@@ -324,10 +358,8 @@ TEST_F(AssetWriterTest, ReportsAFileThatCannotBeCreated)
     const auto missing = folder_ / "missing" / "file";
     for (const Case& c : {Case{"video", AssetFileType::quickTimeMovie, MediaType::video, h264(64, 48), missing},
                           Case{"video without size", AssetFileType::quickTimeMovie, MediaType::video, std::nullopt, missing},
-                          Case{"audio", AssetFileType::appleM4A, MediaType::audio, monoAac, missing},
-                          Case{"full device", AssetFileType::appleM4A, MediaType::audio, monoAac, "/dev/full"}}) {
+                          Case{"audio", AssetFileType::appleM4A, MediaType::audio, monoAac, missing}}) {
         SCOPED_TRACE(c.name);
-        if (c.file == "/dev/full" && !std::filesystem::exists(c.file)) continue;
         auto made = AssetWriter::make(c.file, c.type);
         ASSERT_TRUE(made);
         AssetWriter& writer = **made;
@@ -351,8 +383,25 @@ TEST_F(AssetWriterTest, ReportsAFileThatCannotBeCreated)
         made->reset(); // joins the writer's thread: nothing else can come
         EXPECT_EQ(calls, 1);
     }
-    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a failed writer removes nothing";
     EXPECT_FALSE(AssetWriter::make("", AssetFileType::quickTimeMovie));
+}
+
+// A file that takes no bytes fails the writer once its first fragment is due, with the error.
+TEST_F(AssetWriterTest, AFullDiskFailsTheWriterAtItsFirstFragment)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    auto writer = started("/dev/full", AssetFileType::appleM4A, MediaType::audio, monoAac);
+    ASSERT_TRUE(writer);
+    for (const auto& buffer : tone(0, 2.5)) {
+        while (!writer->isReadyForMoreMediaData() && writer->status() == WriterStatus::writing) std::this_thread::yield();
+        writer->append(buffer);
+    }
+    finish(*writer);
+    EXPECT_EQ(writer->status(), WriterStatus::failed);
+    ASSERT_TRUE(writer->error());
+    EXPECT_EQ(writer->error()->code, WriterCode::writingFailed);
+    writer.reset();
+    EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "a failed writer removes nothing";
 }
 
 // A frame the converter cannot read fails the writer with the error; it then refuses samples

@@ -288,6 +288,51 @@ TEST_F(MediaReadingTest, ConvertsSamplesToTheRequestedFormat)
     }
 }
 
+// A recording whose program died while it wrote a fragment ends inside that fragment: it is read
+// up to its last whole fragment, its description agreeing with what decodes.
+TEST_F(MediaReadingTest, ReadsACutShortRecordingUpToItsLastWholeFragment)
+{
+    const auto whole = *folder_ / "fragments.mov";
+    const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=30 -t 3 -c:v libx264 "
+                                "-preset ultrafast -video_track_timescale 600 -movflags +delay_moov+default_base_moof "
+                                "-frag_duration 1000000 -f mov '" + whole.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto bytes = testing::readBytes(whole);
+    // Three fragments of a second: the cut falls into the data of the third.
+    std::vector<std::size_t> fragments;
+    for (std::size_t at = 0; at + 8 <= bytes.size();) {
+        const std::size_t size = (std::size_t(bytes[at]) << 24) | (std::size_t(bytes[at + 1]) << 16) |
+                                 (std::size_t(bytes[at + 2]) << 8) | bytes[at + 3];
+        if (std::string(bytes.begin() + long(at + 4), bytes.begin() + long(at + 8)) == "moof") fragments.push_back(at);
+        ASSERT_GE(size, 8u);
+        at += size;
+    }
+    ASSERT_EQ(fragments.size(), 3u);
+    struct Case {
+        const char* name;
+        std::size_t length;
+        double seconds;
+    };
+    for (const Case& c : {Case{"inside the data", fragments[2] + 600, 2.0}, Case{"after a header", fragments[2] + 8, 2.0},
+                          Case{"whole", bytes.size(), 3.0}}) {
+        SCOPED_TRACE(c.name);
+        const auto file = *folder_ / "cut.mov";
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(c.length));
+        const auto asset = MediaAsset::open(file);
+        ASSERT_TRUE(asset);
+        EXPECT_NEAR((*asset)->duration().seconds(), c.seconds, 0.001);
+        auto reader = videoReader(file);
+        ASSERT_TRUE(reader);
+        // Every frame decodes, up to the last one, and nothing fails on the way.
+        for (int frame = 0; frame < int(c.seconds * 30); ++frame)
+            ASSERT_TRUE(reader->frame(RationalTime(frame * 20 + 10, 600))) << frame;
+        const auto last = reader->frame((*asset)->duration());
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->presentationTime, RationalTime(int(c.seconds * 30) * 20 - 20, 600));
+    }
+}
+
 TEST_F(MediaReadingTest, ReportsFilesAndTracksItCannotRead)
 {
     const auto text = *folder_ / "notes.mov";
