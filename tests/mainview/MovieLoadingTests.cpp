@@ -4,6 +4,7 @@
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/FakePermissionBackend.h"
 #include "tests/support/MovieCompositorOf.h"
 #include "tests/support/PresentedErrors.h"
 
@@ -115,7 +116,13 @@ TEST(MovieModuleUseTest, WithoutTheModuleAMovieIsToldAndNothingElseBreaks)
 {
     MainViewServices services = MainViewServices::standard();
     services.openMovieModule = [] { return std::unexpected(MovieModuleError::cannotOpen); };
-    testing::PresentedErrors presented; // the stand-in recorder refuses to start
+    // Every permission held, so that the recorder goes as far as the missing module.
+    auto permissions = std::make_shared<testing::FakePermissionBackend>();
+    for (const auto permission : {PermissionManager::Permission::screenCapture, PermissionManager::Permission::inputCapture,
+                                  PermissionManager::Permission::audioCapture, PermissionManager::Permission::videoCapture})
+        permissions->grant(permission);
+    services.permissionManager = std::make_shared<PermissionManager>(permissions);
+    testing::PresentedErrors presented; // the recorder cannot start without the module
     testing::PreviewEditor preview(std::move(services));
     MainViewController& editor = preview.editor;
 
