@@ -2,44 +2,33 @@
 
 #include "Corvane/recording/PermissionManager.h"
 #include "Corvane/services/Preference.h"
-#include "CorvaneCore/imaging/DisplayID.h"
+#include "platform/capture/CaptureScreens.h"
 #include "CorvaneCore/movies/MovieModule.h"
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
-// A screen that no output names is a monitor made of part of an output (as "xrandr
-// --setmonitor" makes them): it is that part of the first output that holds it.
-ScreenSource screenSource(QScreen* screen, const std::vector<ScreenDisplay>& displays)
-{
-    ScreenSource source{screen->name(), displayID(screen), std::nullopt, screen};
-    if (source.displayId) return source;
-    const QRect geometry(screen->geometry().topLeft() * screen->devicePixelRatio(),
-                         screen->geometry().size() * screen->devicePixelRatio());
-    for (const ScreenDisplay& display : displays) {
-        if (!display.bounds.contains(geometry)) continue;
-        source.displayId = display.displayId;
-        source.area = geometry.translated(-display.bounds.topLeft());
-        break;
-    }
-    return source;
-}
-
+// The screens in Qt's order; a monitor made of part of an output (as "xrandr --setmonitor" makes
+// them) is that part of the output that holds it, and a screen no output shows has no display.
 std::vector<ScreenSource> applicationScreens()
 {
-    const QList<QScreen*> shown = QGuiApplication::screens();
-    std::vector<ScreenDisplay> displays;
-    for (const QScreen* screen : shown)
-        if (!displayID(screen)) {
-            displays = screenDisplays().value_or(std::vector<ScreenDisplay>{});
-            break;
-        }
+    const std::vector<CaptureScreen> recordable = captureScreens();
     std::vector<ScreenSource> screens;
-    for (QScreen* screen : shown) screens.push_back(screenSource(screen, displays));
+    for (QScreen* screen : QGuiApplication::screens()) {
+        ScreenSource source{screen->name(), std::nullopt, std::nullopt, screen};
+        const auto found = std::ranges::find(recordable, screen, &CaptureScreen::screen);
+        if (found != recordable.end()) {
+            source.displayId = found->displayId;
+            if (!found->isWholeDisplay()) source.area = found->bounds.translated(-found->displayBounds.topLeft());
+        }
+        screens.push_back(std::move(source));
+    }
     return screens;
 }
 

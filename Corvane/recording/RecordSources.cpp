@@ -1,10 +1,11 @@
 #include "Corvane/recording/RecordSources.h"
 
-#include "CorvaneCore/imaging/DisplayID.h"
-#include "platform/capture/X11Displays.h"
+#include "platform/capture/CaptureScreens.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -24,45 +25,23 @@ const CaptureDevice* deviceSource(const std::optional<MainVideoSource>& source)
     return source ? std::get_if<CaptureDevice>(&*source) : nullptr;
 }
 
-namespace {
-
-QRect screenPixels(const QScreen& screen)
-{
-    return QRect(screen.geometry().topLeft() * screen.devicePixelRatio(), screen.geometry().size() * screen.devicePixelRatio());
-}
-
-// A screen no output names is a monitor inside an output: record that output, cropped to it.
-ScreenRecordSource recordSourceOfScreen(QScreen* screen, const std::vector<ScreenDisplay>& displays)
-{
-    ScreenRecordSource source{screen, screen->name(), 0, screenPixels(*screen).size(), std::nullopt};
-    if (const auto id = displayID(screen)) {
-        source.displayId = *id;
-        return source;
-    }
-    const QRect pixels = screenPixels(*screen);
-    for (const ScreenDisplay& display : displays) {
-        if (!display.bounds.contains(pixels)) continue;
-        source.displayId = display.displayId;
-        source.displaySize = display.bounds.size();
-        source.area = pixels.translated(-display.bounds.topLeft());
-        break;
-    }
-    return source;
-}
-
-} // namespace
-
+// A monitor made of part of an output is recorded as that output, cropped to the monitor.
 std::vector<ScreenRecordSource> applicationScreenSources()
 {
-    const QList<QScreen*> shown = QGuiApplication::screens();
-    std::vector<ScreenDisplay> displays;
-    for (const QScreen* screen : shown)
-        if (!displayID(screen)) {
-            displays = screenDisplays().value_or(std::vector<ScreenDisplay>{});
-            break;
-        }
+    const std::vector<CaptureScreen> recordable = captureScreens();
     std::vector<ScreenRecordSource> sources;
-    for (QScreen* screen : shown) sources.push_back(recordSourceOfScreen(screen, displays));
+    for (QScreen* screen : QGuiApplication::screens()) {
+        ScreenRecordSource source{screen, screen->name(), 0, deviceGeometry(screen).size(), std::nullopt};
+        const auto found = std::ranges::find(recordable, screen, &CaptureScreen::screen);
+        if (found != recordable.end()) {
+            source.displayId = found->displayId;
+            if (!found->isWholeDisplay()) {
+                source.displaySize = found->displayBounds.size();
+                source.area = found->bounds.translated(-found->displayBounds.topLeft());
+            }
+        }
+        sources.push_back(std::move(source));
+    }
     return sources;
 }
 
