@@ -61,7 +61,8 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
         environment.insert("CORVANE_LOG", "stderr");
         if (accessibility) enableAccessibility(environment);
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        // The sanitizers' options, and the test's own sound server when it started one.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PULSE_SERVER"})
             if (const QByteArray value = qgetenv(name); !value.isNull()) environment.insert(name, QString::fromLocal8Bit(value));
         return environment;
     }
