@@ -136,5 +136,46 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     EXPECT_TRUE(movie.audioCommentAssetUrl) << "the microphone was recorded";
 }
 
+// The picker of the snapshot button, as its tip teaches: Option for a recording, Control for a
+// precise area; the area is recorded without the record window and stopped from the tray.
+TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
+{
+    ASSERT_TRUE(sound.ready());
+    tray.start(display, 1280);
+    ASSERT_TRUE(tray.ready());
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    testing::TestWindowManager manager(display);
+    ASSERT_TRUE(manager.ready());
+
+    const auto button = placeOf({"Snapshot", "button menu", "main"});
+    ASSERT_TRUE(button);
+    user.click(button->left() + 8, button->center().y());
+    ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
+    QThread::msleep(1000); // the panels cover the screen
+    keepScreenshot("recording-area-0-picker");
+    user.pressKey(XK_Alt_L);
+    chord({}, XK_Control_L); // precise, and with Option held, a recording
+    QThread::msleep(300);
+    user.drag(200, 200, 519, 439);
+    user.releaseKey(XK_Alt_L);
+    user.sync();
+    QThread::msleep(3000); // the take starts a second after the stream is prepared
+    keepScreenshot("recording-area-1-recording");
+    const int before = movieDocuments();
+    user.click(tray.iconCentre().x(), tray.iconCentre().y());
+    for (const QDeadlineTimer deadline(30000); movieDocuments() == before && !deadline.hasExpired();)
+        QThread::msleep(200);
+    ASSERT_EQ(movieDocuments(), before + 1) << "the take became a movie document" << errors(process);
+
+    const MovieContent movie = movies().front();
+    ASSERT_TRUE(movie.mainVideoAssetUrl);
+    const auto video = testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
+    ASSERT_TRUE(video) << "ffprobe reads the main video";
+    EXPECT_EQ(video->width, 320) << "the area's size, both corners inside";
+    EXPECT_EQ(video->height, 240);
+    EXPECT_FALSE(movie.audioCommentAssetUrl) << "no comments without Shift";
+}
+
 } // namespace
 } // namespace corvane
