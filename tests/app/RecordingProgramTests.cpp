@@ -40,6 +40,7 @@ public:
     // The first icon docks at the tray's right end.
     QPoint iconCentre() const { return {width_ - height / 2, height / 2}; }
 
+
 private:
     QProcess process_;
     int width_ = 0;
@@ -175,6 +176,60 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     EXPECT_EQ(video->width, 320) << "the area's size, both corners inside";
     EXPECT_EQ(video->height, 240);
     EXPECT_FALSE(movie.audioCommentAssetUrl) << "no comments without Shift";
+}
+
+// A window picked with Option held is recorded after the warning, cropped to its client area;
+// answered with Cancel, the warning leaves everything as it was.
+TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarning)
+{
+    ASSERT_TRUE(sound.ready());
+    tray.start(display, 1280);
+    ASSERT_TRUE(tray.ready());
+    testing::X11ClientWindows others(display.name().toStdString());
+    others.make({.x = 700, .y = 300, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
+                 .wmClass = "Notes"});
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    testing::TestWindowManager manager(display);
+    ASSERT_TRUE(manager.ready());
+    QThread::msleep(500);
+
+    const auto pickTheWindow = [&] {
+        const auto button = placeOf({"Snapshot", "button menu", "main"});
+        ASSERT_TRUE(button);
+        user.click(button->left() + 8, button->center().y());
+        ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
+        QThread::msleep(1000);
+        user.pressKey(XK_Alt_L);
+        user.sync();
+        QThread::msleep(300);
+        user.click(850, 420); // inside the other program's window
+        user.releaseKey(XK_Alt_L);
+        user.sync();
+    };
+
+    const int before = movieDocuments();
+    pickTheWindow();
+    ASSERT_TRUE(control({"Cancel", "push button"})) << "the warning" << errors(process);
+    keepScreenshot("recording-window-0-warning");
+    ASSERT_TRUE(clickOn({"Cancel", "push button"}));
+    QThread::msleep(1500);
+    keepScreenshot("recording-window-1-cancelled");
+
+    pickTheWindow();
+    ASSERT_TRUE(clickOn({"OK", "push button"})) << "the warning" << errors(process);
+    QThread::msleep(3000);
+    keepScreenshot("recording-window-2-recording");
+    user.click(tray.iconCentre().x(), tray.iconCentre().y());
+    for (const QDeadlineTimer deadline(30000); movieDocuments() == before && !deadline.hasExpired();)
+        QThread::msleep(200);
+    ASSERT_EQ(movieDocuments(), before + 1) << "one take, none after Cancel" << errors(process);
+    const MovieContent movie = movies().front();
+    ASSERT_TRUE(movie.mainVideoAssetUrl);
+    const auto video = testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
+    ASSERT_TRUE(video) << "ffprobe reads the main video";
+    EXPECT_EQ(video->width, 300) << "the window's client area";
+    EXPECT_EQ(video->height, 200);
 }
 
 } // namespace
