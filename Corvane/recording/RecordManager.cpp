@@ -29,6 +29,13 @@ QString recordManagerText(const char* key)
     return QCoreApplication::translate("RecordManager", key);
 }
 
+// The key's translation; the English text where the key has none (these keys are names, not texts).
+QString recordManagerTextOr(const char* key, const char* english)
+{
+    const QString text = recordManagerText(key);
+    return text == QLatin1String(key) ? recordManagerText(english) : text;
+}
+
 RecordError streamError(const CaptureStreamFailure& failure)
 {
     return RecordError::internalError(failure.description);
@@ -100,8 +107,12 @@ std::expected<bool, RecordError> RecordManager::record(std::uint32_t windowId, b
     const auto crop = windowCropRect(placement->windowBounds, placement->displayBounds);
     if (!crop) return std::unexpected(crop.error());
 
-    const int response = services_.warningAlert(recordManagerText("record_warning_before_ScreenCaptureKit"),
-                                                recordManagerText("record_warning_before_ScreenCaptureKit_informative_text"),
+    // A window is recorded as the part of the screen it covers when the take starts.
+    const int response = services_.warningAlert(
+        recordManagerTextOr("record_warning_before_ScreenCaptureKit", "The window is recorded as the part of the screen it covers"),
+        recordManagerTextOr("record_warning_before_ScreenCaptureKit_informative_text",
+                            "Whatever comes over that part of the screen during the recording is recorded too, and "
+                            "the recording does not follow the window if it moves."),
                                                 {recordManagerText("OK"), recordManagerText("Cancel")});
     if (response == ModalResponse::secondButton) return false;
 

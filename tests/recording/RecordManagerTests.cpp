@@ -311,8 +311,8 @@ TEST_F(RecordManagerTest, AWindowIsRecordedAsItsDisplayCroppedAfterTheWarning)
     EXPECT_FALSE(*declined);
     EXPECT_TRUE(streams.empty());
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts.front().message, "record_warning_before_ScreenCaptureKit");
-    EXPECT_EQ(alerts.front().informative, "record_warning_before_ScreenCaptureKit_informative_text");
+    EXPECT_EQ(alerts.front().message, "The window is recorded as the part of the screen it covers");
+    EXPECT_TRUE(alerts.front().informative.startsWith("Whatever comes over that part of the screen"));
     EXPECT_EQ(alerts.front().buttons, (QStringList{"OK", "Cancel"}));
 
     alertResponse = ModalResponse::firstButton;
