@@ -98,9 +98,12 @@ TEST_F(WindowInfoTest, UnderAWindowManagerTheClientsAreListedFrontFirstWithTheir
     windows.make({.x = 320, .y = 40, .width = 100, .height = 50, .colour = 0x3355ff, .netName = "Tools",
                   .wmClass = "Beta", .type = "_NET_WM_WINDOW_TYPE_UTILITY"});
 
+    // The window manager stacks each window as it takes it over: the list settles once it has
+    // taken all three.
+    const std::vector<std::string> frontFirst{"Tools", "Café", "Main — ü"};
     std::vector<WindowInfo> listed;
-    ASSERT_TRUE(testing::waitFor([&] { return (listed = WindowInfo::onScreenWindows(session())).size() >= 3; }));
-    EXPECT_EQ(namesOf(listed), (std::vector<std::string>{"Tools", "Café", "Main — ü"}));
+    (void)testing::waitFor([&] { return namesOf(listed = WindowInfo::onScreenWindows(session())) == frontFirst; });
+    ASSERT_EQ(namesOf(listed), frontFirst);
     EXPECT_EQ(named(listed, "Main — ü")->processName, "Alpha");
     EXPECT_EQ(named(listed, "Café")->processName, ownCommandName()) << "no WM_CLASS: the process's own name";
 
