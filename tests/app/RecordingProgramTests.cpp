@@ -40,7 +40,6 @@ public:
     // The first icon docks at the tray's right end.
     QPoint iconCentre() const { return {width_ - height / 2, height / 2}; }
 
-
 private:
     QProcess process_;
     int width_ = 0;
@@ -87,22 +86,56 @@ protected:
         return false;
     }
 
+    // The program under a window manager, with the test's sound server, and the tray up before
+    // it so that its item docks.
+    void launchWithTray(QProcess*& process)
+    {
+        ASSERT_TRUE(sound.ready());
+        tray.start(display, 1280);
+        ASSERT_TRUE(tray.ready());
+        process = &launch();
+        ASSERT_TRUE(application) << errors(*process);
+        manager.emplace(display);
+        ASSERT_TRUE(manager->ready());
+    }
+    // The snapshot button's picker, its tip answered.
+    void startPicker(const QProcess& process)
+    {
+        const auto button = placeOf({"Snapshot", "button menu", "main"});
+        ASSERT_TRUE(button);
+        user.click(button->left() + 8, button->center().y());
+        ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
+        QThread::msleep(1000); // the panels cover the screen
+    }
+    // Stops the take from the tray item; the movie of the document it became, none when no new
+    // document came.
+    std::optional<MovieContent> stopFromTray(int moviesBefore)
+    {
+        user.click(tray.iconCentre().x(), tray.iconCentre().y());
+        for (const QDeadlineTimer deadline(30000); movieDocuments() == moviesBefore && !deadline.hasExpired();)
+            QThread::msleep(200);
+        if (movieDocuments() != moviesBefore + 1) return std::nullopt;
+        return movies().front();
+    }
+    static std::optional<testing::ProbedVideo> mainVideoOf(const MovieContent& movie)
+    {
+        if (!movie.mainVideoAssetUrl) return std::nullopt;
+        return testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
+    }
+
     testing::PulseAudioServer sound;
     TrayHost tray;
+    std::optional<testing::TestWindowManager> manager;
 };
 
 TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDocument)
 {
-    ASSERT_TRUE(sound.ready());
     testing::X11ClientWindows others(display.name().toStdString());
     others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
                  .wmClass = "Notes"});
-    tray.start(display, 1280);
-    ASSERT_TRUE(tray.ready());
-    QProcess& process = launch();
-    ASSERT_TRUE(application) << errors(process);
-    testing::TestWindowManager manager(display);
-    ASSERT_TRUE(manager.ready());
+    QProcess* launched = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
+    QProcess& process = *launched;
 
     // Screens, Windows, Record…
     chooseSourceItem(3);
@@ -116,44 +149,31 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     // A screen's recording runs without the record window: the tray item stops it.
     EXPECT_FALSE(tree->waitFor(*application, {"Record", "push button"}, std::chrono::milliseconds(500)))
         << errors(process);
-    const int before = movieDocuments();
-    user.click(tray.iconCentre().x(), tray.iconCentre().y());
-    for (const QDeadlineTimer deadline(30000); movieDocuments() == before && !deadline.hasExpired();)
-        QThread::msleep(200);
+    const auto movie = stopFromTray(movieDocuments());
     keepScreenshot("recording-2-document");
-    ASSERT_EQ(movieDocuments(), before + 1) << "the take became a movie document" << errors(process);
+    ASSERT_TRUE(movie) << "the take became a movie document" << errors(process);
 
     // The whole screen, for about as long as it was recorded (the take starts half a second
     // after the first frame), with the microphone's sound beside it.
-    const MovieContent movie = movies().front();
-    ASSERT_TRUE(movie.mainVideoAssetUrl);
-    const auto video = testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
+    const auto video = mainVideoOf(*movie);
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->codec, "h264");
     EXPECT_EQ(video->width, 1280);
     EXPECT_EQ(video->height, 800);
     EXPECT_GT(video->duration, 1.5);
     EXPECT_LT(video->duration, 6.0);
-    EXPECT_TRUE(movie.audioCommentAssetUrl) << "the microphone was recorded";
+    EXPECT_TRUE(movie->audioCommentAssetUrl) << "the microphone was recorded";
 }
 
 // The picker of the snapshot button, as its tip teaches: Option for a recording, Control for a
 // precise area; the area is recorded without the record window and stopped from the tray.
 TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
 {
-    ASSERT_TRUE(sound.ready());
-    tray.start(display, 1280);
-    ASSERT_TRUE(tray.ready());
-    QProcess& process = launch();
-    ASSERT_TRUE(application) << errors(process);
-    testing::TestWindowManager manager(display);
-    ASSERT_TRUE(manager.ready());
+    QProcess* launched = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
+    QProcess& process = *launched;
 
-    const auto button = placeOf({"Snapshot", "button menu", "main"});
-    ASSERT_TRUE(button);
-    user.click(button->left() + 8, button->center().y());
-    ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
-    QThread::msleep(1000); // the panels cover the screen
+    ASSERT_NO_FATAL_FAILURE(startPicker(process));
     keepScreenshot("recording-area-0-picker");
     user.pressKey(XK_Alt_L);
     chord({}, XK_Control_L); // precise, and with Option held, a recording
@@ -163,43 +183,30 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     user.sync();
     QThread::msleep(3000); // the take starts a second after the stream is prepared
     keepScreenshot("recording-area-1-recording");
-    const int before = movieDocuments();
-    user.click(tray.iconCentre().x(), tray.iconCentre().y());
-    for (const QDeadlineTimer deadline(30000); movieDocuments() == before && !deadline.hasExpired();)
-        QThread::msleep(200);
-    ASSERT_EQ(movieDocuments(), before + 1) << "the take became a movie document" << errors(process);
+    const auto movie = stopFromTray(movieDocuments());
+    ASSERT_TRUE(movie) << "the take became a movie document" << errors(process);
 
-    const MovieContent movie = movies().front();
-    ASSERT_TRUE(movie.mainVideoAssetUrl);
-    const auto video = testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
+    const auto video = mainVideoOf(*movie);
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 320) << "the area's size, both corners inside";
     EXPECT_EQ(video->height, 240);
-    EXPECT_FALSE(movie.audioCommentAssetUrl) << "no comments without Shift";
+    EXPECT_FALSE(movie->audioCommentAssetUrl) << "no comments without Shift";
 }
 
 // A window picked with Option held is recorded after the warning, cropped to its client area;
 // answered with Cancel, the warning leaves everything as it was.
 TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarning)
 {
-    ASSERT_TRUE(sound.ready());
-    tray.start(display, 1280);
-    ASSERT_TRUE(tray.ready());
     testing::X11ClientWindows others(display.name().toStdString());
     others.make({.x = 700, .y = 300, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
                  .wmClass = "Notes"});
-    QProcess& process = launch();
-    ASSERT_TRUE(application) << errors(process);
-    testing::TestWindowManager manager(display);
-    ASSERT_TRUE(manager.ready());
+    QProcess* launched = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
+    QProcess& process = *launched;
     QThread::msleep(500);
 
     const auto pickTheWindow = [&] {
-        const auto button = placeOf({"Snapshot", "button menu", "main"});
-        ASSERT_TRUE(button);
-        user.click(button->left() + 8, button->center().y());
-        ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
-        QThread::msleep(1000);
+        ASSERT_NO_FATAL_FAILURE(startPicker(process));
         user.pressKey(XK_Alt_L);
         user.sync();
         QThread::msleep(300);
@@ -220,13 +227,9 @@ TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarnin
     ASSERT_TRUE(clickOn({"OK", "push button"})) << "the warning" << errors(process);
     QThread::msleep(3000);
     keepScreenshot("recording-window-2-recording");
-    user.click(tray.iconCentre().x(), tray.iconCentre().y());
-    for (const QDeadlineTimer deadline(30000); movieDocuments() == before && !deadline.hasExpired();)
-        QThread::msleep(200);
-    ASSERT_EQ(movieDocuments(), before + 1) << "one take, none after Cancel" << errors(process);
-    const MovieContent movie = movies().front();
-    ASSERT_TRUE(movie.mainVideoAssetUrl);
-    const auto video = testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
+    const auto movie = stopFromTray(before);
+    ASSERT_TRUE(movie) << "one take, none after Cancel" << errors(process);
+    const auto video = mainVideoOf(*movie);
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 300) << "the window's client area";
     EXPECT_EQ(video->height, 200);
