@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/services/Localized.h"
 #include "CorvaneCore/model/coding/EnumText.h"
 #include "CorvaneCore/model/movie/SubtitlesAttributes.h"
 #include "CorvaneCore/model/snapshot/BackgroundAttributes.h"
@@ -12,15 +13,6 @@
 
 namespace corvane {
 
-// The text of a key of the application's main string table; the key itself when it has none.
-inline QString localized(const char* key)
-{
-    return QCoreApplication::translate("Localizable", key);
-}
-inline QString localized(const QString& key)
-{
-    return localized(key.toUtf8().constData());
-}
 
 // An enumeration stored by its raw texts and shown in pop-ups under localised titles: the title
 // of a case is its raw text looked up in the string table, after a prefix for the key themes.

@@ -2,6 +2,7 @@
 
 #include "Corvane/recording/PermissionManagerWindowController.h"
 #include "Corvane/recording/SystemPermissionBackend.h"
+#include "Corvane/services/Localized.h"
 #include "Corvane/services/NotificationNames.h"
 #include "commons/notifications/NotificationCenter.h"
 
@@ -17,18 +18,6 @@ namespace {
 
 using Permission = PermissionManager::Permission;
 using AuthorizationStatus = PermissionManager::AuthorizationStatus;
-
-QString translated(const QString& key)
-{
-    return QCoreApplication::translate("Localizable", key.toUtf8().constData());
-}
-
-// The key's translation; the English text where the key has none (the keys are names, not texts).
-QString translatedOr(const QString& key, const char* english)
-{
-    const QString text = translated(key);
-    return text == key ? QCoreApplication::translate("Localizable", english) : text;
-}
 
 // Runs the work on the main thread: at once when already there, else queued to it. Without an
 // application object there is no main loop, and the work runs where it is.
@@ -126,10 +115,10 @@ std::optional<AuthorizationStatus> PermissionManager::authorizationStatus(int ra
 QString PermissionManager::statusText(AuthorizationStatus status)
 {
     switch (status) {
-    case AuthorizationStatus::notDetermined: return translated(QStringLiteral("Not determinated"));
-    case AuthorizationStatus::restricted: return translated(QStringLiteral("Restricted"));
-    case AuthorizationStatus::denied: return translated(QStringLiteral("Denied"));
-    case AuthorizationStatus::authorized: return translated(QStringLiteral("Authorized"));
+    case AuthorizationStatus::notDetermined: return localized(QStringLiteral("Not determinated"));
+    case AuthorizationStatus::restricted: return localized(QStringLiteral("Restricted"));
+    case AuthorizationStatus::denied: return localized(QStringLiteral("Denied"));
+    case AuthorizationStatus::authorized: return localized(QStringLiteral("Authorized"));
     }
     return {};
 }
@@ -143,7 +132,7 @@ QString PermissionManager::localizedName(Permission permission)
     case Permission::audioCapture: english = QT_TRANSLATE_NOOP("Localizable", "Microphone"); break;
     case Permission::videoCapture: english = QT_TRANSLATE_NOOP("Localizable", "Camera"); break;
     }
-    return translatedOr(rawValue(permission), english);
+    return localizedOr(rawValue(permission).toUtf8().constData(), english);
 }
 
 QString PermissionManager::explanation(Permission permission)
@@ -163,7 +152,7 @@ QString PermissionManager::explanation(Permission permission)
         english = QT_TRANSLATE_NOOP("Localizable", "To record yourself as a video comment.");
         break;
     }
-    return translatedOr(rawValue(permission) + QStringLiteral("_explanation"), english);
+    return localizedOr((rawValue(permission) + QStringLiteral("_explanation")).toUtf8().constData(), english);
 }
 
 void PermissionManager::postPermissionChanged()

@@ -2,6 +2,7 @@
 
 #include "Corvane/recording/AuthorizationLabel.h"
 #include "Corvane/recording/PermissionCollectionViewItem.h"
+#include "Corvane/services/Localized.h"
 #include "Corvane/services/NotificationNames.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,6 @@ namespace {
 
 using Permission = PermissionManager::Permission;
 using AuthorizationStatus = PermissionManager::AuthorizationStatus;
-
-QString listText(const char* key)
-{
-    return QCoreApplication::translate("Localizable", key);
-}
 
 } // namespace
 
@@ -46,7 +42,7 @@ PermissionManagerViewController::PermissionManagerViewController(PermissionManag
 
 void PermissionManagerViewController::setupCollectionView()
 {
-    collectionView->setAccessibleName(listText("Permissions"));
+    collectionView->setAccessibleName(localized("Permissions"));
     rowsLayout_ = new QVBoxLayout(collectionView);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setSpacing(0);
@@ -55,8 +51,8 @@ void PermissionManagerViewController::setupCollectionView()
 
 void PermissionManagerViewController::reload()
 {
-    titleLabel->setText(permissions.size() < 2 ? listText("Corvane needs this permission")
-                                               : listText("Corvane needs these permissions"));
+    titleLabel->setText(permissions.size() < 2 ? localized("Corvane needs this permission")
+                                               : localized("Corvane needs these permissions"));
     reloadData();
     heightContraint = rowHeight * std::max<int>(1, static_cast<int>(permissions.size()));
     collectionView->setFixedHeight(heightContraint);

@@ -1,5 +1,6 @@
 #include "Corvane/recording/SystemPermissionBackend.h"
 
+#include "Corvane/services/Localized.h"
 #include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/capture/DesktopPermissions.h"
@@ -13,11 +14,6 @@ namespace {
 
 using Permission = PermissionManager::Permission;
 using AuthorizationStatus = PermissionManager::AuthorizationStatus;
-
-QString grantText(const char* text)
-{
-    return QCoreApplication::translate("Localizable", text);
-}
 
 // Microphone and camera are probed by the movie module, which holds the sound and video code.
 bool movieModuleProbe(bool (MovieModule::*probe)() const)
@@ -74,18 +70,18 @@ QString SystemPermissionBackend::howToGrant(Permission permission)
 {
     switch (permission) {
     case Permission::screenCapture:
-        return grantText("Corvane records the screen of an X11 session. Log out and choose an X11 (Xorg) session "
+        return localized("Corvane records the screen of an X11 session. Log out and choose an X11 (Xorg) session "
                          "at the login screen: under Wayland the screen cannot be read. The X server must offer "
                          "the MIT-SHM and XFIXES extensions.");
     case Permission::inputCapture:
-        return grantText("Corvane follows keys and clicks through the RECORD extension of the X server. Use an "
+        return localized("Corvane follows keys and clicks through the RECORD extension of the X server. Use an "
                          "X11 (Xorg) session whose server offers RECORD (it is on unless the server's "
                          "configuration turns it off).");
     case Permission::audioCapture:
-        return grantText("Corvane records from the sound server. Make sure PulseAudio or PipeWire (with its "
+        return localized("Corvane records from the sound server. Make sure PulseAudio or PipeWire (with its "
                          "PulseAudio service) is running and that a microphone or another input is connected.");
     case Permission::videoCapture:
-        return grantText("Corvane opens the camera's video device. Add your user to the \"video\" group "
+        return localized("Corvane opens the camera's video device. Add your user to the \"video\" group "
                          "(sudo usermod -aG video $USER), then log out and back in.");
     }
     return {};
