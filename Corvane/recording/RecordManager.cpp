@@ -99,8 +99,16 @@ bool RecordManager::requests(AssetType type) const
 // ---------------------------------------------------------------------------------------------
 // Requests
 
+// A request while a take runs would replace its stream and lose the take.
+std::expected<void, RecordError> RecordManager::refuseDuringTake() const
+{
+    if (takeStarted_ || isRecording_) return std::unexpected(RecordError::internalError("A recording is already under way."));
+    return {};
+}
+
 std::expected<bool, RecordError> RecordManager::record(std::uint32_t windowId, bool withComments)
 {
+    if (auto free = refuseDuringTake(); !free) return std::unexpected(free.error());
     const auto placement = services_.windowPlacement ? services_.windowPlacement(windowId) : std::nullopt;
     if (!placement) return std::unexpected(RecordError::internalError("cannot get window informations"));
     // A window partly off its display records the part that shows.
@@ -142,6 +150,7 @@ std::expected<void, RecordError> RecordManager::record(std::uint32_t displayId, 
 std::expected<void, RecordError> RecordManager::record(const MainVideoSource& source, const std::optional<QRectF>& cropRect,
                                                        bool withComments)
 {
+    if (auto free = refuseDuringTake(); !free) return free;
     webcamCaptureDevice_.reset();
     audioCaptureDevice_.reset();
     videoCaptureDevice_ = source;
@@ -153,6 +162,7 @@ std::expected<void, RecordError> RecordManager::record(const MainVideoSource& so
 
 std::expected<void, RecordError> RecordManager::start(const std::vector<AssetType>& assetTypes, unsigned options)
 {
+    if (auto free = refuseDuringTake(); !free) return free;
     startTimer_.stop();
     automaticStartArmed_ = !(options & RecordManagerInterface::showRecordWindow);
     options_ = options;
@@ -398,7 +408,7 @@ void RecordManager::startRecording()
     if (!captureStream_) return;
     if (screenSource(videoCaptureDevice_) && requests(AssetType::mainVideo)) closeRecordWindow();
     showStatusItem();
-    captureStream_->startRecording();
+    takeStarted_ = captureStream_->startRecording();
 }
 
 void RecordManager::showStatusItem()
@@ -432,13 +442,14 @@ void RecordManager::streamWillStop()
 
 void RecordManager::streamDidStop(const std::optional<CapturedAssets>& assets, const std::optional<CaptureStreamFailure>& error)
 {
-    // Files that could not be finished are no recording: the user hears why, and the files that
-    // were written whole stay where the stream put them.
+    // Nothing written whole is no recording: the user hears why, and whatever was written stays
+    // where the stream put them.
     if (!assets || assets->empty()) {
         if (error) presentError(*error);
         streamDidCancel(error ? std::optional(streamError(*error)) : std::nullopt);
         return;
     }
+    takeStarted_ = false;
     setIsRecording(false);
     hideStatusItem();
     closeRecordWindow();
@@ -446,10 +457,14 @@ void RecordManager::streamDidStop(const std::optional<CapturedAssets>& assets, c
     if (delegate) delegate->recordManagerDidFinish(*this);
     cropRect_ = QRectF();
     if (captureStream_) captureStream_->setCropRect(cropRect_);
+    // One path failed while the others were written whole: the take is kept, and the user
+    // hears what is missing from it.
+    if (error) presentError(*error);
 }
 
 void RecordManager::streamDidCancel(const std::optional<RecordError>& error)
 {
+    takeStarted_ = false;
     setIsRecording(false);
     hideStatusItem();
     closeRecordWindow();
@@ -468,6 +483,8 @@ void RecordManager::cancelRecord()
     startTimer_.stop();
     automaticStartArmed_ = false;
     if (captureStream_) captureStream_->stopSession();
+    takeStarted_ = false;
+    setIsRecording(false);
     hideStatusItem();
     closeRecordWindow();
     if (delegate) delegate->recordManagerDidCancel(*this, std::nullopt);
@@ -562,6 +579,8 @@ void RecordManager::giveUp()
     startTimer_.stop();
     automaticStartArmed_ = false;
     if (captureStream_) captureStream_->stopSession();
+    takeStarted_ = false;
+    setIsRecording(false);
     closeRecordWindow();
     if (delegate) delegate->recordManagerDidCancel(*this, RecordError::captureInputError());
 }

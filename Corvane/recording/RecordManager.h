@@ -110,6 +110,7 @@ signals:
 
 private:
     // Preparing.
+    std::expected<void, RecordError> refuseDuringTake() const;
     std::expected<void, RecordError> prepare();
     void loadCaptureDevices();
     void rebuildCombinedVideoCaptureDevices();
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<Toast> waitingToast_;
     bool canRecord_ = false;
     bool isRecording_ = false;
+    bool takeStarted_ = false; // asked of the stream, until it reports the end
     std::unique_ptr<CaptureDeviceListInterface> videoCaptureDevices_;
     std::unique_ptr<CaptureDeviceListInterface> audioCaptureDevices_;
     std::unique_ptr<CaptureDeviceListInterface> webcamCaptureDevices_;

@@ -368,31 +368,32 @@ void CaptureStream::notifyWillStopRecording()
     willStopRecordingCalled_ = true;
 }
 
-// Only files that were written whole are handed over; a failed path fails the recording.
+// Only files that were written whole are handed over. A failed path does not take the others'
+// whole files with it: they are handed over with its error, so the take keeps what it has.
 void CaptureStream::notifyStopRecording()
 {
     std::scoped_lock lock(lock_);
     if (stopRecordingCalled_) return;
     stopRecordingCalled_ = true;
     const Paths paths = capturePaths();
-    for (const auto& path : paths) {
-        if (path->inError() && path->lastError()) {
-            report(CaptureAction::stopRecording, std::nullopt, path->lastError());
-            return;
-        }
-    }
+    std::optional<CaptureError> failure;
     CapturedAssets assets;
     for (const auto& path : paths) {
+        if (path->inError()) {
+            if (!failure && path->lastError()) failure = path->lastError();
+            continue;
+        }
         if (path->outputFileURL && path->fileWritten())
             assets.insert_or_assign(path->assetType, CapturedAssetInfo{path->assetType, *path->outputFileURL});
     }
     if (assets.empty()) {
-        report(CaptureAction::stopRecording, std::nullopt, CaptureError{CaptureErrorCode::nothingWritten, {}, {}});
+        report(CaptureAction::stopRecording, std::nullopt,
+               failure.value_or(CaptureError{CaptureErrorCode::nothingWritten, {}, {}}));
         return;
     }
     if (metadata_ && metadataUrl_ && metadata_->save(*metadataUrl_))
         assets.insert_or_assign(AssetType::metadata, CapturedAssetInfo{AssetType::metadata, *metadataUrl_});
-    report(CaptureAction::stopRecording, assets, std::nullopt);
+    report(CaptureAction::stopRecording, assets, failure);
 }
 
 // ---------------------------------------------------------------------------------------------

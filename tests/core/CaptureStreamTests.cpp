@@ -115,7 +115,8 @@ protected:
             auto writer = std::make_shared<WriterLog>();
             writer->file = file;
             writer->type = type;
-            writer->behaviour = behaviour;
+            const auto special = behaviourOf.find(type);
+            writer->behaviour = special == behaviourOf.end() ? behaviour : special->second;
             std::scoped_lock lock(writersMutex);
             writers.push_back(writer);
             return std::make_unique<FakeAssetWriter>(writer);
@@ -161,6 +162,7 @@ protected:
     int folderCount = 0;
     bool folders = true;
     Behaviour behaviour = Behaviour::normal;
+    std::map<AssetFileType, Behaviour> behaviourOf; // a writer's own, over `behaviour`
     std::shared_ptr<FakeScreenInput> screen;
     std::map<std::string, std::shared_ptr<FakeInput>> inputs;
     mutable std::mutex writersMutex;
@@ -283,6 +285,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"writerNeverFinishes", Behaviour::neverFinishes, true, false,
                               CaptureAction::stopRecording, CaptureErrorCode::writerTimedOut}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// The microphone's writer fails: the screen's whole file is handed over with that error rather
+// than lost with it.
+TEST_F(CaptureStreamTest, AFailedPathHandsOverTheOthersWholeFilesWithItsError)
+{
+    behaviourOf[AssetFileType::appleM4A] = Behaviour::failsOnAppend;
+    auto stream = startedStream();
+    ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(11);
+    sendVideo(17);
+    sendAudio(18);
+    sendVideo(19);
+    ASSERT_TRUE(eventually([&] {
+        return appendCalls(AssetFileType::quickTimeMovie) > 0 && appendCalls(AssetFileType::appleM4A) > 0;
+    }));
+    stream->stopRecording();
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(stopped->assets);
+    EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
+    EXPECT_FALSE(stopped->assets->contains(AssetType::audioComment));
+    ASSERT_TRUE(stopped->error);
+    EXPECT_EQ(stopped->error->code, CaptureErrorCode::writerFailed);
+}
 
 TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
 {

@@ -242,7 +242,7 @@ TEST_F(RecordManagerTest, APickedScreenStartsOneSecondAfterItIsPrepared)
     EXPECT_EQ(stream().recordingsStarted, 1);
 }
 
-TEST_F(RecordManagerTest, TwoTakesShareOneStatusItemAndTheSecondReplacesTheStream)
+TEST_F(RecordManagerTest, TwoTakesShareOneStatusItemAndNoRequestReplacesARunningTake)
 {
     for (int take = 0; take < 2; ++take) {
         ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
@@ -251,6 +251,12 @@ TEST_F(RecordManagerTest, TwoTakesShareOneStatusItemAndTheSecondReplacesTheStrea
         manager.startRecord();
         stream().report(CaptureAction::startRecording);
         settle();
+        // Another request now would replace the stream under the take.
+        const auto during = manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow);
+        ASSERT_FALSE(during);
+        EXPECT_EQ(during.error(), RecordError::internalError("A recording is already under way."));
+        EXPECT_FALSE(manager.record(11u, std::nullopt, false));
+        EXPECT_TRUE(manager.isRecording());
         ASSERT_NE(statusArea, nullptr);
         statusArea->click(); // the stop item in the status area
         EXPECT_EQ(stream().stopsRequested, 1);
@@ -357,6 +363,25 @@ TEST_F(RecordManagerTest, AStopWithoutFinishedFilesIsACancelThatIsShown)
     EXPECT_FALSE(statusVisible);
     ASSERT_FALSE(log.errors().empty());
     EXPECT_NE(log.errors().front().find("initCaptureStream():335"), std::string::npos) << log.errors().front();
+}
+
+// One path failed while the screen's file was written whole: the take is kept and the user
+// hears what is missing from it.
+TEST_F(RecordManagerTest, AStopWithSomeFilesKeepsTheTakeAndShowsWhatFailed)
+{
+    ASSERT_TRUE(manager.record(11u, std::nullopt, false));
+    stream().report(CaptureAction::prepareEnded);
+    ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
+    stream().report(CaptureAction::startRecording);
+    testing::CapturedLog log;
+    stream().report(CaptureAction::stopRecording, screenFiles(),
+                    CaptureStreamFailure{"The microphone's file could not be finished.", "disk full"});
+    settle();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(manager.assets(), screenFiles());
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented.front().description, "The microphone's file could not be finished.");
+    EXPECT_FALSE(manager.isRecording());
 }
 
 TEST_F(RecordManagerTest, AScreenChangeReplacesTheSourceOnlyWhereItMay)
