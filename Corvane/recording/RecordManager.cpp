@@ -480,6 +480,12 @@ void RecordManager::stopRecord()
 
 void RecordManager::cancelRecord()
 {
+    endRequest(std::nullopt);
+}
+
+// Stops the session and whatever it was doing; the editor hears of a cancel.
+void RecordManager::endRequest(const std::optional<RecordError>& error)
+{
     startTimer_.stop();
     automaticStartArmed_ = false;
     if (captureStream_) captureStream_->stopSession();
@@ -487,7 +493,7 @@ void RecordManager::cancelRecord()
     setIsRecording(false);
     hideStatusItem();
     closeRecordWindow();
-    if (delegate) delegate->recordManagerDidCancel(*this, std::nullopt);
+    if (delegate) delegate->recordManagerDidCancel(*this, error);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -576,13 +582,7 @@ void RecordManager::videoCommentDeviceDidChange(const std::optional<CaptureDevic
 
 void RecordManager::giveUp()
 {
-    startTimer_.stop();
-    automaticStartArmed_ = false;
-    if (captureStream_) captureStream_->stopSession();
-    takeStarted_ = false;
-    setIsRecording(false);
-    closeRecordWindow();
-    if (delegate) delegate->recordManagerDidCancel(*this, RecordError::captureInputError());
+    endRequest(RecordError::captureInputError());
 }
 
 RecordViewController* RecordManager::openViewController() const

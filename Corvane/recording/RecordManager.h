@@ -111,6 +111,7 @@ signals:
 private:
     // Preparing.
     std::expected<void, RecordError> refuseDuringTake() const;
+    void endRequest(const std::optional<RecordError>& error);
     std::expected<void, RecordError> prepare();
     void loadCaptureDevices();
     void rebuildCombinedVideoCaptureDevices();

@@ -78,9 +78,7 @@ TEST(SourcesMenuMonitorsTest, TwoMonitorsOfOneOutputAreListedAndTakenApart)
     ASSERT_TRUE(input.ready());
     input.showWindow(0, 0, 640, 480, leftColour);
     input.showWindow(640, 0, 640, 480, rightColour);
-    display.run("xrandr", {"--setmonitor", "LEFT", "640/100x480/100+0+0", "screen"});
-    display.run("xrandr", {"--setmonitor", "RIGHT", "640/100x480/100+640+0", "none"});
-    ASSERT_TRUE(display.run("xrandr", {"--listmonitors"}).contains("Monitors: 2"));
+    ASSERT_TRUE(display.splitIntoTwoMonitors(640, 480));
 
     const auto run = testing::runChildTestOnDisplay(display, twoMonitorsChildVariable,
                                                     "SourcesMenuMonitorsChild.EachMonitorIsAScreenOfItsOwn", 90000);

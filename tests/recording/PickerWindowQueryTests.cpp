@@ -26,8 +26,7 @@ TEST(PickerWindowQuery, OffersTheWindowsInFrontOnEachMonitor)
         SCOPED_TRACE(withManager ? "with openbox" : "without a window manager");
         testing::VirtualDisplay display("1280x480x24");
         ASSERT_TRUE(display.ready());
-        display.run("xrandr", {"--setmonitor", "LEFT", "640/100x480/100+0+0", "screen"});
-        display.run("xrandr", {"--setmonitor", "RIGHT", "640/100x480/100+640+0", "none"});
+        ASSERT_TRUE(display.splitIntoTwoMonitors(640, 480));
         std::unique_ptr<testing::TestWindowManager> manager;
         if (withManager) {
             manager = std::make_unique<testing::TestWindowManager>(display);

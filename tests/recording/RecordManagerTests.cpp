@@ -117,6 +117,14 @@ public:
     FakeCaptureStream& stream() { return *streams.back(); }
     // Runs the main queue until the stream's reports have been handled.
     void settle() { testing::runEvents(20); }
+    // A picked screen recorded without the window: the take starts by itself once prepared.
+    void startPickedScreenTake()
+    {
+        ASSERT_TRUE(manager.record(11u, std::nullopt, false));
+        stream().report(CaptureAction::prepareEnded);
+        ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
+        stream().report(CaptureAction::startRecording);
+    }
     bool windowOpen() const
     {
         return manager.recordWindowController() && manager.recordWindowController()->window()->isVisible();
@@ -347,10 +355,7 @@ TEST_F(RecordManagerTest, AWindowIsRecordedAsItsDisplayCroppedAfterTheWarning)
 // told of a cancel and keeps what it has.
 TEST_F(RecordManagerTest, AStopWithoutFinishedFilesIsACancelThatIsShown)
 {
-    ASSERT_TRUE(manager.record(11u, std::nullopt, false));
-    stream().report(CaptureAction::prepareEnded);
-    ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
-    stream().report(CaptureAction::startRecording);
+    ASSERT_NO_FATAL_FAILURE(startPickedScreenTake());
     testing::CapturedLog log;
     stream().report(CaptureAction::stopRecording, std::nullopt, CaptureStreamFailure{"The file could not be finished.", "disk full"});
     settle();
@@ -369,10 +374,7 @@ TEST_F(RecordManagerTest, AStopWithoutFinishedFilesIsACancelThatIsShown)
 // hears what is missing from it.
 TEST_F(RecordManagerTest, AStopWithSomeFilesKeepsTheTakeAndShowsWhatFailed)
 {
-    ASSERT_TRUE(manager.record(11u, std::nullopt, false));
-    stream().report(CaptureAction::prepareEnded);
-    ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
-    stream().report(CaptureAction::startRecording);
+    ASSERT_NO_FATAL_FAILURE(startPickedScreenTake());
     testing::CapturedLog log;
     stream().report(CaptureAction::stopRecording, screenFiles(),
                     CaptureStreamFailure{"The microphone's file could not be finished.", "disk full"});

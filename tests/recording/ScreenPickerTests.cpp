@@ -200,9 +200,7 @@ TEST(ScreenPickerTest, PicksOnTwoMonitorsOfOneOutput)
     ASSERT_TRUE(clients.ready());
     clients.make({.x = 100, .y = 100, .width = 200, .height = 150, .colour = targetColour, .netName = "target",
                   .withWmState = true});
-    display.run("xrandr", {"--setmonitor", "LEFT", "640/100x480/100+0+0", "screen"});
-    display.run("xrandr", {"--setmonitor", "RIGHT", "640/100x480/100+640+0", "none"});
-    ASSERT_TRUE(display.run("xrandr", {"--listmonitors"}).contains("Monitors: 2"));
+    ASSERT_TRUE(display.splitIntoTwoMonitors(640, 480));
 
     const auto run = testing::runChildTestOnDisplay(display, pickerChildVariable,
                                                     "ScreenPickerChild.PicksWindowsScreensAndAreas", 120000);

@@ -60,6 +60,16 @@ public:
         return process.readAllStandardOutput();
     }
 
+    // Two monitors side by side, as "xrandr --setmonitor" makes them: the left one on the
+    // screen's output, the right one on none. Whether the server lists both.
+    bool splitIntoTwoMonitors(int monitorWidth, int height) const
+    {
+        const QString size = QStringLiteral("%1/100x%2/100").arg(monitorWidth).arg(height);
+        run("xrandr", {"--setmonitor", "LEFT", size + "+0+0", "screen"});
+        run("xrandr", {"--setmonitor", "RIGHT", size + QStringLiteral("+%1+0").arg(monitorWidth), "none"});
+        return run("xrandr", {"--listmonitors"}).contains("Monitors: 2");
+    }
+
 private:
     QString name_;
     QProcess server_;
