@@ -1,8 +1,8 @@
 #include "platform/media/MediaInput.h"
 
-#include <array>
+#include "platform/media/MovieBoxes.h"
+
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -11,42 +11,6 @@ namespace corvane {
 using ReadCode = MediaReadError::Code;
 
 namespace {
-
-// The length of a QuickTime or MPEG-4 file's whole top-level boxes when the file ends inside its
-// last box; none when the file is whole or is no such file. A fragment's header ('moof') whose
-// data did not follow goes too.
-std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::int64_t fileSize = in.tellg();
-    std::int64_t at = 0;
-    std::int64_t previousStart = 0;
-    std::string previousType;
-    while (at + 8 <= fileSize) {
-        std::array<unsigned char, 16> header{};
-        in.seekg(at);
-        in.read(reinterpret_cast<char*>(header.data()), std::min<std::int64_t>(16, fileSize - at));
-        const std::string type(reinterpret_cast<const char*>(header.data()) + 4, 4);
-        if (at == 0 && type != "ftyp") return std::nullopt;
-        std::uint64_t size = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16) |
-                             (std::uint64_t(header[2]) << 8) | header[3];
-        if (size == 0) return std::nullopt; // the last box runs to the end of the file
-        if (size == 1) {
-            if (at + 16 > fileSize) break;
-            size = 0;
-            for (std::size_t index = 8; index < 16; ++index) size = (size << 8) | header[index];
-        }
-        if (size < 8) return std::nullopt; // not boxes: FFmpeg judges the file
-        if (std::uint64_t(fileSize - at) < size) break;
-        previousStart = at;
-        previousType = type;
-        at += std::int64_t(size);
-    }
-    if (previousType == "moof") return previousStart;
-    if (at == fileSize) return std::nullopt;
-    return at;
-}
 
 // Reads the first `length` bytes of a file through FFmpeg's custom I/O.
 struct LimitedFile {
