@@ -2,7 +2,9 @@
 // sound server whose null sink stands for the microphone, a new recording started from the
 // sources menu, recorded through the record window and stopped, then its movie document.
 #include "Corvane/documents/CorvaneDocument.h"
+#include "CorvaneCore/capture/Metadata.h"
 #include "tests/app/DrivenProgramTest.h"
+#include "tests/support/AudioLevel.h"
 #include "tests/support/ProbedVideo.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/X11ClientWindows.h"
@@ -13,6 +15,21 @@
 
 namespace corvane {
 namespace {
+
+// The comment's loudness, well apart on either side: the test tone reads about -21 dB on
+// average, a silent source about -91 dB.
+constexpr double toneFloor = -40;
+constexpr double silenceCeiling = -60;
+
+// Whether the precise picker's label (right above the pointer) and loupe (right below it) show on
+// the screenshot where the other has neither. Both places keep off the crosshair's lines, which
+// cross the whole screen at the pointer.
+bool labelAndLoupeBeside(QPoint pointer, const QImage& shown, const QImage& other)
+{
+    const QRect label(pointer + QPoint(4, -26), QSize(60, 22));
+    const QRect loupe(pointer + QPoint(4, 4), QSize(100, 100));
+    return shown.copy(label) != other.copy(label) && shown.copy(loupe) != other.copy(loupe);
+}
 
 // A system tray at the top right corner of the screen, where the status item's icon docks.
 class TrayHost {
@@ -122,6 +139,33 @@ protected:
         if (!movie.mainVideoAssetUrl) return std::nullopt;
         return testing::probeVideo(movie.mainVideoAssetUrl->toLocalFile().toStdString());
     }
+    static std::optional<testing::AudioLevel> commentLevelOf(const MovieContent& movie)
+    {
+        if (!movie.audioCommentAssetUrl) return std::nullopt;
+        return testing::audioLevel(movie.audioCommentAssetUrl->toLocalFile().toStdString());
+    }
+    // The recorded input, read back and analysed as the editor does.
+    static std::shared_ptr<Metadata> metadataOf(const MovieContent& movie)
+    {
+        if (!movie.metadataUrl) return nullptr;
+        QFile file(movie.metadataUrl->toLocalFile());
+        if (!file.open(QIODevice::ReadOnly)) return nullptr;
+        auto metadata = Metadata::import(file.readAll().toStdString());
+        if (metadata) metadata->buildMousePath();
+        return metadata;
+    }
+    // A press held over a few frames: the recorder samples the buttons once a frame.
+    void slowClick(int x, int y)
+    {
+        user.movePointer(x, y);
+        user.sync();
+        QThread::msleep(300);
+        user.pressButton(1);
+        user.sync();
+        QThread::msleep(300);
+        user.releaseButton(1);
+        user.sync();
+    }
 
     testing::PulseAudioServer sound;
     TrayHost tray;
@@ -163,12 +207,21 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     EXPECT_GT(video->duration, 1.5);
     EXPECT_LT(video->duration, 6.0);
     EXPECT_TRUE(movie->audioCommentAssetUrl) << "the microphone was recorded";
+    // Nothing played into the sink: the level reads silence as silence.
+    const auto level = commentLevelOf(*movie);
+    ASSERT_TRUE(level) << "ffmpeg decodes the audio comment";
+    EXPECT_LT(level->max, silenceCeiling) << "mean " << level->mean;
 }
 
 // The picker of the snapshot button, as its tip teaches: Option for a recording, Control for a
-// precise area; the area is recorded without the record window and stopped from the tray.
+// precise area, its label and loupe by the pointer; the area is recorded without the record window
+// and stopped from the tray, with the pointer's path and clicks in it beside the movie.
 TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
 {
+    // Something inert under the area, to take the click made while recording.
+    testing::X11ClientWindows others(display.name().toStdString());
+    others.make({.x = 150, .y = 150, .width = 450, .height = 350, .colour = 0x3060a0, .netName = "Drawing",
+                 .wmClass = "Sketch"});
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
@@ -177,12 +230,35 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     keepScreenshot("recording-area-0-picker");
     user.pressKey(XK_Alt_L);
     chord({}, XK_Control_L); // precise, and with Option held, a recording
-    QThread::msleep(300);
+    // The precise label and the loupe follow the pointer over the frozen screen.
+    const QPoint first(420, 560);
+    const QPoint second(960, 260);
+    user.movePointer(first.x(), first.y());
+    user.sync();
+    QThread::msleep(800);
+    const QImage atFirst = windows.screenshot();
+    keepScreenshot("recording-area-1-precise");
+    user.movePointer(second.x(), second.y());
+    user.sync();
+    QThread::msleep(800);
+    const QImage atSecond = windows.screenshot();
+    EXPECT_TRUE(labelAndLoupeBeside(first, atFirst, atSecond)) << "gone when the pointer left";
+    EXPECT_TRUE(labelAndLoupeBeside(second, atSecond, atFirst)) << "drawn where the pointer came";
+    const QRect corner(20, 700, 80, 80);
+    EXPECT_TRUE(atFirst.copy(corner) == atSecond.copy(corner)) << "the frozen screen elsewhere";
+
     user.drag(200, 200, 519, 439);
     user.releaseKey(XK_Alt_L);
     user.sync();
     QThread::msleep(3000); // the take starts a second after the stream is prepared
-    keepScreenshot("recording-area-1-recording");
+    // Over the area, then a click in it: the metadata holds them in the area's pixels, from its
+    // top-left corner.
+    user.movePointer(300, 280);
+    user.sync();
+    QThread::msleep(500);
+    slowClick(360, 330);
+    QThread::msleep(800);
+    keepScreenshot("recording-area-2-recording");
     const auto movie = stopFromTray(movieDocuments());
     ASSERT_TRUE(movie) << "the take became a movie document" << errors(process);
 
@@ -191,40 +267,65 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     EXPECT_EQ(video->width, 320) << "the area's size, both corners inside";
     EXPECT_EQ(video->height, 240);
     EXPECT_FALSE(movie->audioCommentAssetUrl) << "no comments without Shift";
+
+    const auto metadata = metadataOf(*movie);
+    ASSERT_TRUE(metadata) << "the movie names a metadata file that reads back";
+    const auto positions = metadata->mousePositions(
+        TimeRange{RationalTime::zero(), metadata->timeRange().duration + RationalTime(1, 1)});
+    const auto visited = [&](wren::Point point) {
+        return std::any_of(positions.begin(), positions.end(),
+                           [&](const MousePosition& position) { return position.location == point; });
+    };
+    EXPECT_TRUE(visited(wren::Point(100, 80)));
+    EXPECT_TRUE(visited(wren::Point(160, 130)));
+    // The tray's click that stops the take may be recorded too, outside the area.
+    const auto& clicks = metadata->clickRanges();
+    EXPECT_TRUE(std::any_of(clicks.begin(), clicks.end(), [&](const ClickRange& click) {
+        const auto infos = metadata->inputInfos(click.range.start);
+        return click.buttonState == 1 && infos && infos->mouseLocation == wren::Point(160, 130);
+    })) << clicks.size() << " clicks";
 }
 
-// A window picked with Option held is recorded after the warning, cropped to its client area;
-// answered with Cancel, the warning leaves everything as it was.
+// A window picked with Option held is recorded after the warning, cropped to its client area, and
+// with Shift held too, with the microphone; answered with Cancel, the warning leaves everything as
+// it was.
 TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarning)
 {
     testing::X11ClientWindows others(display.name().toStdString());
     others.make({.x = 700, .y = 300, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
                  .wmClass = "Notes"});
+    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
     QThread::msleep(500);
 
-    const auto pickTheWindow = [&] {
+    // The other program's window picked with Option held, and Shift too for the comments. The
+    // keys are let go once the warning shows: the program reads Shift as the pick finishes.
+    const auto pickTheWindow = [&](bool withComments) {
         ASSERT_NO_FATAL_FAILURE(startPicker(process));
         user.pressKey(XK_Alt_L);
+        if (withComments) user.pressKey(XK_Shift_L);
         user.sync();
         QThread::msleep(300);
         user.click(850, 420); // inside the other program's window
+        user.sync();
+        const bool warned = bool(control({"Cancel", "push button"}));
+        if (withComments) user.releaseKey(XK_Shift_L);
         user.releaseKey(XK_Alt_L);
         user.sync();
+        ASSERT_TRUE(warned) << "the warning" << errors(process);
     };
 
     const int before = movieDocuments();
-    pickTheWindow();
-    ASSERT_TRUE(control({"Cancel", "push button"})) << "the warning" << errors(process);
+    ASSERT_NO_FATAL_FAILURE(pickTheWindow(false));
     keepScreenshot("recording-window-0-warning");
     ASSERT_TRUE(clickOn({"Cancel", "push button"}));
     QThread::msleep(1500);
     keepScreenshot("recording-window-1-cancelled");
 
-    pickTheWindow();
-    ASSERT_TRUE(clickOn({"OK", "push button"})) << "the warning" << errors(process);
+    ASSERT_NO_FATAL_FAILURE(pickTheWindow(true));
+    ASSERT_TRUE(clickOn({"OK", "push button"})) << errors(process);
     QThread::msleep(3000);
     keepScreenshot("recording-window-2-recording");
     const auto movie = stopFromTray(before);
@@ -233,6 +334,10 @@ TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarnin
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 300) << "the window's client area";
     EXPECT_EQ(video->height, 200);
+    ASSERT_TRUE(movie->audioCommentAssetUrl) << "Shift adds the microphone" << errors(process);
+    const auto level = commentLevelOf(*movie);
+    ASSERT_TRUE(level) << "ffmpeg decodes the audio comment";
+    EXPECT_GT(level->mean, toneFloor) << "the tone played into the sink, max " << level->max;
 }
 
 } // namespace

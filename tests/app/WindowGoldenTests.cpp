@@ -32,6 +32,9 @@
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/recording/PermissionManagerContentViewController.h"
 #include "Corvane/recording/PermissionManagerWindowController.h"
+#include "Corvane/recording/RecordViewController.h"
+#include "Corvane/recording/RecordWindow.h"
+#include "Corvane/recording/RecordWindowController.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/Toast.h"
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
@@ -492,6 +495,50 @@ TEST_F(WindowGoldenChild, PermissionsWindow)
     EXPECT_TRUE(matchesGolden(grab(window), "window-permissions"));
 }
 
+// The live picture of a screen in the record window: a desktop with a window on it.
+class StillScreenPreview : public CapturePreviewInterface {
+public:
+    void setObserver(std::function<void()> observer) override { observer_ = std::move(observer); }
+    QImage latestImage() const override
+    {
+        QImage frame(320, 200, QImage::Format_RGBA8888_Premultiplied);
+        frame.fill(QColor(52, 96, 160));
+        QPainter painter(&frame);
+        painter.fillRect(QRect(40, 30, 200, 130), QColor(0xf4, 0xf4, 0xf0));
+        painter.fillRect(QRect(40, 30, 200, 14), QColor(0x3a, 0x3f, 0x4b));
+        painter.fillRect(QRect(60, 60, 90, 80), QColor(0xe0, 0x6c, 0x3c));
+        return frame;
+    }
+    std::function<void()> observer_;
+};
+
+// The record window of a screen with the microphone and no camera, while its stream prepares
+// (no picture, Record disabled) and once ready.
+TEST_F(WindowGoldenChild, RecordWindow)
+{
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready ? "ready" : "preparing");
+        RecordWindowController controller;
+        RecordViewController& view = *controller.contentViewController();
+        view.assetsType = {AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment};
+        view.videoCaptureDevices = std::vector<MainVideoSource>{
+            ScreenRecordSource{QGuiApplication::primaryScreen(), "DP-1", 11, QSize(1280, 800), std::nullopt}};
+        view.reloadVideoCaptureDevicesPopUp();
+        view.audioCaptureDevices = std::vector<CaptureDevice>{
+            CaptureDevice{"a", "Built-in Microphone", {MediaType::audio}, {}, "a"}};
+        view.reloadAudioCaptureDevicePopUp();
+        view.webcamCaptureDevices = std::vector<CaptureDevice>{};
+        view.reloadWebcamCaptureDevicePopUp();
+        view.mainVideoSelectedCaptureDevice = view.videoCaptureDevices->front();
+        view.audioCommentSelectedCaptureDevice = view.audioCaptureDevices->front();
+        if (ready) view.setMainVideoPreviewLayer(std::make_shared<StillScreenPreview>());
+        view.recordButton()->setEnabled(ready);
+        view.stopButton()->setVisible(false);
+        controller.showCentered();
+        EXPECT_TRUE(matchesGolden(grab(*controller.window()), ready ? "window-record-ready" : "window-record-preparing"));
+    }
+}
+
 // Shows each state in a run of its own on one private X server and passes on its verdict.
 TEST(WindowGoldenTest, StatesMatchTheirGoldens)
 {
@@ -501,7 +548,7 @@ TEST(WindowGoldenTest, StatesMatchTheirGoldens)
     for (const char* state : {"FirstLaunch", "AllPanesOnAVideo", "GradientEditor", "PreferencePanes", "Toast",
                               "PastedImageThenUndo", "SidebarOfEachContent", "SidebarPopovers", "OverlaySheet",
                               "Annotations", "SourcesMenu", "PresetsMenu", "ExportSavePanel",
-                              "ExportProgressSheet", "PermissionsWindow"}) {
+                              "ExportProgressSheet", "PermissionsWindow", "RecordWindow"}) {
         SCOPED_TRACE(state);
         QProcess child;
         auto environment = display.environment();
