@@ -34,20 +34,47 @@ QColor pickerAccentColor()
 
 WindowScreenView::WindowScreenView(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
                                    std::shared_ptr<const PickerDesktop> desktop, QWidget* parent)
-    : QWidget(parent),
-      screen_(screen),
-      place_{applicationScreenSpace(), {}},
-      state_(std::move(state)),
-      desktop_(std::move(desktop))
+    : QWidget(parent), place_{applicationScreenSpace(), {}}
 {
-    place_.frame = place_.space.toScreen(screen_.bounds);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Screen picker"));
     timer_.setInterval(pickerRedrawMilliseconds);
     connect(&timer_, &QTimer::timeout, this, [this] { update(); });
-    timer_.start();
+    cover(screen, std::move(state), std::move(desktop));
+}
+
+void WindowScreenView::cover(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
+                             std::shared_ptr<const PickerDesktop> desktop)
+{
+    screen_ = screen;
+    place_ = {applicationScreenSpace(), {}};
+    place_.frame = place_.space.toScreen(screen_.bounds);
+    state_ = std::move(state);
+    desktop_ = std::move(desktop);
+    delegate = nullptr;
+    screens_.clear();
+    windows_.clear();
+    currentWindow_.reset();
+    mouseInside_ = false;
     updateWindows();
+}
+
+void WindowScreenView::uncover()
+{
+    // The state holds the pictures, and the desktop calls into the pick's manager.
+    cover(screen_, std::make_shared<WindowSelectionState>(), std::make_shared<PickerDesktop>());
+}
+
+// Redrawn at the timer's pace only while shown: a kept panel costs nothing between picks.
+void WindowScreenView::showEvent(QShowEvent*)
+{
+    timer_.start();
+}
+
+void WindowScreenView::hideEvent(QHideEvent*)
+{
+    timer_.stop();
 }
 
 void WindowScreenView::updateWindows()

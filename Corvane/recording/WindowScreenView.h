@@ -44,6 +44,10 @@ public:
     const WindowSelections& screens() const { return screens_; }
     const std::shared_ptr<WindowSelection>& currentWindow() const { return currentWindow_; }
 
+    // Shows a new pick on the screen; with nothing, lets go of the last pick's state.
+    void cover(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
+               std::shared_ptr<const PickerDesktop> desktop);
+    void uncover();
     // Asks the desktop for its windows and screens anew.
     void updateWindows();
     // The cursor of the mode and purpose: none (hidden) in precise mode, else the camera.
@@ -60,6 +64,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QPoint toView(const QPointF& widgetPoint) const;

@@ -43,7 +43,7 @@ protected:
     std::unique_ptr<ScreenSelectionManager> startPick()
     {
         delegate = PickDelegate();
-        auto manager = std::make_unique<ScreenSelectionManager>();
+        auto manager = std::make_unique<ScreenSelectionManager>(X11Session::fromEnvironment(), panels);
         manager->delegate = &delegate;
         manager->startSelection();
         testing::runEvents(300);
@@ -65,6 +65,8 @@ protected:
 
     testing::X11TestInput input{qgetenv("DISPLAY").toStdString()};
     PickDelegate delegate;
+    // Handed from pick to pick, as the application's picks hand them on.
+    std::shared_ptr<PickerPanels> panels = std::make_shared<PickerPanels>();
 };
 
 TEST_F(ScreenPickerChild, PicksWindowsScreensAndAreas)
