@@ -17,10 +17,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QThread>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -163,7 +163,7 @@ void BM_PickerCpuOverMotion(benchmark::State& state)
         PaintCounter counter;
         for (const auto& panel : manager.windowsScreen()) panel->view().installEventFilter(&counter);
 
-        std::atomic<bool> moving = true;
+        QEventLoop loop;
         double driverCpu = 0;
         const double cpuBefore = processCpuSeconds();
         QElapsedTimer wall;
@@ -181,9 +181,9 @@ void BM_PickerCpuOverMotion(benchmark::State& state)
                 std::this_thread::sleep_until(begin + std::chrono::microseconds(8333 * (step + 1)));
             }
             driverCpu = threadCpuSeconds() - driverBefore;
-            moving = false;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         });
-        while (moving) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loop.exec();
         driver.join();
         const double seconds = double(wall.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
