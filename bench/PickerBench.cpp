@@ -58,22 +58,25 @@ void finishPick(ScreenSelectionManager& manager)
 
 // Arg 0: the application's first pick, nothing kept yet; 1: a later pick, given the panels
 // and the grab of the picks before it, as the application's picks are.
+double pickUntilPainted(const std::shared_ptr<PickerPanels>& kept)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ScreenSelectionManager manager(benchSession(), kept);
+    manager.startSelection();
+    PaintCounter counter;
+    for (const auto& panel : manager.windowsScreen()) panel->view().installEventFilter(&counter);
+    while (counter.paints < int(manager.windowsScreen().size())) QCoreApplication::processEvents();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    finishPick(manager);
+    return seconds;
+}
+
 void BM_PickStartToPanelsPainted(benchmark::State& state)
 {
     auto kept = std::make_shared<PickerPanels>(benchSession());
-    for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        ScreenSelectionManager manager(benchSession(), state.range(0) ? kept : nullptr);
-        manager.startSelection();
-        PaintCounter counter;
-        for (const auto& panel : manager.windowsScreen()) panel->view().installEventFilter(&counter);
-        while (counter.paints < int(manager.windowsScreen().size())) QCoreApplication::processEvents();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        state.PauseTiming();
-        finishPick(manager);
-        state.ResumeTiming();
-    }
+    if (state.range(0)) pickUntilPainted(kept); // the first pick, which leaves the panels
+    for (auto _ : state) state.SetIterationTime(pickUntilPainted(state.range(0) ? kept : nullptr));
 }
 BENCHMARK(BM_PickStartToPanelsPainted)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
