@@ -1,17 +1,30 @@
 #include "Corvane/recording/PickerPanels.h"
 
+#include "platform/capture/X11Displays.h"
+
 #include <QScreen>
 
 #include <algorithm>
 
 namespace corvane {
 
-PickerPanels::PickerPanels(X11Session session) : grabber_(std::move(session)) {}
+PickerPanels::PickerPanels(X11Session session) : session_(session), grabber_(std::move(session)) {}
 
 PickerPanels::~PickerPanels()
 {
     // A pick may end, and its manager go, inside one of the panels' own event handlers.
     for (auto& panel : kept_) panel.release()->deleteLater();
+}
+
+std::vector<CaptureScreen> PickerPanels::screens()
+{
+    if (displays_ && xcb_connection_has_error(displays_->get())) displays_.reset();
+    if (!displays_) {
+        auto connection = x11::connectForCapture(session_);
+        if (!connection || !x11::announceRandr(connection->get())) return captureScreens(session_);
+        displays_ = std::move(*connection);
+    }
+    return captureScreens(x11::readDisplays(displays_->get(), displays_->root()));
 }
 
 std::unique_ptr<WindowScreen> PickerPanels::take(const CaptureScreen& screen,

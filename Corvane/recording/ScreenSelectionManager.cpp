@@ -47,7 +47,7 @@ void ScreenSelectionManager::startSelection()
     started_ = running_ = true;
     if (delegate) delegate->selectionWillStart(*this);
 
-    desktop_->screens = captureScreens(session_);
+    desktop_->screens = panels_->screens();
     if (desktop_->screens.empty()) {
         wren::AppLogger::error("no screen to pick from");
         stopSelection(std::nullopt);
