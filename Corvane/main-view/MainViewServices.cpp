@@ -59,7 +59,10 @@ MainViewServices MainViewServices::standard()
     services.now = [] { return QDateTime::currentDateTime(); };
     services.temporaryImagesFolder = standardTemporaryImagesFolder;
     services.screenGrabs = makeX11ScreenGrabs();
-    services.makeSelectionManager = [] { return makeScreenSelectionManager(); };
+    // Picks hand their panels and grab on to the next: a pick then starts at the cost of a paint.
+    services.makeSelectionManager = [panels = std::make_shared<PickerPanels>()] {
+        return makeScreenSelectionManager(panels);
+    };
     services.permissionManager =
         std::shared_ptr<PermissionManager>(&PermissionManager::shared(), [](PermissionManager*) {});
     services.exportManager = ExportManager::shared();

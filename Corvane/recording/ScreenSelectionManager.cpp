@@ -4,7 +4,6 @@
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/ToastWindow.h"
 #include "commons/logging/AppLogger.h"
-#include "platform/capture/ScreenPictures.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -31,7 +30,8 @@ std::optional<Qt::KeyboardModifier> modifierOfKey(int key)
 
 } // namespace
 
-ScreenSelectionManager::ScreenSelectionManager(X11Session session) : session_(std::move(session))
+ScreenSelectionManager::ScreenSelectionManager(X11Session session, std::shared_ptr<PickerPanels> panels)
+    : session_(std::move(session)), panels_(panels ? std::move(panels) : std::make_shared<PickerPanels>(session_))
 {
 }
 
@@ -47,7 +47,7 @@ void ScreenSelectionManager::startSelection()
     started_ = running_ = true;
     if (delegate) delegate->selectionWillStart(*this);
 
-    desktop_->screens = captureScreens(session_);
+    desktop_->screens = panels_->screens();
     if (desktop_->screens.empty()) {
         wren::AppLogger::error("no screen to pick from");
         stopSelection(std::nullopt);
@@ -57,7 +57,7 @@ void ScreenSelectionManager::startSelection()
     const ScreenSpace space = applicationScreenSpace();
     std::vector<QRect> bounds;
     for (const CaptureScreen& screen : desktop_->screens) bounds.push_back(screen.bounds);
-    std::vector<std::optional<QImage>> pictures = grabScreenPictures(bounds, session_);
+    std::vector<std::optional<QImage>> pictures = panels_->grabber().grab(bounds);
     for (std::size_t index = 0; index < bounds.size(); ++index)
         state_->pictures.push_back({space.toScreen(bounds[index]), pictures[index].value_or(QImage())});
     windowList_.emplace(session_);
@@ -87,7 +87,7 @@ void ScreenSelectionManager::layoutWindowScreens(const std::vector<CaptureScreen
 {
     // One panel per screen: a panel's coordinates are then its display's own.
     for (const CaptureScreen& screen : screens) {
-        auto panel = std::make_unique<WindowScreen>(screen, state_, desktop_);
+        auto panel = panels_->take(screen, state_, desktop_);
         panel->view().delegate = this;
         panel->installEventFilter(this);
         panel->view().installEventFilter(this);
@@ -231,17 +231,17 @@ void ScreenSelectionManager::hideWindowScreens()
 {
     for (auto& panel : windowsScreen_) {
         panel->removeEventFilter(this);
+        panel->view().removeEventFilter(this);
         if (QWindow* window = panel->windowHandle()) window->setKeyboardGrabEnabled(false);
-        panel->hide();
-        // The pick may end inside one of the panel's own event handlers.
-        panel.release()->deleteLater();
+        // Hidden, not deleted: the pick may end inside one of the panel's own event handlers.
+        panels_->keep(std::move(panel));
     }
     windowsScreen_.clear();
 }
 
-std::unique_ptr<SelectionManager> makeScreenSelectionManager()
+std::unique_ptr<SelectionManager> makeScreenSelectionManager(std::shared_ptr<PickerPanels> panels)
 {
-    return std::make_unique<ScreenSelectionManager>();
+    return std::make_unique<ScreenSelectionManager>(X11Session::fromEnvironment(), std::move(panels));
 }
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Corvane/recording/PickerPanels.h"
 #include "Corvane/recording/SelectionManager.h"
 #include "Corvane/recording/WindowScreen.h"
 #include "Corvane/recording/WindowSelectionState.h"
@@ -20,10 +21,12 @@ namespace corvane {
 // Runs one pick of a screen, a window or an area: covers each screen with its own panel over a
 // picture of it taken at the start, takes the keyboard, and reports the choice to its delegate
 // on the next turn of the main loop. A pick ends once: Escape, a click, a drawn area, a lost
-// keyboard or a change of the screens ends it. Every pick uses a new manager.
+// keyboard or a change of the screens ends it. Every pick uses a new manager; managers given the
+// same panels hand them on, each taking them at its start and giving them back at its end.
 class ScreenSelectionManager : public QObject, public SelectionManager, public WindowScreenViewDelegate {
 public:
-    explicit ScreenSelectionManager(X11Session session = X11Session::fromEnvironment());
+    explicit ScreenSelectionManager(X11Session session = X11Session::fromEnvironment(),
+                                    std::shared_ptr<PickerPanels> panels = nullptr);
     ~ScreenSelectionManager() override;
 
     void startSelection() override;
@@ -54,6 +57,7 @@ private:
     std::vector<std::uint32_t> ownWindows() const;
 
     X11Session session_;
+    std::shared_ptr<PickerPanels> panels_;
     std::optional<StackedWindowsWatch> windowList_;
     std::shared_ptr<WindowSelectionState> state_ = std::make_shared<WindowSelectionState>();
     std::shared_ptr<PickerDesktop> desktop_ = std::make_shared<PickerDesktop>();
@@ -65,7 +69,7 @@ private:
     bool started_ = false;
 };
 
-// The picker of the application's screens.
-std::unique_ptr<SelectionManager> makeScreenSelectionManager();
+// The picker of the application's screens, with the panels its picks hand on.
+std::unique_ptr<SelectionManager> makeScreenSelectionManager(std::shared_ptr<PickerPanels> panels);
 
 } // namespace corvane

@@ -17,8 +17,21 @@ WindowScreen::WindowScreen(const CaptureScreen& screen, std::shared_ptr<WindowSe
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new WindowScreenView(screen, std::move(state), std::move(desktop), this);
     layout->addWidget(view_);
-    if (screen.screen) setScreen(screen.screen);
-    if (screen.screen) setGeometry(screen.screen->geometry());
+    placeOn(screen);
+}
+
+void WindowScreen::cover(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
+                         std::shared_ptr<const PickerDesktop> desktop)
+{
+    placeOn(screen);
+    view_->cover(screen, std::move(state), std::move(desktop));
+}
+
+void WindowScreen::placeOn(const CaptureScreen& screen)
+{
+    if (!screen.screen) return;
+    setScreen(screen.screen);
+    setGeometry(screen.screen->geometry());
 }
 
 } // namespace corvane

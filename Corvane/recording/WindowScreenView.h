@@ -4,11 +4,13 @@
 #include "Corvane/recording/WindowSelectionState.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -44,6 +46,10 @@ public:
     const WindowSelections& screens() const { return screens_; }
     const std::shared_ptr<WindowSelection>& currentWindow() const { return currentWindow_; }
 
+    // Shows a new pick on the screen; with nothing, lets go of the last pick's state.
+    void cover(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
+               std::shared_ptr<const PickerDesktop> desktop);
+    void uncover();
     // Asks the desktop for its windows and screens anew.
     void updateWindows();
     // The cursor of the mode and purpose: none (hidden) in precise mode, else the camera.
@@ -60,12 +66,32 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // What a paint draws over the picture, in device pixels with y down. Only where it changes
+    // is redrawn: a whole panel costs its size in memory traffic, here and in the X server.
+    struct Overlay {
+        std::optional<QRect> hover;     // what a click would pick, outside precise mode
+        std::optional<QRect> selection; // the drawn area, once shown
+        bool showsInfo = false;         // precise mode with the mouse over this panel:
+        QPoint at;                      // the crosshair's centre
+        QPoint mouse;                   // the mouse in the panel's coordinates
+        QString text;                   // the label and its parts
+        QRect label, icon, textRect;
+        std::optional<QRect> loupe;
+        bool operator==(const Overlay&) const = default;
+    };
+
     QPoint toView(const QPointF& widgetPoint) const;
     void updateHover();
-    void drawSelection(QPainter& painter) const;
-    void drawInfo(QPainter& painter, QPoint mouse);
+    Overlay currentOverlay();
+    QRegion overlayRegion(const Overlay& overlay) const;
+    // Asks for a paint of where the overlay changed since it was asked for last.
+    void refreshOverlay();
+    void drawSelection(QPainter& painter, const QRect& area) const;
+    void drawInfo(QPainter& painter, const Overlay& overlay);
 
     CaptureScreen screen_;
     PanelPlace place_;
@@ -76,6 +102,9 @@ private:
     std::shared_ptr<WindowSelection> currentWindow_;
     QTimer timer_;
     bool mouseInside_ = false;
+    // The overlay asked for last, which every paint draws: the panel then shows it whole once
+    // the paints asked for are done, whatever device a paint went to.
+    Overlay requested_;
 };
 
 // The accent colour that fills what would be picked.

@@ -6,6 +6,7 @@
 
 #include <xcb/shm.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -40,54 +41,87 @@ std::optional<QImage> socketPicture(const x11::Connection& connection, const QRe
 
 } // namespace
 
-namespace {
+struct ScreenPictureGrabber::Kept {
+    explicit Kept(x11::Connection made) : connection(std::move(made)), grabber(connection.get()) {}
 
-// The grab's connection and segment, kept while a picture shows the segment's pixels.
-struct SharedGrab {
     x11::Connection connection;
-    std::unique_ptr<x11::ShmGrabber> grabber;
+    x11::ShmGrabber grabber;
 };
 
-void releaseSharedGrab(void* grab)
+namespace {
+
+void releaseKeptGrab(void* kept)
 {
-    delete static_cast<std::shared_ptr<SharedGrab>*>(grab);
+    delete static_cast<std::shared_ptr<ScreenPictureGrabber::Kept>*>(kept);
+}
+
+// The root window's size now: a kept connection's setup tells the size at its start.
+std::optional<QRect> rootBounds(const x11::Connection& connection)
+{
+    xcb_connection_t* c = connection.get();
+    const x11::XcbPointer<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, connection.root()), nullptr));
+    if (!geometry) return std::nullopt;
+    return QRect(0, 0, geometry->width, geometry->height);
 }
 
 } // namespace
 
-std::vector<std::optional<QImage>> grabScreenPictures(const std::vector<QRect>& rects, const X11Session& session)
+ScreenPictureGrabber::ScreenPictureGrabber(X11Session session) : session_(std::move(session)) {}
+
+ScreenPictureGrabber::~ScreenPictureGrabber() = default;
+
+std::vector<std::optional<QImage>> ScreenPictureGrabber::grab(const std::vector<QRect>& rects)
 {
     std::vector<std::optional<QImage>> pictures(rects.size());
-    auto connection = x11::connectForCapture(session);
-    if (!connection || connection->screen->root_depth < 24) return pictures;
-    const QRect root(0, 0, connection->screen->width_in_pixels, connection->screen->height_in_pixels);
+    std::shared_ptr<Kept> kept;
+    {
+        const std::lock_guard lock(mutex_);
+        // Only this grabber holds the segment: no picture shows its pixels any more, and the
+        // release of the last one happened before the server writes them again.
+        if (kept_ && kept_.use_count() == 1 && !xcb_connection_has_error(kept_->connection.get())) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+        } else {
+            auto connection = x11::connectForCapture(session_);
+            if (!connection || connection->screen->root_depth < 24) return pictures;
+            kept_ = std::make_shared<Kept>(std::move(*connection));
+        }
+        kept = kept_;
+    }
+    const auto root = rootBounds(kept->connection);
+    if (!root) return pictures;
     QRect whole;
-    for (const QRect& rect : rects) whole |= rect.intersected(root);
+    for (const QRect& rect : rects) whole |= rect.intersected(*root);
     if (whole.isEmpty()) return pictures;
-    const auto wanted = [&](std::size_t index) { return root.contains(rects[index]) && !rects[index].isEmpty(); };
+    const auto wanted = [&](std::size_t index) { return root->contains(rects[index]) && !rects[index].isEmpty(); };
 
-    auto grab = std::make_shared<SharedGrab>(SharedGrab{std::move(*connection), nullptr});
-    xcb_connection_t* c = grab->connection.get();
-    grab->grabber = std::make_unique<x11::ShmGrabber>(c);
-    if (x11::hasExtension(c, &xcb_shm_id) && grab->grabber->reserve(std::size_t(whole.width()) * std::size_t(whole.height())) &&
-        grab->grabber->receive(grab->grabber->request(grab->connection.root(), whole), whole)) {
+    xcb_connection_t* c = kept->connection.get();
+    x11::ShmGrabber& grabber = kept->grabber;
+    if (x11::hasExtension(c, &xcb_shm_id) &&
+        grabber.reserve(std::size_t(whole.width()) * std::size_t(whole.height())) &&
+        grabber.receive(grabber.request(kept->connection.root(), whole), whole)) {
         // The pictures show the shared pixels themselves: copying them out would touch as much
         // fresh memory again as the grab itself.
-        const auto* pixels = grab->grabber->pixels();
+        const auto* pixels = grabber.pixels();
         const qsizetype rowBytes = qsizetype(whole.width()) * 4;
         for (std::size_t index = 0; index < rects.size(); ++index) {
             if (!wanted(index)) continue;
             const QRect& part = rects[index];
             const std::uint8_t* first = pixels + (part.y() - whole.y()) * rowBytes + (part.x() - whole.x()) * 4;
             pictures[index] = QImage(first, part.width(), part.height(), rowBytes, QImage::Format_RGB32,
-                                     releaseSharedGrab, new std::shared_ptr<SharedGrab>(grab));
+                                     releaseKeptGrab, new std::shared_ptr<Kept>(kept));
         }
         return pictures;
     }
-    if (const auto picture = socketPicture(grab->connection, whole))
+    if (const auto picture = socketPicture(kept->connection, whole))
         for (std::size_t index = 0; index < rects.size(); ++index)
             if (wanted(index)) pictures[index] = pictureOfPart(picture->constBits(), whole, rects[index]);
     return pictures;
+}
+
+std::vector<std::optional<QImage>> grabScreenPictures(const std::vector<QRect>& rects, const X11Session& session)
+{
+    return ScreenPictureGrabber(session).grab(rects);
 }
 
 } // namespace corvane

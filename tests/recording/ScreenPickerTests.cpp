@@ -1,6 +1,7 @@
 // Picks as a user makes them, on a private X server with two monitors made of one output's
 // halves (neither has an output of its own name): XTest moves the pointer and presses the keys.
 #include "Corvane/recording/ScreenSelectionManager.h"
+#include "platform/capture/ScreenPictures.h"
 #include "tests/support/ChildTestOnDisplay.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/GoldenImage.h"
@@ -43,7 +44,7 @@ protected:
     std::unique_ptr<ScreenSelectionManager> startPick()
     {
         delegate = PickDelegate();
-        auto manager = std::make_unique<ScreenSelectionManager>();
+        auto manager = std::make_unique<ScreenSelectionManager>(X11Session::fromEnvironment(), panels);
         manager->delegate = &delegate;
         manager->startSelection();
         testing::runEvents(300);
@@ -65,6 +66,8 @@ protected:
 
     testing::X11TestInput input{qgetenv("DISPLAY").toStdString()};
     PickDelegate delegate;
+    // Handed from pick to pick, as the application's picks hand them on.
+    std::shared_ptr<PickerPanels> panels = std::make_shared<PickerPanels>();
 };
 
 TEST_F(ScreenPickerChild, PicksWindowsScreensAndAreas)
@@ -137,6 +140,27 @@ TEST_F(ScreenPickerChild, PicksWindowsScreensAndAreas)
         input.tapKey(controlKey);
         settle();
         EXPECT_FALSE(manager->state().preciseSelection);
+        input.tapKey(escapeKey);
+        ASSERT_TRUE(waitForFinish());
+    }
+    {
+        SCOPED_TRACE("after moves the screen shows what a whole redraw shows");
+        // Panels redraw only where their drawing changed: nothing of an earlier hover, crosshair,
+        // label or loupe may stay behind.
+        auto manager = startPick();
+        for (const QPoint point : {QPoint(160, 160), QPoint(1000, 50), QPoint(620, 300)}) {
+            input.movePointer(point.x(), point.y());
+            settle();
+        }
+        input.tapKey(controlKey);
+        settle();
+        for (const QPoint point : {QPoint(900, 240), QPoint(300, 400), QPoint(700, 30), QPoint(100, 100)}) {
+            input.movePointer(point.x(), point.y());
+            settle();
+        }
+        const auto onScreen = grabScreenPictures({QRect(0, 0, 1280, 480)});
+        ASSERT_TRUE(onScreen.front());
+        EXPECT_EQ(onScreen.front()->convertToFormat(QImage::Format_RGB32), shownPanels(*manager));
         input.tapKey(escapeKey);
         ASSERT_TRUE(waitForFinish());
     }
