@@ -19,7 +19,6 @@ namespace {
 // The comment's loudness, well apart on either side: the test tone reads about -21 dB on
 // average, a silent source about -91 dB.
 constexpr double toneFloor = -40;
-constexpr double silenceCeiling = -60;
 
 // Whether the precise picker's label (right above the pointer) and loupe (right below it) show on
 // the screenshot where the other has neither. Both places keep off the crosshair's lines, which
@@ -177,6 +176,7 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     testing::X11ClientWindows others(display.name().toStdString());
     others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
                  .wmClass = "Notes"});
+    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
@@ -206,11 +206,10 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     EXPECT_EQ(video->height, 800);
     EXPECT_GT(video->duration, 1.5);
     EXPECT_LT(video->duration, 6.0);
-    EXPECT_TRUE(movie->audioCommentAssetUrl) << "the microphone was recorded";
-    // Nothing played into the sink: the level reads silence as silence.
+    ASSERT_TRUE(movie->audioCommentAssetUrl) << "the microphone was recorded";
     const auto level = commentLevelOf(*movie);
     ASSERT_TRUE(level) << "ffmpeg decodes the audio comment";
-    EXPECT_LT(level->max, silenceCeiling) << "mean " << level->mean;
+    EXPECT_GT(level->mean, toneFloor) << "the tone played into the sink, max " << level->max;
 }
 
 // The picker of the snapshot button, as its tip teaches: Option for a recording, Control for a
@@ -229,7 +228,8 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     ASSERT_NO_FATAL_FAILURE(startPicker(process));
     keepScreenshot("recording-area-0-picker");
     user.pressKey(XK_Alt_L);
-    chord({}, XK_Control_L); // precise, and with Option held, a recording
+    user.pressKey(XK_Shift_L);
+    chord({}, XK_Control_L); // precise, and with Option held, a recording; Shift adds the comments
     // The precise label and the loupe follow the pointer over the frozen screen.
     const QPoint first(420, 560);
     const QPoint second(960, 260);
@@ -248,9 +248,13 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     EXPECT_TRUE(atFirst.copy(corner) == atSecond.copy(corner)) << "the frozen screen elsewhere";
 
     user.drag(200, 200, 519, 439);
+    user.sync();
+    QThread::msleep(300); // Shift is read as the pick is handled
+    user.releaseKey(XK_Shift_L);
     user.releaseKey(XK_Alt_L);
     user.sync();
-    QThread::msleep(3000); // the take starts a second after the stream is prepared
+    // The take starts a second after the stream is prepared, the microphone too.
+    QThread::msleep(4500);
     // Over the area, then a click in it: the metadata holds them in the area's pixels, from its
     // top-left corner.
     user.movePointer(300, 280);
@@ -266,7 +270,7 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 320) << "the area's size, both corners inside";
     EXPECT_EQ(video->height, 240);
-    EXPECT_FALSE(movie->audioCommentAssetUrl) << "no comments without Shift";
+    EXPECT_TRUE(movie->audioCommentAssetUrl) << "Shift adds the microphone";
 
     const auto metadata = metadataOf(*movie);
     ASSERT_TRUE(metadata) << "the movie names a metadata file that reads back";
@@ -286,46 +290,38 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     })) << clicks.size() << " clicks";
 }
 
-// A window picked with Option held is recorded after the warning, cropped to its client area, and
-// with Shift held too, with the microphone; answered with Cancel, the warning leaves everything as
-// it was.
+// A window picked with Option held is recorded after the warning, cropped to its client area;
+// answered with Cancel, the warning leaves everything as it was.
 TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarning)
 {
     testing::X11ClientWindows others(display.name().toStdString());
     others.make({.x = 700, .y = 300, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
                  .wmClass = "Notes"});
-    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
     QThread::msleep(500);
 
-    // The other program's window picked with Option held, and Shift too for the comments. The
-    // keys are let go once the warning shows: the program reads Shift as the pick finishes.
-    const auto pickTheWindow = [&](bool withComments) {
+    const auto pickTheWindow = [&] {
         ASSERT_NO_FATAL_FAILURE(startPicker(process));
         user.pressKey(XK_Alt_L);
-        if (withComments) user.pressKey(XK_Shift_L);
         user.sync();
         QThread::msleep(300);
         user.click(850, 420); // inside the other program's window
-        user.sync();
-        const bool warned = bool(control({"Cancel", "push button"}));
-        if (withComments) user.releaseKey(XK_Shift_L);
         user.releaseKey(XK_Alt_L);
         user.sync();
-        ASSERT_TRUE(warned) << "the warning" << errors(process);
     };
 
     const int before = movieDocuments();
-    ASSERT_NO_FATAL_FAILURE(pickTheWindow(false));
+    ASSERT_NO_FATAL_FAILURE(pickTheWindow());
+    ASSERT_TRUE(control({"Cancel", "push button"})) << "the warning" << errors(process);
     keepScreenshot("recording-window-0-warning");
     ASSERT_TRUE(clickOn({"Cancel", "push button"}));
     QThread::msleep(1500);
     keepScreenshot("recording-window-1-cancelled");
 
-    ASSERT_NO_FATAL_FAILURE(pickTheWindow(true));
-    ASSERT_TRUE(clickOn({"OK", "push button"})) << errors(process);
+    ASSERT_NO_FATAL_FAILURE(pickTheWindow());
+    ASSERT_TRUE(clickOn({"OK", "push button"})) << "the warning" << errors(process);
     QThread::msleep(3000);
     keepScreenshot("recording-window-2-recording");
     const auto movie = stopFromTray(before);
@@ -334,10 +330,6 @@ TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarnin
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 300) << "the window's client area";
     EXPECT_EQ(video->height, 200);
-    ASSERT_TRUE(movie->audioCommentAssetUrl) << "Shift adds the microphone" << errors(process);
-    const auto level = commentLevelOf(*movie);
-    ASSERT_TRUE(level) << "ffmpeg decodes the audio comment";
-    EXPECT_GT(level->mean, toneFloor) << "the tone played into the sink, max " << level->max;
 }
 
 } // namespace

@@ -117,6 +117,8 @@ public:
     FakeCaptureStream& stream() { return *streams.back(); }
     // Runs the main queue until the stream's reports have been handled.
     void settle() { testing::runEvents(20); }
+    // A closed record window is deleted by a queued call, after its own click.
+    void TearDown() override { settle(); }
     // A picked screen recorded without the window: the take starts by itself once prepared.
     void startPickedScreenTake()
     {
