@@ -231,8 +231,7 @@ int main(int argc, char** argv)
     testing::VirtualDisplay display("3840x1080x24");
     if (!display.ready()) return 1;
     benchDisplay = &display;
-    display.run("xrandr", {"--setmonitor", "LEFT", "1920/100x1080/100+0+0", "screen"});
-    display.run("xrandr", {"--setmonitor", "RIGHT", "1920/100x1080/100+1920+0", "none"});
+    display.splitIntoTwoMonitors(1920, 1080);
     testing::X11TestInput input(display.name().toStdString());
     input.showWindow(0, 0, 1920, 1080, 0x3a6ea5);
     input.showWindow(1920, 0, 1920, 1080, 0x2e8b57);

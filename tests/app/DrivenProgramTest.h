@@ -118,13 +118,10 @@ protected:
     // The look stored in the package of the picture document, as the program saved it.
     std::optional<SnapshotSettings> savedPictureSettings() const
     {
-        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
         std::optional<SnapshotSettings> saved;
-        for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
-            CorvaneDocument document;
-            document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+        forEachSavedDocument([&](CorvaneDocument& document) {
             if (document.contentData().contentType == ContentType::image) saved = document.snapshotSettings();
-        }
+        });
         return saved;
     }
 

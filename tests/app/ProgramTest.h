@@ -96,19 +96,29 @@ protected:
         return waitForWindow(process, [&](const std::string& title) { return title == expected; });
     }
 
+    // Each document package the program saved, opened as the program opens it.
+    void forEachSavedDocument(const std::function<void(CorvaneDocument&)>& visit) const
+    {
+        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
+        for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
+            CorvaneDocument document;
+            document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+            visit(document);
+        }
+    }
+
     // Waits until the program has written a document holding the text: what an opened URL's
     // text becomes.
     bool waitForTextDocument(const QProcess& process, const QString& text) const
     {
-        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
         for (const QDeadlineTimer deadline(20000); !deadline.hasExpired() && process.state() == QProcess::Running;
              QThread::msleep(50)) {
-            for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
-                CorvaneDocument document;
-                document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+            bool found = false;
+            forEachSavedDocument([&](CorvaneDocument& document) {
                 const SnapshotContent content = document.resolvedContent();
-                if (const auto* held = std::get_if<QString>(&content); held && *held == text) return true;
-            }
+                if (const auto* held = std::get_if<QString>(&content); held && *held == text) found = true;
+            });
+            if (found) return true;
         }
         return false;
     }

@@ -66,14 +66,11 @@ protected:
     // The movies of the documents the program saved.
     std::vector<MovieContent> movies() const
     {
-        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
         std::vector<MovieContent> found;
-        for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
-            CorvaneDocument document;
-            document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+        forEachSavedDocument([&](CorvaneDocument& document) {
             const SnapshotContent content = document.resolvedContent();
             if (const auto* movie = std::get_if<MovieContent>(&content)) found.push_back(*movie);
-        }
+        });
         return found;
     }
     int movieDocuments() const { return int(movies().size()); }

@@ -17,14 +17,11 @@ protected:
     // The sizes of the picture documents the program saved, in no particular order.
     std::vector<QSize> savedPictureSizes() const
     {
-        const QDir folder(home.filePath("data/com.wrenfold.Corvane/Corvane Documents"));
         std::vector<QSize> sizes;
-        for (const QString& name : folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs)) {
-            CorvaneDocument document;
-            document.setDocumentUrl(std::filesystem::path(folder.filePath(name).toStdString()));
+        forEachSavedDocument([&](CorvaneDocument& document) {
             const SnapshotContent content = document.resolvedContent();
             if (const auto* image = std::get_if<QImage>(&content)) sizes.push_back(image->size());
-        }
+        });
         return sizes;
     }
     bool waitForPictureOfSize(QSize size) const

@@ -35,6 +35,7 @@
 #include "Corvane/recording/RecordViewController.h"
 #include "Corvane/recording/RecordWindow.h"
 #include "Corvane/recording/RecordWindowController.h"
+#include "tests/support/RecordWindowStates.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/Toast.h"
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
@@ -519,22 +520,8 @@ TEST_F(WindowGoldenChild, RecordWindow)
     for (const bool ready : {false, true}) {
         SCOPED_TRACE(ready ? "ready" : "preparing");
         RecordWindowController controller;
-        RecordViewController& view = *controller.contentViewController();
-        view.assetsType = {AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment};
-        view.videoCaptureDevices = std::vector<MainVideoSource>{
-            ScreenRecordSource{QGuiApplication::primaryScreen(), "DP-1", 11, QSize(1280, 800), std::nullopt}};
-        view.reloadVideoCaptureDevicesPopUp();
-        view.audioCaptureDevices = std::vector<CaptureDevice>{
-            CaptureDevice{"a", "Built-in Microphone", {MediaType::audio}, {}, "a"}};
-        view.reloadAudioCaptureDevicePopUp();
-        view.webcamCaptureDevices = std::vector<CaptureDevice>{};
-        view.reloadWebcamCaptureDevicePopUp();
-        view.mainVideoSelectedCaptureDevice = view.videoCaptureDevices->front();
-        view.audioCommentSelectedCaptureDevice = view.audioCaptureDevices->front();
-        if (ready) view.setMainVideoPreviewLayer(std::make_shared<StillScreenPreview>());
-        view.recordButton()->setEnabled(ready);
-        view.stopButton()->setVisible(false);
-        controller.showCentered();
+        testing::showRecordWindowState(controller, QGuiApplication::primaryScreen(), QSize(1280, 800),
+                                       ready ? std::make_shared<StillScreenPreview>() : nullptr);
         EXPECT_TRUE(matchesGolden(grab(*controller.window()), ready ? "window-record-ready" : "window-record-preparing"));
     }
 }

@@ -11,6 +11,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakePermissionBackend.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/RecordWindowStates.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QComboBox>
@@ -198,21 +199,8 @@ TEST(RecordWindow, LooksAsReviewedWhilePreparingAndReady)
     Preferences::lastAudioCommentDeviceName().setValue({});
     for (const bool ready : {false, true}) {
         RecordWindowController controller;
-        RecordViewController& view = *controller.contentViewController();
-        view.assetsType = {AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment};
-        view.videoCaptureDevices = std::vector<MainVideoSource>{
-            ScreenRecordSource{reinterpret_cast<const QScreen*>(1), "DP-1", 11, QSize(800, 600), std::nullopt}};
-        view.reloadVideoCaptureDevicesPopUp();
-        view.audioCaptureDevices = std::vector<CaptureDevice>{microphone("a", "Built-in Microphone")};
-        view.reloadAudioCaptureDevicePopUp();
-        view.webcamCaptureDevices = std::vector<CaptureDevice>{};
-        view.reloadWebcamCaptureDevicePopUp();
-        view.mainVideoSelectedCaptureDevice = view.videoCaptureDevices->front();
-        view.audioCommentSelectedCaptureDevice = view.audioCaptureDevices->front();
-        if (ready) view.setMainVideoPreviewLayer(std::make_shared<StillPreview>());
-        view.recordButton()->setEnabled(ready);
-        view.stopButton()->setVisible(false);
-        controller.showCentered();
+        testing::showRecordWindowState(controller, reinterpret_cast<const QScreen*>(1), QSize(800, 600),
+                                       ready ? std::make_shared<StillPreview>() : nullptr);
         testing::runEvents(20);
         EXPECT_TRUE(matchesGolden(controller.window()->grab().toImage(), ready ? "record-window-ready" : "record-window-preparing"));
     }
