@@ -194,7 +194,8 @@ QAction* makeItem(QToolBar& toolbar, const QString& identifier, MainWindowContro
     return nullptr;
 }
 
-// The entries show an image and no label: assistive technology knows their buttons by these names.
+// The entries show an image and no label: assistive technology knows their buttons by these
+// names, and the pointer resting on a button shows its name as a tip.
 struct AccessibleItemName {
     const char* identifier;
     const char* name;
@@ -220,8 +221,13 @@ void nameForAssistiveTechnology(QToolBar& toolbar, QAction& item, const QString&
     QWidget* button = toolbar.widgetForAction(&item);
     if (!button) return;
     for (const auto& [named, name] : accessibleItemNames)
-        if (identifier == QLatin1String(named))
-            button->setAccessibleName(QCoreApplication::translate("MainWindowToolbar", name));
+        if (identifier == QLatin1String(named)) {
+            const QString translated = QCoreApplication::translate("MainWindowToolbar", name);
+            button->setAccessibleName(translated);
+            // A button made for the action takes its tip from the action again at each change.
+            item.setToolTip(translated);
+            button->setToolTip(translated);
+        }
 }
 
 } // namespace

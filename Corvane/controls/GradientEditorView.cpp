@@ -20,6 +20,13 @@ constexpr int smallDialSize = 24;
 // The small control size's text is two points smaller than the regular one.
 constexpr double smallFontReduction = 2;
 
+// What "Default" sets, and a fresh editor shows.
+GradientSettings defaultGradientSettings()
+{
+    return GradientSettings(GradientSettings::GradientType::axial, 0,
+                            {{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}}, {0, 0.33, 0.66, 1.0});
+}
+
 RgbaColor rgbaColor(const QColor& color)
 {
     return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
@@ -71,6 +78,8 @@ void GradientEditorView::setupOptionsButton()
     gradientOptionsButton_->setIcon(
         QIcon::fromTheme("emblem-system", style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     gradientOptionsButton_->setAutoRaise(true);
+    gradientOptionsButton_->setAccessibleName(tr("Gradient Presets"));
+    gradientOptionsButton_->setToolTip(gradientOptionsButton_->accessibleName());
 }
 
 void GradientEditorView::setupGradientTypePopUp()
@@ -89,6 +98,8 @@ void GradientEditorView::setupAngleControls()
     angleSlider_->setTracking(true);
     angleSlider_->setValue(90);
     angleSlider_->setFixedSize(regularDialSize, regularDialSize);
+    angleSlider_->setAccessibleName(angleLabel_->text());
+    angleLabel_->setBuddy(angleSlider_);
     row->addWidget(angleLabel_);
     row->addWidget(angleSlider_);
     row->addWidget(anglevalue_);
@@ -119,9 +130,7 @@ void GradientEditorView::updateControlSize()
 
 void GradientEditorView::setDefaultGradient()
 {
-    gradientSettings_ = GradientSettings(GradientSettings::GradientType::axial, 0,
-                                         {{1, 0, 0, 1}, {1, 1, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}},
-                                         {0, 0.33, 0.66, 1.0});
+    gradientSettings_ = defaultGradientSettings();
     refreshControls();
     publish();
 }
@@ -252,10 +261,11 @@ void GradientEditorView::showOptions(QWidget* sender)
     buildOptionsMenu()->exec(sender->mapToGlobal(QPoint(0, 0)));
 }
 
+// Only a change is written: "Default" on the default gradient writes nothing.
 void GradientEditorView::reset()
 {
+    if (gradientSettings_ == defaultGradientSettings()) return;
     setDefaultGradient();
-    publish();
     emit action();
 }
 
@@ -285,7 +295,10 @@ void GradientEditorView::changeColor(QObject* sender)
 void GradientEditorView::changeGradientType(int tag)
 {
     using Type = GradientSettings::GradientType;
-    gradientSettings_.type = tag == 0 ? Type::axial : tag == 2 ? Type::conic : Type::radial;
+    const Type type = tag == 0 ? Type::axial : tag == 2 ? Type::conic : Type::radial;
+    // The type already shown, chosen again, is no change.
+    if (type == gradientSettings_.type) return;
+    gradientSettings_.type = type;
     selectType();
     angleStackView_->setHidden(gradientSettings_.type == Type::radial);
     publish();

@@ -18,6 +18,8 @@ Knob::Knob(QWidget* parent) : QWidget(parent)
 void Knob::setColor(const RgbaColor& color)
 {
     color_ = color;
+    // Read out after the stop's name, which its row gives it.
+    setAccessibleDescription(toQColor(color).name(QColor::HexArgb));
     update();
 }
 

@@ -18,6 +18,7 @@ namespace corvane {
 
 // The marker of one gradient stop under the strip: a pentagon pointing up at the strip with a
 // swatch of the stop's colour. The knobs row handles every mouse event; a knob takes none.
+// Assistive technology reads it by where it stands (the row names it) and its colour.
 class Knob : public QWidget {
     Q_OBJECT
 

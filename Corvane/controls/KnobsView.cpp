@@ -58,6 +58,7 @@ QPoint dragEndedAtPointer(QDrag& drag)
 KnobsView::KnobsView(QWidget* parent) : QWidget(parent), runDrag(dragEndedAtPointer)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(tr("Gradient Stops"));
 }
 
 Knob* KnobsView::addKnob(const RgbaColor& color, double offset)
@@ -102,6 +103,7 @@ void KnobsView::layoutKnobs()
     for (Knob* knob : knobs_) {
         const QRectF frame = knobFrame(*knob);
         knob->setGeometry(int(std::floor(frame.x())), 0, int(Knob::size), int(Knob::size));
+        knob->setAccessibleName(tr("Stop at %1%").arg(std::lround(knob->offset * 100)));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Corvane/controls/PopUpButton.h"
 
 #include "Corvane/controls/ControlFont.h"
+#include "Corvane/controls/PopUpButtonAccessible.h"
 #include "Corvane/controls/ValueBinding.h"
 
 #include <utility>
@@ -9,6 +10,7 @@ namespace corvane {
 
 PopUpButton::PopUpButton(QWidget* parent) : QComboBox(parent)
 {
+    PopUpButtonAccessible::install();
     // Only a choice of the user: a list that changes under the button moves the index too.
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (showing_ || index < 0) return;

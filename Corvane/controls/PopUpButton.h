@@ -10,7 +10,8 @@ namespace corvane {
 // A pop-up button whose font follows its control size. Its choice is bound by the chosen item's
 // title ("selectedValue", also "selectedObject" for lists of names) or by its tag ("selectedTag",
 // kept as the item's data). A value with no item shows no selection. A choice set from code is
-// never reported as the user's.
+// never reported as the user's. Assistive technology reads it by its accessible name, the label
+// of its row, and its current item as its value.
 class PopUpButton : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QVariant selectedValue READ selectedValue WRITE selectValue)

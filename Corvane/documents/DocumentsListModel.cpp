@@ -61,6 +61,9 @@ QVariant DocumentsListModel::data(const QModelIndex& index, int role) const
     const int row = index.row();
     switch (role) {
     case Qt::DecorationRole: return thumbnail(row);
+    // The rows show only pictures: assistive technology reads their place, and a movie says so.
+    case Qt::AccessibleTextRole: return tr("Document %1").arg(row + 1);
+    case Qt::AccessibleDescriptionRole: return marker(row) == DocumentMarker::video ? tr("Movie") : QVariant();
     case DocumentRole: return QVariant::fromValue(static_cast<void*>(documents_[row].get()));
     case MarkerRole: return static_cast<int>(marker(row));
     default: return {};

@@ -36,6 +36,8 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override;
     // Qt::DecorationRole gives the thumbnail: a null image while it is not decoded or not held.
+    // Qt::AccessibleTextRole names the row by its place ("Document 1" is the newest);
+    // Qt::AccessibleDescriptionRole says "Movie" for a movie once its marker is read.
     QVariant data(const QModelIndex& index, int role) const override;
 
     const std::vector<Document>& documents() const { return documents_; }

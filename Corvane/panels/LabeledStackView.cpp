@@ -179,7 +179,15 @@ void LabeledSliderStackView::setSliderValue(double value)
 {
     sliderValue_ = value;
     slider->setDoubleValue(value);
-    valueLabel->setText(QString::number(value, 'f', maximumFractionDigits).remove(QRegularExpression("\\.?0+$")));
+    valueLabel->setText(valueText(value, maximumFractionDigits));
+}
+
+QString LabeledSliderStackView::valueText(double value, int maximumFractionDigits)
+{
+    QString text = QString::number(value, 'f', std::max(maximumFractionDigits, 0));
+    // Only the zeros of a fraction go: without one, 10 stays "10".
+    if (text.contains(QLatin1Char('.'))) text.remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    return text;
 }
 
 ButtonStackView::ButtonStackView() : button(new ImageButton) {}

@@ -144,6 +144,9 @@ public:
     Label* const valueLabel;
     int maximumFractionDigits = 2;
 
+    // The value as the label shows it: at most that many decimals, without trailing zeros.
+    static QString valueText(double value, int maximumFractionDigits);
+
     double sliderValue() const { return sliderValue_; }
     // Shows the value; from the user, it also goes to the bound setting.
     void setSliderValue(double value);

@@ -1,9 +1,11 @@
 #include "Corvane/panels/SettingsBaseView.h"
 
 #include "Corvane/controls/WFPopover.h"
+#include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -17,6 +19,13 @@ constexpr int separatorGap = 10;
 constexpr int contentBottom = 10;
 constexpr int popoverInset = 15;
 constexpr int popoverMinimumWidth = 240;
+
+// Open states the defaults could not keep: they hold until the program quits, over the stored ones.
+QHash<QString, bool>& unstoredOpenStates()
+{
+    static QHash<QString, bool> states;
+    return states;
+}
 
 } // namespace
 
@@ -54,7 +63,6 @@ void SettingsBaseView::setupViews()
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
     disclosureButton->setChecked(!isClosed());
-    disclosureButton->setAccessibleName(tr("Show or Hide"));
     connect(disclosureButton, &QToolButton::clicked, this, [this] { openClose(disclosureButton); });
     titleRow->addWidget(disclosureButton);
     titleRow->addWidget(titleView);
@@ -86,6 +94,7 @@ void SettingsBaseView::setupViews()
 
 void SettingsBaseView::nameTitleSwitch()
 {
+    disclosureButton->setAccessibleName(tr("Show or Hide %1").arg(titleView->text()).trimmed());
     if (titleSwitch->accessibleName().isEmpty()) titleSwitch->setAccessibleName(titleView->text());
     if (accessibleName().isEmpty()) setAccessibleName(titleView->text());
 }
@@ -142,6 +151,8 @@ QString SettingsBaseView::openStateKey() const
 
 bool SettingsBaseView::isClosed() const
 {
+    if (const auto unstored = unstoredOpenStates().constFind(openStateKey()); unstored != unstoredOpenStates().cend())
+        return !*unstored;
     const auto stored = DefaultsStore::standard().object(openStateKey().toStdString());
     if (!stored) return false;
     return !stored->toBool();
@@ -149,7 +160,16 @@ bool SettingsBaseView::isClosed() const
 
 void SettingsBaseView::storeOpenState(bool open)
 {
-    DefaultsStore::standard().setObject(openStateKey().toStdString(), open);
+    const QString key = openStateKey();
+    const auto stored = DefaultsStore::standard().setObject(key.toStdString(), open);
+    if (stored) {
+        unstoredOpenStates().remove(key);
+        return;
+    }
+    // The panel still opens or closes, whole: only the next launch will not remember it.
+    unstoredOpenStates().insert(key, open);
+    wren::AppLogger::error(key.toStdString() + " is kept only until the program quits: " +
+                           errorDescription(stored.error()));
 }
 
 void SettingsBaseView::toggleOpenState()

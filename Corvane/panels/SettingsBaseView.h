@@ -35,6 +35,7 @@ protected:
 // The frame of every settings panel: a 30-point title bar (disclosure triangle, title, optional
 // switch), the rows under it, an optional separator, and an open or closed state shared by all
 // panels of one class and kept across launches under "Corvane.<ClassName>" (absent means open).
+// A state the defaults cannot store still holds until the program quits, and is logged.
 //
 // Panels hold no settings: their rows are bound to keys of `settingsObject`. Whoever replaces the
 // object calls unbindSettings(), assigns it, then bindSettings() (setSettings does the three).
@@ -103,7 +104,8 @@ protected:
 
 private:
     void storeOpenState(bool open);
-    // The panel and its title's switch are read out by the panel's title, unless named otherwise.
+    // The panel and its title's switch are read out by the panel's title, unless named otherwise;
+    // its disclosure button by what it shows or hides.
     void nameTitleSwitch();
 
     QVBoxLayout* rows_;

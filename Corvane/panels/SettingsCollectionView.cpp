@@ -1,6 +1,7 @@
 #include "Corvane/panels/SettingsCollectionView.h"
 
 #include "Corvane/controls/WFScrollView.h"
+#include "Corvane/controls/WheelScrollsUnfocusedControls.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QScrollBar>
@@ -57,6 +58,8 @@ SettingsCollectionView::SettingsCollectionView(QWidget* parent)
     scrollView_->setWidgetResizable(true);
     scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView_->setFrameShape(QFrame::NoFrame);
+    // Scrolling the column never changes a setting that passes under the pointer.
+    new WheelScrollsUnfocusedControls(*scrollView_);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(scrollView_);

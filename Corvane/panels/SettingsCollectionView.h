@@ -52,7 +52,8 @@ private:
 
 // The sidebar's scrolling column of panes, kept by key and shown in key order: sections ascending,
 // panes ascending within a section; 10 points above the first section, 5 below each section and 5
-// between panes. Panes that leave stay alive (hidden) for their owner to show again.
+// between panes. Panes that leave stay alive (hidden) for their owner to show again. The wheel
+// scrolls the column, and changes a control's value only while that control has the focus.
 class SettingsCollectionView : public QWidget {
     Q_OBJECT
 

@@ -100,23 +100,6 @@ void SnapshotSettingsViewController::unbindAllPanes()
         if (auto* panel = qobject_cast<SettingsBaseView*>(info.view.data())) panel->unbindSettings();
 }
 
-std::vector<std::int64_t> SnapshotSettingsViewController::paneIds(ContentType type)
-{
-    constexpr std::int64_t global = 0, image = 2, text = 100001, movie = 100003, window = 200004, comment = 300000,
-                           subtitles = 300001, logo = 400000, background = 500000, overlay = 700000,
-                           annotations = 800000, options = 10000000;
-    std::vector<std::int64_t> ids;
-    switch (type) {
-    case ContentType::none: return ids;
-    case ContentType::text: ids = {global, image, text, window, logo, background, annotations, options}; break;
-    case ContentType::image: ids = {global, image, logo, background, overlay, annotations, options}; break;
-    case ContentType::video:
-        ids = {global, image, movie, comment, subtitles, logo, background, overlay, annotations, options};
-        break;
-    }
-    return ids;
-}
-
 void SnapshotSettingsViewController::reloadPanes()
 {
     if (!isViewLoaded()) {

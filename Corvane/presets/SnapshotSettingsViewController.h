@@ -16,7 +16,6 @@ class CorvaneDocument;
 class GradientEditorView;
 class OptionsSettingsView;
 class SettingsObject;
-enum class ContentType;
 
 // The settings sidebar's panes: every panel is made once, the panes that fit the shown document's
 // content are put in the collection, and every panel edits the current settings object.
@@ -41,8 +40,6 @@ public:
 
     // Shows the panes of the settings object's document, by its content type.
     virtual void reloadPanes();
-    // The panes shown for a content type, as ids (section x 10000 + pane), top to bottom.
-    static std::vector<std::int64_t> paneIds(ContentType type);
 
     // The Options panel's "Save settings" button.
     void setButtonClickHandler(std::function<void()> handler);

@@ -3,6 +3,7 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -119,7 +120,15 @@ TEST_F(GradientEditorTest, EachChangePublishesAndSendsTheActionAsItShould)
          [](auto& t) { t.editor.setGradientSettings({}, 10, {knobRed, knobBlue}, {0, 1}, true); }, 1, 0},
         {"settings without notify", true,
          [](auto& t) { t.editor.setGradientSettings({}, 10, {knobRed, knobBlue}, {0, 1}, false); }, 0, 0},
-        {"reset", false, [](auto& t) { t.editor.reset(); }, 2, 1},
+        {"reset", false, [](auto& t) { t.editor.reset(); }, 1, 1},
+        {"reset of the default", false,
+         [](auto& t) {
+             t.editor.reset();
+             t.target.written.clear();
+             t.actions = 0;
+             t.editor.reset();
+         },
+         0, 0},
         {"colour panel", false,
          [&](auto& t) {
              selectFirstKnob(t);
@@ -135,6 +144,7 @@ TEST_F(GradientEditorTest, EachChangePublishesAndSendsTheActionAsItShould)
          0, 0},
         {"colour without a selected knob", false, [](auto& t) { t.editor.changeColor(&ColorPanel::shared()); }, 0, 0},
         {"gradient type", false, [](auto& t) { t.editor.changeGradientType(2); }, 1, 1},
+        {"gradient type already shown", false, [](auto& t) { t.editor.changeGradientType(0); }, 0, 0},
         {"angle", false, [](auto& t) { t.editor.angleSlider()->setValue(0); }, 1, 1},
         {"knob moved", false, [](auto& t) { t.editor.knobsDidChange(); }, 1, 0},
         {"knob moved, continuous", true, [](auto& t) { t.editor.knobsDidChange(); }, 1, 1},
@@ -306,6 +316,30 @@ TEST_F(GradientEditorTest, TheOptionsMenuListsPresetsOnlyWithAProvider)
     menu->actions()[0]->trigger();
     EXPECT_EQ(target.value()->settings, defaultGradient);
     EXPECT_EQ(actions, 1);
+}
+
+// What a screen reader reads of the editor: the stops by where they stand and their colour, the
+// presets button and the angle dial by what they are.
+TEST_F(GradientEditorTest, ItsControlsAreNamedForAssistiveTechnology)
+{
+    const auto nameOf = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    EXPECT_EQ(nameOf(editor.knobsView()), "Gradient Stops");
+    std::vector<std::pair<QString, QString>> stops;
+    for (Knob* knob : row().knobs())
+        stops.emplace_back(nameOf(knob), QAccessible::queryAccessibleInterface(knob)->text(QAccessible::Description));
+    EXPECT_EQ(stops, (std::vector<std::pair<QString, QString>>{
+                         {"Stop at 0%", "#ffff0000"}, {"Stop at 50%", "#ff00ff00"}, {"Stop at 100%", "#ff0000ff"}}));
+    EXPECT_EQ(nameOf(editor.gradientOptionsButton()), "Gradient Presets");
+    EXPECT_EQ(nameOf(editor.angleSlider()), "Angle");
+
+    // A stop moved along the row is read where it now stands.
+    const QPointF from = knobCentre(1);
+    sendMouse(row(), QEvent::MouseButtonPress, from);
+    sendMouse(row(), QEvent::MouseMove, from - QPointF(50, 0));
+    sendMouse(row(), QEvent::MouseButtonRelease, from - QPointF(50, 0));
+    EXPECT_EQ(nameOf(row().knobs()[1]), "Stop at 25%");
 }
 
 TEST_F(GradientEditorTest, ExposesOneBindingAndTheSmallSize)

@@ -192,9 +192,9 @@ TEST(MainWindowToolbarTest, EachEntryReachesItsReceiver)
     EXPECT_EQ(addToolbarItem(extra, "unknown", controller), nullptr);
 }
 
-// The buttons show only an image and no tool tip: a screen reader and the end-to-end tests tell
-// them apart by name alone.
-TEST(MainWindowToolbarTest, EachButtonHasItsOwnAccessibleNameAndNoLabel)
+// The buttons show only an image: a screen reader and the end-to-end tests tell them apart by
+// name, and a user by the tip that shows the same name.
+TEST(MainWindowToolbarTest, EachButtonHasItsOwnAccessibleNameAsItsTipAndNoLabel)
 {
     MainWindowController controller;
     QToolBar toolbar;
@@ -209,9 +209,21 @@ TEST(MainWindowToolbarTest, EachButtonHasItsOwnAccessibleNameAndNoLabel)
         EXPECT_FALSE(name.isEmpty()) << identifier.toStdString();
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
         names << name;
-        EXPECT_TRUE(shown->toolTip().isEmpty()) << identifier.toStdString();
+        if (const auto* imageOnly = qobject_cast<const QToolButton*>(shown)) {
+            EXPECT_TRUE(imageOnly->text().isEmpty()) << identifier.toStdString();
+            EXPECT_EQ(shown->toolTip(), name) << identifier.toStdString();
+        } else {
+            EXPECT_TRUE(shown->toolTip().isEmpty()) << identifier.toStdString() << " shows its name as its title";
+        }
     }
     EXPECT_TRUE(names.contains("Settings"));
+
+    // The tip stays when the entry changes, as deleting annotations does with each selection.
+    QAction* deleteAnnotations = item(*controller.toolbar(), "annotation.delete");
+    ASSERT_NE(deleteAnnotations, nullptr);
+    deleteAnnotations->setEnabled(!deleteAnnotations->isEnabled());
+    deleteAnnotations->setEnabled(!deleteAnnotations->isEnabled());
+    EXPECT_EQ(button(*controller.toolbar(), "annotation.delete")->toolTip(), "Delete Annotation");
 }
 
 TEST(MainWindowToolbarTest, DeletingAnnotationsIsEnabledOnlyWithAnnotations)

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QAccessible>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,24 @@ TEST_F(DocumentsBrowserTest, DrawsThumbnailsSelectionAndThePlayMarkerOfRecording
         for (int y = marker.top(); y <= marker.bottom(); ++y)
             for (int x = marker.left(); x <= marker.right(); ++x) markerDrawn |= shot.pixelColor(x, y) != thumbnails[row];
         EXPECT_EQ(markerDrawn, row == 2);
+    }
+}
+
+// The entries show only pictures: a screen reader reads each by its place, and a movie as one.
+TEST_F(DocumentsBrowserTest, EachEntryIsNamedForAssistiveTechnology)
+{
+    writeThreePackages();
+    DocumentsManager manager(services());
+    DocumentsViewController browser(manager);
+    show(browser, {250, 640});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(browser.collectionView());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 3);
+    const std::pair<QString, QString> read[] = {{"Document 1", ""}, {"Document 2", ""}, {"Document 3", "Movie"}};
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(list->child(row)->text(QAccessible::Name), read[row].first);
+        EXPECT_EQ(list->child(row)->text(QAccessible::Description), read[row].second);
     }
 }
 

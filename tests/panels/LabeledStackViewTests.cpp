@@ -4,6 +4,8 @@
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
+#include <QAccessible>
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,6 +101,26 @@ TEST(LabeledStackViewTest, SlidersCarryRealValuesWithinTheirRange)
     EXPECT_EQ(settings.hotKeysScale(), 7) << "and stays as stored";
 }
 
+// The value beside the slider drops the zeros of its fraction, never those of a whole number.
+TEST(LabeledStackViewTest, TheSlidersValueShowsWithoutTrailingZerosOfItsFraction)
+{
+    std::unique_ptr<LabeledSliderStackView> row(makeRow<LabeledSliderStackView>(QStringLiteral("Duration")));
+    row->slider->setRange(0, 1000);
+    const struct {
+        int digits;
+        double value;
+        const char* shown;
+    } cases[] = {
+        {0, 10, "10"},  {0, 20, "20"},   {0, 100, "100"}, {0, 0, "0"},     {0, 2.6, "3"},
+        {2, 10, "10"},  {2, 1.5, "1.5"}, {2, 0.25, "0.25"}, {2, 2.004, "2"}, {2, 0.1, "0.1"},
+    };
+    for (const auto& [digits, value, shown] : cases) {
+        row->maximumFractionDigits = digits;
+        row->setSliderValue(value);
+        EXPECT_EQ(row->valueLabel->text(), shown) << value << " with " << digits << " decimals";
+    }
+}
+
 TEST(LabeledStackViewTest, LabelsHideWhenEmptyAndAlignAsOneColumn)
 {
     std::unique_ptr<ColorStackView> unlabeled(makeRow<ColorStackView>(QString()));
@@ -143,6 +165,27 @@ TEST(LabeledStackViewTest, SwitchesShowTheirSettingsButtonOnlyWhenAsked)
     EXPECT_TRUE(row->settingsButton->isHidden());
     row->setHasSettingsButton(true);
     EXPECT_FALSE(row->settingsButton->isHidden());
+}
+
+// A screen reader says the row's label, then the chosen item; a pop-up of no row says its item.
+TEST(LabeledStackViewTest, PopUpsAreReadByTheirRowsLabelWithTheirItemAsValue)
+{
+    std::unique_ptr<PopUpStackView> row(makeRow<PopUpStackView>(QStringLiteral("Type")));
+    setLocalizableEnumItems<BackgroundAttributes::BackgroundType>(*row->popUp);
+    row->popUp->selectValue(QStringLiteral("gradient"));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(row->popUp);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::ComboBox);
+    EXPECT_EQ(read->text(QAccessible::Name), "Type");
+    EXPECT_EQ(read->text(QAccessible::Value), "gradient");
+    ASSERT_EQ(read->childCount(), 1) << "its list of items";
+    EXPECT_EQ(read->child(0)->object(), row->popUp->view());
+    ASSERT_NE(read->actionInterface(), nullptr);
+    EXPECT_TRUE(read->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+
+    PopUpButton unnamed;
+    unnamed.addItem(QStringLiteral("Auto"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&unnamed)->text(QAccessible::Name), "Auto");
 }
 
 TEST(LabeledStackViewTest, PopUpsListPositionsAndEnumerationsByRawValue)

@@ -3,12 +3,14 @@
 #include "Corvane/panels/LabeledStackView.h"
 #include "Corvane/panels/SettingsBaseView.h"
 #include "platform/system/DefaultsStore.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace corvane::testing {
@@ -94,6 +96,37 @@ TEST_F(SettingsBaseViewTest, TheOpenStateIsSharedByTheClassAndKeptInTheDefaults)
     EXPECT_EQ(panel->sizeHint().height(), openHeight);
     panel->disclosureButton->click();
     EXPECT_TRUE(panel->isClosed());
+}
+
+// Defaults that cannot be written: the triangle and the rows still agree, other panels of the
+// class follow, the log says why, and once the defaults can be written they have the say again.
+TEST_F(SettingsBaseViewTest, AnOpenStateThatCannotBeStoredHoldsUntilQuittingAndIsLogged)
+{
+    std::unique_ptr<ClosablePanel> panel(SettingsBaseView::make<ClosablePanel>());
+    EXPECT_EQ(panel->disclosureButton->accessibleName(), "Show or Hide Closable");
+    const std::filesystem::path file = DefaultsStore::standard().file();
+    std::filesystem::remove(file);
+    // A folder where the defaults file goes: no write can replace it.
+    ASSERT_TRUE(std::filesystem::create_directories(file));
+    const CapturedLog log;
+
+    panel->disclosureButton->click();
+    EXPECT_FALSE(panel->disclosureButton->isChecked());
+    EXPECT_TRUE(panel->isClosed());
+    EXPECT_TRUE(panel->containerStackView->isHidden()) << "the rows follow the triangle";
+    EXPECT_EQ(panel->sizeHint().height(), 30);
+    std::unique_ptr<ClosablePanel> next(SettingsBaseView::make<ClosablePanel>());
+    EXPECT_TRUE(next->isClosed()) << "the class shares the state it could not store";
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.containsError("Corvane.ClosablePanel")) << log.errors().front();
+
+    std::filesystem::remove(file);
+    panel->toggleOpenState();
+    EXPECT_FALSE(panel->isClosed());
+    EXPECT_FALSE(panel->containerStackView->isHidden());
+    EXPECT_EQ(DefaultsStore(file).object("Corvane.ClosablePanel"), QVariant(true));
+    EXPECT_FALSE(next->isClosed()) << "read from the defaults again";
+    EXPECT_EQ(log.errors().size(), 1u);
 }
 
 TEST_F(SettingsBaseViewTest, APopoverPanelHasNoTitleAndEditsItsOpenersSettings)

@@ -1,10 +1,19 @@
+#include "Corvane/controls/WFScrollView.h"
+#include "Corvane/panels/LabeledStackView.h"
 #include "Corvane/panels/SettingsCollectionView.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -74,6 +83,68 @@ TEST(SettingsCollectionViewTest, PanesAreSpacedAndSizedToTheSidebar)
     EXPECT_EQ(collection.itemSize(42), QSize(0, 0));
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_EQ(log.errors().front(), "pane 42 not found");
+}
+
+// A wheel turned as it reaches the window, where the pointer is.
+void turnWheel(QWidget& window, QWidget& over, int notches)
+{
+    const QPointF at = over.mapTo(&window, QPointF(over.rect().center()));
+    QWheelEvent wheel(at, window.mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.windowHandle(), &wheel);
+}
+
+// Scrolling the sidebar over its rows: the column scrolls and no value changes, until the user
+// has given a control the focus.
+TEST(SettingsCollectionViewTest, TheWheelScrollsPastControlsWithoutTheFocus)
+{
+    SettingsCollectionView collection;
+    collection.resize(272, 200);
+    auto* rows = new QWidget;
+    auto* layout = new QVBoxLayout(rows);
+    auto* type = makeRow<PopUpStackView>(QStringLiteral("Type"));
+    for (const char* kind : {"color", "gradient", "image", "dynamic"}) type->popUp->addItem(kind, QString(kind));
+    type->popUp->setCurrentIndex(1);
+    auto* alpha = makeRow<SliderStackView>(QStringLiteral("Alpha"));
+    alpha->configure(0.5, 0, 1);
+    auto* rotation = makeRow<AngleSliderStackView>(QStringLiteral("Rotation"));
+    for (QWidget* row : {static_cast<QWidget*>(type), static_cast<QWidget*>(alpha), static_cast<QWidget*>(rotation)})
+        layout->addWidget(row);
+    collection.addPanes({paneData(0, 0, rows), paneData(1, 0, paneOfHeight(800))});
+    collection.show();
+    collection.activateWindow();
+    ASSERT_TRUE(testing::waitFor([&] { return collection.isActiveWindow(); }));
+    // Activated, the window gave its first control the focus: the user has not.
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QScrollBar& scroll = *collection.scrollView()->verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0);
+
+    const struct {
+        const char* over;
+        QWidget* control;
+        std::function<QVariant()> value;
+    } controls[] = {
+        {"pop-up", type->popUp, [&] { return QVariant(type->popUp->currentIndex()); }},
+        {"slider", alpha->slider, [&] { return QVariant(alpha->slider->doubleValue()); }},
+        {"dial", rotation->slider, [&] { return QVariant(rotation->slider->value()); }},
+    };
+    for (const auto& [over, control, value] : controls) {
+        SCOPED_TRACE(over);
+        scroll.setValue(0);
+        const QVariant before = value();
+        turnWheel(collection, *control, 1);
+        EXPECT_EQ(value(), before);
+        EXPECT_GT(scroll.value(), 0) << "the column scrolled";
+        EXPECT_FALSE(control->hasFocus()) << "the wheel gives no focus";
+    }
+
+    // Given the focus, the control takes the wheel and the column stays.
+    scroll.setValue(0);
+    type->popUp->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(type->popUp->hasFocus());
+    turnWheel(collection, *type->popUp, 1);
+    EXPECT_EQ(type->popUp->currentIndex(), 2);
+    EXPECT_EQ(scroll.value(), 0);
 }
 
 } // namespace

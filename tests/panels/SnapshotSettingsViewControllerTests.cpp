@@ -38,6 +38,17 @@ std::vector<SettingsBaseView*> allPanels(const SnapshotSettingsViewController& p
     return panels;
 }
 
+// The keys of those panels in the controller's own table of panes (section x 10000 + pane).
+std::vector<std::int64_t> tableKeys(const SnapshotSettingsViewController& panes, const std::vector<std::string>& classes)
+{
+    std::vector<std::int64_t> keys;
+    for (const std::string& name : classes)
+        for (const SettingsPaneData& pane : panes.snapshotSettingsPaneInfos)
+            if (QString::fromLatin1(pane.view->metaObject()->className()).endsWith("::" + QString::fromStdString(name)))
+                keys.push_back(pane.id());
+    return keys;
+}
+
 TEST(SnapshotSettingsViewControllerTest, EachContentShowsItsOwnPanesInOrder)
 {
     using Panels = std::vector<std::string>;
@@ -74,7 +85,7 @@ TEST(SnapshotSettingsViewControllerTest, EachContentShowsItsOwnPanesInOrder)
             settings.document = document;
             panes.reloadPanes();
             EXPECT_EQ(shownPanels(panes), shown);
-            EXPECT_EQ(panes.settingsCollectionView()->shownKeys(), SnapshotSettingsViewController::paneIds(type));
+            EXPECT_EQ(panes.settingsCollectionView()->shownKeys(), tableKeys(panes, shown));
         }
     }
 }
