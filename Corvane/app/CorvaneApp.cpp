@@ -11,6 +11,7 @@
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/services/OwnWindowsOffScreen.h"
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
@@ -45,6 +46,7 @@ CorvaneApp::CorvaneApp(int& argc, char** argv) : QApplication(argc, argv), appDe
     setPalette(darkPalette());
     setQuitOnLastWindowClosed(appDelegate_->applicationShouldTerminateAfterLastWindowClosed());
     SharingNoneWindows::install(*this);
+    OwnWindowsOffScreen::install(*this);
     ScriptManager::shared();
 }
 

@@ -5,6 +5,7 @@
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/panels/AlertPrompts.h"
 #include "Corvane/recording/ScreenSelectionManager.h"
+#include "Corvane/recording/SelectionManagerTip.h"
 #include "Corvane/services/TipsAlert.h"
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/UserNotification.h"
@@ -15,8 +16,6 @@
 
 namespace corvane {
 namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("MainViewController", text); }
 
 // Whether the user answered OK; Escape and the close box are a Cancel.
 bool confirmWithAlert(const QString& message)
@@ -33,12 +32,7 @@ std::optional<QString> askForText(const QString& message)
 
 void runTheSelectionTip()
 {
-    TipsAlert::Tip tip;
-    tip.identifier = QStringLiteral("SelectionManagerTips");
-    tip.messageText = tr("Usefull shotcuts");
-    tip.informativeText = tr("Hold ⌥ (Option) to record\nHold ⇧ (Shift) to record audio & webcam\n"
-                             "Hit ⌃ (Control) to toggle precise selection\n⎋ (Escape) to cancel");
-    TipsAlert::runModal(tip);
+    TipsAlert::runModal(selectionManagerTip());
 }
 
 } // namespace

@@ -173,12 +173,17 @@ bool MainViewController::sendSourceCommand(const QString& action, QObject* sende
 
 void MainViewController::orderWindowOut()
 {
-    window()->hide();
+    QWidget* shown = window();
+    if (shown->isVisible()) windowPlaceWhileOut_ = shown->pos();
+    shown->hide();
 }
 
 void MainViewController::orderWindowFront()
 {
     QWidget* shown = window();
+    // Back where the user left it, not where the window manager would put a new window.
+    if (!shown->isVisible())
+        if (const auto place = std::exchange(windowPlaceWhileOut_, std::nullopt)) shown->move(*place);
     shown->show();
     shown->raise();
 }

@@ -1,6 +1,7 @@
 #include "Corvane/main-view/X11ScreenGrabs.h"
 
 #include "Corvane/main-view/ScreensFrame.h"
+#include "Corvane/services/OwnWindowsOffScreen.h"
 #include "platform/capture/X11Connection.h"
 #include "platform/capture/X11Displays.h"
 #include "platform/system/XcbSupport.h"
@@ -127,6 +128,8 @@ public:
 private:
     std::optional<x11::Connection> connect() const
     {
+        // A picture of the screen must not show our own menus, tips and windows just closed.
+        OwnWindowsOffScreen::wait(session_);
         auto connection = x11::connectForCapture(session_);
         if (!connection) {
             // Without an X server (or under Wayland) no snapshot can be taken: say why.

@@ -1,5 +1,7 @@
 #include "Corvane/presets/SnapshotToolbarMenuProvider.h"
 
+#include "Corvane/presets/WindowMenuTitle.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -134,9 +136,10 @@ void SnapshotToolbarMenuProvider::addWindows(QMenu& menu)
 
     QMenu& submenu = newSubmenu(QStringLiteral("Windows"));
     for (const auto& [application, owned] : applications) {
-        QMenu& applicationMenu = newSubmenu(sourceMenuTitle(application));
+        // Titles and class names are whatever the windows' programs set.
+        QMenu& applicationMenu = newSubmenu(windowMenuTitle(application));
         for (const WindowInfo* window : owned)
-            addSourceItem(applicationMenu, sourceMenuTitle(window->windowName), QStringLiteral("snapshotFromWindow:"),
+            addSourceItem(applicationMenu, windowMenuTitle(window->windowName), QStringLiteral("snapshotFromWindow:"),
                           QVariant::fromValue(window->windowId));
         submenu.addMenu(&applicationMenu);
     }

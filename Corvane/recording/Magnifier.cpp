@@ -60,7 +60,7 @@ void Magnifier::draw(QPainter& painter, int viewHeight) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.fillRect(f, Qt::white);
+    // Without a picture the square stays clear: the panel's own picture shows through.
     if (!backedImage.isNull()) painter.drawImage(f.adjusted(1, 1, -1, -1), backedImage);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawRect(f.adjusted(0, 0, -1, -1));

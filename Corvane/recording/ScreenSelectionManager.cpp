@@ -1,6 +1,7 @@
 #include "Corvane/recording/ScreenSelectionManager.h"
 
 #include "Corvane/recording/PickerGeometry.h"
+#include "Corvane/services/OwnWindowsOffScreen.h"
 #include "Corvane/services/Toast.h"
 #include "Corvane/services/ToastWindow.h"
 #include "commons/logging/AppLogger.h"
@@ -53,7 +54,9 @@ void ScreenSelectionManager::startSelection()
         stopSelection(std::nullopt);
         return;
     }
-    // The screens as they are now: panels show these pictures, the loupe reads them.
+    // The screens as they are now, without the tip and the window the delegate just put aside:
+    // panels show these pictures, the loupe reads them.
+    OwnWindowsOffScreen::wait(session_);
     const ScreenSpace space = applicationScreenSpace();
     std::vector<QRect> bounds;
     for (const CaptureScreen& screen : desktop_->screens) bounds.push_back(screen.bounds);

@@ -2,6 +2,7 @@
 
 #include "Corvane/recording/PickerCursors.h"
 #include "Corvane/recording/PickerGeometry.h"
+#include "commons/color/ColorShades.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -97,10 +98,10 @@ QPoint WindowScreenView::computeClampedSelectionEnd() const
 {
     const QPoint start = place_.toView(state_->selectionStart);
     const QPoint end = place_.toView(state_->selectionEnd);
+    // The screen whose pixels hold the start: the pixel past a screen's far edge is the first of
+    // its neighbour's.
     for (const auto& item : screens_) {
-        // Far edges count as inside, as the clamp does.
-        const QRect closed = item->rect.adjusted(0, 0, 1, 1);
-        if (closed.contains(start)) return place_.toScreen(clamped(end, item->rect.adjusted(0, 0, -1, -1)));
+        if (item->rect.contains(start)) return place_.toScreen(clamped(end, item->rect.adjusted(0, 0, -1, -1)));
     }
     return state_->selectionEnd;
 }
@@ -280,7 +281,7 @@ void WindowScreenView::drawSelection(QPainter& painter, const QRect& area) const
     QColor fill = pickerAccentColor();
     fill.setAlphaF(0.2f);
     painter.fillRect(area, fill);
-    painter.setPen(QPen(pickerAccentColor().darker(125), 1));
+    painter.setPen(QPen(wren::darker(pickerAccentColor(), 0.2), 1));
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 }
 

@@ -51,7 +51,7 @@ std::vector<CaptureScreen> captureScreens(const X11Session& session)
 ScreenSpace applicationScreenSpace()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
-    return ScreenSpace(primary ? deviceGeometry(primary).height() : 0);
+    return primary ? ScreenSpace(deviceGeometry(primary)) : ScreenSpace(0);
 }
 
 } // namespace corvane

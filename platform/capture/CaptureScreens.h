@@ -39,7 +39,7 @@ std::vector<CaptureScreen> captureScreens(const X11Session& session = X11Session
 // The same over known displays, for callers that read them already.
 std::vector<CaptureScreen> captureScreens(const std::vector<ScreenDisplay>& displays);
 
-// The screen space of the application's screens: mirrored against the primary screen's height.
+// The screen space of the application's screens: from the primary screen's bottom-left corner.
 ScreenSpace applicationScreenSpace();
 
 } // namespace corvane

@@ -280,7 +280,7 @@ std::vector<WindowInfo> WindowInfo::onScreenWindows(const X11Session& session)
     for (const WindowQuery& query : queries) {
         const WindowDescription description = readWindowDescription(c, query, atoms);
         if (!description.known || !description.shown || description.sharingNone || !description.layer) continue;
-        if (!description.name || description.name->empty()) continue;
+        if (!description.name) continue;
         std::string processName = windowProcessNameOf(description);
         if (processName.empty()) continue;
         windows.push_back({query.window, *description.name, description.bounds, std::move(processName)});
@@ -295,7 +295,7 @@ std::optional<WindowInfo> WindowInfo::windowInfo(std::uint32_t windowId, const X
     const WindowListAtoms atoms = internWindowListAtoms(connection->get());
     const WindowDescription description =
         readWindowDescription(connection->get(), askWindowDescription(connection->get(), connection->root(), atoms, windowId), atoms);
-    if (!description.known || !description.name || description.name->empty()) return std::nullopt;
+    if (!description.known || !description.name) return std::nullopt;
     return WindowInfo{windowId, *description.name, description.bounds, windowProcessNameOf(description)};
 }
 
@@ -307,7 +307,7 @@ std::optional<WindowInfo::ScreenAndFrame> WindowInfo::screenAndFrame(std::uint32
     const auto displays = screenDisplays(session);
     const std::vector<ScreenDisplay> known = displays ? *displays : std::vector<ScreenDisplay>{};
     ScreenAndFrame result{screenContaining(window->bounds, known), window->bounds};
-    if (!known.empty()) result.frame = ScreenSpace(known.front().bounds.height()).toScreen(window->bounds);
+    if (const auto main = mainDisplay(session)) result.frame = ScreenSpace(main->bounds).toScreen(window->bounds);
     return result;
 }
 

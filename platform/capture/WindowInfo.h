@@ -26,18 +26,18 @@ struct WindowInfo {
 
     bool operator==(const WindowInfo&) const = default;
 
-    // The windows a user can take, front first: named, shown (mapped and not minimised), of the
+    // The windows a user can take, front first: titled (an empty title is a title), shown (mapped and not minimised), of the
     // kinds normal, dialog and utility, owned by a known application, and not marked with
     // sharingNoneProperty. With a window manager its stacking list; without one, the root's
     // mapped children that carry WM_STATE (or their client windows).
     static std::vector<WindowInfo> onScreenWindows(const X11Session& session = X11Session::fromEnvironment());
-    // One window by its id, whatever its kind or state, as long as it has a name; its
+    // One window by its id, whatever its kind or state, as long as it has a title; its
     // processName is empty when no application can be told.
     static std::optional<WindowInfo> windowInfo(std::uint32_t windowId,
                                                 const X11Session& session = X11Session::fromEnvironment());
 
-    // The display that shows a window, and the window's frame with y up from the bottom of the
-    // main display (the first display), as the recorder crops.
+    // The display that shows a window, and the window's frame in screen space: from the main
+    // display's bottom-left corner, y up (the RandR primary output, else the first display).
     struct ScreenAndFrame {
         std::optional<ScreenDisplay> screen;
         QRect frame;

@@ -71,6 +71,16 @@ std::optional<QRect> readDisplayBounds(xcb_connection_t* connection, std::uint32
     return std::nullopt;
 }
 
+std::optional<ScreenDisplay> readPrimaryDisplay(xcb_connection_t* connection, std::uint32_t root)
+{
+    const XcbPointer<xcb_randr_get_output_primary_reply_t> primary(
+        xcb_randr_get_output_primary_reply(connection, xcb_randr_get_output_primary(connection, root), nullptr));
+    if (!primary || primary->output == XCB_NONE) return std::nullopt;
+    const auto bounds = readDisplayBounds(connection, root, primary->output);
+    if (!bounds) return std::nullopt;
+    return ScreenDisplay{primary->output, *bounds};
+}
+
 } // namespace x11
 
 std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(const X11Session& session)
@@ -79,6 +89,20 @@ std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(cons
     if (!connection) return std::unexpected(connection.error());
     if (!x11::announceRandr(connection->get())) return std::unexpected(CaptureInputError::missingExtension);
     return x11::readDisplays(connection->get(), connection->root());
+}
+
+} // namespace corvane
+
+namespace corvane {
+
+std::optional<ScreenDisplay> mainDisplay(const X11Session& session)
+{
+    auto connection = x11::connectForCapture(session);
+    if (!connection || !x11::announceRandr(connection->get())) return std::nullopt;
+    if (auto primary = x11::readPrimaryDisplay(connection->get(), connection->root())) return primary;
+    const auto displays = x11::readDisplays(connection->get(), connection->root());
+    if (displays.empty()) return std::nullopt;
+    return displays.front();
 }
 
 } // namespace corvane

@@ -26,12 +26,17 @@ struct ScreenDisplay {
 std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(
     const X11Session& session = X11Session::fromEnvironment());
 
+// The main display: the RandR primary output, else the first display; none without displays.
+std::optional<ScreenDisplay> mainDisplay(const X11Session& session = X11Session::fromEnvironment());
+
 namespace x11 {
 // Asks for the RandR version whose requests the queries below use; false without RandR.
 bool announceRandr(xcb_connection_t* connection);
 std::vector<ScreenDisplay> readDisplays(xcb_connection_t* connection, std::uint32_t root);
 // The bounds of one output; none when the id is no output or the output shows nothing.
 std::optional<QRect> readDisplayBounds(xcb_connection_t* connection, std::uint32_t root, std::uint32_t displayId);
+// The primary output, when the server names one that shows something.
+std::optional<ScreenDisplay> readPrimaryDisplay(xcb_connection_t* connection, std::uint32_t root);
 } // namespace x11
 
 } // namespace corvane

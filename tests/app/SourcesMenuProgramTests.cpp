@@ -18,11 +18,17 @@ protected:
     std::vector<QSize> savedPictureSizes() const
     {
         std::vector<QSize> sizes;
+        for (const QImage& picture : savedPictures()) sizes.push_back(picture.size());
+        return sizes;
+    }
+    std::vector<QImage> savedPictures() const
+    {
+        std::vector<QImage> pictures;
         forEachSavedDocument([&](CorvaneDocument& document) {
             const SnapshotContent content = document.resolvedContent();
-            if (const auto* image = std::get_if<QImage>(&content)) sizes.push_back(image->size());
+            if (const auto* image = std::get_if<QImage>(&content)) pictures.push_back(*image);
         });
-        return sizes;
+        return pictures;
     }
     bool waitForPictureOfSize(QSize size) const
     {
@@ -38,6 +44,9 @@ protected:
     {
         const auto place = placeOf({"Snapshot", "button menu", "main"});
         ASSERT_TRUE(place);
+        beforeMenu = windows.screenshot();
+        // The menus open below the button, the submenus to their right.
+        menuArea = QRect(place->left() - 20, place->bottom() + 1, 500, 160);
         user.click(place->right() - 4, place->center().y());
         QThread::msleep(600);
         bool first = true;
@@ -48,8 +57,29 @@ protected:
             QThread::msleep(300);
         }
         keepScreenshot("sources-menu");
+        withMenu = windows.screenshot();
         chord({}, XK_Return);
     }
+
+    // Of the pixels the open menu changed on the screen, the share that the picture shows as
+    // the open menu had them.
+    double menuShareIn(const QImage& picture) const
+    {
+        const QImage taken = picture.convertToFormat(QImage::Format_RGB32);
+        int changed = 0, asWithMenu = 0;
+        const QRect area = menuArea.intersected(withMenu.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb menu = withMenu.pixel(x, y) & 0xffffff, before = beforeMenu.pixel(x, y) & 0xffffff;
+                if (menu == before) continue;
+                ++changed;
+                if ((taken.pixel(x, y) & 0xffffff) == menu) ++asWithMenu;
+            }
+        return changed ? double(asWithMenu) / changed : 1.0;
+    }
+
+    QImage beforeMenu, withMenu;
+    QRect menuArea;
 };
 
 TEST_F(SourcesMenuProgramTest, AUserTakesAScreenAndAWindowFromTheSourcesMenu)
@@ -65,8 +95,14 @@ TEST_F(SourcesMenuProgramTest, AUserTakesAScreenAndAWindowFromTheSourcesMenu)
 
     // Screens > the one screen; Windows > Notes > "Shopping list" (the program's own window is
     // not offered).
+    ASSERT_FALSE(settledPreview().isNull());
     chooseSource({1, 1});
-    EXPECT_TRUE(waitForPictureOfSize(QSize(1280, 800))) << errors(process);
+    ASSERT_TRUE(waitForPictureOfSize(QSize(1280, 800))) << errors(process);
+    // The screen as it was under the menu: neither the menu nor what it left on the window.
+    const std::vector<QImage> pictures = savedPictures();
+    const auto screen = std::ranges::find(pictures, QSize(1280, 800), &QImage::size);
+    ASSERT_NE(screen, pictures.end());
+    EXPECT_LT(menuShareIn(*screen), 0.3);
     chooseSource({2, 1, 1});
     EXPECT_TRUE(waitForPictureOfSize(QSize(300, 200))) << errors(process);
 }

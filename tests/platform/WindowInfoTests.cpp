@@ -97,10 +97,12 @@ TEST_F(WindowInfoTest, UnderAWindowManagerTheClientsAreListedFrontFirstWithTheir
                   .pid = std::uint32_t(getpid()), .type = "_NET_WM_WINDOW_TYPE_DIALOG"});
     windows.make({.x = 320, .y = 40, .width = 100, .height = 50, .colour = 0x3355ff, .netName = "Tools",
                   .wmClass = "Beta", .type = "_NET_WM_WINDOW_TYPE_UTILITY"});
+    // An empty title is a title all the same.
+    windows.make({.x = 450, .y = 40, .width = 60, .height = 50, .netName = "", .wmClass = "Gamma"});
 
     // The window manager stacks each window as it takes it over: the list settles once it has
-    // taken all three.
-    const std::vector<std::string> frontFirst{"Tools", "Café", "Main — ü"};
+    // taken all four.
+    const std::vector<std::string> frontFirst{"", "Tools", "Café", "Main — ü"};
     std::vector<WindowInfo> listed;
     (void)testing::waitFor([&] { return namesOf(listed = WindowInfo::onScreenWindows(session())) == frontFirst; });
     ASSERT_EQ(namesOf(listed), frontFirst);
@@ -147,11 +149,16 @@ TEST_F(WindowInfoTest, OneWindowIsDescribedWhateverItsKindAndPlacedOnItsDisplay)
     const xcb_window_t dock = windows.make({.x = 100, .y = 50, .width = 200, .height = 100, .netName = "Dock",
                                             .type = "_NET_WM_WINDOW_TYPE_DOCK"});
     const xcb_window_t unnamed = windows.make({.x = 0, .y = 0, .width = 10, .height = 10, .wmClass = "Alpha"});
+    const xcb_window_t untitled =
+        windows.make({.x = 0, .y = 0, .width = 10, .height = 10, .netName = "", .wmClass = "Alpha"});
 
     const auto described = WindowInfo::windowInfo(dock, session());
     ASSERT_TRUE(described);
     EXPECT_EQ(*described, (WindowInfo{dock, "Dock", QRect(100, 50, 200, 100), ""}));
     EXPECT_FALSE(WindowInfo::windowInfo(unnamed, session())) << "a window without a name is not described";
+    const auto emptyTitle = WindowInfo::windowInfo(untitled, session());
+    ASSERT_TRUE(emptyTitle) << "an empty title is a name";
+    EXPECT_EQ(emptyTitle->windowName, "");
     EXPECT_FALSE(WindowInfo::windowInfo(0x7fffff, session()));
 
     // The frame with y up from the bottom of the 480-pixel display.

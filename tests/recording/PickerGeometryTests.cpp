@@ -1,6 +1,7 @@
 // The picker's arithmetic without a window: drawn rectangles, the label, the loupe.
 #include "Corvane/recording/PickerGeometry.h"
 #include "Corvane/recording/WindowSelectionState.h"
+#include "platform/capture/ScreenSpace.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,49 @@ TEST(PickerLoupe, OutlinesTheMouseCell)
     EXPECT_FALSE(isRed(canvas.pixel(1 + 5 * 10, 3)));
     // The centre row, as the mouse is not near the top or bottom.
     EXPECT_TRUE(isRed(canvas.pixel(3, 1 + 5 * 10)));
+}
+
+TEST(PickerLoupe, WithoutAPictureShowsWhatLiesBelow)
+{
+    // Over no screen there is nothing to enlarge: the cells stay clear, the grid and bands not.
+    Magnifier loupe;
+    loupe.coordinate = {2000, 10};
+    loupe.updateImage(twoScreenPictures());
+    ASSERT_TRUE(loupe.backedImage.isNull());
+    const QRgb below = qRgb(20, 120, 60);
+    QImage canvas(loupe.frame.size(), QImage::Format_RGB32);
+    canvas.fill(below);
+    {
+        QPainter painter(&canvas);
+        loupe.draw(painter, canvas.height());
+    }
+    EXPECT_EQ(canvas.pixel(6, 6), below) << "inside a cell";
+    EXPECT_EQ(canvas.pixel(0, 6), qRgb(0, 0, 0)) << "the border";
+    EXPECT_EQ(canvas.pixel(11, 6), qRgb(0, 0, 0)) << "the grid";
+}
+
+TEST(PickerScreenSpace, CountsFromTheMainDisplaysBottomLeftCorner)
+{
+    // The main display right of another one and lower than the root's top: the label's numbers
+    // start at its corner, negative on the display left of it.
+    const ScreenSpace space(QRect(640, 100, 800, 600));
+    const struct {
+        const char* name;
+        QPoint root, screen;
+    } cases[] = {
+        {"the main display's bottom-left pixel", {640, 699}, {0, 0}},
+        {"its top-left pixel", {640, 100}, {0, 599}},
+        {"on the display left of it", {520, 699}, {-120, 0}},
+        {"above the main display", {700, 50}, {60, 649}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(space.toScreen(c.root), c.screen);
+        EXPECT_EQ(space.toRoot(c.screen), c.root);
+    }
+    const QRect window(600, 150, 100, 50);
+    EXPECT_EQ(space.toScreen(window), QRect(-40, 500, 100, 50));
+    EXPECT_EQ(space.toRoot(space.toScreen(window)), window);
 }
 
 } // namespace

@@ -192,6 +192,18 @@ TEST_F(ScreenPickerChild, PicksWindowsScreensAndAreas)
         EXPECT_EQ(manager->selection()->rect, QRect(600, 279, 40, 101));
     }
     {
+        SCOPED_TRACE("a recording drag from the second monitor's first column stays on that monitor");
+        auto manager = startPick();
+        input.pressKey(altKey);
+        input.tapKey(controlKey);
+        settle();
+        input.drag(640, 100, 700, 200);
+        ASSERT_TRUE(waitForFinish());
+        input.releaseKey(altKey);
+        ASSERT_TRUE(manager->selection());
+        EXPECT_EQ(manager->selection()->rect, QRect(640, 279, 61, 101));
+    }
+    {
         SCOPED_TRACE("a drag from the desktop's corner is an area");
         auto manager = startPick();
         input.tapKey(controlKey);
