@@ -1,5 +1,12 @@
-// GIF export of a 2-second, 15 fps sequence of 800x600 gradient-like frames: our writer beside the
-// ffmpeg program with palettegen/paletteuse on the same frames. Reports time and file size.
+// GIF export beside the ffmpeg program with palettegen/paletteuse on the same frames, reporting
+// time, file size and the length a player reads from the delays (FFmpeg's demuxer stretches delays
+// under two hundredths to ten, as browsers do):
+// - a recording: 5.8 s at 60 fps of a still 1280x720 desktop on which only a clock hand moves,
+//   written as recordings' GIFs are (the first frame's palette, changed rectangles only), against
+//   ffmpeg's two-step recipe with diff_mode=rectangle; the frames are made as they are written,
+//   and piped to ffmpeg as they are made;
+// - a 2-second, 15 fps sequence of 800x600 gradient-like frames, all of whose pixels change, with
+//   palettes of their own, as snapshots' GIFs are written.
 
 #include "commons/logging/AppLogger.h"
 #include "platform/media/AnimatedImageWriter.h"
@@ -9,9 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <numbers>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -125,6 +135,117 @@ void FfmpegProgramSharedPalette(benchmark::State& state)
     runFfmpeg(state, "split[a][b];[a]palettegen[p];[b][p]paletteuse");
 }
 
+// The recording: a desktop-like picture (a gradient, a white window with lines of grey "text")
+// with a clock whose hand turns once in the clip.
+constexpr int clipWidth = 1280;
+constexpr int clipHeight = 720;
+constexpr int clipFrameRate = 60;
+constexpr int clipFrames = clipFrameRate * 58 / 10;
+
+const Raster& desktop()
+{
+    static const Raster still = [] {
+        Raster raster({0, 0, clipWidth, clipHeight});
+        for (int y = 0; y < clipHeight; ++y) {
+            std::uint8_t* row = raster.row(y);
+            for (int x = 0; x < clipWidth; ++x) {
+                std::uint8_t* pixel = row + x * 4;
+                const bool window = x >= 160 && x < 1120 && y >= 80 && y < 640;
+                const bool text = window && x >= 220 && x < 220 + (y * 37 % 600) + 200 && y % 24 < 10 && y < 560;
+                const std::uint8_t shade = text ? 90 : 255;
+                pixel[0] = window ? shade : std::uint8_t(40 + x * 120 / clipWidth);
+                pixel[1] = window ? shade : std::uint8_t(60 + y * 120 / clipHeight);
+                pixel[2] = window ? shade : std::uint8_t(160 + (x + y) * 60 / (clipWidth + clipHeight));
+                pixel[3] = 255;
+            }
+        }
+        return raster;
+    }();
+    return still;
+}
+
+void clipFrame(int index, Raster& frame)
+{
+    frame = desktop();
+    const double angle = 2 * std::numbers::pi * index / clipFrames;
+    const int cx = 960, cy = 180;
+    for (int step = 0; step < 70; ++step) {
+        const int x = cx + int(std::lround(step * std::sin(angle)));
+        const int y = cy + int(std::lround(step * std::cos(angle)));
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                std::uint8_t* pixel = frame.row(y + dy) + (x + dx) * 4;
+                pixel[0] = pixel[1] = pixel[2] = 20;
+            }
+    }
+}
+
+// The length a player gives the GIF: its delays in hundredths, those under two read as ten.
+double playedSeconds(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int hundredths = 0;
+    // Graphic control extensions: 0x21 0xF9 0x04, flags, delay (little-endian), index, 0.
+    for (std::size_t i = 0; i + 7 < bytes.size(); ++i)
+        if (bytes[i] == 0x21 && bytes[i + 1] == 0xF9 && bytes[i + 2] == 0x04 && bytes[i + 7] == 0) {
+            const int delay = bytes[i + 4] | bytes[i + 5] << 8;
+            hundredths += delay < 2 ? 10 : delay;
+        }
+    return hundredths / 100.0;
+}
+
+void reportFile(benchmark::State& state, const std::filesystem::path& file)
+{
+    const bool made = std::filesystem::exists(file);
+    state.counters["bytes"] = made ? double(std::filesystem::file_size(file)) : 0.0;
+    state.counters["played_s"] = made ? playedSeconds(file) : 0.0;
+}
+
+void CorvaneRecordingGif(benchmark::State& state)
+{
+    const auto output = workFolder() / "corvane-recording.gif";
+    Raster frame;
+    for (auto _ : state) {
+        AnimatedImageWriter writer({.format = AnimatedImageFormat::gif,
+                                    .frameRate = clipFrameRate,
+                                    .loopCount = 0,
+                                    .file = output,
+                                    .palette = corvane::GifPalette::firstFrame});
+        for (int index = 0; index < clipFrames; ++index) {
+            clipFrame(index, frame);
+            if (!writer.add(frame)) state.SkipWithError("a frame was refused");
+        }
+        if (!writer.finish()) state.SkipWithError("finish failed");
+    }
+    reportFile(state, output);
+}
+
+void FfmpegProgramRecordingRectangleDiff(benchmark::State& state)
+{
+    const auto output = workFolder() / "ffmpeg-recording.gif";
+    const std::string command = "ffmpeg -v error -y -f rawvideo -pix_fmt rgba -s " + std::to_string(clipWidth) + "x" +
+                                std::to_string(clipHeight) + " -r " + std::to_string(clipFrameRate) +
+                                " -i - -filter_complex 'split[a][b];[a]palettegen[p];[b][p]paletteuse=diff_mode=rectangle'"
+                                " -loop 0 '" + output.string() + "'";
+    Raster frame;
+    for (auto _ : state) {
+        std::FILE* pipe = ::popen(command.c_str(), "w");
+        if (!pipe) {
+            state.SkipWithError("ffmpeg could not be started");
+            break;
+        }
+        for (int index = 0; index < clipFrames; ++index) {
+            clipFrame(index, frame);
+            for (int y = clipHeight - 1; y >= 0; --y) std::fwrite(frame.row(y), 1, frame.stride(), pipe);
+        }
+        if (::pclose(pipe) != 0) state.SkipWithError("ffmpeg failed");
+    }
+    reportFile(state, output);
+}
+
+BENCHMARK(CorvaneRecordingGif)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(FfmpegProgramRecordingRectangleDiff)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CorvaneGifWriter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FfmpegProgramPerFramePalette)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FfmpegProgramSharedPalette)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

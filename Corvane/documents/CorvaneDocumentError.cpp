@@ -2,20 +2,30 @@
 
 namespace corvane {
 
-// The document's own cases carry no text of their own: they read as the generic failure with the
-// case's code, as every error without a message does.
+// What did not happen, in words; the failure reason says why.
 std::string errorDescription(CorvaneDocumentError error)
 {
-    return "The operation couldn't be completed. (Corvane.CorvaneDocumentError error " +
-           std::to_string(static_cast<int>(error)) + ".)";
+    switch (error) {
+    case CorvaneDocumentError::malformedDocument:
+    case CorvaneDocumentError::cannotRead:
+    case CorvaneDocumentError::cannotDecodeSettings: return "The document could not be opened.";
+    case CorvaneDocumentError::cannotCopyAsset: return "The recording could not be copied into the document.";
+    case CorvaneDocumentError::cannotSave:
+    case CorvaneDocumentError::cannotEncodeSettings:
+    case CorvaneDocumentError::cannotWrite:
+    case CorvaneDocumentError::diskFull:
+    case CorvaneDocumentError::notWritable:
+    case CorvaneDocumentError::linkedPackage: return "The document could not be saved.";
+    }
+    return "The document could not be saved.";
 }
 
 std::optional<std::string> errorFailureReason(CorvaneDocumentError error)
 {
     switch (error) {
-    case CorvaneDocumentError::malformedDocument:
-    case CorvaneDocumentError::cannotSave:
-    case CorvaneDocumentError::cannotCopyAsset: return std::nullopt;
+    case CorvaneDocumentError::malformedDocument: return "Its content file is damaged or of another kind.";
+    case CorvaneDocumentError::cannotSave: return "No folder can be made in its place.";
+    case CorvaneDocumentError::cannotCopyAsset: return "A media file could not be copied into the document's folder.";
     case CorvaneDocumentError::cannotRead: return "A member file of the document cannot be read.";
     case CorvaneDocumentError::cannotDecodeSettings: return "The document's settings file holds no settings.";
     case CorvaneDocumentError::cannotEncodeSettings: return "The document's settings hold a value that cannot be stored.";

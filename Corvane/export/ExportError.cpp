@@ -4,12 +4,17 @@ namespace corvane {
 
 std::string errorDescription(ExportError error)
 {
-    return "The operation could not be completed. (Corvane.ExportError error " +
-           std::to_string(static_cast<int>(error)) + ".)";
+    switch (error) {
+    case ExportError::malfomatedDocument:
+    case ExportError::exportFailed: return "The movie could not be exported.";
+    case ExportError::userCancel: return "The export was cancelled.";
+    }
+    return "The movie could not be exported.";
 }
 
-std::optional<std::string> errorFailureReason(ExportError)
+std::optional<std::string> errorFailureReason(ExportError error)
 {
+    if (error == ExportError::malfomatedDocument) return "The document holds no movie to export.";
     return std::nullopt;
 }
 

@@ -5,16 +5,17 @@
 
 namespace corvane {
 
-// Why an export did not produce its file. The numbers are the codes shown in the error text.
+// Why an export did not produce its file; ExportFailure adds the file and the cause. The numbers
+// are the cases' codes.
 enum class ExportError {
     malfomatedDocument = 0, // the document has no content to export
     userCancel = 1,         // the user cancelled the export; never shown to the user
     exportFailed = 2,       // the exporter failed
 };
 
-// The generic text with the error's code: the error has no message of its own.
+// What did not happen, in words.
 std::string errorDescription(ExportError error);
-// None: the error carries no reason of its own.
+// Why, for a document without content; none for the others.
 std::optional<std::string> errorFailureReason(ExportError error);
 // Whether the error only says that the user cancelled.
 bool isUserCancellation(ExportError error);

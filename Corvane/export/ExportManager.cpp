@@ -31,12 +31,19 @@ int exportProgressPercent(float fraction)
     return static_cast<int>(percent);
 }
 
-std::optional<ExportError> exportErrorOf(const std::optional<SnapshotExportFailure>& failure)
+// Whether a media file of the document's movie is missing or cannot be read: left out when the
+// content was resolved, or not there to read.
+bool lacksMedia(const SnapshotContent& stored, const SnapshotContent& resolved)
 {
-    if (!failure) return std::nullopt;
-    const auto* own = std::get_if<SnapshotExporterError>(&*failure);
-    if (own && *own == SnapshotExporterError::exportCancelled) return ExportError::userCancel;
-    return ExportError::exportFailed;
+    const auto* before = std::get_if<MovieContent>(&stored);
+    const auto* after = std::get_if<MovieContent>(&resolved);
+    if (!before || !after) return false;
+    for (const auto slot : {&MovieContent::mainVideoAssetUrl, &MovieContent::audioCommentAssetUrl,
+                            &MovieContent::videoCommentAssetUrl}) {
+        if (!(before->*slot)) continue;
+        if (!(after->*slot) || !QFileInfo((after->*slot)->toLocalFile()).isReadable()) return true;
+    }
+    return false;
 }
 
 wren::Size exportPixelSize(const ImageSize& size)
@@ -88,6 +95,7 @@ std::expected<void, ExportError> ExportManager::exportDocument(QWidget* window,
     // Shared, so that the cancel closure sees the job that is registered.
     const auto job = std::make_shared<Export>(makeExport(content, settings, infos));
     if (!job->exporter) return std::unexpected(ExportError::exportFailed);
+    job->mediaMissing = lacksMedia(document->contentData().content(), content);
 
     auto* sheet = new ExportViewController(window);
     sheet->setWindowModality(Qt::WindowModal);
@@ -161,7 +169,11 @@ void ExportManager::finishExport(const std::string& exporterId, const std::optio
         job->sheetWindow->deleteLater();
     }
     removeExport(*job);
-    const auto error = exportErrorOf(failure);
+    auto error = failure ? std::optional(exportFailure(*failure, url)) : std::nullopt;
+    // The exporter only saw the media that could be opened.
+    if (error && error->error == ExportError::exportFailed && error->cause == ExportFailureCause::unknown &&
+        job->mediaMissing)
+        error->cause = ExportFailureCause::mediaUnreadable;
     if (job->completionHandler) job->completionHandler(!error, url, error);
 }
 

@@ -5,6 +5,7 @@
 // GUI thread.
 
 #include "Corvane/export/ExportError.h"
+#include "Corvane/export/ExportFailure.h"
 #include "CorvaneCore/composition/ExportJobExporter.h"
 #include "Corvane/settings/ImageSize.h"
 #include "CorvaneCore/snapshot/SnapshotFormat.h"
@@ -50,9 +51,10 @@ struct ExportInfos {
 // The manager is held by a shared pointer: its jobs and timer refer to it weakly.
 class ExportManager : public std::enable_shared_from_this<ExportManager> {
 public:
-    // Success, the destination and the error of a failed or cancelled export.
+    // Success, the destination and, for a failed or cancelled export, its error (userCancel or
+    // exportFailed) with the destination and the cause found.
     using Completion = std::function<void(bool success, const std::filesystem::path& url,
-                                          std::optional<ExportError> error)>;
+                                          std::optional<ExportFailure> error)>;
     // The save panel with the export settings as its accessory; none when cancelled.
     using SavePanelRunner = std::function<std::optional<ExportInfos>(QWidget* window, const QString& proposedName,
                                                                      const QStringList& allowedFileTypes)>;
@@ -66,6 +68,7 @@ public:
         QPointer<ExportViewController> exportViewController;
         Completion completionHandler;
         bool shoudUpdateProgress = false; // only jobs shown in a sheet are polled
+        bool mediaMissing = false;        // a media file of the movie could not be opened at the start
     };
 
     explicit ExportManager(ExportJobExporterFactory makeExporter = {}, SavePanelRunner savePanel = {});

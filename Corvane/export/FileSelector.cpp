@@ -1,10 +1,14 @@
 #include "Corvane/export/FileSelector.h"
 
+#include "Corvane/export/DestinationFolder.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVariant>
 
@@ -52,10 +56,28 @@ public:
     void accept() override
     {
         if (auto* field = findChild<QLineEdit*>(fileNameEditName)) field->setText(withAllowedExtension(field->text()));
+        // A folder that cannot take the file is refused now, not after a long export.
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !files.front().isEmpty() && !QFileInfo(files.front()).isDir()) {
+            const std::filesystem::path file = files.front().toStdString();
+            if (const auto refusal = unwritableDestinationReason(file)) return refuse(file, *refusal);
+        }
         QFileDialog::accept();
     }
 
 private:
+    void refuse(const std::filesystem::path& file, const QString& reason)
+    {
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                    QCoreApplication::translate("FileSelector", "\u201C%1\u201D cannot be saved in \u201C%2\u201D.")
+                                        .arg(QString::fromStdString(file.filename().string()),
+                                             QDir::toNativeSeparators(QString::fromStdString(file.parent_path().string()))),
+                                    QMessageBox::Ok, this);
+        box->setInformativeText(reason);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+
     QString withAllowedExtension(const QString& name) const
     {
         const QStringList allowed = FileSelector::allowedFileTypes(*this);
@@ -85,6 +107,7 @@ std::optional<std::filesystem::path> FileSelector::runSavePanel(const QString& p
     panel.setWindowTitle(QCoreApplication::translate("FileSelector", "Export snapshot"));
     panel.setLabelText(QFileDialog::Accept, QCoreApplication::translate("FileSelector", "Export"));
     setAllowedFileTypes(panel, allowedFileTypes);
+    panel.setDirectory(QString::fromStdString(startingFolder().string()));
 
     QPointer<QWidget> view = accessory ? accessory->view() : nullptr;
     auto* delegate = dynamic_cast<FileSelectorAccessoryDelegate*>(accessory);
@@ -101,7 +124,9 @@ std::optional<std::filesystem::path> FileSelector::runSavePanel(const QString& p
     // Confirmed with an empty name field, the panel gives its folder: no file to write.
     if (response != QDialog::Accepted || files.isEmpty() || files.front().isEmpty() || QFileInfo(files.front()).isDir())
         return std::nullopt;
-    return std::filesystem::path(files.front().toStdString());
+    const std::filesystem::path chosen = files.front().toStdString();
+    rememberFolder(chosen.parent_path());
+    return chosen;
 }
 
 void FileSelector::setAllowedFileTypes(QFileDialog& panel, const std::optional<QStringList>& fileTypes)

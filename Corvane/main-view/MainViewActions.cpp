@@ -113,13 +113,13 @@ void MainViewController::exportToFile()
     const QPointer<MainViewController> self(this);
     const auto started = manager->exportDocument(
         shownIn, document_, *infos,
-        [self, chosen](bool success, const std::filesystem::path&, std::optional<ExportError> error) {
+        [self, chosen](bool success, const std::filesystem::path&, std::optional<ExportFailure> error) {
             if (self) self->exportDidFinish(error, success, chosen);
         });
     if (!started) presentError(started.error());
 }
 
-void MainViewController::exportDidFinish(const std::optional<ExportError>& error, bool notify,
+void MainViewController::exportDidFinish(const std::optional<ExportFailure>& error, bool notify,
                                          const std::filesystem::path& url)
 {
     if (error) {

@@ -22,6 +22,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "Corvane/export/ExportError.h"
+#include "Corvane/export/ExportFailure.h"
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/DragDropView.h"
 #include "Corvane/main-view/MainView.h"
@@ -320,7 +321,7 @@ public:
     // Whether something was written.
     bool copyContentToPasteboard();
     void exportToFile();
-    void exportDidFinish(const std::optional<ExportError>& error, bool notify, const std::filesystem::path& url);
+    void exportDidFinish(const std::optional<ExportFailure>& error, bool notify, const std::filesystem::path& url);
     void togglePlayback();
     void startNewRecording();
     void saveSettingsAsPreset();

@@ -9,4 +9,12 @@ CorvaneErrors exportWriterError(const MediaWriterError& error)
     return CorvaneErrors::saveError(std::move(text));
 }
 
+std::error_code systemErrorOf(const MediaWriterError& error)
+{
+    // FFmpeg's own errors are tags far below the negated system error numbers.
+    constexpr int largestSystemError = 4095;
+    if (error.ffmpegError >= 0 || -error.ffmpegError > largestSystemError) return {};
+    return {-error.ffmpegError, std::system_category()};
+}
+
 } // namespace corvane

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace corvane {
 
@@ -29,6 +30,9 @@ public:
     virtual std::expected<void, CorvaneErrors> add(const Raster& image, RationalTime time) = 0;
     virtual std::optional<QByteArray> resultData() const = 0;
     virtual std::optional<std::filesystem::path> resultUrl() const = 0;
+    // The system's reason why writing the output failed (a full disk, ...); none when it did not
+    // fail or the reason is not the system's.
+    virtual std::error_code writeFailure() const { return {}; }
 };
 
 // The creation shared by every exporter, so that a caller can be handed the kind to create:
@@ -47,5 +51,7 @@ std::unique_ptr<ExportProtocol> makeExporter(std::int64_t framerate, std::int64_
 
 // A media writer failure as the core's error: a save error that names what failed.
 CorvaneErrors exportWriterError(const MediaWriterError& error);
+// The system error behind a media writer failure, when FFmpeg passed one on.
+std::error_code systemErrorOf(const MediaWriterError& error);
 
 } // namespace corvane

@@ -27,6 +27,8 @@ std::optional<AnimatedImageWriter::Settings> MediaIOExporter::destinationSetting
     else return std::nullopt;
     settings.frameRate = framerate_;
     settings.loopCount = fileProperties_.loopCount.value_or(0);
+    if (fileProperties_.hasGlobalColorMap.value_or(false))
+        settings.palette = AnimatedImageWriter::GifPalette::firstFrame;
     return settings;
 }
 

@@ -43,6 +43,7 @@ public:
     std::expected<void, CorvaneErrors> add(const Raster& image, RationalTime time) override;
     std::optional<QByteArray> resultData() const override { return std::nullopt; }
     std::optional<std::filesystem::path> resultUrl() const override { return std::nullopt; }
+    std::error_code writeFailure() const override { return writeError_ ? systemErrorOf(*writeError_) : std::error_code(); }
 
     const ImageFileProperties& fileProperties() const { return fileProperties_; }
     const ImageFrameProperties& frameProperties() const { return frameProperties_; }

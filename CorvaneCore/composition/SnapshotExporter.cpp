@@ -1,13 +1,19 @@
 #include "CorvaneCore/composition/SnapshotExporter.h"
 
 #include "CorvaneCore/composition/ExportDestination.h"
+#include "CorvaneCore/composition/ExportProtocol.h"
 #include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/composition/MovieCompositorMaker.h"
 #include "CorvaneCore/composition/MovieExportSettings.h"
 #include "CorvaneCore/composition/TemporaryOutputFile.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/media/MediaAsset.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <utility>
 
 namespace corvane {
@@ -53,6 +59,31 @@ std::int64_t videoBitRate(const MovieParameters& parameters, SnapshotFormat form
     const double frameRate = 1 / video.frameDuration.seconds();
     const auto target = videoBitRateTarget(estimatedMPEG4FileLength(duration, frameRate, video.renderSize), duration);
     return target.value_or(0);
+}
+
+// The first of a recording's media files that cannot be opened or read as media.
+std::optional<wren::FileError> unreadableMedia(const SnapshotContent& content)
+{
+    const auto* movie = std::get_if<MovieContent>(&content);
+    if (!movie) return std::nullopt;
+    for (const auto& url : {movie->mainVideoAssetUrl, movie->audioCommentAssetUrl, movie->videoCommentAssetUrl}) {
+        if (!url || !url->isLocalFile()) continue;
+        const std::filesystem::path file = url->toLocalFile().toStdString();
+        const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return wren::FileError{wren::FileError::Code::cannotRead, file, {}, {errno, std::system_category()}};
+        ::close(descriptor);
+        if (!MediaAsset::open(file)) return wren::FileError{wren::FileError::Code::cannotRead, file, {}, {}};
+    }
+    return std::nullopt;
+}
+
+// A write of the result that the system refused (a full disk, ...), as a failure to write the
+// destination: the temporary file is nobody's business.
+std::optional<wren::FileError> refusedWrite(std::error_code cause, const std::filesystem::path& destination)
+{
+    if (!cause) return std::nullopt;
+    return wren::FileError{wren::FileError::Code::cannotWrite, destination, {}, cause};
 }
 
 } // namespace
@@ -148,14 +179,28 @@ void SnapshotExporter::exportTo(const std::filesystem::path& destination, Comple
         cancelRequested_ = false;
     }
     auto data = currentBuilder->snapshotData(contentData_);
-    if (!data) {
-        report(completion, currentBuilder->cancelled() ? SnapshotExporterError::exportCancelled
-                                                       : SnapshotExporterError::exportFailed);
-        return;
-    }
+    if (!data) return report(completion, buildFailure(*currentBuilder, destination));
     if (auto* bytes = std::get_if<QByteArray>(&*data)) return finishData(*bytes, destination, completion);
     if (auto* file = std::get_if<std::filesystem::path>(&*data)) return finishFile(*file, destination, completion);
     exportMovie(std::get<SnapshotBuilderMovieParametersBlock>(*data), destination, completion);
+}
+
+SnapshotExportFailure SnapshotExporter::buildFailure(const SnapshotBuilder& builder,
+                                                    const std::filesystem::path& destination) const
+{
+    if (builder.cancelled()) return SnapshotExporterError::exportCancelled;
+    if (auto media = unreadableMedia(contentData_)) return *media;
+    if (auto refused = refusedWrite(builder.writeFailure(), destination)) return *refused;
+    return SnapshotExporterError::exportFailed;
+}
+
+SnapshotExportFailure SnapshotExporter::sessionFailure(const std::optional<ExportSessionError>& error,
+                                                      const std::filesystem::path& destination) const
+{
+    if (auto media = unreadableMedia(contentData_)) return *media;
+    if (error && error->code == ExportSessionError::Code::writingFailed)
+        if (auto refused = refusedWrite(systemErrorOf(error->writeError), destination)) return *refused;
+    return SnapshotExporterError::exportFailed;
 }
 
 void SnapshotExporter::finishData(const QByteArray& data, const std::filesystem::path& destination,
@@ -211,11 +256,12 @@ void SnapshotExporter::exportMovie(const SnapshotBuilderMovieParametersBlock& bl
         // A session dropped before it reported (by a later export of this job) was cancelled.
         const auto ended = weakSession.lock();
         const auto status = ended ? ended->status() : ExportSession::Status::cancelled;
+        const auto error = ended ? ended->error() : std::nullopt;
         {
             const std::lock_guard lock(lock_);
             reportingThread_ = std::this_thread::get_id();
         }
-        finishMovie(status, output->path(), destination, completion);
+        finishMovie(status, error, output->path(), destination, completion);
         output->discard();
         const std::lock_guard lock(lock_);
         reportPending_ = false;
@@ -232,14 +278,18 @@ void SnapshotExporter::exportMovie(const SnapshotBuilderMovieParametersBlock& bl
     if (cancelled) session->cancelExport();
 }
 
-void SnapshotExporter::finishMovie(ExportSession::Status status, const std::filesystem::path& movie,
-                                   const std::filesystem::path& destination, const CompletionHandler& completion)
+void SnapshotExporter::finishMovie(ExportSession::Status status, const std::optional<ExportSessionError>& error,
+                                   const std::filesystem::path& movie, const std::filesystem::path& destination,
+                                   const CompletionHandler& completion)
 {
     if (status == ExportSession::Status::cancelled) return report(completion, SnapshotExporterError::exportCancelled);
-    if (status != ExportSession::Status::completed) return report(completion, SnapshotExporterError::exportFailed);
+    if (status != ExportSession::Status::completed) {
+        if (error) wren::AppLogger::error(*error, exportFunction, __LINE__);
+        return report(completion, sessionFailure(error, destination));
+    }
     if (auto moved = moveReplacing(movie, destination); !moved) {
         wren::AppLogger::error(moved.error(), exportFunction, movieMoveLogLine);
-        return report(completion, SnapshotExporterError::exportFailed);
+        return report(completion, moved.error());
     }
     report(completion, std::nullopt);
 }

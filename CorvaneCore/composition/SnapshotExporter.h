@@ -33,8 +33,10 @@ namespace corvane {
 // Replacing is atomic: a failure leaves the file that was at the destination as it was.
 //
 // The job reports its end exactly once through its completion: no error when the file is at the
-// destination, exportCancelled when the user cancelled, anything else for a failure. It leaves
-// no temporary file behind on any path.
+// destination, exportCancelled when the user cancelled, anything else for a failure: a file error
+// when the cause is known (the recording's media cannot be read, the system refused a write or
+// the move onto the destination), else exportFailed. It leaves no temporary file behind on any
+// path.
 //
 // Threads: export runs on a background thread; progress and cancelExport may be called from any
 // other thread meanwhile. A cancel always wins over a result not yet at its destination: one
@@ -91,8 +93,14 @@ private:
                     const CompletionHandler& completion);
     void exportMovie(const SnapshotBuilderMovieParametersBlock& block, const std::filesystem::path& destination,
                      const CompletionHandler& completion);
-    void finishMovie(ExportSession::Status status, const std::filesystem::path& movie,
-                     const std::filesystem::path& destination, const CompletionHandler& completion);
+    void finishMovie(ExportSession::Status status, const std::optional<ExportSessionError>& error,
+                     const std::filesystem::path& movie, const std::filesystem::path& destination,
+                     const CompletionHandler& completion);
+    // Why the builder gave nothing, or the session failed: the recording's media that cannot be
+    // read, a write the system refused, else the plain failure.
+    SnapshotExportFailure buildFailure(const SnapshotBuilder& builder, const std::filesystem::path& destination) const;
+    SnapshotExportFailure sessionFailure(const std::optional<ExportSessionError>& error,
+                                         const std::filesystem::path& destination) const;
     // Whether a cancel came in since the export started.
     bool cancelRequested() const;
 

@@ -120,6 +120,10 @@ AnimatedSnapshotFactory::runSequence(const AnimationAttributes& animationAttribu
                                      wren::Size size, const ImageBuilder& imageBuilder, ResultKind kind)
 {
     progress_ = 0;
+    {
+        const std::lock_guard lock(failureLock_);
+        writeFailure_ = {};
+    }
     // Bad numbers are refused before an exporter exists: some would divide by zero or put every
     // frame at time 0.
     const auto parameters = makeAnimationParameters(attributes_, animationAttributes);
@@ -146,7 +150,11 @@ AnimatedSnapshotFactory::runSequence(const AnimationAttributes& animationAttribu
     }
     // A file without a single frame is no snapshot.
     if (added == 0) return failure(CorvaneErrorCode::cannotCreateOutput);
-    if (auto finished = exporter->finish(); !finished) return std::unexpected(finished.error());
+    if (auto finished = exporter->finish(); !finished) {
+        const std::lock_guard lock(failureLock_);
+        writeFailure_ = exporter->writeFailure();
+        return std::unexpected(finished.error());
+    }
 
     std::optional<SequenceResult> output;
     if (kind == ResultKind::data) {
@@ -165,6 +173,12 @@ AnimatedSnapshotFactory::runSequence(const AnimationAttributes& animationAttribu
     if (url && !handedOn) discardOutput(*url);
     if (!output) return failure(CorvaneErrorCode::cannotCreateOutput);
     return std::move(*output);
+}
+
+std::error_code AnimatedSnapshotFactory::writeFailure() const
+{
+    const std::lock_guard lock(failureLock_);
+    return writeFailure_;
 }
 
 std::expected<void, CorvaneErrors> AnimatedSnapshotFactory::checkCancel() const

@@ -16,7 +16,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <variant>
 
 namespace corvane {
@@ -45,6 +47,7 @@ public:
     bool cancelBuild() const override { return cancelBuild_.load(); }
     void setCancelBuild(bool value) override { cancelBuild_.store(value); }
     float progress() const override { return progress_.load(); }
+    std::error_code writeFailure() const override;
 
     std::optional<QByteArray> gif(const StillContent& content) override;
     std::optional<QByteArray> apng(const StillContent& content) override;
@@ -77,6 +80,8 @@ private:
     AnimationAttributes animationAttributes_;
     std::atomic<bool> cancelBuild_ = false;
     std::atomic<float> progress_ = 0;
+    mutable std::mutex failureLock_;
+    std::error_code writeFailure_; // of the last sequence
 };
 
 } // namespace corvane

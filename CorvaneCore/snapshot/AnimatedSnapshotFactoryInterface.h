@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 namespace corvane {
 
@@ -29,6 +30,8 @@ public:
     virtual void setCancelBuild(bool value) = 0;
     // The fraction of the frames of the current (or last) sequence that are done.
     virtual float progress() const = 0;
+    // The system's reason why the last sequence's file could not be written, when it is known.
+    virtual std::error_code writeFailure() const { return {}; }
 
     // GIF and animated PNG data of a text or picture, every frame rendered as a still.
     virtual std::optional<QByteArray> gif(const StillContent& content) = 0;

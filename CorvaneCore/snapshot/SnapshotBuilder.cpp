@@ -25,6 +25,12 @@ std::shared_ptr<AnimatedSnapshotFactoryInterface> SnapshotBuilder::factory() con
     return factory_;
 }
 
+std::error_code SnapshotBuilder::writeFailure() const
+{
+    const auto latest = factory();
+    return latest ? latest->writeFailure() : std::error_code();
+}
+
 void SnapshotBuilder::cancel()
 {
     // Set before the factories are read: a factory published after this read sees the flag.

@@ -60,6 +60,8 @@ public:
     float progress() const;
     // The factory of the latest export, if any.
     std::shared_ptr<AnimatedSnapshotFactoryInterface> factory() const;
+    // The system's reason why the latest export's frame sequence could not be written, if known.
+    std::error_code writeFailure() const;
 
     // The snapshot as a recipe: png only, for a text or a picture.
     std::optional<GraphicsImage> snapshotImage(const SnapshotContent& content) const;

@@ -1,6 +1,7 @@
 #include "commons/files/ItemTransfer.h"
 
 #include "commons/files/FileUtils.h"
+#include "commons/files/ItemCopy.h"
 #include "commons/logging/AppLogger.h"
 
 #include <cerrno>
@@ -85,9 +86,7 @@ std::expected<Staged, FileError> stage(const Transfer& transfer)
         if (!ec) return Staged{path, true};
         if (ec != std::errc::cross_device_link) return std::unexpected(transfer.failure(ec));
     }
-    std::error_code ec;
-    fs::copy(transfer.at, path, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-    if (ec) {
+    if (const auto ec = copyItemTree(transfer.at, path)) {
         discard(path, transfer.function);
         return std::unexpected(transfer.failure(ec));
     }

@@ -73,7 +73,7 @@ TEST_F(ErrorPresenterTest, FromAnotherThreadTheCallReturnsAndTheMainThreadShowsI
     const auto errors = shown();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].onMainThread);
-    EXPECT_EQ(errors[0].error.description, "The operation could not be completed. (Corvane.ExportError error 2.)");
+    EXPECT_EQ(errors[0].error.description, "The movie could not be exported.");
 }
 
 TEST_F(ErrorPresenterTest, CancellationsAreNeverShownFromAnyThread)

@@ -466,7 +466,7 @@ TEST_F(WindowGoldenChild, ExportProgressSheet)
     ExportInfos infos;
     infos.destinationUrl = "/exports/Clip.mov";
     ASSERT_TRUE(manager->exportDocument(&window, testing::makeDocument(ContentType::video), infos,
-                                        [](bool, const std::filesystem::path&, std::optional<ExportError>) {}));
+                                        [](bool, const std::filesystem::path&, std::optional<ExportFailure>) {}));
     ASSERT_TRUE(testing::waitFor([&] { return exporter && exporter->started; }));
     exporter->fraction = 0.4f;
     manager->updateProgress();

@@ -183,6 +183,30 @@ TEST(FileUtilsTest, FailedOverwriteLeavesTheDestination)
     }
 }
 
+// A copy that the system refuses part-way (a file size limit here, which fails writes as a full
+// disk does) fails with the system's reason and leaves the destination as it was.
+// (std::filesystem::copy says "Input/output error" for a full disk, and takes this cut copy for a
+// whole one.)
+TEST(FileUtilsTest, RefusedCopyKeepsTheSystemsReason)
+{
+    const TemporaryFolder folder;
+    writeFile(folder / "source", std::string(256 * 1024, 'x'));
+    makeFolder(folder / "folder", std::string(256 * 1024, 'y'));
+    writeFile(folder / "destination", "old");
+    for (const fs::path& source : {folder / "source", folder / "folder"}) {
+        SCOPED_TRACE(source.filename().string());
+        std::expected<bool, FileError> copied;
+        {
+            const test::FileSizeLimit limit(64 * 1024);
+            copied = FileUtils::copyItem(source, folder / "destination", true);
+        }
+        ASSERT_FALSE(copied.has_value());
+        EXPECT_TRUE(copied.error().cause == std::errc::file_too_large) << copied.error().cause.message();
+        EXPECT_EQ(readFile(folder / "destination"), "old");
+        EXPECT_EQ(test::folderContents(folder.path()).size(), 3u);
+    }
+}
+
 TEST(FileUtilsTest, MissingSourceIsDescribed)
 {
     const TemporaryFolder folder;

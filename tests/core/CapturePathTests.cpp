@@ -112,6 +112,21 @@ TEST_F(CapturePathTest, AFailedWriterMarksThePathAndSaysWhy)
     EXPECT_TRUE(log.containsError("logAssetWriterError():323 error"));
 }
 
+// The user reads what was recorded, not the paths' own (file) names.
+TEST(CaptureErrorTest, NamesWhatWasRecordedInWords)
+{
+    const struct {
+        const char* pathName;
+        const char* description;
+    } cases[] = {
+        {"MainVideo", "The recording of the video could not be written."},
+        {"Audio Comment", "The recording of the sound could not be written."},
+        {"Video Comment", "The recording of the camera could not be written."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorDescription(CaptureError{CaptureErrorCode::writerFailed, c.pathName, std::nullopt}), c.description);
+}
+
 TEST_F(CapturePathTest, AWriterThatCannotBeMadeLeavesThePathReady)
 {
     CapturedLog log;

@@ -3,6 +3,8 @@
 // A private temporary folder (TMPDIR) for the exporter tests, so that what the exporters leave
 // behind can be seen, and a disk that fills up.
 
+#include "tests/commons/CommonsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,28 +49,6 @@ protected:
     std::optional<std::string> savedTmpdir_;
 };
 
-// While it lives, files the process writes cannot grow past `bytes`: writes beyond fail as on a
-// full disk (instead of stopping the process).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        savedSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, saved_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedSignal_)(int) = SIG_DFL;
-};
+using FileSizeLimit = wren::test::FileSizeLimit;
 
 } // namespace corvane::testing

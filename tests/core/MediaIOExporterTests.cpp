@@ -59,7 +59,8 @@ TEST_P(ImageExporterTest, WritesTheSequence)
         EXPECT_TRUE(testing::near(media->frames[i].pixel(40, 10, 15), testing::frameColors[i], 8)) << i;
     if (param.gif) {
         EXPECT_EQ(testing::gifLoopCount(bytes), 0);
-        EXPECT_FALSE(testing::gifHasGlobalColorMap(bytes));
+        // A recording's GIF (the file writer) shares the first frame's palette.
+        EXPECT_EQ(testing::gifHasGlobalColorMap(bytes), param.toFile);
     } else {
         EXPECT_EQ(testing::apngAnimationControl(bytes)->second, 0u);
         const auto delays = testing::apngFrameDelays(bytes);
@@ -70,7 +71,7 @@ TEST_P(ImageExporterTest, WritesTheSequence)
     auto& writer = dynamic_cast<MediaIOExporter&>(*exporter);
     EXPECT_EQ(writer.fileProperties().loopCount, 0);
     EXPECT_DOUBLE_EQ(writer.frameProperties().delayTime.value_or(0), 1.0 / 30);
-    EXPECT_EQ(writer.fileProperties().hasGlobalColorMap, param.gif ? std::optional(false) : std::nullopt);
+    EXPECT_EQ(writer.fileProperties().hasGlobalColorMap, param.gif ? std::optional(param.toFile) : std::nullopt);
 }
 
 // A sequence that fails or is cancelled leaves nothing on disk; a failure is reported by finish

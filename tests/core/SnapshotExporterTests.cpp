@@ -384,8 +384,9 @@ TEST_F(SnapshotExporterTest, SessionSettingsFollowTheSizeAndFormat)
 }
 
 // A cancel during the session's export, or one that comes after the builder finished and before
-// the session started, ends cancelled; a frame the compositor fails ends failed. The old file
-// stays and nothing is left over. Progress is read meanwhile from another thread.
+// the session started, ends cancelled; a frame the compositor fails ends failed, with the
+// session's error in the log. The old file stays and nothing is left over. Progress is read
+// meanwhile from another thread.
 TEST_F(SnapshotExporterTest, CancelledAndFailedMovieExports)
 {
     const auto destination = oldFile("movie.mov");
@@ -431,7 +432,36 @@ TEST_F(SnapshotExporterTest, CancelledAndFailedMovieExports)
     }
     EXPECT_EQ(testing::fileText(destination), "old");
     EXPECT_EQ(leftovers(), 0u);
-    EXPECT_TRUE(log.errors().empty());
+    const auto errors = log.errors();
+    ASSERT_EQ(errors.size(), 1u) << "only the failure is logged";
+    EXPECT_TRUE(errors[0].starts_with("export(to:completionHandler:)")) << errors[0];
+}
+
+// A recording's GIF or movie whose temporary file meets a full disk (a file size limit here)
+// fails with the system's reason for the destination, so that the user is told why; the old
+// file stays and nothing is left over.
+TEST_F(SnapshotExporterTest, AWriteTheSystemRefusesIsReportedWithItsReason)
+{
+    for (const auto format : {SnapshotFormat::gif, SnapshotFormat::mov}) {
+        SCOPED_TRACE(int(format));
+        const auto destination = oldFile("recording");
+        record(std::make_shared<ThreadedCompositor>());
+        auto exporter = job(MovieContent(), format);
+        Report report;
+        std::optional<SnapshotExportFailure> error;
+        {
+            const testing::FileSizeLimit fullDisk(256);
+            exporter->exportTo(destination, report.handler());
+            error = report.wait();
+        }
+        ASSERT_TRUE(error && std::holds_alternative<FileError>(*error));
+        const auto& refused = std::get<FileError>(*error);
+        EXPECT_EQ(refused.code, FileError::Code::cannotWrite);
+        EXPECT_EQ(refused.path, destination);
+        EXPECT_TRUE(refused.cause == std::errc::file_too_large) << refused.cause.message();
+        EXPECT_EQ(testing::fileText(destination), "old");
+        EXPECT_EQ(leftovers(), 0u);
+    }
 }
 
 // A finished file or movie that cannot be moved to the destination fails the export, logged
@@ -452,7 +482,10 @@ TEST_F(SnapshotExporterTest, ResultsThatCannotBeMovedFail)
         auto exporter = job(MovieContent(), SnapshotFormat::mov);
         Report report;
         exporter->exportTo(nowhere, report.handler());
-        EXPECT_EQ(jobError(report.wait()), SnapshotExporterError::exportFailed);
+        const auto error = report.wait();
+        ASSERT_TRUE(error && std::holds_alternative<FileError>(*error));
+        EXPECT_EQ(std::get<FileError>(*error).code, FileError::Code::cannotMove);
+        EXPECT_TRUE(std::get<FileError>(*error).cause == std::errc::no_such_file_or_directory);
     }
     const auto errors = log.errors();
     ASSERT_EQ(errors.size(), 2u);

@@ -129,6 +129,7 @@ TEST_F(MainViewDocumentsTest, AFailingSaveIsShownOnceWithItsReason)
     CorvaneDocument::waitForSaves();
     testing::runEvents(100);
     ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].description, "The document could not be saved.");
     EXPECT_EQ(presented[0].failureReason, errorFailureReason(CorvaneDocumentError::notWritable));
 
     refusedFolder.reset();

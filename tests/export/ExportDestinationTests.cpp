@@ -90,8 +90,8 @@ TEST_F(ExportDestinationTest, OnlyAFinishedExportReplacesTheOldFile)
         infos.fileFormat = SnapshotFormat::gif;
         infos.destinationUrl = destination;
         ASSERT_TRUE(manager->exportDocument(&window, testing::makeDocument(ContentType::text), infos,
-                                            [&](bool success, const fs::path&, std::optional<ExportError> error) {
-                                                outcome.emplace(success, error);
+                                            [&](bool success, const fs::path&, std::optional<ExportFailure> error) {
+                                                outcome.emplace(success, error ? std::optional(error->error) : std::nullopt);
                                             }));
         ASSERT_TRUE(testing::waitFor([&] { return rendering.load(); }, 20000));
         if (cancel) window.findChild<ExportViewController*>()->cancelButton()->click();

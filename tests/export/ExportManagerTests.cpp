@@ -4,7 +4,10 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,7 +16,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
+#include <system_error>
 #include <vector>
 
 namespace corvane {
@@ -27,7 +32,7 @@ struct ExportOutcome {
     int calls = 0;
     bool success = false;
     std::filesystem::path url;
-    std::optional<ExportError> error;
+    std::optional<ExportFailure> error;
     bool onGuiThread = false;
 };
 
@@ -70,7 +75,7 @@ protected:
         auto outcome = std::make_shared<ExportOutcome>();
         outcomes.push_back(outcome);
         return manager->exportDocument(&window, document, infos,
-                                       [outcome](bool success, const std::filesystem::path& url, std::optional<ExportError> error) {
+                                       [outcome](bool success, const std::filesystem::path& url, std::optional<ExportFailure> error) {
                                            ++outcome->calls;
                                            outcome->success = success;
                                            outcome->url = url;
@@ -156,20 +161,37 @@ TEST_F(ExportManagerTest, JobsShareOneTimerUntilNoneIsLeft)
 }
 
 // Each way an exporter ends reaches the caller once, on the GUI thread, with the destination: a
-// failure is never a success, and a second report of the same export is ignored.
+// failure is never a success, it names the file and what stood in the way as far as the exporter
+// found it, and a second report of the same export is ignored.
 TEST_F(ExportManagerTest, OutcomesReachTheCallerOnceOnTheGuiThread)
 {
+    using Code = wren::FileError::Code;
+    const auto systemError = [](int number) { return std::error_code(number, std::system_category()); };
     const struct {
         const char* name;
         std::optional<SnapshotExportFailure> failure;
         bool success;
         std::optional<ExportError> error;
+        ExportFailureCause cause;
+        const char* reason; // the start of what the user reads under the file's name
     } cases[] = {
-        {"done.mov", std::nullopt, true, std::nullopt},
-        {"cancelled.mov", SnapshotExporterError::exportCancelled, false, ExportError::userCancel},
-        {"failed.mov", SnapshotExporterError::exportFailed, false, ExportError::exportFailed},
-        {"unwritable.mov", wren::FileError{wren::FileError::Code::cannotWrite, "/exports/unwritable.mov", {}, {}},
-         false, ExportError::exportFailed},
+        {"done.mov", std::nullopt, true, std::nullopt, ExportFailureCause::unknown, nullptr},
+        {"cancelled.mov", SnapshotExporterError::exportCancelled, false, ExportError::userCancel,
+         ExportFailureCause::unknown, nullptr},
+        {"failed.mov", SnapshotExporterError::exportFailed, false, ExportError::exportFailed,
+         ExportFailureCause::unknown, nullptr},
+        {"full.mov", wren::FileError{Code::cannotMove, "/tmp/wren-1/A", "/exports/full.mov", systemError(ENOSPC)}, false,
+         ExportError::exportFailed, ExportFailureCause::diskFull, "The disk is full."},
+        {"quota.gif", wren::FileError{Code::cannotWrite, "/exports/quota.gif", {}, systemError(EDQUOT)}, false,
+         ExportError::exportFailed, ExportFailureCause::diskFull, "The disk is full."},
+        {"unwritable.mov", wren::FileError{Code::cannotWrite, "/exports/unwritable.mov", {}, systemError(EACCES)},
+         false, ExportError::exportFailed, ExportFailureCause::folderNotWritable, "The folder cannot be written"},
+        {"missing.mp4", wren::FileError{Code::cannotRead, "/docs/A.corvaneSnapshot/Assets/MainVideo.mov", {}, systemError(ENOENT)},
+         false, ExportError::exportFailed, ExportFailureCause::mediaUnreadable, "The movie's media files are missing"},
+        {"broken.mp4", wren::FileError{Code::cannotRead, "/docs/A.corvaneSnapshot/Assets/MainVideo.mov", {}, {}},
+         false, ExportError::exportFailed, ExportFailureCause::mediaUnreadable, "The movie's media files are missing"},
+        {"other.mov", wren::FileError{Code::cannotWrite, "/exports/other.mov", {}, systemError(EIO)}, false,
+         ExportError::exportFailed, ExportFailureCause::unknown, "Input/output error"},
     };
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         const auto& testCase = cases[index];
@@ -186,10 +208,46 @@ TEST_F(ExportManagerTest, OutcomesReachTheCallerOnceOnTheGuiThread)
         EXPECT_EQ(outcome.calls, 1);
         EXPECT_TRUE(outcome.onGuiThread);
         EXPECT_EQ(outcome.success, testCase.success);
-        EXPECT_EQ(outcome.error, testCase.error);
+        EXPECT_EQ(outcome.error ? std::optional(outcome.error->error) : std::nullopt, testCase.error);
         EXPECT_EQ(outcome.url, std::filesystem::path("/exports") / testCase.name);
         EXPECT_EQ(manager->exportCount(), 0u);
+        if (!outcome.error) continue;
+        EXPECT_EQ(outcome.error->destination, outcome.url);
+        EXPECT_EQ(outcome.error->cause, testCase.cause);
+        const std::string quoted = "\u201C" + std::string(testCase.name) + "\u201D";
+        EXPECT_EQ(errorDescription(*outcome.error), testCase.error == ExportError::userCancel
+                                                         ? "The export of " + quoted + " was cancelled."
+                                                         : quoted + " could not be exported.");
+        const auto reason = errorFailureReason(*outcome.error);
+        EXPECT_EQ(reason.has_value(), testCase.reason != nullptr);
+        if (reason && testCase.reason) {
+            EXPECT_TRUE(reason->starts_with(testCase.reason)) << *reason;
+        }
+        EXPECT_EQ(isUserCancellation(*outcome.error), testCase.error == ExportError::userCancel);
     }
+}
+
+// A movie whose media file went missing fails with that cause, though its exporter only saw the
+// media that was left and could not tell.
+TEST_F(ExportManagerTest, AMovieWhoseMediaIsGoneFailsSayingSo)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString media = folder.filePath("MainVideo.mov");
+    ASSERT_TRUE(QFile(media).open(QIODevice::WriteOnly));
+    auto document = testing::makeDocument(ContentType::none);
+    const std::filesystem::path package = folder.filePath("A.corvaneSnapshot").toStdString();
+    document->setDocumentUrl(package);
+    ASSERT_TRUE(document->setContent(MovieContent(QUrl::fromLocalFile(media), std::nullopt, std::nullopt, std::nullopt)));
+    ASSERT_TRUE(std::filesystem::remove_all(package / "Assets") > 0) << "the copy of the media in the document";
+
+    ASSERT_TRUE(start("a.mp4", {}, document));
+    ASSERT_TRUE(waitFor([&] { return exporter(0).started.load(); }));
+    exporter(0).report(SnapshotExporterError::exportFailed);
+    ASSERT_TRUE(waitForOutcome(0));
+    ASSERT_TRUE(outcomes[0]->error);
+    EXPECT_EQ(outcomes[0]->error->cause, ExportFailureCause::mediaUnreadable);
+    EXPECT_EQ(errorFailureReason(*outcomes[0]->error), "The movie's media files are missing or cannot be read.");
 }
 
 // Cancel (the button, Escape or the window's close) asks the exporter to stop and changes nothing
@@ -213,12 +271,17 @@ TEST_F(ExportManagerTest, CancelWaitsForTheExporter)
     exporter(0).report(SnapshotExporterError::exportCancelled);
     ASSERT_TRUE(waitForOutcome(0));
     EXPECT_FALSE(outcomes[0]->success);
-    EXPECT_EQ(outcomes[0]->error, ExportError::userCancel);
+    EXPECT_EQ(outcomes[0]->error ? std::optional(outcomes[0]->error->error) : std::nullopt, ExportError::userCancel);
     EXPECT_TRUE(waitFor([&] { return !sheet; }));
 
-    ExportViewController unhandled;
+    // Without a handler neither Cancel nor Escape closes the sheet: only its export's end does.
+    ExportViewController unhandled(&window);
+    unhandled.open();
     unhandled.cancelButton()->click();
-    EXPECT_FALSE(unhandled.progress);
+    unhandled.reject();
+    testing::runEvents(20);
+    EXPECT_TRUE(unhandled.isVisible());
+    EXPECT_EQ(unhandled.result(), 0);
 }
 
 // A document without content, or no exporter to be had, refuses the export before anything is

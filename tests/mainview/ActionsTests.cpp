@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 namespace corvane {
 namespace {
@@ -286,13 +288,15 @@ TEST_F(ActionsTest, AnExportEndsInOneNotificationOfTheChosenFileOrInTheLoggedErr
     struct Case {
         const char* name;
         bool success;
-        std::optional<ExportError> error;
+        std::optional<ExportFailure> error;
         bool notified;
         bool alertShown;
     };
+    const ExportFailure fullDisk{ExportError::exportFailed, chosen, ExportFailureCause::diskFull,
+                                 std::error_code(ENOSPC, std::system_category())};
     for (const Case& c : {Case{"success", true, std::nullopt, true, false},
-                          Case{"cancelled", false, ExportError::userCancel, false, false},
-                          Case{"failed", false, ExportError::exportFailed, false, true}}) {
+                          Case{"cancelled", false, ExportFailure{ExportError::userCancel, chosen}, false, false},
+                          Case{"failed", false, fullDisk, false, true}}) {
         SCOPED_TRACE(c.name);
         const testing::CapturedLog log;
         notifications.clear();
@@ -316,7 +320,13 @@ TEST_F(ActionsTest, AnExportEndsInOneNotificationOfTheChosenFileOrInTheLoggedErr
         if (c.error) {
             EXPECT_NE(errors.front().find("868"), std::string::npos) << errors.front();
         }
-        EXPECT_EQ(presented.size(), c.alertShown ? 1u : 0u);
+        ASSERT_EQ(presented.size(), c.alertShown ? 1u : 0u);
+        if (c.alertShown) {
+            // The user reads the file and the cause, and the log has both.
+            EXPECT_EQ(presented.front().description, "\u201Cchosen.mov\u201D could not be exported.");
+            EXPECT_EQ(presented.front().failureReason, "The disk is full. Make room on it, or choose another disk.");
+            EXPECT_NE(errors.front().find("The disk is full"), std::string::npos) << errors.front();
+        }
     }
 }
 

@@ -78,32 +78,85 @@ INSTANTIATE_TEST_SUITE_P(, AnimatedImageSequence,
                                            SequenceCase{"apngOdd", AnimatedImageFormat::apng, 65, 47}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// GIF delays are whole hundredths: at 60 or 120 frames per second the rounding error is carried from
-// frame to frame, so the sequence lasts as long as it should and no frame gets a zero delay.
-TEST(AnimatedImageWriter, CarriesGifDelayRoundingSoTheTotalIsRight)
+// GIF delays are whole hundredths, and players stretch a delay under two hundredths to ten, as
+// FFmpeg's demuxer does by default. At any rate no delay is that short, the delays add up to the
+// sequence's length as read with that stretch, and each frame starts within a hundredth (two above
+// 50 frames per second, where frames are left out) of its exact time.
+TEST(AnimatedImageWriter, GifDelaysAreAtLeastTwoHundredthsAndAddUpToTheLength)
 {
-    struct Case {
+    const struct {
         std::int64_t frameRate;
-        int frames;
-        std::int64_t totalCentiseconds;
-    };
-    for (const Case& c : {Case{60, 10, 17}, Case{60, 60, 100}, Case{120, 12, 10}, Case{120, 120, 100}, Case{30, 30, 100}}) {
+        std::size_t framesKept; // of 5.8 seconds' frames
+    } cases[] = {{15, 87}, {30, 174}, {45, 261}, {50, 290}, {60, 290}, {120, 290}};
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.frameRate);
-        SCOPED_TRACE(c.frames);
-        const auto bytes = writeSequence(AnimatedImageFormat::gif, c.frameRate, c.frames, 32, 24);
-        const auto media = decodeMedia(bytes, storedGifDelays);
+        const int frames = int(c.frameRate * 58 / 10);
+        const auto bytes = writeSequence(AnimatedImageFormat::gif, c.frameRate, frames, 32, 24);
+        const auto media = decodeMedia(bytes);
         ASSERT_TRUE(media);
         EXPECT_EQ(media->timeBase.den, 100);
-        EXPECT_EQ(media->totalDuration(), c.totalCentiseconds);
-        const double exact = 100.0 / double(c.frameRate);
-        std::int64_t elapsed = 0;
+        EXPECT_NEAR(double(media->totalDuration()), 580.0, 1.0);
+        EXPECT_EQ(media->frames.size(), c.framesKept);
+        const double tolerance = c.frameRate > 50 ? 2.0 : 1.0;
         for (const auto& frame : media->frames) {
-            EXPECT_GT(frame.duration, 0);
-            elapsed += frame.duration;
-            // Never more than half a hundredth away from the exact time of the frame.
-            const double frames = std::round(double(elapsed) / exact);
-            EXPECT_LE(std::abs(double(elapsed) - frames * exact), 0.5 + 1e-9);
+            EXPECT_GE(frame.duration, 2) << "at " << frame.pts;
+            const double exactFrames = double(frame.pts) * double(c.frameRate) / 100.0;
+            const double nearestStart = std::round(exactFrames) * 100.0 / double(c.frameRate);
+            EXPECT_LE(std::abs(double(frame.pts) - nearestStart), tolerance) << "at " << frame.pts;
         }
+    }
+}
+
+// A recording's GIF shares the first frame's palette, so a frame stores only the rectangle that
+// changed: a small square moving over a background of more colours than a palette holds costs a
+// fraction of whole frames (with palettes of their own, each frame's palette differs a little and
+// every frame is stored whole), and every frame still reads back as its source, the unchanged
+// pixels shown through from the frames before. A frame of colours that palette lacks gets a
+// palette of its own.
+TEST(AnimatedImageWriter, SharedPaletteStoresOnlyWhatChanged)
+{
+    const int width = 160, height = 120, frames = 12;
+    // Red across and green up, or blue across in the other colours.
+    auto scene = [&](int index, bool otherColours) {
+        Raster raster({0, 0, width, height});
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const auto across = std::uint8_t(x * 255 / (width - 1));
+                const auto up = std::uint8_t(y * 255 / (height - 1));
+                const bool square = x >= 10 + index * 10 && x < 18 + index * 10 && y >= 50 && y < 58;
+                const Rgba8 background = otherColours ? Rgba8{40, up, across, 255} : Rgba8{across, up, 40, 255};
+                raster.setPixel(x, y, square ? Rgba8{250, 250, 250, 255} : background);
+            }
+        return raster;
+    };
+    auto write = [&](GifPalette palette) {
+        AnimatedImageWriter writer(
+            {.format = AnimatedImageFormat::gif, .frameRate = 10, .loopCount = 0, .file = std::nullopt, .palette = palette});
+        for (int i = 0; i < frames; ++i) EXPECT_TRUE(writer.add(scene(i, i + 1 == frames)));
+        EXPECT_TRUE(writer.finish());
+        return writer.data();
+    };
+    const auto whole = write(GifPalette::eachFrame);
+    const auto shared = write(GifPalette::firstFrame);
+    EXPECT_TRUE(testing::gifHasGlobalColorMap(shared));
+    EXPECT_LT(shared.size() * 3, whole.size());
+
+    const auto media = decodeMedia(shared);
+    ASSERT_TRUE(media);
+    ASSERT_EQ(media->frames.size(), std::size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        SCOPED_TRACE(i);
+        const Raster source = scene(i, i + 1 == frames);
+        double error = 0;
+        for (int y = 0; y < height; y += 3)
+            for (int x = 0; x < width; x += 3) {
+                const auto decoded = media->frames[std::size_t(i)].pixel(width, x, y);
+                const Rgba8 expected = source.pixel(x, height - 1 - y);
+                error += std::abs(decoded[0] - expected.r) + std::abs(decoded[1] - expected.g) +
+                         std::abs(decoded[2] - expected.b);
+                EXPECT_EQ(decoded[3], 255);
+            }
+        EXPECT_LT(error / double((width / 3 + 1) * (height / 3 + 1)), 24.0);
     }
 }
 
