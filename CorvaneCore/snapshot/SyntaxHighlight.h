@@ -64,6 +64,8 @@ public:
 
 private:
     std::optional<QString> highlightedHtml(const QString& code, const QString& language);
+    // hljs.highlight(language, code, ignoreIllegals); the caller holds the lock.
+    const OpaqueJSValue* highlightIn(const QString& language, const QString& code, bool ignoreIllegals);
 
     mutable std::mutex mutex_; // the context
     std::unique_ptr<JavaScriptContext> context_;
