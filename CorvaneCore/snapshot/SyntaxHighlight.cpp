@@ -40,7 +40,7 @@ QString readScript(const QString& path)
 
 } // namespace
 
-void SyntaxHighlight::prepareForOneShortText() { JavaScriptContext::leaveOutOptimizingCompilers(); }
+void SyntaxHighlight::prepareForOneText() { JavaScriptContext::leaveOutOptimizingCompilers(); }
 
 SyntaxHighlight& SyntaxHighlight::shared()
 {
