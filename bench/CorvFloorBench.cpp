@@ -10,6 +10,11 @@
 // Cases: C++ files of 40, 400 and 4,000 lines (the project's own sources) and a 2880x1800
 // screenshot, each with the built-in default look and with a shadowed gradient look; and two
 // hostile looks (a shadow blur of 300 on a small snapshot, a 100000 x 100000 request).
+//
+// Beside them, when Pygments and PIL are installed, corv against Pygments' PNG formatter on a real
+// Python module (the first 40 and 400 lines of the standard library's textwrap), the language
+// detected by both, run in turn: each pinned to one core and unpinned. Each row gives the medians
+// of both whole processes' wall times, their ratio and both peaks of memory.
 #include "CorvaneCore/imaging/PngData.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
@@ -30,6 +35,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -206,6 +212,67 @@ void snapshotCase(benchmark::State& state, const QString& content, bool isCode, 
     if (pythonSeconds > 0) state.counters["pygments_s"] = pythonSeconds / n;
 }
 
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.empty() ? 0 : values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The first lines of a module of Python's standard library; empty when Python cannot tell where.
+QString pythonModuleLines(int count)
+{
+    FILE* pipe = popen("/usr/bin/python3 -c 'import textwrap; print(textwrap.__file__)' 2>/dev/null", "r");
+    if (!pipe) return {};
+    char path[4096] = {};
+    const bool read = std::fgets(path, sizeof path, pipe) != nullptr;
+    pclose(pipe);
+    QFile module(QString::fromUtf8(path).trimmed());
+    if (!read || !module.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromUtf8(module.readAll()).split(u'\n').mid(0, count);
+    return inputs().write(QStringLiteral("module%1.py").arg(count), lines);
+}
+
+void pygmentsCase(benchmark::State& state, int lineCount, bool pinned)
+{
+    const QString module = pythonModuleLines(lineCount);
+    if (!pygmentsAvailable() || module.isEmpty()) {
+        state.SkipWithError("Pygments, PIL or the Python module is missing");
+        return;
+    }
+    std::vector<std::string> corv{CORVANE_CORV_PROGRAM, "--overwrite", "--output",
+                                  inputs().folder.filePath(QStringLiteral("corv-python.png")).toStdString(),
+                                  module.toStdString()};
+    std::vector<std::string> pygments{"/usr/bin/python3", "-m", "pygments", "-g", "-f", "png", "-o",
+                                      inputs().folder.filePath(QStringLiteral("pygments.png")).toStdString(),
+                                      module.toStdString()};
+    if (pinned) {
+        for (auto* command : {&corv, &pygments}) command->insert(command->begin(), {"/usr/bin/taskset", "-c", "0"});
+    }
+    run(corv);
+    run(pygments);
+    std::vector<double> corvTimes, pygmentsTimes;
+    double corvPeak = 0, pygmentsPeak = 0;
+    for (auto _ : state) {
+        const ProcessRun corvRun = run(corv);
+        const ProcessRun pygmentsRun = run(pygments);
+        if (corvRun.status != 0 || pygmentsRun.status != 0) {
+            state.SkipWithError("a program failed");
+            return;
+        }
+        state.SetIterationTime(corvRun.seconds);
+        corvTimes.push_back(corvRun.seconds);
+        pygmentsTimes.push_back(pygmentsRun.seconds);
+        corvPeak = std::max(corvPeak, corvRun.peakMegabytes);
+        pygmentsPeak = std::max(pygmentsPeak, pygmentsRun.peakMegabytes);
+    }
+    state.counters["corv_s"] = median(corvTimes);
+    state.counters["pygments_s"] = median(pygmentsTimes);
+    state.counters["ratio"] = median(corvTimes) / median(pygmentsTimes);
+    state.counters["corv_peak_MB"] = corvPeak;
+    state.counters["pygments_peak_MB"] = pygmentsPeak;
+}
+
 // A look that must be refused or bounded: the time and peak memory of corv alone.
 void hostileCase(benchmark::State& state, const char* look, int expectedStatus)
 {
@@ -246,6 +313,14 @@ void registerCases()
                 ->UseManualTime()
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
+        }
+    for (const int lines : {40, 400})
+        for (const bool pinned : {true, false}) {
+            const std::string name = "Corv/python" + std::to_string(lines) + "/againstPygments/" +
+                                     (pinned ? "oneCore" : "unpinned");
+            benchmark::RegisterBenchmark(name.c_str(), [lines, pinned](benchmark::State& state) {
+                pygmentsCase(state, lines, pinned);
+            })->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
         }
     benchmark::RegisterBenchmark("Corv/hostile/shadowBlur300", [](benchmark::State& state) {
         hostileCase(state, kWideBlurLook, 0);

@@ -1,11 +1,13 @@
 // What starting costs, side by side in one run: `corv --version` against a program that links only
-// what a still needs (QtGui and JavaScriptCore), run in turn. Each row also counts the shared
+// what a still needs (QtGui and JavaScriptCore) and prints, and against the same program starting
+// Qt before it prints, run in turn. Each row also counts the shared
 // libraries that the dynamic loader maps at the start of corv, of the application and of the two
 // yardsticks (the floor above and a bare Qt Widgets program), as `ldd` would list them.
 #include "bench/ProcessRun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -31,29 +33,44 @@ int loadedLibraries(const std::string& program)
     return lines;
 }
 
+double median(std::vector<double> values)
+{
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 void BM_CorvVersion(benchmark::State& state)
 {
     const std::vector<std::string> corv{CORVANE_CORV_PROGRAM, "--version"};
     const std::vector<std::string> floor{CORVANE_STILLS_FLOOR_PROGRAM};
-    // Both once before measuring, so that neither pays for a cold file cache.
+    const std::vector<std::string> startedFloor{CORVANE_STILLS_FLOOR_PROGRAM, "--start-gui"};
+    // Each once before measuring, so that none pays for a cold file cache.
     runSeconds(corv);
     runSeconds(floor);
-    double corvTotal = 0, floorTotal = 0;
+    runSeconds(startedFloor);
+    std::vector<double> corvTimes, floorTimes, startedTimes;
     for (auto _ : state) {
         const double corvSeconds = runSeconds(corv);
         const double floorSeconds = runSeconds(floor);
-        if (corvSeconds < 0 || floorSeconds < 0) {
+        const double startedSeconds = runSeconds(startedFloor);
+        if (corvSeconds < 0 || floorSeconds < 0 || startedSeconds < 0) {
             state.SkipWithError("a program failed");
             return;
         }
         state.SetIterationTime(corvSeconds);
-        corvTotal += corvSeconds;
-        floorTotal += floorSeconds;
+        corvTimes.push_back(corvSeconds);
+        floorTimes.push_back(floorSeconds);
+        startedTimes.push_back(startedSeconds);
     }
-    const auto runs = double(state.iterations());
-    state.counters["corv_ms"] = corvTotal / runs * 1000;
-    state.counters["floor_ms"] = floorTotal / runs * 1000;
-    state.counters["ratio"] = corvTotal / floorTotal;
+    // Medians: a busy machine delays single runs by far more than the programs differ.
+    const double corvMedian = median(corvTimes), floorMedian = median(floorTimes);
+    const double startedMedian = median(startedTimes);
+    state.counters["corv_ms"] = corvMedian * 1000;
+    state.counters["floor_ms"] = floorMedian * 1000;
+    state.counters["floor_started_ms"] = startedMedian * 1000;
+    state.counters["ratio"] = corvMedian / floorMedian;
+    state.counters["ratio_started"] = corvMedian / startedMedian;
     state.counters["libraries_corv"] = loadedLibraries(CORVANE_CORV_PROGRAM);
     state.counters["libraries_floor"] = loadedLibraries(CORVANE_STILLS_FLOOR_PROGRAM);
     state.counters["libraries_app"] = loadedLibraries(CORVANE_APP_PROGRAM);

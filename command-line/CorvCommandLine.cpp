@@ -97,15 +97,13 @@ int finish(const CommandResult& result)
     return result.error().status;
 }
 
-} // namespace
-
-int runCorv(std::vector<std::string> arguments)
+// Help and the version, printed; none when the command line asks for neither. A command line that
+// does not fit is left to the run, which tells so.
+std::optional<int> parse(CorvCommands& commands, const std::vector<std::string>& arguments)
 {
-    CorvCommands commands;
-    arguments = withDefaultCommand(std::move(arguments));
+    // CLI11 takes the arguments last to first.
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
     try {
-        // CLI11 takes the arguments last to first.
-        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
         commands.root.parse(reversed);
     } catch (const CLI::CallForHelp&) {
         printOut(commands.root.help());
@@ -113,6 +111,28 @@ int runCorv(std::vector<std::string> arguments)
     } catch (const CLI::CallForVersion&) {
         printOut(std::string(version) + "\n");
         return exitSuccess;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<int> answerWithoutStarting(const std::vector<std::string>& arguments)
+{
+    CorvCommands commands;
+    try {
+        return parse(commands, withDefaultCommand(arguments));
+    } catch (const CLI::ParseError&) {
+        return std::nullopt;
+    }
+}
+
+int runCorv(std::vector<std::string> arguments)
+{
+    CorvCommands commands;
+    arguments = withDefaultCommand(std::move(arguments));
+    try {
+        if (const auto answered = parse(commands, arguments)) return *answered;
     } catch (const CLI::ParseError& error) {
         return usageError(commands.root, error);
     }

@@ -41,16 +41,6 @@ std::string knownLanguage(const std::string& language)
     return {};
 }
 
-// Texts up to this size (about 250 lines of code) are highlighted too briefly for the script
-// engine's optimizing compilers to pay for the time and memory they take.
-constexpr qsizetype shortTextLength = 8 * 1024;
-
-bool isShortText(const SnapshotContent& content)
-{
-    const auto* text = std::get_if<QString>(&content);
-    return text && text->size() <= shortTextLength;
-}
-
 } // namespace
 
 CommandResult SnapshotCommand::run() const
@@ -61,7 +51,7 @@ CommandResult SnapshotCommand::run() const
     if (!snapshotContent) return std::unexpected(snapshotContent.error());
     if (auto sized = checkSize(*snapshotContent, *look); !sized) return std::unexpected(sized.error());
     // Before the highlighter's first use, which the language check below is.
-    if (isShortText(*snapshotContent)) SyntaxHighlight::prepareForOneShortText();
+    SyntaxHighlight::prepareForOneText();
     look->textAttributes.language = knownLanguage(language);
     auto png = render(std::move(*snapshotContent), *look);
     if (!png) return std::unexpected(png.error());

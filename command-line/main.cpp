@@ -24,6 +24,10 @@ void logQtMessage(QtMsgType type, const QMessageLogContext&, const QString& mess
 
 int main(int argc, char** argv)
 {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    // Help and the version are answered before anything starts.
+    if (const auto answered = corvane::answerWithoutStarting(arguments)) return *answered;
+
     // The tool never shows a window: it renders off screen, with or without a display, and
     // reaches the clipboard through the X server itself.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,6 +36,5 @@ int main(int argc, char** argv)
     int qtArgumentCount = 1;
     QGuiApplication application(qtArgumentCount, argv);
 
-    std::vector<std::string> arguments(argv + 1, argv + argc);
     return corvane::runCorv(std::move(arguments));
 }

@@ -43,7 +43,44 @@ QVariant PopUpButton::selectedValue() const
 
 void PopUpButton::selectValue(const QVariant& title)
 {
-    select(title.isValid() ? findText(title.toString(), Qt::MatchExactly) : -1);
+    int index = -1;
+    for (int item = 0; title.isValid() && item < count(); ++item)
+        if (itemText(item) == title.toString() && !itemData(item, unlistedRole).toBool()) {
+            index = item;
+            break;
+        }
+    if (showsUnlistedValue_) {
+        const QString text = title.isValid() ? title.toString() : QString();
+        if (index < 0 && !text.isEmpty()) {
+            index = itemForUnlistedValue(text);
+        } else if (const int unlisted = unlistedItem(); unlisted >= 0) {
+            const bool wasShowing = std::exchange(showing_, true);
+            removeItem(unlisted);
+            showing_ = wasShowing;
+            if (index > unlisted) --index;
+        }
+    }
+    select(index);
+}
+
+int PopUpButton::unlistedItem() const
+{
+    for (int item = 0; item < count(); ++item)
+        if (itemData(item, unlistedRole).toBool()) return item;
+    return -1;
+}
+
+int PopUpButton::itemForUnlistedValue(const QString& title)
+{
+    const bool wasShowing = std::exchange(showing_, true);
+    if (const int unlisted = unlistedItem(); unlisted >= 0) {
+        setItemText(unlisted, title);
+    } else {
+        insertItem(0, title);
+        setItemData(0, true, unlistedRole);
+    }
+    showing_ = wasShowing;
+    return unlistedItem();
 }
 
 QVariant PopUpButton::selectedTag() const

@@ -11,6 +11,7 @@ void FontSettingsView::setupViews()
 
     namePopUpView = makeRow<PopUpStackView>(localized("Font"));
     setFontFamilyItems(*namePopUpView->popUp);
+    namePopUpView->popUp->setShowsUnlistedValue(true);
     sizeStackView = makeRow<SliderStackView>(localized("Size"));
     sizeStackView->configure(8, 8, 400);
     colorStackView = makeRow<ColorStackView>(localized("Color"));

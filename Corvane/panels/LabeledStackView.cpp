@@ -294,7 +294,10 @@ void setPositionItems(PopUpButton& popUp, const std::vector<Position>& positions
 void setFontFamilyItems(PopUpButton& popUp)
 {
     popUp.clear();
-    for (const QString& family : QFontDatabase::families()) popUp.addItem(family);
+    // Qt also lists fontconfig's generic names ("Monospace", "Serif"), which are no installed
+    // family: a subtitle set in one would be drawn in the interface font.
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::hasFamily(family)) popUp.addItem(family);
 }
 
 QPushButton* addFolderButton(LabeledStackView& row, std::function<void()> action)

@@ -245,7 +245,8 @@ void setLocalizableEnumItems(PopUpButton& popUp)
     popUp.clear();
     for (const QString& raw : LocalizableEnum<E>::rawValues()) popUp.addItem(LocalizableEnum<E>::title(raw), raw);
 }
-// Fills a pop-up with the font families of the system, in its order, without represented objects.
+// Fills a pop-up with the installed font families of the system, in its order, without represented
+// objects.
 void setFontFamilyItems(PopUpButton& popUp);
 // Appends a folder button to the row that runs the action.
 QPushButton* addFolderButton(LabeledStackView& row, std::function<void()> action);

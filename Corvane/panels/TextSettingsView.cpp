@@ -26,6 +26,8 @@ void TextSettingsView::setupViews()
     titleView->setText(QStringLiteral("Text options"));
 
     fontNamePopUpView = makeRow<PopUpStackView>(QStringLiteral("Font:"));
+    // The default code font and fonts of documents made elsewhere need not be installed here.
+    fontNamePopUpView->popUp->setShowsUnlistedValue(true);
     fontSizeSliderView = makeRow<SliderStackView>(QStringLiteral("Font size:"));
     fontSizeSliderView->configure(8, 5, 60);
     paddingSliderView = makeRow<SliderStackView>(QStringLiteral("Padding:"));

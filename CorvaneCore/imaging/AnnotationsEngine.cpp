@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/NamedFont.h"
 #include "platform/graphics/QtColor.h"
 
 #include <QStringDecoder>
@@ -41,7 +42,7 @@ std::optional<AttributedText> AnnotationsEngine::attributedString(const std::str
         wren::AppLogger::error("cannot create attributed string");
         return std::nullopt;
     }
-    QFont qFont(font.name.empty() ? userInterfaceFontFamily() : QString::fromStdString(font.name));
+    QFont qFont = namedFont(font.name.empty() ? userInterfaceFontFamily() : QString::fromStdString(font.name));
     setFontPixelSize(qFont, font.size > 0 ? font.size : kDefaultFontSize);
     // Qt matches every face with bold and italic, synthesising them where the family has no
     // such face, so asking for the traits cannot fail here.

@@ -108,6 +108,11 @@ bool JavaScriptContext::isUndefined(JSValueRef value) const
     return JSValueIsUndefined(context_, value);
 }
 
+bool JavaScriptContext::isTrue(JSValueRef value) const
+{
+    return JSValueIsBoolean(context_, value) && JSValueToBoolean(context_, value);
+}
+
 std::optional<QString> JavaScriptContext::stringForm(JSValueRef value)
 {
     if (JSValueIsUndefined(context_, value) || JSValueIsNull(context_, value)) return std::nullopt;

@@ -36,6 +36,8 @@ public:
     JSValueRef boolean(bool value);
 
     bool isUndefined(JSValueRef value) const;
+    // Whether the value is the boolean true (not merely truthy).
+    bool isTrue(JSValueRef value) const;
     // The string form of a value; none for undefined and null, or when the conversion throws.
     std::optional<QString> stringForm(JSValueRef value);
     // An array whose elements are all strings; none for anything else.

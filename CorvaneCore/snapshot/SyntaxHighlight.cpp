@@ -40,7 +40,7 @@ QString readScript(const QString& path)
 
 } // namespace
 
-void SyntaxHighlight::prepareForOneShortText() { JavaScriptContext::leaveOutOptimizingCompilers(); }
+void SyntaxHighlight::prepareForOneText() { JavaScriptContext::leaveOutOptimizingCompilers(); }
 
 SyntaxHighlight& SyntaxHighlight::shared()
 {
@@ -123,13 +123,22 @@ std::optional<QString> SyntaxHighlight::highlightedHtml(const QString& code, con
 {
     std::lock_guard lock(mutex_);
     if (!highlightr_) return std::nullopt;
-    const auto answer =
-        language.isEmpty()
-            ? context_->call(highlightr_, QStringLiteral("highlightAuto"), {context_->string(code)})
-            : context_->call(highlightr_, QStringLiteral("highlight"),
-                             {context_->string(language), context_->string(code), context_->boolean(ignoreIllegals_)});
+    auto answer = language.isEmpty()
+                      ? context_->call(highlightr_, QStringLiteral("highlightAuto"), {context_->string(code)})
+                      : highlightIn(language, code, ignoreIllegals_);
+    // highlight.js gives up on the first construct it finds illegal for the language (Python 3's
+    // "->", for one) and answers the whole code plain. Valid code deserves its colours: colour it
+    // again past such constructs, as highlight.js's own page highlighting does.
+    if (!language.isEmpty() && !ignoreIllegals_ && context_->isTrue(context_->property(answer, QStringLiteral("illegal"))))
+        answer = highlightIn(language, code, true);
     if (context_->isUndefined(answer)) return std::nullopt;
     return context_->stringForm(context_->property(answer, QStringLiteral("value")));
+}
+
+JSValueRef SyntaxHighlight::highlightIn(const QString& language, const QString& code, bool ignoreIllegals)
+{
+    return context_->call(highlightr_, QStringLiteral("highlight"),
+                          {context_->string(language), context_->string(code), context_->boolean(ignoreIllegals)});
 }
 
 HighlightedText SyntaxHighlight::highlight(const QString& code, const QString& language, const ThemeAttributes& theme)

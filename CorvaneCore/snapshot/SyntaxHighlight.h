@@ -28,11 +28,12 @@ public:
 
     // The process-wide highlighter, created on first use and never released.
     static SyntaxHighlight& shared();
-    // For a program that highlights one short text and exits: the script engine then runs without
-    // its optimizing compilers, which pay for themselves only over long runs and hold memory of
-    // their own (a tenth of a 40-line snapshot's peak). Only a call before the first use of the
-    // highlighter counts.
-    static void prepareForOneShortText();
+    // For a program that highlights one text and exits: the script engine then runs without its
+    // optimizing compilers, which pay for themselves only over long runs and hold memory of their
+    // own (a tenth of a 40-line snapshot's peak). Texts of a few thousand lines are still
+    // highlighted sooner without them, on one core as on several. Only a call before the first
+    // use of the highlighter counts.
+    static void prepareForOneText();
 
     // Evaluates the highlight.js script found at that path; a script that cannot be read stops
     // the program, as any other missing resource of the core's bundle does.
@@ -64,6 +65,8 @@ public:
 
 private:
     std::optional<QString> highlightedHtml(const QString& code, const QString& language);
+    // hljs.highlight(language, code, ignoreIllegals); the caller holds the lock.
+    const OpaqueJSValue* highlightIn(const QString& language, const QString& code, bool ignoreIllegals);
 
     mutable std::mutex mutex_; // the context
     std::unique_ptr<JavaScriptContext> context_;

@@ -1,6 +1,7 @@
 #include "CorvaneCore/snapshot/ThemeTextStyle.h"
 
 #include "CorvaneCore/imaging/UserInterfaceFont.h"
+#include "platform/graphics/NamedFont.h"
 
 #include <QColor>
 
@@ -58,10 +59,11 @@ QFont themeFont(const ThemeAttributes& theme, bool bold, bool italic)
     // Sizes are in canvas units, one pixel each. Qt refuses sizes of zero or less; such a size
     // is taken as the font system's default of 12.
     const double size = theme.fontSize.value_or(13.0) > 0 ? theme.fontSize.value_or(13.0) : 12.0;
-    QFont font = theme.fontName ? QFont(QString::fromStdString(*theme.fontName)) : userInterfaceFont(size);
+    QFont font = theme.fontName ? namedFont(QString::fromStdString(*theme.fontName)) : userInterfaceFont(size);
     setFontPixelSize(font, size);
-    font.setBold(bold);
-    font.setItalic(italic);
+    // A face named by its PostScript name may be bold or italic itself; the span only adds to it.
+    if (bold) font.setBold(true);
+    if (italic) font.setItalic(true);
     return font;
 }
 

@@ -205,6 +205,63 @@ TEST(SyntaxHighlightStyling, EmptyLanguageDetectsTheLanguage)
     EXPECT_EQ(colorAt(text, code.indexOf("\"hi")), qColor("#FF8800"));
 }
 
+// A theme that gives each class its own colour, so that a text's colours tell its classes apart.
+ThemeAttributes distinctColourTheme()
+{
+    ThemeAttributes theme = testTheme();
+    theme.comment = Attribute(Color::hex("#808080"));
+    theme.number = Attribute(Color::hex("#00FFFF"));
+    theme.builtIn = Attribute(Color::hex("#FF00FF"));
+    theme.literal = Attribute(Color::hex("#800000"));
+    theme.type = Attribute(Color::hex("#008000"));
+    theme.params = Attribute(Color::hex("#000080"));
+    theme.meta = Attribute(Color::hex("#808000"));
+    theme.attribute = Attribute(Color::hex("#800080"));
+    theme.variable = Attribute(Color::hex("#008080"));
+    return theme;
+}
+
+// highlight.js gives up on the whole text at the first construct it finds illegal for the chosen
+// language, though the code is valid: each of these was drawn plain, in the base colour alone.
+TEST(SyntaxHighlightStyling, ValidCodeWithConstructsHighlightJsCallsIllegalIsColoured)
+{
+    const struct {
+        const char* what;
+        QString language;
+        QString code;
+        QString keyword; // a keyword of the code, after the construct
+    } snippets[] = {
+        {"Python with annotations", "python",
+         "from dataclasses import dataclass\n\n\n@dataclass(frozen=True)\nclass Point:\n    x: float\n"
+         "    y: float = 0.0\n\n    def scaled(self, factor: float = 2.0) -> \"Point\":\n"
+         "        \"\"\"A copy, further from the origin.\"\"\"\n"
+         "        return Point(self.x * factor, self.y * factor)  # never None\n",
+         "return"},
+        {"modern JavaScript", "javascript",
+         "export class Compteur {\n  #état = 0;\n  static #instances = 0;\n\n  incrémente(pas = 1) {\n"
+         "    this.#état += pas ?? 1;\n    return this.#état;\n  }\n}\n\n"
+         "export const charge = async (url) => {\n  const { data = [] } = await fetch(url).then((r) => r.json());\n"
+         "  return data?.map((item) => `${item.name}: ${item.value ** 2}`) ?? [];\n};\n",
+         "const"},
+        {"C++20", "cpp",
+         "#include <concepts>\n#include <span>\n\ntemplate <std::integral T>\n"
+         "[[nodiscard]] constexpr auto sum(std::span<const T> values) noexcept -> T {\n    T total{};\n"
+         "    for (auto v : values) total += v;\n    return total;\n}\n\n"
+         "struct Version {\n    int major = 0;\n    auto operator<=>(const Version&) const = default;\n};\n",
+         "struct"},
+    };
+    const auto theme = distinctColourTheme();
+    for (const auto& snippet : snippets) {
+        SCOPED_TRACE(snippet.what);
+        const auto text = SyntaxHighlight::shared().highlight(snippet.code, snippet.language, theme);
+        ASSERT_EQ(text.string, snippet.code);
+        QSet<QRgb> colours;
+        for (const auto& range : text.formats) colours.insert(range.format.foreground().color().rgba());
+        EXPECT_GE(colours.size(), 4);
+        EXPECT_EQ(colorAt(text, snippet.code.lastIndexOf(snippet.keyword)), qColor("#FF0000"));
+    }
+}
+
 TEST(SyntaxHighlightStyling, UnknownLanguageGivesThePlainForm)
 {
     const LogCapture log;

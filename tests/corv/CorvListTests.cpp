@@ -51,6 +51,24 @@ TEST_F(CorvTexts, HelpGoesToStandardOutput)
     EXPECT_TRUE(entries().isEmpty()) << entries().join(", ").toStdString();
 }
 
+// Help and the version start neither Qt nor the script engine: the loader never opens Qt's
+// platform plugin or the highlighter's script for them, as it does for a list.
+TEST_F(CorvTexts, VersionAndHelpAreAnsweredBeforeAnythingStarts)
+{
+    auto traced = environment();
+    traced.insert("LD_DEBUG", "files");
+    const auto opensPlugin = [](const CorvResult& result) { return result.standardError.contains("libqoffscreen"); };
+    for (const QStringList& arguments : {QStringList{"--version"}, QStringList{"--help"}, QStringList{"list", "--help"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const auto result = run(arguments).with(traced).run();
+        EXPECT_TRUE(result.exited && result.status == 0);
+        EXPECT_FALSE(opensPlugin(result));
+    }
+    const auto list = run({"list", "language"}).with(traced).run();
+    EXPECT_TRUE(list.exited && list.status == 0);
+    EXPECT_TRUE(opensPlugin(list));
+}
+
 TEST_F(CorvTexts, ListsPrintTheBuiltInNamesInTableOrder)
 {
     const auto themes = BuiltInThemes::names();

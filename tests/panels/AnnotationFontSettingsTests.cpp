@@ -68,14 +68,17 @@ TEST_F(AnnotationFontPanel, NameAndSizeFollowTheAnnotationBothWays)
     PopUpButton& names = *panel->namePopUpView->popUp;
     ASSERT_GT(names.count(), 2);
 
-    annotation->setFontName(names.itemText(1));
-    EXPECT_EQ(names.currentIndex(), 1);
+    // The last family: the annotation's own font, which this machine may lack, shows apart
+    // from the list until then.
+    const QString family = names.itemText(names.count() - 1);
+    annotation->setFontName(family);
+    EXPECT_EQ(names.currentText(), family);
     annotation->setFontSize(120);
     EXPECT_DOUBLE_EQ(panel->sizeStackView->slider->doubleValue(), 120);
 
     fontChanges = 0;
-    userChoose(names, 2);
-    EXPECT_EQ(annotation->fontName(), names.itemText(2));
+    userChoose(names, 1);
+    EXPECT_EQ(annotation->fontName(), names.itemText(1));
     userSlide(*panel->sizeStackView->slider, 400);
     EXPECT_DOUBLE_EQ(annotation->fontSize(), 400);
     EXPECT_EQ(fontChanges, 2) << "each edit re-measures the text on the overlay";

@@ -2,10 +2,13 @@
 #include "Corvane/controls/WFPopover.h"
 #include "Corvane/panels/FontSettingsView.h"
 #include "Corvane/panels/TextSettingsView.h"
+#include "CorvaneCore/imaging/AnnotationsEngine.h"
+#include "tests/panels/DrawnFonts.h"
 #include "tests/panels/SettingsValues.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
+#include <QFontDatabase>
 #include <QMetaProperty>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -123,6 +126,39 @@ TEST_F(FontSubPanel, RowsWithoutKeyPathStayUnbound)
     const RgbaColor before = settings.subtitlesColor();
     userPickColor(*font->colorStackView->colorWell, RgbaColor{0.5, 0.5, 0.5, 1});
     EXPECT_EQ(settings.subtitlesColor(), before);
+}
+
+// Annotations and subtitles draw in the family chosen; Qt's generic names ("Monospace", "Serif")
+// are no family of their own and are not offered. A family of one pitch keeps it.
+TEST_F(FontSubPanel, EveryOfferedFamilyDrawsInItself)
+{
+    FontSettingsView* font = open(subtitleFontKeys);
+    const PopUpButton& popUp = *font->namePopUpView->popUp;
+    ASSERT_GT(popUp.count(), 0);
+    for (int index = 0; index < popUp.count(); ++index) {
+        const QString family = popUp.itemText(index);
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_TRUE(QFontDatabase::hasFamily(family));
+        Font asked;
+        asked.name = family.toStdString();
+        asked.size = 20;
+        const auto text = AnnotationsEngine::attributedString("if (a) { b(); }", asked);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(QFontInfo(text->font).family(), family);
+        if (QFontDatabase::isFixedPitch(family)) {
+            EXPECT_TRUE(hasEqualAdvances(text->font));
+        }
+    }
+    EXPECT_FALSE(popUp.findText("Monospace") >= 0);
+}
+
+// A family that this machine lacks (a document made elsewhere) shows as it is stored.
+TEST_F(FontSubPanel, StoredFamilyTheListLacksShows)
+{
+    settings.setSubtitlesFontName("Helvetica Neue");
+    FontSettingsView* font = open(subtitleFontKeys);
+    EXPECT_EQ(font->namePopUpView->popUp->currentText(), "Helvetica Neue");
+    EXPECT_EQ(settings.subtitlesFontName(), "Helvetica Neue");
 }
 
 TEST(FontSubPanelAlone, WithoutSettingsNothingIsBound)

@@ -1,6 +1,10 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/panels/TextSettingsView.h"
 #include "Corvane/settings/AppData.h"
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
+#include "tests/panels/DrawnFonts.h"
 #include "tests/panels/SettingsValues.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
@@ -40,6 +44,7 @@ struct TextPanel : ::testing::Test {
 
 TEST_F(TextPanel, PopUpsListTheSharedNames)
 {
+    settings.setTextFontName(data.fontNamesArrayController()->stringList().value(0));
     EXPECT_EQ(itemTitles(*panel->fontNamePopUpView->popUp), data.fontNamesArrayController()->stringList());
     EXPECT_EQ(itemTitles(*panel->themePopUpView->popUp), data.themesArrayController()->stringList());
     EXPECT_EQ(itemTitles(*panel->languagePopUpView->popUp), data.languagesArrayController()->stringList());
@@ -61,8 +66,12 @@ TEST_F(TextPanel, EachControlWritesOnlyItsKey)
         QString key;
         QVariant written;
     } cases[] = {
-        {"font", [](TextSettingsView& view) { userChoose(*view.fontNamePopUpView->popUp, 0); }, "textFontName",
-         fonts.front()},
+        {"font",
+         [&fonts](TextSettingsView& view) {
+             PopUpButton& popUp = *view.fontNamePopUpView->popUp;
+             userChoose(popUp, popUp.findText(fonts.front()));
+         },
+         "textFontName", fonts.front()},
         {"font size past the top", [](TextSettingsView& view) { userSlide(*view.fontSizeSliderView->slider, 80); },
          "textFontSize", 60.0},
         {"font size past the bottom", [](TextSettingsView& view) { userSlide(*view.fontSizeSliderView->slider, 1); },
@@ -129,6 +138,60 @@ TEST_F(TextPanel, PopUpsFollowTheSharedListsWhileBound)
     themes.setStringList(QStringList{"Elsewhere"});
     EXPECT_EQ(itemTitles(popUp), original);
     themes.setStringList(original);
+}
+
+// The default code font ("Monaco") and fonts of documents made elsewhere are not installed here:
+// the box shows the stored name all the same, first and apart from the list, and only while it is
+// the choice. A theme the list lacks still shows no choice (above).
+TEST_F(TextPanel, FontPopUpShowsAStoredFontTheListLacks)
+{
+    PopUpButton& popUp = *panel->fontNamePopUpView->popUp;
+    const QStringList fonts = data.fontNamesArrayController()->stringList();
+    ASSERT_FALSE(fonts.isEmpty());
+    ASSERT_FALSE(fonts.contains("Monaco"));
+    settings.setTextFontName("Monaco");
+    EXPECT_EQ(popUp.currentText(), "Monaco");
+    EXPECT_EQ(itemTitles(popUp), QStringList{"Monaco"} + fonts);
+
+    userChoose(popUp, fonts.size());
+    EXPECT_EQ(settings.textFontName(), fonts.back());
+    EXPECT_EQ(itemTitles(popUp), fonts);
+    EXPECT_EQ(popUp.currentText(), fonts.back());
+
+    settings.setTextFontName("Menlo-Regular");
+    settings.setTextFontName("SF Mono");
+    EXPECT_EQ(itemTitles(popUp), QStringList{"SF Mono"} + fonts);
+    EXPECT_EQ(settings.textFontName(), "SF Mono");
+}
+
+// Fonts are listed under their faces' PostScript names, which Qt does not match: each must still
+// draw code in its own face (not the fallback sans), keeping the columns of the code.
+TEST_F(TextPanel, EveryOfferedFontDrawsCodeInItsOwnMonospacedFace)
+{
+    PopUpButton& popUp = *panel->fontNamePopUpView->popUp;
+    const QStringList fonts = data.fontNamesArrayController()->stringList();
+    ASSERT_FALSE(fonts.isEmpty());
+    const auto theme = BuiltInSnapshotAttributes::lookup("default")->resolvedThemeAttributes();
+    const QString code = "def area(r: float) -> float:\n    return 3.14 * r ** 2  # circle\n";
+    for (int index = 0; index < popUp.count(); ++index) {
+        userChoose(popUp, index);
+        const QString chosen = settings.textFontName();
+        SCOPED_TRACE(chosen.toStdString());
+        ASSERT_TRUE(fonts.contains(chosen));
+        TextAttributes text;
+        text.fontName = chosen.toStdString();
+        text.fontSize = 20;
+        text.language = "python";
+        const auto drawn = SnapshotFactory::attributedCode(code, text, theme);
+        ASSERT_FALSE(drawn.formats.isEmpty());
+        for (const auto& range : drawn.formats) {
+            QFont plain = range.format.font();
+            plain.setBold(false);
+            plain.setItalic(false);
+            EXPECT_TRUE(drawnPostScriptNames(plain).contains(chosen)) << drawnFamily(plain).toStdString();
+            EXPECT_TRUE(hasEqualAdvances(range.format.font()));
+        }
+    }
 }
 
 TEST_F(TextPanel, WithoutSettingsNothingIsBound)
