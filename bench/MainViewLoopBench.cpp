@@ -10,7 +10,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "bench/EditorDocuments.h"
 

@@ -1,7 +1,8 @@
 // The presets menu with 200 user presets in the application's folder (a temporary XDG data home):
 // - opening it: the menu is rebuilt from both lists on its way up and shown (target: under 50 ms);
-// - a hover preview on a 1920x1080 screenshot document: the pointed preset's file read, its look
-//   given the document's annotations and the preview rendered and shown (target: under 16 ms).
+// - a hover preview on a 1920x1080 screenshot document: the pointed preset's look (read when the
+//   folder was listed) given the document's annotations, and the preview rendered and shown
+//   (target: under 16 ms).
 //   Two presets of different looks take turns, so that every hover renders anew.
 // The preview is waited for until it is shown, as the editor renders it away from the GUI thread.
 // Run pinned, with --benchmark_repetitions=10.
@@ -32,7 +33,7 @@ constexpr int userPresetCount = 200;
 // background, the others differ only by name.
 void writeUserPresets()
 {
-    const std::filesystem::path folder = SnapshotSettingsManager().userSnapshotsSettingsURL();
+    const std::filesystem::path folder = SnapshotSettingsManager().userSnapshotsSettingsURL().value();
     for (int index = 0; index < userPresetCount; ++index) {
         SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
         settings.name = QStringLiteral("Preset %1").arg(index, 3, 10, QLatin1Char('0')).toStdString();

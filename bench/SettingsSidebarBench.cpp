@@ -12,7 +12,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/panels/ImageSettingsView.h"
 #include "Corvane/panels/RightSettingsViewController.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "bench/EditorDocuments.h"
 #include "bench/QtBenchmarks.h"

@@ -9,7 +9,7 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/panels/RightSettingsViewController.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 

@@ -3,12 +3,10 @@
 #include "commons/logging/AppLogger.h"
 
 #include <QRegularExpression>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <system_error>
 
@@ -62,20 +60,8 @@ CorvaneDocumentError writeError(int error)
 
 std::expected<void, CorvaneDocumentError> replacePackageFile(const fs::path& file, QByteArrayView bytes)
 {
-    // A name of its own beside the file: the rename below stays within one folder and one file
-    // system, and never meets an entry a link could have put there.
-    const fs::path beside =
-        file.parent_path() /
-        ("." + file.filename().string() + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString());
-    const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (descriptor < 0) return std::unexpected(writeError(errno));
-    int error = writeEveryByte(descriptor, bytes);
-    // Some file systems report a lack of space only when the file is closed.
-    if (::close(descriptor) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(beside.c_str(), file.c_str()) != 0) error = errno;
-    if (error == 0) return {};
-    ::unlink(beside.c_str());
-    return std::unexpected(writeError(error));
+    if (const int error = replaceRegularFile(file, bytes); error != 0) return std::unexpected(writeError(error));
+    return {};
 }
 
 fs::path partialPackagePath(const fs::path& package)

@@ -4,7 +4,7 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/PresetSettings.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 
 #include "Corvane/export/ExportManager.h"
 #include "Corvane/services/ErrorPresenter.h"

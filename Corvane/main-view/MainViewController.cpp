@@ -11,7 +11,7 @@
 #include "Corvane/main-view/GeometryChangeFilter.h"
 #include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/presets/PresetsManager.h"
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/services/ErrorPresenter.h"

@@ -8,7 +8,7 @@
 #include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/documents/SaveFailures.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/logging/AppLogger.h"

@@ -8,7 +8,7 @@
 #include "Corvane/documents/CorvaneDocumentError.h"
 #include "Corvane/documents/SaveFailures.h"
 #include "Corvane/main-view/PresetSettings.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/logging/AppLogger.h"
 

@@ -1,6 +1,6 @@
 #include "Corvane/panels/RightSettingsViewController.h"
 
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 
 #include <QVBoxLayout>
 

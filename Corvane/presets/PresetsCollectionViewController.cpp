@@ -75,13 +75,17 @@ void PresetsCollectionViewController::reloadPresets()
     items_.clear();
     for (std::size_t index = 0; index < shownPresets_.size(); ++index) {
         const Preset& preset = shownPresets_[index];
-        auto* cell = new QStandardItem(QString::fromStdString(preset.name.value_or(std::string())));
+        const QString name = QString::fromStdString(preset.name.value_or(std::string()));
+        // The tile draws the name; as the cell's display text the grid would draw it a second
+        // time under the tile. Assistive technology still reads it from the cell.
+        auto* cell = new QStandardItem;
+        cell->setData(name, Qt::AccessibleTextRole);
         cell->setSizeHint(QSize(tileSize, tileSize));
         cell->setEditable(false);
         model_.appendRow(cell);
 
         auto item = std::make_unique<PresetCollectionViewItem>(static_cast<int>(index));
-        item->presetView->setName(cell->text());
+        item->presetView->setName(name);
         item->actionsHandler = [this](PresetCollectionViewItem& tile, PresetViewAction action) { tileDidAct(tile, action); };
         presetsCollectionView_->setIndexWidget(model_.index(static_cast<int>(index), 0), item->loadView());
         items_.push_back(std::move(item));

@@ -1,28 +1,32 @@
 #include "Corvane/presets/PresetsToolbarMenuProvider.h"
 
+#include "Corvane/controls/ScrollingMenuStyle.h"
 #include "Corvane/presets/PresetsManager.h"
 #include "Corvane/presets/PresetsMenuTarget.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 
 #include <algorithm>
 
 namespace corvane {
 namespace {
 
-constexpr const char* presetFileProperty = "presetFile";
+// The widest a title is drawn, in average character widths: a longer name is shown cut in its
+// middle, so that one preset cannot stretch the menu across the screen.
+constexpr int widestTitle = 60;
 
-// The user presets, each with the file the manager listed it from. The presets manager keeps the
-// manager's order; a list that does not line up with it gets no files.
-std::vector<std::pair<Preset, std::optional<std::filesystem::path>>> userPresetsWithFiles(const PresetsManager& presets)
+// The user presets, each with the look the manager read when it listed the folder. The presets
+// manager keeps the manager's order; a list that does not line up with it gets no looks.
+std::vector<std::pair<Preset, std::shared_ptr<const SnapshotAttributes>>> userPresetsWithLooks(const PresetsManager& presets)
 {
     const std::vector<Preset> users = presets.userPresets();
     const auto& entries = presets.snapshotSettingsManager().userSnapshotSettings();
-    std::vector<std::pair<Preset, std::optional<std::filesystem::path>>> listed;
+    std::vector<std::pair<Preset, std::shared_ptr<const SnapshotAttributes>>> listed;
     for (std::size_t index = 0; index < users.size(); ++index) {
         const bool linedUp = users.size() == entries.size() && entries[index].id == users[index].id;
-        listed.emplace_back(users[index], linedUp ? entries[index].url : std::nullopt);
+        listed.emplace_back(users[index], linedUp ? entries[index].snapshotAttributes : nullptr);
     }
     return listed;
 }
@@ -33,6 +37,7 @@ void PresetsToolbarMenuProvider::setupMenu()
 {
     QMenu& menu = *toolbarMenu();
     menu.setObjectName(QString::fromLatin1(menuIdentifier));
+    ScrollingMenuStyle::install(menu);
     connect(&menu, &QMenu::aboutToShow, this, [this] { buildMenu(*toolbarMenu()); });
     connect(&menu, &QMenu::hovered, this, &PresetsToolbarMenuProvider::highlightItem);
     // The menu hides before the chosen item is triggered: the document's look comes back only
@@ -70,19 +75,13 @@ std::optional<Preset> PresetsToolbarMenuProvider::presetOf(const QAction* item)
     return item->data().value<Preset>();
 }
 
-std::optional<std::filesystem::path> PresetsToolbarMenuProvider::presetFileOf(const QAction* item)
-{
-    const QString file = item ? item->property(presetFileProperty).toString() : QString();
-    if (file.isEmpty()) return std::nullopt;
-    return std::filesystem::path(file.toStdString());
-}
-
 std::optional<SnapshotAttributes> PresetsToolbarMenuProvider::lookOf(const QAction& item, const Preset& preset) const
 {
-    if (const auto file = presetFileOf(&item)) {
-        auto settings = SnapshotSettingsManager::loadUserSnapshotSettings(*file);
-        if (!settings) return std::nullopt;
-        return std::move(settings->snapshotAttributes);
+    // A user preset's item carries the look its listing read: presets that store one name share
+    // one id, and only their files, read then, tell them apart.
+    if (const auto listed = listedLooks_.find(&item); listed != listedLooks_.end()) {
+        if (!listed->second) return std::nullopt;
+        return *listed->second;
     }
     const PresetsMenuTarget* view = mainView();
     if (!view) return std::nullopt;
@@ -92,13 +91,15 @@ std::optional<SnapshotAttributes> PresetsToolbarMenuProvider::lookOf(const QActi
 void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
 {
     menu.clear();
+    listedLooks_.clear();
     previewedItem_ = nullptr;
     PresetsMenuTarget* view = mainView();
     if (!view) return;
     const PresetsManager& presets = view->presetsManager();
     std::vector<ListedPreset> builtIns;
     for (Preset& preset : presets.builtInPresets()) builtIns.emplace_back(std::move(preset), std::nullopt);
-    std::vector<ListedPreset> users = userPresetsWithFiles(presets);
+    std::vector<ListedPreset> users;
+    for (auto& [preset, look] : userPresetsWithLooks(presets)) users.emplace_back(std::move(preset), std::move(look));
     const bool hasBuiltIns = !builtIns.empty();
     addPresetItems(menu, std::move(builtIns));
     if (users.empty()) return;
@@ -110,10 +111,15 @@ void PresetsToolbarMenuProvider::addPresetItems(QMenu& menu, std::vector<ListedP
 {
     // Presets of equal names keep the list's order: for user presets, the newest file first.
     std::ranges::stable_sort(presets, std::less<Preset>(), &ListedPreset::first);
-    for (const auto& [preset, file] : presets) {
-        QAction* item = menu.addAction(QString::fromStdString(preset.name.value_or(preset.id)));
+    const QFontMetrics metrics(menu.font());
+    const int widest = metrics.averageCharWidth() * widestTitle;
+    for (const auto& [preset, look] : presets) {
+        const QString name = QString::fromStdString(preset.name.value_or(preset.id));
+        const bool cut = name.size() > widestTitle && metrics.horizontalAdvance(name) > widest;
+        QAction* item = menu.addAction(cut ? metrics.elidedText(name, Qt::ElideMiddle, widest) : name);
+        if (cut) item->setToolTip(name);
         item->setData(QVariant::fromValue(preset));
-        if (file) item->setProperty(presetFileProperty, QString::fromStdString(file->string()));
+        if (look) listedLooks_.emplace(item, *look);
         setActionOf(*item, QStringLiteral("selectPreset:"));
         connect(item, &QAction::triggered, this, [this, item] { presetSelected(item); });
     }

@@ -4,8 +4,9 @@
 #include "Corvane/presets/Preset.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
-#include <filesystem>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,8 +36,6 @@ public:
 
     // The preset an item carries; none for an item that carries none.
     static std::optional<Preset> presetOf(const QAction* item);
-    // The file a user preset's item was listed from; none for a built-in preset.
-    static std::optional<std::filesystem::path> presetFileOf(const QAction* item);
 
 protected:
     friend class ToolbarMenuProvider;
@@ -45,16 +44,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using ListedPreset = std::pair<Preset, std::optional<std::filesystem::path>>;
+    // A preset with the look its listing read (user presets); built-in presets are looked up.
+    using ListedPreset = std::pair<Preset, std::optional<std::shared_ptr<const SnapshotAttributes>>>;
 
     PresetsMenuTarget* mainView() const;
     void addPresetItems(QMenu& menu, std::vector<ListedPreset> presets);
-    // The look of an item's preset, read from the item's own file when it has one: presets that
-    // store one name share one id, and only their files tell them apart. None when it cannot be
-    // had (logged by the manager).
+    // The look of an item's preset: for a user preset the one read from its own file when the
+    // folder was listed, so that no file is read while the pointer moves. None when there is none.
     std::optional<SnapshotAttributes> lookOf(const QAction& item, const Preset& preset) const;
     void restoreDocumentPreview();
 
+    // The looks of the user presets' items, as listed (null: the record holds none).
+    std::unordered_map<const QAction*, std::shared_ptr<const SnapshotAttributes>> listedLooks_;
     // The item whose look the preview shows; none while it shows the document's own.
     QPointer<QAction> previewedItem_;
     bool previewing_ = false;

@@ -4,6 +4,7 @@
 #include "Corvane/services/AppFolders.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/NotificationNames.h"
+#include "Corvane/settings/PropertyListBridge.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "commons/files/FileError.h"
 #include "commons/logging/AppLogger.h"
@@ -16,6 +17,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <system_error>
 
 namespace corvane {
@@ -38,11 +41,37 @@ std::unexpected<UserPresetsError> presetNotWritten(const PropertyListError& caus
                                                                               : UserPresetsError::cannotWrite);
 }
 
-fs::path presetsTemporaryFolder()
+// No folder to save in: the user is told why, with the folder and the system's reason.
+std::unexpected<UserPresetsError> presetsFolderMissing(const AppFolderFailure& failure)
 {
-    std::error_code ignored;
-    const fs::path folder = fs::temp_directory_path(ignored);
-    return folder.empty() ? fs::path("/tmp") : folder;
+    std::string reason = errorDescription(failure.error);
+    if (!failure.folder.empty()) reason += " \"" + failure.folder.string() + "\"";
+    reason += " " + (failure.reason.empty() ? errorFailureReason(failure.error).value_or("") : failure.reason);
+    const std::string description = errorDescription(UserPresetsError::noFolder);
+    wren::AppLogger::error(
+        wren::AppLogger::errorLine("saveUserSnapshotSettings(snapshotSettings:with:)", 144, description, reason));
+    presentError(PresentableError{description, reason});
+    return std::unexpected(UserPresetsError::noFolder);
+}
+
+// Whether a number anywhere in the tree is NaN or infinite. Depth-first without recursion: the
+// reader bounds the nesting, but not the width.
+bool holdsNonFiniteNumber(const Json& root)
+{
+    std::vector<const Json*> pending{&root};
+    while (!pending.empty()) {
+        const Json& value = *pending.back();
+        pending.pop_back();
+        if (value.is_number_float() && !std::isfinite(value.get<double>())) return true;
+        if (value.is_structured())
+            for (const Json& member : value) pending.push_back(&member);
+    }
+    return false;
+}
+
+PropertyListError refusedPreset(std::string reason)
+{
+    return {PropertyListError::Code::cannotDecode, std::move(reason)};
 }
 
 bool isHidden(const fs::path& item) { return item.filename().string().starts_with('.'); }
@@ -65,24 +94,26 @@ SnapshotSettingsManager::SnapshotSettingsManager(std::filesystem::path folder)
 SnapshotSettingsManager::SnapshotSettingsManager(std::optional<std::filesystem::path> folder) : folder_(std::move(folder))
 {
     for (const std::string& name : BuiltInSnapshotAttributes::names())
-        builtInSnapshoptSettings_.push_back({name, name, std::nullopt});
+        builtInSnapshoptSettings_.push_back({name, name, std::nullopt, nullptr});
     reloadUserSnapshotSettings();
 }
 
-std::filesystem::path SnapshotSettingsManager::userSnapshotsSettingsURL() const
+std::expected<std::filesystem::path, AppFolderFailure> SnapshotSettingsManager::userSnapshotsSettingsURL() const
 {
     fs::path folder;
     if (folder_) {
         folder = *folder_;
     } else {
-        const auto application = AppConfig::applicationSupportDirectoryURL(); // logs its own failure
-        if (!application) return presetsTemporaryFolder();
+        const auto application = AppConfig::locateApplicationSupportDirectory();
+        if (!application) {
+            logFolderFailure(application.error(), "userSnapshotsSettingsURL", 34);
+            return std::unexpected(application.error());
+        }
         folder = *application / AppFolders::snapshotSettings;
     }
-    const auto made = makeFolder(folder);
-    if (made) return *made;
-    logFolderFailure(made.error(), "userSnapshotsSettingsURL", 34);
-    return presetsTemporaryFolder();
+    auto made = makeFolder(folder);
+    if (!made) logFolderFailure(made.error(), "userSnapshotsSettingsURL", 34);
+    return made;
 }
 
 std::optional<SnapshotAttributes> SnapshotSettingsManager::snapshotAttributes(const std::string& id) const
@@ -92,10 +123,8 @@ std::optional<SnapshotAttributes> SnapshotSettingsManager::snapshotAttributes(co
         builtIn != builtInSnapshoptSettings_.end())
         return BuiltInSnapshotAttributes::lookup(builtIn->name);
     const auto user = std::ranges::find_if(userSnapshotSettings_, withId);
-    if (user == userSnapshotSettings_.end() || !user->url) return std::nullopt;
-    auto settings = loadUserSnapshotSettings(*user->url);
-    if (!settings) return std::nullopt;
-    return std::move(settings->snapshotAttributes);
+    if (user == userSnapshotSettings_.end() || !user->snapshotAttributes) return std::nullopt;
+    return *user->snapshotAttributes;
 }
 
 void SnapshotSettingsManager::reloadUserSnapshotSettings()
@@ -104,12 +133,14 @@ void SnapshotSettingsManager::reloadUserSnapshotSettings()
     if (!application) return; // no main event loop to publish on
     // The result is handed to the main thread, where a manager gone in the meantime is seen and
     // the result dropped.
+    // Without a folder nothing is listed, though the list is still published.
     QThreadPool::globalInstance()->start(
         [application, manager = QPointer<SnapshotSettingsManager>(this), folder = userSnapshotsSettingsURL(),
          listing = ++listingsStarted_] {
             QMetaObject::invokeMethod(
                 application,
-                [manager, listing, listed = retriveLoadableSnapshotSettings(folder)]() mutable {
+                [manager, listing,
+                 listed = folder ? retriveLoadableSnapshotSettings(*folder) : std::vector<DatedSettings>()]() mutable {
                     if (manager) manager->publish(listing, std::move(listed));
                 },
                 Qt::QueuedConnection);
@@ -135,25 +166,49 @@ std::vector<SnapshotSettingsManager::DatedSettings> SnapshotSettingsManager::ret
     for (fs::directory_iterator items(folder, error), end; !error && items != end; items.increment(error)) {
         const fs::directory_entry& item = *items;
         if (isHidden(item.path())) continue;
-        const bool directory = item.is_directory(error);
-        const auto modified = error ? fs::file_time_type() : item.last_write_time(error);
-        if (error) {
-            wren::AppLogger::error(wren::FileError{wren::FileError::Code::cannotRead, item.path(), {}, error},
+        // An entry whose status cannot be read (a link to nothing, say) is passed over alone.
+        std::error_code status;
+        const bool directory = item.is_directory(status);
+        const auto modified = status ? fs::file_time_type() : item.last_write_time(status);
+        if (status) {
+            wren::AppLogger::error(wren::FileError{wren::FileError::Code::cannotRead, item.path(), {}, status},
                                    "retriveLoadableSnapshotSettings()", 116);
-            break;
+            continue;
         }
         if (directory) continue;
         auto settings = loadUserSnapshotSettings(item.path());
         if (!settings) continue;
-        listed.emplace_back(modified, LoadableSnapshotSettings{settings->id, settings->name, item.path()});
+        std::shared_ptr<const SnapshotAttributes> look;
+        if (settings->snapshotAttributes)
+            look = std::make_shared<const SnapshotAttributes>(std::move(*settings->snapshotAttributes));
+        listed.emplace_back(modified,
+                            LoadableSnapshotSettings{settings->id, std::move(settings->name), item.path(), std::move(look)});
     }
     std::ranges::stable_sort(listed, std::ranges::greater(), &DatedSettings::first);
     return listed;
 }
 
+std::expected<SnapshotSettings, PropertyListError> SnapshotSettingsManager::readUserSnapshotSettings(
+    const std::filesystem::path& url)
+{
+    const auto bytes = SnapshotSettings::readBytes(url, maximumFileBytes);
+    if (!bytes) return std::unexpected(bytes.error());
+    const auto json = jsonFromPropertyList(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    if (!json) return std::unexpected(json.error());
+    // Checked in the stored tree, before decoding passes over any value: a preset holding such a
+    // number could be applied, but no document could be saved with it.
+    if (holdsNonFiniteNumber(*json)) return std::unexpected(refusedPreset("It holds a number that is not finite."));
+    SnapshotSettings settings;
+    if (auto status = decodeValue(*json, settings); !status)
+        return std::unexpected(PropertyListError::fromDecoding(status.error()));
+    if (settings.name.size() > maximumNameBytes)
+        return std::unexpected(refusedPreset("Its name is longer than " + std::to_string(maximumNameBytes) + " bytes."));
+    return settings;
+}
+
 std::optional<SnapshotSettings> SnapshotSettingsManager::loadUserSnapshotSettings(const std::filesystem::path& url)
 {
-    auto settings = SnapshotSettings::read(url);
+    auto settings = readUserSnapshotSettings(url);
     if (!settings) {
         wren::AppLogger::error("unable to read settings at "
                                + QUrl::fromLocalFile(QString::fromStdString(url.string())).toString().toStdString());
@@ -168,8 +223,10 @@ std::expected<std::filesystem::path, UserPresetsError> SnapshotSettingsManager::
     const SnapshotSettings& snapshotSettings, const QString& name)
 {
     if (const auto checked = checkName(name); !checked) return presetNotSaved(checked.error());
+    const auto folder = userSnapshotsSettingsURL();
+    if (!folder) return presetsFolderMissing(folder.error());
     const std::string utf8Name = name.toStdString();
-    const fs::path file = userSnapshotsSettingsURL() / (utf8Name + "." + std::string(fileExtension));
+    const fs::path file = *folder / (utf8Name + "." + std::string(fileExtension));
 
     SnapshotSettings preset = snapshotSettings;
     preset.id = presetId(utf8Name);

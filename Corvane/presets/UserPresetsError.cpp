@@ -8,6 +8,7 @@ std::string errorDescription(UserPresetsError error)
     case UserPresetsError::invalidName: return "The preset name cannot be used as a file name.";
     case UserPresetsError::cannotEncode: return "The settings could not be encoded.";
     case UserPresetsError::cannotWrite: return "The preset file could not be written.";
+    case UserPresetsError::noFolder: return "Presets cannot be saved.";
     }
     return "The preset could not be saved.";
 }

@@ -9,6 +9,7 @@ enum class UserPresetsError {
     invalidName,   // empty, or a name that is no plain file name
     cannotEncode,  // the settings do not encode
     cannotWrite,   // the folder or the file cannot be written
+    noFolder,      // there is no presets folder, and none can be made
 };
 
 std::string errorDescription(UserPresetsError error);

@@ -1,5 +1,7 @@
 #include "Corvane/settings/PropertyListBridge.h"
 
+#include "platform/system/BinaryPropertyList.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QXmlStreamReader>
@@ -10,6 +12,8 @@
 #include <cstdint>
 #include <limits>
 #include <system_error>
+#include <type_traits>
+#include <variant>
 
 // XML property lists are read with Qt's XML stream reader, which checks every element and gives
 // up on the first one it does not expect, whatever the bytes hold.
@@ -231,11 +235,47 @@ private:
     std::string out_;
 };
 
+// The tree of a binary property list, mapped as the XML reader maps its elements. Keys are kept
+// in their order; a later key of the same name replaces an earlier one, as in the XML form.
+Json jsonFromBinaryValue(const PropertyListValue& value)
+{
+    return std::visit(
+        [](const auto& content) -> Json {
+            using Content = std::decay_t<decltype(content)>;
+            if constexpr (std::is_same_v<Content, bool> || std::is_same_v<Content, std::int64_t>
+                          || std::is_same_v<Content, double>) {
+                return Json(content);
+            } else if constexpr (std::is_same_v<Content, QString>) {
+                return Json(content.toStdString());
+            } else if constexpr (std::is_same_v<Content, PropertyListValue::Array>) {
+                Json list = Json::array();
+                for (const PropertyListValue& member : content) list.push_back(jsonFromBinaryValue(member));
+                return list;
+            } else if constexpr (std::is_same_v<Content, PropertyListValue::Dictionary>) {
+                Json object = Json::object();
+                for (const PropertyListEntry& entry : content) object[entry.key.toStdString()] = jsonFromBinaryValue(entry.value);
+                return object;
+            } else {
+                return Json::binary({}); // null, data, dates and archive references: no record holds one
+            }
+        },
+        value.value);
+}
+
+constexpr std::string_view binaryMagic = "bplist00";
+
 } // namespace
 
-std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view xml)
+std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view bytes)
 {
-    return Reader(xml).read();
+    if (!bytes.starts_with(binaryMagic)) return Reader(bytes).read();
+    const auto list = readBinaryPropertyList(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!list) {
+        const auto error = list.error();
+        return std::unexpected(PropertyListError{PropertyListError::Code::notPropertyList,
+                                                 errorDescription(error) + " " + errorFailureReason(error).value_or("")});
+    }
+    return jsonFromBinaryValue(*list);
 }
 
 std::expected<std::string, PropertyListError> propertyListFromJson(const Json& json)

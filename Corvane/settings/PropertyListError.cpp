@@ -1,5 +1,7 @@
 #include "Corvane/settings/PropertyListError.h"
 
+#include <system_error>
+
 namespace corvane {
 
 PropertyListError PropertyListError::fromDecoding(const DecodingError& error)
@@ -10,6 +12,16 @@ PropertyListError PropertyListError::fromDecoding(const DecodingError& error)
 PropertyListError PropertyListError::fromEncoding(const EncodingError& error)
 {
     return {Code::cannotEncode, errorDescription(error) + " " + errorFailureReason(error).value_or("")};
+}
+
+PropertyListError PropertyListError::fromReading(RegularFileError error, int systemError, qint64 maximumBytes)
+{
+    std::string detail = errorDescription(error);
+    if (error == RegularFileError::unreadable && systemError != 0)
+        detail = std::generic_category().message(systemError) + ".";
+    if (error == RegularFileError::tooLarge)
+        detail = "The file is larger than " + std::to_string(maximumBytes) + " bytes, more than settings ever take.";
+    return {Code::cannotRead, std::move(detail)};
 }
 
 std::string errorDescription(const PropertyListError& error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/model/coding/CodingError.h"
+#include "platform/system/RegularFile.h"
 
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace corvane {
 struct PropertyListError {
     enum class Code {
         cannotRead,      // the file could not be opened or read
-        notPropertyList, // the bytes are not an XML property list
+        notPropertyList, // the bytes are not a property list (XML or binary)
         cannotDecode,    // the property list does not hold a record
         cannotEncode,    // the record holds a value a property list cannot (a NaN, say)
         cannotWrite,     // the file could not be written in one step
@@ -22,6 +23,9 @@ struct PropertyListError {
 
     static PropertyListError fromDecoding(const DecodingError& error);
     static PropertyListError fromEncoding(const EncodingError& error);
+    // A file that could not be read, with the system's own reason (`systemError`, an error number)
+    // where there is one; a file over `maximumBytes` is refused with that limit.
+    static PropertyListError fromReading(RegularFileError error, int systemError, qint64 maximumBytes);
 };
 
 std::string errorDescription(const PropertyListError& error);

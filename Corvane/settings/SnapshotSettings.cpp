@@ -5,19 +5,11 @@
 #include "CorvaneCore/model/coding/KeyedReader.h"
 #include "CorvaneCore/model/coding/KeyedWriter.h"
 #include "commons/files/FileUtils.h"
-#include "platform/system/UrlReader.h"
+#include "platform/system/RegularFile.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
-#include <QUrl>
+#include <system_error>
 
 namespace corvane {
-namespace {
-
-QString qtPath(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
-
-} // namespace
 
 SnapshotSettings::SnapshotSettings() : id(wren::FileUtils::uuidString()) {}
 
@@ -74,9 +66,9 @@ Encoded encodeValue(const SnapshotSettings& value)
     return std::move(out).finish();
 }
 
-std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::fromPropertyList(std::string_view xml)
+std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::fromPropertyList(std::string_view bytes)
 {
-    auto json = jsonFromPropertyList(xml);
+    auto json = jsonFromPropertyList(bytes);
     if (!json) return std::unexpected(std::move(json.error()));
     SnapshotSettings settings;
     if (auto status = decodeValue(*json, settings); !status)
@@ -91,16 +83,23 @@ std::expected<std::string, PropertyListError> SnapshotSettings::propertyList() c
     return propertyListFromJson(*json);
 }
 
+std::expected<QByteArray, PropertyListError> SnapshotSettings::readBytes(const std::filesystem::path& file,
+                                                                         qint64 maximumBytes)
+{
+    // A regular file only, within the size limit: a device or a pipe named as a settings file is
+    // refused, never read without end or waited on.
+    int systemError = 0;
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
+    auto bytes = readRegularFile(absolute.empty() ? file : absolute, maximumBytes, &systemError);
+    if (!bytes) return std::unexpected(PropertyListError::fromReading(bytes.error(), systemError, maximumBytes));
+    return std::move(*bytes);
+}
+
 std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::read(const std::filesystem::path& file)
 {
-    // A regular file only, within the reader's size limit: a device or a pipe named as a settings
-    // file is refused, never read without end or waited on.
-    const auto bytes = readUrl(QUrl::fromLocalFile(QFileInfo(qtPath(file)).absoluteFilePath()));
-    if (!bytes) {
-        const auto error = bytes.error();
-        return std::unexpected(
-            PropertyListError{PropertyListError::Code::cannotRead, errorFailureReason(error).value_or(errorDescription(error))});
-    }
+    const auto bytes = readBytes(file);
+    if (!bytes) return std::unexpected(bytes.error());
     return fromPropertyList(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
 }
 
@@ -108,13 +107,12 @@ std::expected<void, PropertyListError> SnapshotSettings::write(const std::filesy
 {
     auto xml = propertyList();
     if (!xml) return std::unexpected(std::move(xml.error()));
-    QSaveFile output(qtPath(file));
-    const auto failed = [&output] {
-        return std::unexpected(PropertyListError{PropertyListError::Code::cannotWrite, output.errorString().toStdString()});
-    };
-    if (!output.open(QIODevice::WriteOnly)) return failed();
-    if (output.write(xml->data(), static_cast<qint64>(xml->size())) != static_cast<qint64>(xml->size())) return failed();
-    if (!output.commit()) return failed();
+    // Written beside and renamed over the entry: a link named like the file is replaced, and what
+    // it points to is left alone.
+    const int error = replaceRegularFile(file, QByteArrayView(xml->data(), static_cast<qsizetype>(xml->size())));
+    if (error != 0)
+        return std::unexpected(PropertyListError{PropertyListError::Code::cannotWrite,
+                                                 std::generic_category().message(error) + "."});
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include "CorvaneCore/model/theme/ThemeAttributes.h"
 #include "CorvaneCore/model/values/Image.h"
 
+#include <QByteArray>
+
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -41,11 +43,15 @@ struct SnapshotSettings {
     // Clears what belongs to one content: annotations, effects, subtitles and the movie's times.
     void resetContentAttributes();
 
-    // The property-list form, and reading and writing it as a file. Writing replaces the file in
-    // one step, so a failed write leaves the old file whole.
-    static std::expected<SnapshotSettings, PropertyListError> fromPropertyList(std::string_view xml);
+    // The property-list form, and reading and writing it as a file. Any property-list form is read
+    // (XML or binary); the XML form is written. Writing replaces the file's entry in one step, so a
+    // failed write leaves the old file whole and a link at its name is replaced, not written through.
+    static std::expected<SnapshotSettings, PropertyListError> fromPropertyList(std::string_view bytes);
     std::expected<std::string, PropertyListError> propertyList() const;
     static std::expected<SnapshotSettings, PropertyListError> read(const std::filesystem::path& file);
+    // The bytes of a settings file: a regular file of at most `maximumBytes`.
+    static std::expected<QByteArray, PropertyListError> readBytes(const std::filesystem::path& file,
+                                                                  qint64 maximumBytes = 256 * 1024 * 1024);
     std::expected<void, PropertyListError> write(const std::filesystem::path& file) const;
 };
 

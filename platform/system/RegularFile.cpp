@@ -1,5 +1,7 @@
 #include "platform/system/RegularFile.h"
 
+#include <QUuid>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,9 +12,11 @@
 namespace corvane {
 namespace {
 
-RegularFileError openError(int error)
+RegularFileError openError(int error, int* systemError)
 {
-    return error == ENOENT || error == ENOTDIR ? RegularFileError::notFound : RegularFileError::unreadable;
+    if (error == ENOENT || error == ENOTDIR) return RegularFileError::notFound;
+    if (systemError) *systemError = error;
+    return RegularFileError::unreadable;
 }
 
 class Descriptor {
@@ -33,14 +37,15 @@ private:
 };
 
 // The open descriptor of a regular file, with its status.
-std::expected<Descriptor, RegularFileError> openRegular(const std::filesystem::path& path, struct stat& status)
+std::expected<Descriptor, RegularFileError> openRegular(const std::filesystem::path& path, struct stat& status,
+                                                       int* systemError = nullptr)
 {
     const char* name = path.c_str();
-    if (::stat(name, &status) != 0) return std::unexpected(openError(errno));
+    if (::stat(name, &status) != 0) return std::unexpected(openError(errno, systemError));
     if (!S_ISREG(status.st_mode)) return std::unexpected(RegularFileError::notRegularFile);
     Descriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return std::unexpected(openError(errno));
-    if (::fstat(file.get(), &status) != 0) return std::unexpected(RegularFileError::unreadable);
+    if (file.get() < 0) return std::unexpected(openError(errno, systemError));
+    if (::fstat(file.get(), &status) != 0) return std::unexpected(openError(errno, systemError));
     if (!S_ISREG(status.st_mode)) return std::unexpected(RegularFileError::notRegularFile);
     return file;
 }
@@ -58,10 +63,11 @@ std::string errorDescription(RegularFileError error)
     return "The file cannot be read.";
 }
 
-std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path, qint64 maximumBytes)
+std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path, qint64 maximumBytes,
+                                                            int* systemError)
 {
     struct stat status {};
-    const auto file = openRegular(path, status);
+    const auto file = openRegular(path, status, systemError);
     if (!file) return std::unexpected(file.error());
     if (status.st_size > maximumBytes) return std::unexpected(RegularFileError::tooLarge);
 
@@ -71,7 +77,10 @@ std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesyste
     for (;;) {
         const ssize_t count = ::read(file->get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::unexpected(RegularFileError::unreadable);
+        if (count < 0) {
+            if (systemError) *systemError = errno;
+            return std::unexpected(RegularFileError::unreadable);
+        }
         if (count == 0) return bytes;
         // The file may have grown since it was measured.
         if (bytes.size() + count > maximumBytes) return std::unexpected(RegularFileError::tooLarge);
@@ -89,6 +98,23 @@ int writeEveryByte(int descriptor, QByteArrayView bytes)
         bytes = bytes.sliced(written);
     }
     return 0;
+}
+
+int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes)
+{
+    // A name of its own beside the file: the rename below stays within one folder and one file
+    // system, and never meets an entry a link could have put there.
+    const std::filesystem::path beside =
+        file.parent_path() /
+        ("." + file.filename().string() + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString());
+    const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) return errno;
+    int error = writeEveryByte(descriptor, bytes);
+    // Some file systems report a lack of space only when the file is closed.
+    if (::close(descriptor) != 0 && error == 0) error = errno;
+    if (error == 0 && ::rename(beside.c_str(), file.c_str()) != 0) error = errno;
+    if (error != 0) ::unlink(beside.c_str());
+    return error;
 }
 
 std::expected<void, RegularFileError> checkRegularFile(const std::filesystem::path& path)

@@ -24,13 +24,20 @@ std::string errorDescription(RegularFileError error);
 // files. A pipe or device named there would block open() or read() for good, or have effects of
 // its own, so anything else is refused before it is opened; O_NONBLOCK keeps one swapped in
 // meanwhile from blocking the open, and the open descriptor is checked again. Links are followed.
-// Safe on any thread.
+// When given, `systemError` receives the error number of an unreadable file. Safe on any thread.
 std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path,
-                                                            qint64 maximumBytes = qint64(1) << 30);
+                                                            qint64 maximumBytes = qint64(1) << 30,
+                                                            int* systemError = nullptr);
 
 // Writes every byte to an open descriptor, going on after interruptions and short writes: 0, or
 // the error number of the failure.
 int writeEveryByte(int descriptor, QByteArrayView bytes);
+
+// Replaces the entry at the path in one step: the bytes are written beside it under a hidden name
+// of their own, then renamed over it. A link standing at the path is itself replaced, never written
+// through, and a reader (or a process killed meanwhile) sees the old file or the new one whole.
+// 0, or the error number of the failure (nothing is left beside the entry then).
+int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes);
 
 // The same checks for a reader of its own (a decoder that opens the path itself): true when the
 // path names a regular file that can be opened for reading.

@@ -7,7 +7,7 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/panels/RightSettingsViewController.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "platform/system/DefaultsStore.h"

@@ -1,14 +1,23 @@
 // The presets menu of the built program, used as a user does: a look saved as a preset, then
 // previewed from the settings button's menu on another document with the real pointer, left,
 // chosen and undone; found through the AT-SPI tree, operated through XTest, read from the screen.
+// Then the presets folder as others can leave it: links under preset names, huge and damaged
+// presets, and no folder at all.
+#include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "platform/system/X11Clipboard.h"
 #include "tests/app/DrivenProgramTest.h"
+#include "tests/support/ScaledDeadline.h"
+#include "tests/support/WindowResponsiveness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -63,8 +72,109 @@ std::vector<int> textLines(const QImage& menu)
     return centres;
 }
 
+namespace fs = std::filesystem;
+
+// The longest the window may leave input unanswered, and the time the program may take to end
+// once told to.
+constexpr std::chrono::milliseconds longestFreeze = testing::scaledDeadline(std::chrono::milliseconds(100));
+constexpr std::chrono::milliseconds promptQuit = testing::scaledDeadline(std::chrono::milliseconds(2000));
+
+std::string contentOf(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+}
+
+// A preset file holding a look with this background, under this name.
+enum class PresetExtra {
+    none,
+    bulk,       // 3 MB under a key no record knows
+    notFinite,  // a NaN in the look
+};
+void writePreset(const fs::path& file, const std::string& name, const char* background, PresetExtra extra = PresetExtra::none)
+{
+    SnapshotSettings settings;
+    settings.name = name;
+    settings.snapshotAttributes = BuiltInSnapshotAttributes::defaultValue();
+    settings.snapshotAttributes->drawBackground = true;
+    settings.snapshotAttributes->backgroundAttributes.type = BackgroundAttributes::BackgroundType::color;
+    settings.snapshotAttributes->backgroundAttributes.color = Color::hex(background);
+    std::string xml = settings.propertyList().value();
+    if (extra == PresetExtra::bulk)
+        xml.insert(xml.find("<key>id</key>"), "<key>unknown</key><string>" + std::string(3 << 20, 'x') + "</string>");
+    if (extra == PresetExtra::notFinite) {
+        const auto key = xml.find("<key>fontSize</key>");
+        const auto start = xml.find("<real>", key) + 6;
+        xml.replace(start, xml.find("</real>", key) - start, "nan");
+    }
+    std::ofstream(file, std::ios::binary) << xml;
+}
+
 class PresetsProgramTest : public testing::DrivenProgramTest {
 protected:
+    fs::path presetsFolder() const
+    {
+        return fs::path(home.filePath("data/com.wrenfold.Corvane/SnapshotSettings").toStdString());
+    }
+    // Asks the program to end and measures how long it takes; -1 when it does not.
+    static qint64 terminate(QProcess& process)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        process.terminate();
+        if (!process.waitForFinished(10000)) return -1;
+        return clock.elapsed();
+    }
+    // Pastes a screenshot as a new document, with the sidebar shown.
+    void pasteADocument(const QProcess& program)
+    {
+        ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(program);
+        auto clipboard = X11Clipboard::open(display.name().toStdString());
+        ASSERT_TRUE(clipboard && clipboard->publish(testing::screenshotPng(), "image/png"));
+        ASSERT_TRUE(clickOn({"Preview"}));
+        chord({XK_Control_L}, XK_v);
+        ASSERT_TRUE(control({"Background", "check box", "Background"})) << errors(program);
+        ASSERT_FALSE(settledPreview().isNull());
+    }
+    // The sidebar's "Save settings", under the name typed.
+    void saveSettingsAs(const char* name, const QProcess& program)
+    {
+        scrollSidebarDown({"Background", "check box", "Background"});
+        const auto save = placeOf({"Save settings", "push button"});
+        ASSERT_TRUE(save) << errors(program);
+        user.click(save->center().x(), save->center().y());
+        ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
+        typeName(name);
+        chord({}, XK_Return);
+    }
+    // Opens the presets menu from the settings button's arrow; its place and its lines of text
+    // once `lineCount` of them show.
+    std::optional<std::pair<QRect, std::vector<int>>> openPresetsMenu(std::size_t lineCount)
+    {
+        const auto button = placeOf({"Settings", "button menu", "main"});
+        if (!button) return std::nullopt;
+        const QImage closed = windows.screenshot();
+        user.click(button->right() - 4, button->center().y());
+        for (const QDeadlineTimer deadline(8000); !deadline.hasExpired();) {
+            QThread::msleep(200);
+            const QImage opened = windows.screenshot();
+            const auto menu = openedBelow(closed, opened, button->bottom() + 1);
+            if (!menu) continue;
+            std::vector<int> lines = textLines(opened.copy(*menu));
+            if (lines.size() == lineCount) return std::pair{*menu, std::move(lines)};
+        }
+        return std::nullopt;
+    }
+
     void typeName(const char* name)
     {
         for (const char* c = name; *c; ++c) chord({}, std::uint32_t(*c));
@@ -207,6 +317,111 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     user.click(line.x(), line.y());
     EXPECT_TRUE(previewBecomes(own)) << "one Undo brings the document's look back";
     keepScreenshot("presets-5-undone");
+}
+
+// What another account or program can leave in the presets folder: a link under the name a
+// preset is then saved as, a broken link, a file of 200 MB, a name of 10 MB, a look holding NaN
+// and a bulky but sound preset. The window never freezes while the menu lists, previews and
+// saves, nothing outside the program's folders is written, each refusal is logged with its reason
+// and one SIGTERM ends the program at once.
+TEST_F(PresetsProgramTest, HostilePresetFilesFreezeNothingAndWriteNothingOutside)
+{
+    const fs::path folder = presetsFolder();
+    fs::create_directories(folder);
+    const fs::path outside = fs::path(home.path().toStdString()) / "elsewhere";
+    fs::create_directories(outside);
+    const fs::path picture = outside / "picture.png";
+    std::ofstream(picture) << "the user's picture";
+    fs::create_symlink(picture, folder / "mine.snapshotsettings");
+    fs::create_symlink(folder / "nowhere", folder / "broken.snapshotsettings");
+    // Sparse: 200 MB on paper, nothing on the disk.
+    std::ofstream(folder / "huge.snapshotsettings").close();
+    fs::resize_file(folder / "huge.snapshotsettings", 200 << 20);
+    writePreset(folder / "long name.snapshotsettings", std::string(10 << 20, 'n'), "#00ff00");
+    writePreset(folder / "nan.snapshotsettings", "NaN", "#0000ff", PresetExtra::notFinite);
+    writePreset(folder / "bulky.snapshotsettings", "bulky", "#ff0000", PresetExtra::bulk);
+
+    QProcess& program = launch();
+    ASSERT_TRUE(application);
+    pasteADocument(program);
+    const QImage own = settledPreview();
+    const auto window = windows.mappedWindowOf(std::uint32_t(program.processId()));
+    ASSERT_TRUE(window);
+    testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
+    ASSERT_TRUE(watch.ready());
+
+    // "default", the separator and "bulky": every other file is left out.
+    const auto menu = openPresetsMenu(2);
+    ASSERT_TRUE(menu) << "the menu shows default and bulky" << errors(program);
+    const auto& [place, lines] = *menu;
+    const QPoint bulky(place.left() + place.width() / 3, place.top() + lines[1]);
+    const QPoint start(place.left() + place.width() / 3, place.top() + lines[0]);
+    movePointerTo(start, bulky);
+    EXPECT_NE(settledPreview(own), own) << "the bulky preset is previewed";
+    for (int pass = 0; pass < 3; ++pass) {
+        movePointerTo(bulky, start);
+        movePointerTo(start, bulky);
+    }
+    chord({}, XK_Escape);
+    EXPECT_TRUE(previewBecomes(own)) << errors(program);
+
+    saveSettingsAs("mine", program);
+    ASSERT_TRUE(promptCloses()) << errors(program);
+    for (const QDeadlineTimer deadline(10000); fs::is_symlink(folder / "mine.snapshotsettings") && !deadline.hasExpired();)
+        QThread::msleep(100);
+    watch.stop();
+    EXPECT_GT(watch.answers(), 10);
+    EXPECT_LE(watch.longestWait(), longestFreeze);
+
+    EXPECT_FALSE(fs::is_symlink(folder / "mine.snapshotsettings")) << "the link is replaced by the preset";
+    EXPECT_EQ(SnapshotSettings::read(folder / "mine.snapshotsettings").value_or(SnapshotSettings()).name, "mine");
+    EXPECT_EQ(contentOf(picture), "the user's picture");
+    EXPECT_EQ(namesIn(outside), std::vector<std::string>{"picture.png"});
+
+    const std::string log = errors(program);
+    EXPECT_NE(log.find("broken.snapshotsettings"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("The file is larger than 4194304 bytes"), std::string::npos) << log.substr(0, 4000);
+    EXPECT_NE(log.find("It holds a number that is not finite."), std::string::npos) << log.substr(0, 4000);
+    const qint64 quit = terminate(program);
+    EXPECT_GE(quit, 0) << "the program did not end";
+    EXPECT_LE(quit, promptQuit.count());
+    EXPECT_EQ(program.exitCode(), 0) << errors(program).substr(0, 4000);
+}
+
+// A file where the presets folder should be: nothing is listed, and a save is refused with its
+// reason rather than going to the shared temporary folder, where another account's preset and a
+// link to the user's picture lie in wait.
+TEST_F(PresetsProgramTest, WithoutAPresetsFolderNothingIsListedAndNothingSavedElsewhere)
+{
+    fs::create_directories(presetsFolder().parent_path());
+    std::ofstream(presetsFolder()) << "a file where the folder should be";
+    const fs::path shared = fs::path(home.path().toStdString()) / "shared";
+    fs::create_directories(shared);
+    const fs::path picture = fs::path(home.path().toStdString()) / "picture.png";
+    std::ofstream(picture) << "the user's picture";
+    fs::create_symlink(picture, shared / "mine.snapshotsettings");
+    writePreset(shared / "planted.snapshotsettings", "planted", "#ff0000");
+    extraEnvironment.insert("TMPDIR", QString::fromStdString(shared.string()));
+
+    QProcess& program = launch();
+    ASSERT_TRUE(application);
+    pasteADocument(program);
+    EXPECT_TRUE(openPresetsMenu(1)) << "the menu shows default alone" << errors(program);
+    chord({}, XK_Escape);
+
+    saveSettingsAs("mine", program);
+    EXPECT_TRUE(control({"Presets cannot be saved."})) << "the user is told" << errors(program);
+    keepScreenshot("presets-no-folder");
+    EXPECT_EQ(contentOf(picture), "the user's picture");
+    EXPECT_EQ(contentOf(presetsFolder()), "a file where the folder should be");
+    const std::vector<std::string> planted{"mine.snapshotsettings", "planted.snapshotsettings"};
+    EXPECT_EQ(namesIn(shared), planted);
+
+    // The alert is still up: one SIGTERM ends the program all the same.
+    const qint64 quit = terminate(program);
+    EXPECT_GE(quit, 0) << "the program did not end";
+    EXPECT_LE(quit, promptQuit.count());
+    EXPECT_EQ(program.exitCode(), 0) << errors(program).substr(0, 4000);
 }
 
 } // namespace

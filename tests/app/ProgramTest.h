@@ -59,6 +59,7 @@ protected:
     {
         auto environment = testing::privateDesktopEnvironment(display, busAddress, home);
         environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
+        environment.insert(extraEnvironment);
         environment.insert("CORVANE_LOG", "stderr");
         if (accessibility) enableAccessibility(environment);
         // The sanitizers' options, and the test's own sound server when it started one.
@@ -157,6 +158,8 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
     }
 
+    // Variables of the test's own, over the private desktop's, for the programs started next.
+    QProcessEnvironment extraEnvironment;
     VirtualDisplay display{"1280x800x24"};
     PrivateSessionBus bus;
     QString busAddress = bus.address();

@@ -3,7 +3,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 

@@ -5,7 +5,7 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/ParameterizableView.h"

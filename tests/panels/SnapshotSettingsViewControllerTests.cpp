@@ -3,7 +3,7 @@
 #include "Corvane/panels/BackgroundSettingsView.h"
 #include "Corvane/panels/ImageSettingsView.h"
 #include "Corvane/panels/RightSettingsViewController.h"
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/TemporaryXdgHomes.h"

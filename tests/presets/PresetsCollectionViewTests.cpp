@@ -1,5 +1,6 @@
 #include "Corvane/presets/PresetsCollectionViewController.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/WidgetMouse.h"
 
 #include <QEnterEvent>
@@ -99,6 +100,15 @@ TEST_F(PresetsCollectionTest, TheNameLineShowsTheNameCutToTheTileOrNothing)
     EXPECT_TRUE(tile(1).textField->text().endsWith(QChar(0x2026)));
     EXPECT_LE(tile(1).textField->fontMetrics().horizontalAdvance(tile(1).textField->text()), tile(1).width());
     EXPECT_EQ(tile(1).accessibleName(), QString::fromStdString(longName));
+}
+
+// Each tile draws its own name under its image; the grid draws nothing more, so every name
+// shows once.
+TEST_F(PresetsCollectionTest, EachNameShowsOnceUnderItsTile)
+{
+    show({{"a", "Ocean", false}, {"b", "Dark code", false}, {"c", "Blog header", false}, {"d", std::nullopt, true}});
+    ASSERT_EQ(tiles(), 4);
+    EXPECT_TRUE(matchesGolden(controller.grab().toImage(), "presets-grid"));
 }
 
 TEST_F(PresetsCollectionTest, TheListIsShownOnceWhenTheViewLoads)

@@ -67,8 +67,8 @@ TEST(PresetTest, EqualityTakesEveryFieldAndEqualPresetsHashAlike)
     }
     // Equal names but not the same preset: unordered, so a stable sort keeps them as they came.
     std::vector<Preset> twins = {{"second", "Twin", false}, {"first", "Twin", false}};
+    EXPECT_FALSE(twins[0] < twins[1] || twins[1] < twins[0]) << "the ids do not order them";
     std::ranges::stable_sort(twins, std::less<Preset>());
-    EXPECT_NE(twins[0], twins[1]);
     EXPECT_EQ(twins[0].id, "second");
 }
 

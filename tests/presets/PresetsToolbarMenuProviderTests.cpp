@@ -7,6 +7,8 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 
+#include <QKeyEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -253,31 +255,63 @@ TEST_F(PresetsMenuTest, PresetsOfOneNameEachUseTheirOwnFile)
     EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), "#00FF00FF");
 }
 
-// The file went away after the menu was filled: pointing at the item keeps the preview as it is,
-// choosing it changes nothing; the manager logs the read failure.
-TEST_F(PresetsMenuTest, APresetWhoseFileVanishedIsIgnored)
+// Each preset is read once, when the folder is listed: pointing at an item or choosing it reads
+// no file, so a file changed or gone since then neither holds up the pointer nor changes the look.
+TEST_F(PresetsMenuTest, ItemsShowTheLookReadWhenTheFolderWasListed)
 {
-    savePreset("Green", "#00ff00");
-    const fs::path gone = savePreset("Gone", "#ff0000");
+    const fs::path red = savePreset("Red", "#ff0000");
     open();
-    Q_EMIT menu().hovered(item("Green"));
-    settle();
-    fs::remove(gone);
-    const std::size_t before = rendered->count();
-
+    fs::remove(red);
     testing::CapturedLog log;
-    Q_EMIT menu().hovered(item("Gone"));
-    item("Gone")->trigger();
+    Q_EMIT menu().hovered(item("Red"));
     settle();
-    EXPECT_EQ(rendered->count(), before);
-    EXPECT_TRUE(log.containsError("unable to read settings at "));
-    EXPECT_EQ(undoSteps(), 0);
-    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), documentBackground);
+    EXPECT_EQ(backgroundOf(rendered->last()), "#FF0000FF");
+    item("Red")->trigger();
+    settle();
+    EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), "#FF0000FF");
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 
-    // Closing still restores the document's look over the green preview.
-    Q_EMIT menu().aboutToHide();
-    settle();
-    EXPECT_EQ(backgroundOf(rendered->last()), documentBackground);
+    testing::PostedNotifications listed("SnapshotSettingsListHasChanged");
+    userPresets->reloadUserSnapshotSettings();
+    ASSERT_TRUE(listed.waitForMoreThan(0));
+    open();
+    EXPECT_EQ(item("Red"), nullptr) << "the next listing drops it";
+}
+
+// More presets than the screen holds: the menu keeps to the screen and scrolls, so the last item
+// can be reached as the first can, and a very long name is cut rather than widening the menu.
+TEST_F(PresetsMenuTest, ALongMenuScrollsWithinTheScreen)
+{
+    fs::create_directories(folder);
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    const std::string longName(SnapshotSettingsManager::maximumNameBytes, 'w');
+    for (int index = 0; index < 2000; ++index) {
+        settings.name = index == 0 ? longName : QStringLiteral("Preset %1").arg(index, 4, 10, QLatin1Char('0')).toStdString();
+        ASSERT_TRUE(settings.write(folder / (std::to_string(index) + ".snapshotsettings")));
+    }
+    testing::PostedNotifications listed("SnapshotSettingsListHasChanged");
+    userPresets->reloadUserSnapshotSettings();
+    ASSERT_TRUE(listed.waitForMoreThan(0));
+
+    menu().popup(QPoint(0, 0));
+    ASSERT_TRUE(testing::waitFor([&] { return menu().isVisible(); }));
+    ASSERT_EQ(menu().actions().size(), 2002);
+    const QRect screen = menu().screen()->availableGeometry();
+    EXPECT_LE(menu().width(), screen.width());
+    EXPECT_LE(menu().height(), screen.height());
+    // Sorted last, the long name is shown cut, whole in its tip.
+    QAction* last = menu().actions().back();
+    EXPECT_LT(last->text().size(), 100);
+    EXPECT_EQ(last->toolTip().toStdString(), longName);
+    EXPECT_EQ(menu().actionGeometry(last).left(), menu().actionGeometry(menu().actions().front()).left())
+        << "one column";
+
+    // The End key makes the last item active and scrolls it into the menu.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QCoreApplication::sendEvent(&menu(), &end);
+    EXPECT_EQ(menu().activeAction(), last);
+    EXPECT_TRUE(menu().rect().contains(menu().actionGeometry(last))) << "scrolled into view";
+    menu().hide();
 }
 
 TEST_F(PresetsMenuTest, WithoutItsMainViewTheMenuDoesNothing)

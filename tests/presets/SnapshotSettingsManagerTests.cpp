@@ -1,6 +1,7 @@
 #include "Corvane/presets/SnapshotSettingsManager.h"
 #include "Corvane/services/NotificationNames.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "platform/system/BinaryPropertyList.h"
 #include "tests/presets/PresetsTesting.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,16 +31,42 @@ std::string md5Of(std::string_view name) { return SnapshotSettingsManager::prese
 // A preset file as another program (or an older version) may have left it.
 struct PresetFile {
     std::string path;                     // inside the folder
-    std::optional<std::string> storedName; // none: bytes that hold no record
+    std::optional<std::string> storedName; // none: bytes that hold no record (unless `bytes` are given)
     std::time_t modified = 1'700'000'000;
     std::optional<std::string> imageSize = std::nullopt; // none: a record without a look
+    std::optional<std::string> bytes = std::nullopt;     // the file's own bytes, as given
 };
+
+// A record stored as a binary property list, as other writers store them.
+std::string binaryPreset(const std::string& name)
+{
+    PropertyListValue::Dictionary look{{"imageSize", "w=7,h=7"}};
+    const PropertyListValue root(PropertyListValue::Dictionary{
+        {"id", "X"}, {"name", QString::fromStdString(name)}, {"snapshotAttributes", look}});
+    return writeBinaryPropertyList(root).toStdString();
+}
+
+// A valid record whose look holds a NaN, as an XML property list.
+std::string presetWithNaN(const std::string& name)
+{
+    SnapshotSettings settings;
+    settings.name = name;
+    settings.snapshotAttributes = BuiltInSnapshotAttributes::defaultValue();
+    std::string xml = settings.propertyList().value();
+    const std::string real = "<key>fontSize</key>";
+    const std::size_t at = xml.find(real);
+    const std::size_t start = xml.find("<real>", at), end = xml.find("</real>", at);
+    xml.replace(start, end - start, "<real>nan");
+    return xml;
+}
 
 void writePresetFile(const fs::path& folder, const PresetFile& file)
 {
     const fs::path path = folder / file.path;
     fs::create_directories(path.parent_path());
-    if (file.storedName) {
+    if (file.bytes) {
+        std::ofstream(path, std::ios::binary) << *file.bytes;
+    } else if (file.storedName) {
         SnapshotSettings settings;
         settings.id = "STORED-ID";
         settings.name = *file.storedName;
@@ -83,7 +111,10 @@ TEST_F(SnapshotSettingsManagerTest, AFolderIsListedNewestFirstWithTheNamesStored
         std::vector<PresetFile> files;
         std::vector<Listed> listed;
         std::size_t errorEntries = 0;
+        std::string reason = {}; // in the second error entry, for a refused file "refused"
     };
+    const std::string longName(SnapshotSettingsManager::maximumNameBytes + 1, 'n');
+    const std::string tooLarge(static_cast<std::size_t>(SnapshotSettingsManager::maximumFileBytes) + 1, ' ');
     const std::vector<Case> cases = {
         {"empty folder", {}, {}},
         {"newest first",
@@ -92,8 +123,17 @@ TEST_F(SnapshotSettingsManagerTest, AFolderIsListedNewestFirstWithTheNamesStored
         {"hidden file", {{".hidden.snapshotsettings", "Hidden"}, {"shown.snapshotsettings", "Shown"}},
          {{"Shown", "shown.snapshotsettings"}}},
         {"no extension", {{"plain", "Plain"}}, {{"Plain", "plain"}}},
-        {"corrupt file", {{"broken.snapshotsettings", std::nullopt, 300}, {"good.snapshotsettings", "Good", 100}},
-         {{"Good", "good.snapshotsettings"}}, 2},
+        {"corrupt file", {{"refused.snapshotsettings", std::nullopt, 300}, {"good.snapshotsettings", "Good", 100}},
+         {{"Good", "good.snapshotsettings"}}, 2, "The settings file is not a property list."},
+        {"binary property list", {{"binary.snapshotsettings", std::nullopt, 100, std::nullopt, binaryPreset("Binary")}},
+         {{"Binary", "binary.snapshotsettings"}}},
+        {"a number that is not finite",
+         {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt, presetWithNaN("NaN")},
+          {"good.snapshotsettings", "Good", 100}},
+         {{"Good", "good.snapshotsettings"}}, 2, "It holds a number that is not finite."},
+        {"a file over the limit", {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt, tooLarge}},
+         {}, 2, "The file is larger than 4194304 bytes"},
+        {"a name over the limit", {{"refused.snapshotsettings", longName, 300}}, {}, 2, "Its name is longer than 4096 bytes."},
         {"sub-folder", {{"inner/deep.snapshotsettings", "Deep"}, {"top.snapshotsettings", "Top"}},
          {{"Top", "top.snapshotsettings"}}},
         {"renamed file", {{"renamed.snapshotsettings", "Original"}}, {{"Original", "renamed.snapshotsettings"}}},
@@ -124,9 +164,10 @@ TEST_F(SnapshotSettingsManagerTest, AFolderIsListedNewestFirstWithTheNamesStored
         EXPECT_EQ(files, expectedFiles);
         ASSERT_EQ(log.errors().size(), c.errorEntries);
         if (c.errorEntries) {
-            const QString url = QUrl::fromLocalFile(QString::fromStdString((folder / "broken.snapshotsettings").string())).toString();
+            const QString url = QUrl::fromLocalFile(QString::fromStdString((folder / "refused.snapshotsettings").string())).toString();
             EXPECT_EQ(log.errors()[0], "unable to read settings at " + url.toStdString());
             EXPECT_TRUE(log.errors()[1].starts_with("loadUserSnapshotSettings(at:):159 error : ")) << log.errors()[1];
+            EXPECT_NE(log.errors()[1].find(c.reason), std::string::npos) << log.errors()[1];
         }
     }
 }
@@ -149,7 +190,10 @@ TEST_F(SnapshotSettingsManagerTest, AListingOvertakenByALaterOneIsDropped)
         using SnapshotSettingsManager::SnapshotSettingsManager;
         fs::path slow, quick;
         mutable int readings = 0;
-        fs::path userSnapshotsSettingsURL() const override { return readings++ == 0 ? slow : quick; }
+        std::expected<fs::path, AppFolderFailure> userSnapshotsSettingsURL() const override
+        {
+            return readings++ == 0 ? slow : quick;
+        }
     };
     const auto full = folder / "full";
     for (int index = 0; index < 1500; ++index)
@@ -257,21 +301,37 @@ TEST_F(SnapshotSettingsManagerTest, AFailedWriteIsLoggedAndShownAndRelistsNothin
     EXPECT_TRUE(fs::is_directory(folder / "Look.snapshotsettings"));
 }
 
-TEST_F(SnapshotSettingsManagerTest, AFolderThatCannotBeMadeGivesTheTemporaryFolder)
+// Whatever stands where the folder should be, no other folder serves instead: a shared one
+// would list what other accounts planted there and save through their links.
+TEST_F(SnapshotSettingsManagerTest, WithoutItsFolderNothingIsListedAndASaveSaysWhy)
 {
     { std::ofstream(folder / "file") << "a file where a folder should be"; }
-    // A temporary folder of the test's own, which the manager then lists.
     const fs::path temporary = folder / "temporary";
     fs::create_directories(temporary);
+    writePresetFile(temporary, {"planted.snapshotsettings", "Planted"});
     const std::optional<std::string> savedTemporary =
         std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
     ::setenv("TMPDIR", temporary.c_str(), 1);
     {
         const testing::CapturedLog log;
-        const SnapshotSettingsManager manager(folder / "file" / "Presets");
-        EXPECT_EQ(manager.userSnapshotsSettingsURL(), temporary);
+        const std::size_t seen = listChanges.count();
+        RelistCountingManager manager(folder / "file" / "Presets");
+        EXPECT_FALSE(manager.userSnapshotsSettingsURL());
         ASSERT_FALSE(log.errors().empty());
         EXPECT_TRUE(log.errors()[0].starts_with("userSnapshotsSettingsURL:34 error : ")) << log.errors()[0];
+        ASSERT_TRUE(listChanges.waitForMoreThan(seen)) << "an empty list is still published";
+        EXPECT_TRUE(manager.userSnapshotSettings().empty());
+
+        const auto saved = manager.saveUserSnapshotSettings(SnapshotSettings::makeBuiltInDefault(), "Look");
+        ASSERT_FALSE(saved);
+        EXPECT_EQ(saved.error(), UserPresetsError::noFolder);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented[0].description, "Presets cannot be saved.");
+        ASSERT_TRUE(presented[0].failureReason);
+        EXPECT_NE(presented[0].failureReason->find((folder / "file" / "Presets").string()), std::string::npos)
+            << *presented[0].failureReason;
+        EXPECT_TRUE(log.containsError("saveUserSnapshotSettings(snapshotSettings:with:):144 error : Presets cannot be saved."));
+        EXPECT_EQ(manager.relistings, 0) << "a save that failed relists nothing";
         testing::settleListings();
     }
     if (savedTemporary) {
@@ -279,6 +339,44 @@ TEST_F(SnapshotSettingsManagerTest, AFolderThatCannotBeMadeGivesTheTemporaryFold
     } else {
         ::unsetenv("TMPDIR");
     }
+    std::vector<std::string> inTemporary;
+    for (const auto& item : fs::directory_iterator(temporary)) inTemporary.push_back(item.path().filename().string());
+    EXPECT_EQ(inTemporary, std::vector<std::string>{"planted.snapshotsettings"}) << "nothing saved in a shared folder";
+}
+
+// A link that stands where the broken one points leads nowhere: it is passed over with its log
+// line, and every other preset is listed whatever the folder's order.
+TEST_F(SnapshotSettingsManagerTest, ABrokenLinkIsPassedOverAlone)
+{
+    for (int index = 0; index < 20; ++index)
+        writePresetFile(folder, {"p" + std::to_string(index) + ".snapshotsettings", "p" + std::to_string(index)});
+    fs::create_symlink(folder / "nowhere", folder / "broken.snapshotsettings");
+    const testing::CapturedLog log;
+    const auto manager = listedManager();
+    EXPECT_EQ(manager->userSnapshotSettings().size(), 20u);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_TRUE(log.errors()[0].starts_with("retriveLoadableSnapshotSettings():116 error : ")) << log.errors()[0];
+    EXPECT_NE(log.errors()[0].find("broken.snapshotsettings"), std::string::npos) << log.errors()[0];
+}
+
+// A link planted under a preset's name, pointing at a file of the user's: a save replaces the
+// link with the preset and leaves that file alone.
+TEST_F(SnapshotSettingsManagerTest, ASaveReplacesALinkAtItsNameAndNotWhereItPoints)
+{
+    const fs::path picture = folder.parent_path() / "picture.png";
+    { std::ofstream(picture) << "the user's picture"; }
+    fs::create_symlink(picture, folder / "Look.snapshotsettings");
+    const auto manager = listedManager();
+    const auto saved = manager->saveUserSnapshotSettings(SnapshotSettings::makeBuiltInDefault(), "Look");
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(*saved)));
+    EXPECT_EQ(SnapshotSettings::read(*saved)->name, "Look");
+    std::ifstream kept(picture);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's picture");
+    std::vector<std::string> files;
+    for (const auto& item : fs::directory_iterator(folder)) files.push_back(item.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Look.snapshotsettings"}) << "nothing left beside it";
+    fs::remove(picture);
 }
 
 TEST_F(SnapshotSettingsManagerTest, ALookIsFoundByIdInTheBuiltInsThenInTheNewestFile)
@@ -290,7 +388,9 @@ TEST_F(SnapshotSettingsManagerTest, ALookIsFoundByIdInTheBuiltInsThenInTheNewest
         writePresetFile(folder, file);
     const auto manager = listedManager();
     ASSERT_EQ(manager->userSnapshotSettings().size(), 4u);
+    // Each file is read once, when the folder is listed: a look-up reads nothing.
     fs::remove(folder / "gone.snapshotsettings");
+    writePresetFile(folder, {"newer.snapshotsettings", "Twin", 200, "w=9,h=9"});
 
     struct Case {
         std::string id;
@@ -300,7 +400,7 @@ TEST_F(SnapshotSettingsManagerTest, ALookIsFoundByIdInTheBuiltInsThenInTheNewest
     };
     const auto builtInSize = BuiltInSnapshotAttributes::defaultValue().imageSize;
     for (const Case& c : {Case{"default", true, builtInSize, 0}, Case{md5Of("Twin"), true, "w=2,h=2", 0},
-                          Case{md5Of("Bare"), false, std::nullopt, 0}, Case{md5Of("Gone"), false, std::nullopt, 2},
+                          Case{md5Of("Bare"), false, std::nullopt, 0}, Case{md5Of("Gone"), true, "w=3,h=3", 0},
                           Case{"no such id", false, std::nullopt, 0}, Case{md5Of("Nobody"), false, std::nullopt, 0}}) {
         SCOPED_TRACE(c.id);
         const testing::CapturedLog log;
@@ -312,7 +412,7 @@ TEST_F(SnapshotSettingsManagerTest, ALookIsFoundByIdInTheBuiltInsThenInTheNewest
         EXPECT_EQ(log.errors().size(), c.errorEntries);
     }
     EXPECT_EQ(manager->builtInSnapshoptSettings(),
-              (std::vector<LoadableSnapshotSettings>{{"default", "default", std::nullopt}}));
+              (std::vector<LoadableSnapshotSettings>{{"default", "default", std::nullopt, nullptr}}));
 }
 
 } // namespace

@@ -216,17 +216,49 @@ TEST(SnapshotSettingsTest, AFailedWriteLeavesTheOldFileWhole)
 }
 
 // Only a regular file is read: a device would be read without end and a pipe waited on forever.
-TEST(SnapshotSettingsTest, ReadsOnlyRegularFiles)
+// Each refusal gives its own reason; a regular file that fails to read gives the system's.
+TEST(SnapshotSettingsTest, ReadsOnlyRegularFilesAndSaysWhyNot)
 {
     QTemporaryDir folder;
     const QString pipe = folder.filePath("settings.fifo");
     ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
-    for (const QString& path : {pipe, QStringLiteral("/dev/zero"), folder.path()}) {
-        const auto settings = SnapshotSettings::read(path.toStdString());
-        ASSERT_FALSE(settings) << path.toStdString();
+    struct Case {
+        QString path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{pipe, "It is not a regular file."}, Case{"/dev/zero", "It is not a regular file."},
+                          Case{folder.path(), "It is not a regular file."},
+                          Case{folder.filePath("missing"), "There is no file there."},
+                          // A regular file whose first page is mapped to nothing: reading it fails.
+                          Case{"/proc/self/mem", "Input/output error."}}) {
+        const auto settings = SnapshotSettings::read(c.path.toStdString());
+        ASSERT_FALSE(settings) << c.path.toStdString();
         EXPECT_EQ(settings.error().code, PropertyListError::Code::cannotRead);
-        EXPECT_NE(settings.error().detail.find("regular files"), std::string::npos) << settings.error().detail;
+        EXPECT_EQ(settings.error().detail, c.reason) << c.path.toStdString();
     }
+}
+
+// Any property-list form is read: the binary form holds the same record as the XML one.
+TEST(SnapshotSettingsTest, ReadsBinaryPropertyLists)
+{
+    QTemporaryDir folder;
+    const std::string file = folder.filePath("binary.snapshotsettings").toStdString();
+    python("import plistlib,sys\n"
+           "plistlib.dump({'id':'X','name':'bin','snapshotAttributes':{'drawLogo':True,"
+           "'textAttributes':{'fontSize':21.5,'padding':{'top':-4}},'imageSize':'w=640'}},open(sys.argv[1],'wb'),"
+           "fmt=plistlib.FMT_BINARY)",
+           {QString::fromStdString(file)});
+    const auto settings = SnapshotSettings::read(file);
+    ASSERT_TRUE(settings) << errorDescription(settings.error()) << " " << settings.error().detail;
+    EXPECT_EQ(settings->name, "bin");
+    EXPECT_TRUE(settings->snapshotAttributes->drawLogo);
+    EXPECT_EQ(settings->snapshotAttributes->textAttributes.fontSize, 21.5);
+    EXPECT_EQ(settings->snapshotAttributes->textAttributes.padding.top, -4);
+    EXPECT_EQ(settings->snapshotAttributes->imageSize, "w=640");
+
+    const auto damaged = SnapshotSettings::fromPropertyList("bplist00 and nothing that follows");
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error().code, PropertyListError::Code::notPropertyList);
 }
 
 } // namespace

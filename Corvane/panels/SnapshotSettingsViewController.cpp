@@ -1,4 +1,4 @@
-#include "Corvane/presets/SnapshotSettingsViewController.h"
+#include "Corvane/panels/SnapshotSettingsViewController.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/panels/AnnotationsSettingsView.h"
