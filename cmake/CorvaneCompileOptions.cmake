@@ -14,6 +14,8 @@ if(CORVANE_SANITIZE)
   target_compile_options(corvane_compile_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corvane_compile_options INTERFACE -fsanitize=address,undefined)
+  # Tests whose subject is a deadline scale it by the sanitizers' slowdown (tests/support/SanitizerScaled.h).
+  target_compile_definitions(corvane_compile_options INTERFACE CORVANE_SANITIZE=1)
 endif()
 
 # Adds a library of the project: its sources, the shared options, and the source root as the

@@ -9,20 +9,22 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/services/AppFolders.h"
+#include "Corvane/services/ClipboardReader.h"
 #include "Corvane/services/NotificationNames.h"
+#include "Corvane/services/QuitHolds.h"
 #include "Corvane/services/UserNotification.h"
 #include "CorvaneCore/imaging/CoreStartup.h"
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/notifications/NotificationCenter.h"
 
-#include <QClipboard>
-#include <QMimeData>
+#include <QApplication>
 #include <QCoreApplication>
-#include <QGuiApplication>
+#include <QMimeData>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <utility>
 #include <variant>
 
 namespace corvane {
@@ -76,7 +78,8 @@ void AppDelegate::openUrls(const QList<QUrl>& urls)
     if (const auto* text = std::get_if<TextRequest>(&*request)) {
         editor->newDocumentWithContent(text->text);
     } else if (std::holds_alternative<ClipboardRequest>(*request)) {
-        if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) editor->loadContent(*data);
+        ClipboardReader::read(*editor, ClipboardReader::Kinds::filesTextOrPicture,
+                              [editor](const QMimeData& data) { (void)editor->loadContent(data); });
     }
 }
 
@@ -87,8 +90,21 @@ void AppDelegate::installQuitHandler()
 
 void AppDelegate::handleQuitEvent()
 {
+    const bool again = std::exchange(quitting_, true);
     wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
-    QCoreApplication::quit();
+    // A second signal while work still holds the quit ends the program now.
+    if (again) return endEventLoop();
+    QuitHolds::shared().whenReleased(quitHoldLimit, [] { endEventLoop(); });
+}
+
+// Every window is asked to close, as a quit from the menu asks, but none can refuse: a sheet whose
+// closing cancels its work (an export's) cancels it, and the program ends all the same. Ending the
+// loop ends the nested ones of modal boxes too, and no new one starts.
+void AppDelegate::endEventLoop()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->close();
+    QCoreApplication::exit(0);
 }
 
 void AppDelegate::applicationWillTerminate()

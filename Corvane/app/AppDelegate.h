@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 
 class QAction;
@@ -42,10 +43,13 @@ public:
     // waiting for its save, and every save of a document is waited for.
     void applicationWillTerminate();
 
-    // SIGTERM and SIGINT: "ForceApplicationQuit" lets open windows close themselves, then the
-    // event loop ends.
+    // SIGTERM and SIGINT, in any state: "ForceApplicationQuit" lets open windows close themselves
+    // and running work end; the event loop ends once no work holds the quit (QuitHolds), at the
+    // latest after quitHoldLimit, or at a second signal. Every quit goes through here.
     void installQuitHandler();
     void handleQuitEvent();
+    // What work holding the quit may take, within the two seconds a quit may take as a whole.
+    static constexpr std::chrono::milliseconds quitHoldLimit{1200};
 
     // The "Show Main Window" menu action: shows the window again once it exists; never disabled.
     void showMainWindowAction();
@@ -54,7 +58,10 @@ public:
     MainWindowController* mainWindowController() const { return mainWindowController_.get(); }
 
 private:
+    static void endEventLoop();
+
     std::unique_ptr<MainWindowController> mainWindowController_;
+    bool quitting_ = false;
     std::unique_ptr<QuitSignals> quitSignals_;
 };
 

@@ -1,10 +1,12 @@
 #include "Corvane/controls/ImageWell.h"
 
 #include "Corvane/controls/ValueBinding.h"
+#include "Corvane/services/ClipboardReader.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "platform/graphics/ImageDecoding.h"
+#include "platform/system/LocalFilePath.h"
 #include "platform/system/RegularFile.h"
 
-#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -26,6 +28,7 @@ std::string errorDescription(ImageWellError error)
     case ImageWellError::notLocalFile: return "Only pictures from this computer can be used.";
     case ImageWellError::unreadable: return "The picture file could not be read.";
     case ImageWellError::notAPicture: return "The file is not a picture.";
+    case ImageWellError::tooLarge: return "The picture is too large.";
     }
     return "The picture could not be used.";
 }
@@ -36,6 +39,7 @@ std::optional<std::string> errorFailureReason(ImageWellError error)
     case ImageWellError::notLocalFile: return "Pictures are never downloaded; save the picture first, then drop the file.";
     case ImageWellError::unreadable: return "Only regular files that can be opened are read.";
     case ImageWellError::notAPicture: return "Use a PNG, JPEG, TIFF or another picture format.";
+    case ImageWellError::tooLarge: return "Use a smaller picture: at most 256 MB, and at most 8,192 by 8,192 pixels.";
     }
     return std::nullopt;
 }
@@ -62,11 +66,17 @@ void ImageWell::setEditable(bool editable)
 std::expected<QImage, ImageWellError> ImageWell::imageFromUrl(const QUrl& url)
 {
     if (!url.isLocalFile()) return std::unexpected(ImageWellError::notLocalFile);
-    const auto bytes = readRegularFile(url.toLocalFile().toStdString(), largestPictureFile);
-    if (!bytes) return std::unexpected(ImageWellError::unreadable);
-    QImage image = QImage::fromData(*bytes);
-    if (image.isNull()) return std::unexpected(ImageWellError::notAPicture);
-    return image;
+    const auto bytes = readRegularFile(localFilePath(url), largestPictureFile);
+    if (!bytes) {
+        return std::unexpected(bytes.error() == RegularFileError::tooLarge ? ImageWellError::tooLarge
+                                                                           : ImageWellError::unreadable);
+    }
+    auto image = decodeImage(*bytes);
+    if (!image) {
+        return std::unexpected(image.error().code == ImageDecodingError::Code::tooLarge ? ImageWellError::tooLarge
+                                                                                         : ImageWellError::notAPicture);
+    }
+    return std::move(*image);
 }
 
 std::expected<QImage, ImageWellError> ImageWell::imageFromMimeData(const QMimeData& mimeData)
@@ -135,7 +145,8 @@ bool ImageWell::event(QEvent* event)
 void ImageWell::keyPressEvent(QKeyEvent* event)
 {
     if (editable_ && event->matches(QKeySequence::Paste)) {
-        if (const QMimeData* pasted = QGuiApplication::clipboard()->mimeData()) takeMimeData(*pasted);
+        ClipboardReader::read(*this, ClipboardReader::Kinds::filesOrPicture,
+                              [this](const QMimeData& pasted) { takeMimeData(pasted); });
         return;
     }
     if (editable_ && (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && !image_.isNull()) {

@@ -17,6 +17,7 @@ enum class ImageWellError {
     notLocalFile, // an address that is not a file on this machine: nothing is fetched
     unreadable,   // not a regular file that could be read
     notAPicture,  // the bytes do not decode as a picture
+    tooLarge,     // a file or a picture larger than a settings value may hold
 };
 
 std::string errorDescription(ImageWellError error);

@@ -18,6 +18,15 @@ namespace corvane {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool isPackagePath(const fs::path& path)
+{
+    return path.extension() == "." + std::string(DocumentsManager::packageExtension);
+}
+
+} // namespace
+
 DocumentsManagerServices DocumentsManagerServices::standard()
 {
     return {.documentsFolder = &AppFolders::documentsDirectoryUrl, .creationDate = &packageCreationDate};
@@ -127,11 +136,15 @@ void DocumentsManager::loadDocuments()
             walk.disable_recursion_pending();
             continue;
         }
-        if (!entry.is_directory(entryError) || entry.path().extension() != "." + std::string(packageExtension))
+        if (isPartialFileName(entry.path().filename().string()) && isPackagePath(entry.path().parent_path()) &&
+            entry.symlink_status(entryError).type() == fs::file_type::regular) {
+            partials.push_back(entry.path());
             continue;
+        }
+        if (!entry.is_directory(entryError) || !isPackagePath(entry.path())) continue;
         if (const auto created = services_.creationDate(entry.path())) packages.emplace_back(*created, entry.path());
     }
-    removePartialPackages(partials);
+    removePartialWrites(partials);
 
     const auto read = readListedPackages(packages);
     std::vector<std::pair<CreationDate, Document>> found;
@@ -154,9 +167,9 @@ void DocumentsManager::loadDocuments()
     for (auto& [created, document] : found) documents_.push_back(std::move(document));
 }
 
-// What a save or a deletion of an earlier run left half-done under a package's partial name: the
-// program's own, never listed, and holding space.
-void DocumentsManager::removePartialPackages(const std::vector<fs::path>& partials)
+// What a save or a deletion of an earlier run left half-done under a partial name, a package's or
+// a file's within one: the program's own, never listed, and holding space.
+void DocumentsManager::removePartialWrites(const std::vector<fs::path>& partials)
 {
     for (const fs::path& partial : partials) {
         std::error_code ec;
@@ -165,7 +178,7 @@ void DocumentsManager::removePartialPackages(const std::vector<fs::path>& partia
             wren::AppLogger::error(wren::FileError{wren::FileError::Code::cannotRemove, partial, {}, ec},
                                    "loadDocuments()", __LINE__);
         else
-            wren::AppLogger::info("removed the half-made package " + partial.string());
+            wren::AppLogger::info("removed the half-written " + partial.string());
     }
 }
 

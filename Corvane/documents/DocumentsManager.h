@@ -117,7 +117,7 @@ private:
     static std::vector<ListedPackageResult>
     readListedPackages(const std::vector<std::pair<CreationDate, std::filesystem::path>>& packages);
 
-    static void removePartialPackages(const std::vector<std::filesystem::path>& partials);
+    static void removePartialWrites(const std::vector<std::filesystem::path>& partials);
     static std::expected<void, wren::FileError> deletePackage(const std::filesystem::path& package);
     std::optional<std::filesystem::path> newPackageLocation() const;
     std::optional<std::size_t> indexOf(const Document& document) const;

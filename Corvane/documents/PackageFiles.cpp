@@ -69,6 +69,13 @@ fs::path partialPackagePath(const fs::path& package)
     return package.parent_path() / ("." + package.filename().string() + std::string(partialSuffix));
 }
 
+bool isPartialFileName(std::string_view name)
+{
+    // "." + the file's name + "." + 32 hexadecimal digits of a new UUID.
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{32}$"));
+    return pattern.match(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))).hasMatch();
+}
+
 bool isPartialPackageName(std::string_view name)
 {
     static const QRegularExpression pattern(QStringLiteral(

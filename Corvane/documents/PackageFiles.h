@@ -31,6 +31,9 @@ bool isLinkedPackage(const std::filesystem::path& package);
 // Replaces the file in one step: a reader, or a process killed meanwhile, sees the old file or
 // the new one whole.
 std::expected<void, CorvaneDocumentError> replacePackageFile(const std::filesystem::path& file, QByteArrayView bytes);
+// Whether a name inside a package is one that replacePackageFile writes beside a file: what a
+// process killed while writing left there is the program's own and may go.
+bool isPartialFileName(std::string_view name);
 // The error of a failed write or folder creation, from the system's error number.
 CorvaneDocumentError writeError(int error);
 

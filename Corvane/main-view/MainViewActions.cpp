@@ -7,6 +7,7 @@
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 
 #include "Corvane/export/ExportManager.h"
+#include "Corvane/services/ClipboardReader.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "commons/logging/AppLogger.h"
@@ -93,7 +94,8 @@ void MainViewController::cut()
 
 void MainViewController::fromPasteboard()
 {
-    if (const QMimeData* pasted = QGuiApplication::clipboard()->mimeData()) (void)loadContent(*pasted);
+    ClipboardReader::read(*this, ClipboardReader::Kinds::filesTextOrPicture,
+                          [this](const QMimeData& pasted) { (void)loadContent(pasted); });
 }
 
 // ---------------------------------------------------------------- export

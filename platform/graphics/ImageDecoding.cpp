@@ -2,6 +2,9 @@
 
 #include "platform/graphics/GraphicsGeometry.h"
 
+#include <QBuffer>
+#include <QImageReader>
+
 #include <png.h>
 
 #include <algorithm>
@@ -54,9 +57,23 @@ std::optional<std::string> errorFailureReason(const ImageDecodingError& error)
     return error.reason;
 }
 
+bool isOversizedPicture(QSize size)
+{
+    if (!size.isValid()) return false;
+    const double area = static_cast<double>(size.width()) * size.height();
+    const int allocationLimit = QImageReader::allocationLimit(); // megabytes of 4-byte pixels; 0: none
+    return area > static_cast<double>(maximumRasterArea) ||
+           (allocationLimit > 0 && area * 4 > static_cast<double>(allocationLimit) * (1 << 20));
+}
+
 std::expected<QImage, ImageDecodingError> decodeImage(const QByteArray& bytes)
 {
     if (isPng(bytes)) return decodePng(bytes);
+    QByteArray shared = bytes;
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    if (isOversizedPicture(QImageReader(&buffer).size()))
+        return std::unexpected(ImageDecodingError{ImageDecodingError::Code::tooLarge, {}});
     QImage picture = QImage::fromData(bytes);
     if (picture.isNull()) return std::unexpected(ImageDecodingError{});
     return picture;

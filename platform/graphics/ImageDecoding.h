@@ -28,6 +28,11 @@ std::optional<std::string> errorFailureReason(const ImageDecodingError& error);
 // The picture the bytes hold. PNGs are read with libpng's own reader, which hands its complaints
 // about damaged files back instead of printing them on standard error (as it does under Qt's
 // reader); other formats go through Qt's readers. A PNG comes as straight RGBA8888.
+// Pictures more than one raster holds, or Qt's readers allocate, are tooLarge.
 std::expected<QImage, ImageDecodingError> decodeImage(const QByteArray& bytes);
+
+// Whether a picture of that size (as a reader announces it; an invalid size is not known) holds
+// more pixels than one raster may, or than Qt's image readers allocate.
+bool isOversizedPicture(QSize size);
 
 } // namespace corvane

@@ -21,7 +21,7 @@ namespace {
 
 using namespace x11;
 
-// How long a reader waits for the owner's answer, and then for each increment of a large one.
+// How long a reader waits at most for the owner's answer, and then for each increment of a large one.
 constexpr auto answerTimeout = std::chrono::seconds(3);
 // How long publish waits for the owner process to report that it holds the clipboard.
 constexpr auto ownerStartTimeout = std::chrono::seconds(5);
@@ -139,33 +139,40 @@ struct X11Clipboard::Connection {
         return reply && reply->owner != XCB_WINDOW_NONE;
     }
 
-    // Asks the owner for the clipboard as one target and reads its answer in full.
-    std::optional<PropertyValue> convert(xcb_atom_t target)
+    // Asks the owner for the clipboard as one target and reads its answer in full, each wait
+    // ending at the deadline or when `stop` becomes readable. None when nobody owns the clipboard
+    // or the owner refuses the target.
+    std::expected<std::optional<PropertyValue>, ClipboardError> convert(xcb_atom_t target, Clock::time_point deadline,
+                                                                        int stop)
     {
         if (!hasOwner()) return std::nullopt;
         const auto time = serverTime(xcb, window, clock);
-        if (!time) return std::nullopt;
+        if (!time) return std::unexpected(ClipboardError::noDisplay);
         xcb_delete_property(xcb, window, transfer);
         xcb_convert_selection(xcb, window, clipboard, target, transfer, *time);
-        const auto event = waitForEvent(xcb, Clock::now() + answerTimeout, [&](const xcb_generic_event_t& candidate) {
-            if (eventType(candidate) != XCB_SELECTION_NOTIFY) return false;
-            const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(candidate);
-            // The time tells this answer from a late one to an earlier request that timed out.
-            return notify.requestor == window && notify.selection == clipboard && notify.target == target &&
-                   (notify.time == *time || notify.time == XCB_CURRENT_TIME);
-        });
-        if (!event) return std::nullopt;
+        const auto event = waitForEvent(
+            xcb, answerDeadline(deadline),
+            [&](const xcb_generic_event_t& candidate) {
+                if (eventType(candidate) != XCB_SELECTION_NOTIFY) return false;
+                const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(candidate);
+                // The time tells this answer from a late one to an earlier request that timed out.
+                return notify.requestor == window && notify.selection == clipboard && notify.target == target &&
+                       (notify.time == *time || notify.time == XCB_CURRENT_TIME);
+            },
+            stop);
+        if (!event) return std::unexpected(silenceError(stop));
         const auto property = reinterpret_cast<const xcb_selection_notify_event_t&>(*event).property;
         if (property == XCB_ATOM_NONE) return std::nullopt; // refused
         auto value = takeProperty(xcb, window, property);
         if (!value || value->type == XCB_ATOM_NONE) return std::nullopt;
-        if (value->type == incr) return readIncrements(property, *value);
+        if (value->type == incr) return readIncrements(property, *value, deadline, stop);
         return value;
     }
 
     // Collects the increments of a large answer; taking the announcement has already asked for
     // the first one. A zero-length increment ends the transfer.
-    std::optional<PropertyValue> readIncrements(xcb_atom_t property, const PropertyValue& announcement)
+    std::expected<std::optional<PropertyValue>, ClipboardError>
+    readIncrements(xcb_atom_t property, const PropertyValue& announcement, Clock::time_point deadline, int stop)
     {
         PropertyValue whole;
         if (announcement.format == 32 && announcement.bytes.size() >= 4) {
@@ -174,12 +181,15 @@ struct X11Clipboard::Connection {
             whole.bytes.reserve(std::min(qsizetype(size), largestReservation));
         }
         for (;;) {
-            const auto event = waitForEvent(xcb, Clock::now() + answerTimeout, [&](const xcb_generic_event_t& candidate) {
-                if (eventType(candidate) != XCB_PROPERTY_NOTIFY) return false;
-                const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(candidate);
-                return notify.window == window && notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
-            });
-            if (!event) return std::nullopt;
+            const auto event = waitForEvent(
+                xcb, answerDeadline(deadline),
+                [&](const xcb_generic_event_t& candidate) {
+                    if (eventType(candidate) != XCB_PROPERTY_NOTIFY) return false;
+                    const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(candidate);
+                    return notify.window == window && notify.atom == property && notify.state == XCB_PROPERTY_NEW_VALUE;
+                },
+                stop);
+            if (!event) return std::unexpected(silenceError(stop));
             auto increment = takeProperty(xcb, window, property);
             if (!increment) return std::nullopt;
             if (increment->bytes.isEmpty()) return whole;
@@ -187,6 +197,47 @@ struct X11Clipboard::Connection {
             whole.format = increment->format;
             whole.bytes += increment->bytes;
         }
+    }
+
+    // Each answer, and each increment of a large one, comes within answerTimeout, and all of it
+    // before the caller's deadline.
+    static Clock::time_point answerDeadline(Clock::time_point deadline)
+    {
+        return std::min(deadline, Clock::now() + answerTimeout);
+    }
+
+    // Why a wait ended without its event.
+    ClipboardError silenceError(int stop) const
+    {
+        if (xcb_connection_has_error(xcb)) return ClipboardError::noDisplay;
+        return isReadable(stop) ? ClipboardError::stopped : ClipboardError::noAnswer;
+    }
+
+    // The offered types, without those of the selection protocol.
+    std::expected<std::vector<std::string>, ClipboardError> offeredTypes(Clock::time_point deadline, int stop)
+    {
+        const auto value = convert(targets, deadline, stop);
+        if (!value) return std::unexpected(value.error());
+        if (!*value || (*value)->format != 32) return std::vector<std::string>{};
+        std::vector<std::string> types;
+        for (auto& name : atomNames(xcb, atomsOf((*value)->bytes))) {
+            if (!isMetaTarget(name) && std::ranges::find(types, name) == types.end()) types.push_back(std::move(name));
+        }
+        return types;
+    }
+
+    // The bytes of one type; none when the owner refuses it.
+    std::expected<std::optional<QByteArray>, ClipboardError> bytesOf(const std::string& type, Clock::time_point deadline,
+                                                                     int stop)
+    {
+        if (type.empty()) return std::nullopt;
+        // A type that has no atom yet is one that no program offers.
+        const xcb_atom_t target = internAtoms(xcb, {type}, true).front();
+        if (target == XCB_ATOM_NONE) return std::nullopt;
+        auto value = convert(target, deadline, stop);
+        if (!value) return std::unexpected(value.error());
+        if (!*value) return std::nullopt;
+        return std::move((*value)->bytes);
     }
 };
 
@@ -225,24 +276,28 @@ std::expected<X11Clipboard, ClipboardError> X11Clipboard::open(std::optional<std
 std::vector<std::string> X11Clipboard::types()
 {
     if (!connection_) return {};
-    const auto value = connection_->convert(connection_->targets);
-    if (!value || value->format != 32) return {};
-    std::vector<std::string> types;
-    for (auto& name : atomNames(connection_->xcb, atomsOf(value->bytes))) {
-        if (!isMetaTarget(name) && std::ranges::find(types, name) == types.end()) types.push_back(std::move(name));
-    }
-    return types;
+    return connection_->offeredTypes(Clock::time_point::max(), -1).value_or(std::vector<std::string>{});
 }
 
 std::optional<QByteArray> X11Clipboard::data(const std::string& type)
 {
-    if (!connection_ || type.empty()) return std::nullopt;
-    // A type that has no atom yet is one that no program offers.
-    const xcb_atom_t target = internAtoms(connection_->xcb, {type}, true).front();
-    if (target == XCB_ATOM_NONE) return std::nullopt;
-    auto value = connection_->convert(target);
-    if (!value) return std::nullopt;
-    return std::move(value->bytes);
+    if (!connection_) return std::nullopt;
+    return connection_->bytesOf(type, Clock::time_point::max(), -1).value_or(std::nullopt);
+}
+
+std::expected<std::vector<ClipboardItem>, ClipboardError>
+X11Clipboard::read(const TypeChoice& choose, std::chrono::steady_clock::time_point deadline, int stop)
+{
+    if (!connection_) return std::unexpected(ClipboardError::noDisplay);
+    const auto offered = connection_->offeredTypes(deadline, stop);
+    if (!offered) return std::unexpected(offered.error());
+    std::vector<ClipboardItem> items;
+    for (const std::string& type : choose(*offered)) {
+        auto bytes = connection_->bytesOf(type, deadline, stop);
+        if (!bytes) return std::unexpected(bytes.error());
+        if (*bytes) items.push_back({type, std::move(**bytes)});
+    }
+    return items;
 }
 
 std::expected<void, ClipboardError> X11Clipboard::publish(QByteArray bytes, std::string type)

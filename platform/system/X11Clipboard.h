@@ -4,13 +4,21 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace corvane {
+
+// One type of the clipboard's content with its bytes.
+struct ClipboardItem {
+    std::string type;
+    QByteArray bytes;
+};
 
 // The X11 CLIPBOARD selection, read and written over a connection of its own.
 //
@@ -40,6 +48,17 @@ public:
     // The bytes of one type; none when the owner refuses the type or does not answer in time.
     // Large contents sent in increments are read in full.
     std::optional<QByteArray> data(const std::string& type);
+
+    // Picks, among the offered types, those to read, in the order they are read.
+    using TypeChoice = std::function<std::vector<std::string>(const std::vector<std::string>& offered)>;
+    // The offered types, then the bytes of those `choose` picks, all before the one deadline: an
+    // owner that answers slowly or never costs the caller no more than that. A type the owner
+    // refuses is left out; nobody owning the clipboard gives no item. noAnswer when the deadline
+    // passes first; stopped as soon as `stop` (a descriptor, when not -1) becomes readable, which
+    // another thread may do to end the read at once.
+    std::expected<std::vector<ClipboardItem>, ClipboardError> read(const TypeChoice& choose,
+                                                                   std::chrono::steady_clock::time_point deadline,
+                                                                   int stop = -1);
 
     // Puts the bytes on the clipboard as the one type. Returns once a separate process owns the
     // clipboard and serves the bytes; that process ends when another program takes the clipboard

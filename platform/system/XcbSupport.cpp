@@ -4,12 +4,19 @@
 
 namespace corvane::x11 {
 
-void waitForInput(xcb_connection_t* connection, Clock::time_point deadline)
+void waitForInput(xcb_connection_t* connection, Clock::time_point deadline, int stop)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return;
-    pollfd descriptor{xcb_get_file_descriptor(connection), POLLIN, 0};
-    poll(&descriptor, 1, int(left)); // an interruption only makes the caller look again
+    pollfd descriptors[2] = {{xcb_get_file_descriptor(connection), POLLIN, 0}, {stop, POLLIN, 0}};
+    poll(descriptors, stop >= 0 ? 2 : 1, int(left)); // an interruption only makes the caller look again
+}
+
+bool isReadable(int descriptor)
+{
+    if (descriptor < 0) return false;
+    pollfd polled{descriptor, POLLIN, 0};
+    return poll(&polled, 1, 0) > 0 && (polled.revents & POLLIN) != 0;
 }
 
 std::vector<xcb_atom_t> internAtoms(xcb_connection_t* connection, std::initializer_list<std::string_view> names,

@@ -31,12 +31,15 @@ inline std::uint8_t eventType(const xcb_generic_event_t& event)
 }
 
 // The first queued or arriving event that `wanted` accepts; the others are dropped. None when the
-// deadline passes or the connection breaks.
+// deadline passes, the connection breaks, or `stop` (a descriptor, when not -1) becomes readable.
 template <class Predicate>
-XcbPointer<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, Clock::time_point deadline, Predicate wanted);
+XcbPointer<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, Clock::time_point deadline, Predicate wanted,
+                                             int stop = -1);
 
-// Waits until the connection's descriptor is readable or the deadline passes.
-void waitForInput(xcb_connection_t* connection, Clock::time_point deadline);
+// Waits until the connection's descriptor or `stop` is readable, or the deadline passes.
+void waitForInput(xcb_connection_t* connection, Clock::time_point deadline, int stop = -1);
+// Whether the descriptor (when not -1) has something to read now.
+bool isReadable(int descriptor);
 
 std::vector<xcb_atom_t> internAtoms(xcb_connection_t* connection, std::initializer_list<std::string_view> names,
                                     bool onlyIfExists = false);
@@ -48,15 +51,16 @@ xcb_window_t createHiddenWindow(xcb_connection_t* connection, const xcb_screen_t
 std::optional<xcb_timestamp_t> serverTime(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property);
 
 template <class Predicate>
-XcbPointer<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, Clock::time_point deadline, Predicate wanted)
+XcbPointer<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, Clock::time_point deadline, Predicate wanted,
+                                             int stop)
 {
     xcb_flush(connection);
     for (;;) {
         while (XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(connection)}) {
             if (wanted(*event)) return event;
         }
-        if (xcb_connection_has_error(connection) || Clock::now() >= deadline) return nullptr;
-        waitForInput(connection, deadline);
+        if (xcb_connection_has_error(connection) || Clock::now() >= deadline || isReadable(stop)) return nullptr;
+        waitForInput(connection, deadline, stop);
     }
 }
 

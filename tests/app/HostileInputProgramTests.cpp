@@ -2,6 +2,8 @@
 // damaged packages and a text too large for a snapshot. It neither freezes nor writes outside its
 // own folders, logs each thing it leaves aside, and still quits at once when asked to.
 #include "tests/app/ProgramTest.h"
+#include "tests/support/HangingClipboardOwner.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/X11TestInput.h"
 
 #include "platform/system/X11Clipboard.h"
@@ -48,6 +50,24 @@ protected:
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
+    // Control-V over the main window.
+    static void paste(testing::X11TestInput& input)
+    {
+        input.movePointer(640, 400);
+        QThread::msleep(300);
+        input.pressKey(XK_Control_L);
+        input.tapKey(XK_v);
+        input.releaseKey(XK_Control_L);
+        input.sync();
+    }
+
+    bool waitForLog(const QProcess& process, const std::string& text) const
+    {
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(50))
+            if (errors(process).find(text) != std::string::npos) return true;
+        return false;
+    }
+
     // Asks the program to end and measures how long it takes.
     qint64 terminate(QProcess& process)
     {
@@ -60,7 +80,7 @@ protected:
 };
 
 // How long the program may take to end once told: it is never blocked in a read or a render.
-constexpr qint64 promptQuit = 2000;
+const qint64 promptQuit = testing::sanitizerScaled(std::chrono::milliseconds(2000)).count();
 
 TEST_F(HostileInputProgramTest, PipesLinksDamageAndHugeTextInTheFoldersFreezeNothingAndWriteNothingOutside)
 {
@@ -135,12 +155,7 @@ TEST_F(HostileInputProgramTest, PastingAPipeIsRefusedWithoutFreezing)
 
     testing::X11TestInput input(display.name().toStdString());
     ASSERT_TRUE(input.ready());
-    input.movePointer(640, 400);
-    QThread::msleep(300);
-    input.pressKey(XK_Control_L);
-    input.tapKey(XK_v);
-    input.releaseKey(XK_Control_L);
-    input.sync();
+    paste(input);
 
     const QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired() && errors(first).find("pipe.png") == std::string::npos) QThread::msleep(50);
@@ -149,6 +164,70 @@ TEST_F(HostileInputProgramTest, PastingAPipeIsRefusedWithoutFreezing)
     const qint64 quit = terminate(first);
     EXPECT_GE(quit, 0) << "the program did not end";
     EXPECT_LE(quit, promptQuit);
+}
+
+// A clipboard owner that never answers, or answers with its types and never with their content: a
+// paste gives up after two seconds and says so, the window answers all along, and one SIGTERM
+// ends the program promptly, whether the message is up or the read still waits.
+TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
+{
+    using Answers = testing::HangingClipboardOwner::Answers;
+    const struct {
+        const char* name;
+        Answers answers;
+        bool quitWhileReading;
+    } cases[] = {
+        {"silent owner", Answers::nothing, false},
+        {"owner of types only", Answers::typesOnly, false},
+        {"quit while the read waits", Answers::nothing, true},
+    };
+    // What holding up the GUI thread would mean to a user; the read's own deadline is far longer.
+    const auto promptAnswer = testing::sanitizerScaled(std::chrono::milliseconds(100));
+    ASSERT_TRUE(startAccessibility().ready()) << accessibility->log().toStdString();
+    const testing::AccessibleTree tree(*accessibility);
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QProcess& process = start(program, {});
+        const auto window = waitForTitle(process, "Corvane");
+        ASSERT_TRUE(window) << errors(process);
+        const auto application = tree.waitForApplication(process.processId());
+        ASSERT_TRUE(application) << errors(process);
+        testing::HangingClipboardOwner owner(display.name().toStdString(), testCase.answers);
+        ASSERT_TRUE(owner.owns());
+        testing::X11TestInput input(display.name().toStdString());
+        ASSERT_TRUE(input.ready());
+        // Once the program has settled after its start, it answers at once.
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100))
+            if (const auto answered = slowestAnswer(tree, *application, std::chrono::milliseconds(1)); answered && *answered < promptAnswer)
+                break;
+
+        paste(input);
+        for (const QDeadlineTimer deadline(10000); !deadline.hasExpired() && owner.typeRequests() == 0;) QThread::msleep(10);
+        ASSERT_GT(owner.typeRequests(), 0) << errors(process);
+
+        if (testCase.quitWhileReading) {
+            const qint64 quit = terminate(process);
+            EXPECT_GE(quit, 0) << "the program did not end";
+            EXPECT_LE(quit, promptQuit);
+            EXPECT_EQ(process.exitCode(), 0) << errors(process);
+            continue;
+        }
+        // The read's two seconds and a little more, asked throughout.
+        const auto slowest = slowestAnswer(tree, *application, std::chrono::milliseconds(2500));
+        ASSERT_TRUE(slowest) << "the window stopped answering";
+        EXPECT_LE(*slowest, promptAnswer);
+        EXPECT_TRUE(waitForLog(process, "The clipboard could not be read.")) << errors(process);
+        EXPECT_NE(errors(process).find("did not answer in time"), std::string::npos) << errors(process);
+        EXPECT_EQ(owner.typeRequests(), 1) << "the types are asked for once";
+        EXPECT_EQ(owner.contentRequests(), testCase.answers == Answers::typesOnly ? 1 : 0);
+        keepScreenshot(QStringLiteral("hanging-clipboard-owner"));
+
+        // The message is up, in its own loop.
+        const qint64 quit = terminate(process);
+        EXPECT_GE(quit, 0) << "the program did not end";
+        EXPECT_LE(quit, promptQuit);
+        EXPECT_EQ(process.exitCode(), 0) << errors(process);
+    }
 }
 
 } // namespace

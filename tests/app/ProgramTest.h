@@ -13,6 +13,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QSet>
@@ -22,6 +23,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -146,6 +149,23 @@ protected:
     {
         if (const QByteArray shots = qgetenv("CORVANE_SCREENSHOT_DIR"); !shots.isEmpty())
             windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
+    }
+
+    // The slowest of the answers that the program's GUI thread gave to questions asked one after
+    // the other through its accessible tree for the time; none when one went unanswered. A GUI
+    // thread held up answers late, or not at all.
+    static std::optional<std::chrono::milliseconds> slowestAnswer(const AccessibleTree& tree,
+                                                                  const AccessibleNode& application,
+                                                                  std::chrono::milliseconds during)
+    {
+        std::chrono::milliseconds slowest{0};
+        for (const QDeadlineTimer end(during.count()); !end.hasExpired(); QThread::msleep(20)) {
+            QElapsedTimer clock;
+            clock.start();
+            if (!tree.roleName(application)) return std::nullopt;
+            slowest = std::max(slowest, std::chrono::milliseconds(clock.elapsed()));
+        }
+        return slowest;
     }
 
     static bool finishes(QProcess& process)

@@ -344,6 +344,35 @@ TEST_F(PackageFilesTest, HalfMadePackagesNeverAppearAndTheirLeftoversGo)
     EXPECT_TRUE(loaded->load(url));
 }
 
+// A process killed while it replaced a file of a package leaves the new bytes beside it under a
+// hidden name of its own; the next listing removes them, and only them: the package stays listed
+// and whole, and what is not ours, or not inside a package, stays.
+TEST_F(PackageFilesTest, FilesHalfWrittenIntoAPackageGoAtTheNextListing)
+{
+    const fs::path url = package("0A1B2C3D-0000-4000-8000-00000000000A.corvaneSnapshot");
+    const auto whole = filesBelow(url);
+    const std::string uuid = "0123456789abcdef0123456789abcdef";
+    const std::vector<fs::path> leftovers{url / (".content.data." + uuid), url / (".snapshotSettings.json." + uuid),
+                                          url / ("..creationDate." + uuid)};
+    for (const fs::path& leftover : leftovers) putFile(leftover, std::string(4096, 'x'));
+    const fs::path linked = url / (".thumbnail.png." + uuid);
+    fs::create_symlink(outside / "keep", linked);
+    putFile(outside / "keep", "the user's own");
+    const std::vector<fs::path> kept{url / ".content.data.0123", url / ("content.data." + uuid),
+                                     url / (".content.data." + std::string(32, 'G')), folder / (".content.data." + uuid),
+                                     url / "Assets" / (".movie.mov." + uuid)};
+    fs::create_directories(url / "Assets");
+    for (const fs::path& other : kept) putFile(other, "not ours to remove");
+
+    DocumentsManager manager(services());
+    EXPECT_EQ(listedNames(manager), std::vector<std::string>{url.filename().string()});
+    for (const fs::path& leftover : leftovers) EXPECT_FALSE(fs::exists(leftover)) << leftover;
+    for (const fs::path& other : kept) EXPECT_TRUE(fs::exists(other)) << other;
+    EXPECT_TRUE(fs::is_symlink(linked)) << "a link is no file of ours";
+    EXPECT_EQ(fileBytes(outside / "keep"), "the user's own");
+    for (const auto& [name, bytes] : whole) EXPECT_EQ(fileBytes(url / name), bytes) << name;
+}
+
 // What the user is told of a failed write says why it failed.
 TEST(PackageWriteErrorTest, TheSystemsErrorSaysWhichFailureItIs)
 {

@@ -7,10 +7,12 @@
 #include "CorvaneCore/imaging/LoadableFilter.h"
 
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/OversizedPicture.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QMimeData>
@@ -20,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -286,11 +290,34 @@ TEST(BackgroundSettingsViewTest, PictureWellTakesLocalPicturesOnly)
     remote.setUrls({QUrl(QStringLiteral("https://example.com/picture.png"))});
     bound.panel->imageStackView->imageView->takeMimeData(remote);
 
-    ASSERT_EQ(presented.size(), 2u);
+    // A picture too large for a settings value is called that, not "not a picture".
+    QFile huge(folder.filePath(QStringLiteral("huge.png")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(testing::oversizedPng());
+    huge.close();
+    userDropFile(*bound.panel->imageStackView->imageView, huge.fileName());
+
+    ASSERT_EQ(presented.size(), 3u);
     EXPECT_EQ(presented[0].description, errorDescription(ImageWellError::notAPicture));
     EXPECT_EQ(presented[1].description, errorDescription(ImageWellError::notLocalFile));
+    EXPECT_EQ(presented[2].description, errorDescription(ImageWellError::tooLarge));
     EXPECT_TRUE(bound.settings.backgroundImage().isNull());
     EXPECT_EQ(bound.changes, 0);
+
+    // A file name is bytes: one that is not UTF-8 names its picture all the same.
+    const std::filesystem::path odd = std::filesystem::path(folder.path().toStdString()) / "caf\xe9.png";
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    std::ofstream(odd, std::ios::binary) << png.toStdString();
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(odd.string()).toPercentEncoding("/"))});
+    bound.panel->imageStackView->imageView->takeMimeData(dropped);
+    EXPECT_EQ(presented.size(), 3u);
+    EXPECT_EQ(bound.settings.backgroundImage().size(), QSize(3, 2));
 }
 
 TEST(BackgroundSettingsViewTest, BorderPopoverEditsTheBackgroundBorder)

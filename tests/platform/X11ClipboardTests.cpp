@@ -1,4 +1,6 @@
 #include "platform/system/X11Clipboard.h"
+#include "tests/support/HangingClipboardOwner.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <QBuffer>
@@ -10,6 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -230,6 +233,72 @@ TEST_F(X11ClipboardTest, ReadsWhatAnotherProgramOffers)
         EXPECT_EQ(reader.data(offer.type), offer.bytes);
         EXPECT_EQ(reader.data("text/html"), std::nullopt);
     }
+}
+
+// A read asks for the types, then for the chosen ones, all before one deadline: an owner that is
+// slow or silent costs no more than that, and a stop ends the read at once.
+TEST_F(X11ClipboardTest, AReadEndsByItsDeadlineWhateverTheOwnerDoes)
+{
+    using Answers = testing::HangingClipboardOwner::Answers;
+    const auto deadline = 600ms;
+    const auto lateness = testing::sanitizerScaled(300ms);
+    const auto chooseText = [](const std::vector<std::string>& offered) {
+        return std::ranges::find(offered, "UTF8_STRING") != offered.end() ? std::vector<std::string>{"UTF8_STRING"}
+                                                                          : std::vector<std::string>{};
+    };
+    const struct {
+        const char* name;
+        Answers answers;
+        int contentRequests;
+    } silences[] = {{"owner answering nothing", Answers::nothing, 0}, {"owner giving only its types", Answers::typesOnly, 1}};
+    for (const auto& silence : silences) {
+        SCOPED_TRACE(silence.name);
+        testing::HangingClipboardOwner owner(displayName(), silence.answers);
+        ASSERT_TRUE(owner.owns());
+        auto reader = open();
+        const auto started = Clock::now();
+        const auto read = reader.read(chooseText, started + deadline);
+        const auto took = Clock::now() - started;
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error(), ClipboardError::noAnswer);
+        EXPECT_GE(took, deadline);
+        EXPECT_LE(took, deadline + lateness);
+        EXPECT_EQ(owner.typeRequests(), 1);
+        EXPECT_EQ(owner.contentRequests(), silence.contentRequests);
+    }
+
+    // Told to stop, a read long before its deadline ends at once.
+    {
+        testing::HangingClipboardOwner owner(displayName(), Answers::nothing);
+        const int stop = ::eventfd(0, EFD_CLOEXEC);
+        std::thread stopper([stop] {
+            std::this_thread::sleep_for(200ms);
+            const std::uint64_t one = 1;
+            EXPECT_EQ(::write(stop, &one, sizeof one), ssize_t(sizeof one));
+        });
+        auto reader = open();
+        const auto started = Clock::now();
+        const auto read = reader.read(chooseText, started + 60s, stop);
+        const auto took = Clock::now() - started;
+        stopper.join();
+        ::close(stop);
+        ASSERT_FALSE(read.has_value());
+        EXPECT_EQ(read.error(), ClipboardError::stopped);
+        EXPECT_LE(took, 200ms + lateness);
+    }
+
+    // An owner that answers gives what was chosen, and nothing else.
+    ASSERT_TRUE(open().publish(QString("Grüße").toUtf8(), "UTF8_STRING").has_value());
+    auto reader = open();
+    const auto read = reader.read(chooseText, Clock::now() + 5s);
+    ASSERT_TRUE(read.has_value()) << errorDescription(read.error());
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(read->front().type, "UTF8_STRING");
+    EXPECT_EQ(read->front().bytes, QString("Grüße").toUtf8());
+    const auto none = reader.read([](const std::vector<std::string>&) { return std::vector<std::string>{}; },
+                                  Clock::now() + 5s);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->empty());
 }
 
 TEST_F(X11ClipboardTest, OwnerProcessEndsWhenAnotherProgramTakesTheClipboard)
