@@ -103,19 +103,19 @@ protected:
 // named for a snapshot, and the program goes on showing the same document.
 TEST_F(DragOutProgramTest, AStillDraggedIntoAFolderBecomesAPngFile)
 {
-    QProcess& program = launch({testing::textUrl("print(\"dragged out\")")});
-    ASSERT_TRUE(application) << errors(program);
+    QProcess& running = launch({testing::textUrl("print(\"dragged out\")")});
+    ASSERT_TRUE(application) << errors(running);
     const QTemporaryDir folder;
     ASSERT_TRUE(startFolderWindow(folder.path())) << said.toStdString();
     const QImage shown = settledPreview();
-    ASSERT_FALSE(shown.isNull()) << errors(program);
+    ASSERT_FALSE(shown.isNull()) << errors(running);
     const auto preview = placeOf({"Preview"});
     ASSERT_TRUE(preview);
     const QPoint from = preview->center();
     ASSERT_FALSE(folderFrame.contains(from)) << "the folder leaves the preview's middle free";
     const QPoint to = folderFrame.center();
     user.drag(from.x(), from.y(), to.x(), to.y(), 25, 40ms);
-    ASSERT_TRUE(hears("copied file://", 20000)) << said.toStdString() << errors(program);
+    ASSERT_TRUE(hears("copied file://", 20000)) << said.toStdString() << errors(running);
 
     const QStringList files = QDir(folder.path()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
