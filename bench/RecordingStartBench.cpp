@@ -1,18 +1,29 @@
-// From prepareSession() to the first frame written: a capture stream of a private Xvfb screen of
-// 1920x1080, as the application makes one, is prepared, its session started and its recording
-// started as soon as it accepts; the time runs until the movie's writer takes its first frame.
-// Files begin half a second after the first frame that follows the start (so that every input
-// runs by then): that half second is in the figure, and reported on its own as well.
+// How long a recording takes to start, on a private Xvfb screen of 1920x1080:
+// - from prepareSession() to the first frame written: a capture stream, as the application
+//   makes one, is prepared, its session started and its recording started as soon as it
+//   accepts; the time runs until the movie's writer takes its first frame;
+// - from the release of a pick to the first frame written, with a microphone on a private
+//   PulseAudio server: the application's record manager, with the desktop's devices, records a
+//   screen with its comments as a pick asks it, its waiting toast up, and starts by itself. Its
+//   stages are reported on their own: the request (permissions, device lists, the stream's
+//   inputs opened), every input delivering, the automatic start, and the first frame.
 
+#include "Corvane/recording/RecordManager.h"
+#include "Corvane/services/Toast.h"
+#include "Corvane/services/ToastWindow.h"
 #include "CorvaneCore/capture/CaptureStream.h"
+#include "CorvaneCore/capture/CaptureStreamAdapter.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/capture/X11Displays.h"
 #include "platform/media/AssetWriter.h"
 #include "platform/media/MediaLibraries.h"
+#include "tests/support/FakePermissionBackend.h"
+#include "tests/support/PulseAudioServer.h"
 #include "tests/support/VirtualDisplay.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -21,6 +32,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -138,9 +150,178 @@ void BM_PrepareSessionToFirstFrameWritten(benchmark::State& state)
         moments.changed.wait_for(lock, 20s, [&] { return moments.stopped; });
     }
     state.counters["to_first_frame_delivered_ms"] = preparedTotal / double(state.iterations());
-    state.counters["files_start_after_ms"] = 500;
 }
 BENCHMARK(BM_PrepareSessionToFirstFrameWritten)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The application's stream, telling when it was asked to record.
+class WatchedStream final : public CaptureStreamInterface {
+public:
+    WatchedStream(std::shared_ptr<CaptureStreamInterface> stream, Moments& moments, std::optional<Clock::time_point>& asked)
+        : stream_(std::move(stream)), moments_(moments), asked_(asked)
+    {
+    }
+    std::expected<void, CaptureStreamFailure> prepareSession() override { return stream_->prepareSession(); }
+    void startSession(ActionHandler handler) override
+    {
+        stream_->startSession([this, handler = std::move(handler)](CaptureAction action, const auto& assets, const auto& error) {
+            if (action == CaptureAction::prepareEnded) moments_.mark(moments_.prepared);
+            handler(action, assets, error);
+        });
+    }
+    bool startRecording() override
+    {
+        moments_.mark(asked_);
+        return stream_->startRecording();
+    }
+    void stopRecording() override { stream_->stopRecording(); }
+    void stopSession() override { stream_->stopSession(); }
+    std::expected<void, CaptureStreamFailure> setVideoCaptureDevice(const std::optional<CaptureDevice>& device) override
+    {
+        return stream_->setVideoCaptureDevice(device);
+    }
+    std::expected<void, CaptureStreamFailure> setScreenId(std::optional<std::uint32_t> screenId) override
+    {
+        return stream_->setScreenId(screenId);
+    }
+    std::expected<void, CaptureStreamFailure> setAudioCaptureDevice(const std::optional<CaptureDevice>& device) override
+    {
+        return stream_->setAudioCaptureDevice(device);
+    }
+    std::expected<void, CaptureStreamFailure> setWebCamCaptureDevice(const std::optional<CaptureDevice>& device) override
+    {
+        return stream_->setWebCamCaptureDevice(device);
+    }
+    void setCropRect(const std::optional<QRectF>& rect) override { stream_->setCropRect(rect); }
+    std::shared_ptr<CapturePreviewInterface> videoPreviewLayer(AssetType assetType) const override
+    {
+        return stream_->videoPreviewLayer(assetType);
+    }
+    std::optional<CaptureDevice> videoCaptureDevice() const override { return stream_->videoCaptureDevice(); }
+    std::optional<std::uint32_t> screenId() const override { return stream_->screenId(); }
+    std::optional<CaptureDevice> webCamCaptureDevice() const override { return stream_->webCamCaptureDevice(); }
+    std::optional<CaptureDevice> audioCaptureDevice() const override { return stream_->audioCaptureDevice(); }
+
+private:
+    std::shared_ptr<CaptureStreamInterface> stream_;
+    Moments& moments_;
+    std::optional<Clock::time_point>& asked_;
+};
+
+class TakeWatcher final : public RecordManagerDelegate {
+public:
+    void recordManagerDidStart(RecordManagerInterface&) override {}
+    void recordManagerDidCancel(RecordManagerInterface&, const std::optional<RecordError>&) override { ended = true; }
+    void recordManagerDidFinish(RecordManagerInterface&) override { ended = true; }
+    bool ended = false;
+};
+
+// Runs the main loop until the condition holds or the time is up.
+bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+{
+    const auto until = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > until) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool toastShown(const RecordManager& manager)
+{
+    return manager.waitingToast() && manager.waitingToast()->window() && manager.waitingToast()->window()->isVisible();
+}
+
+void BM_ReleaseToFirstFrameWrittenWithMicrophone(benchmark::State& state)
+{
+    testing::VirtualDisplay display("1920x1080x24");
+    testing::PulseAudioServer sound;
+    if (!display.ready() || !sound.ready()) {
+        state.SkipWithError("no Xvfb or no PulseAudio");
+        return;
+    }
+    ::setenv("DISPLAY", display.name().toUtf8().constData(), 1);
+    ::setenv("XDG_SESSION_TYPE", "x11", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    int argc = 1;
+    char name[] = "RecordingStartBench";
+    char* argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    const auto displays = screenDisplays();
+    if (!displays || displays->empty()) {
+        state.SkipWithError("no screen");
+        return;
+    }
+
+    auto backend = std::make_shared<testing::FakePermissionBackend>();
+    using Permission = PermissionManager::Permission;
+    for (Permission permission : {Permission::screenCapture, Permission::audioCapture, Permission::videoCapture,
+                                  Permission::inputCapture})
+        backend->grant(permission);
+    double requestTotal = 0, preparedTotal = 0, askedTotal = 0;
+    for (auto _ : state) {
+        QTemporaryDir folder;
+        Moments moments;
+        std::optional<Clock::time_point> asked;
+        RecordManagerServices services =
+            RecordManagerServices::system(std::make_shared<PermissionManager>(backend, [](const auto&, QWidget*) {}));
+        services.makeStream = [&](const CaptureStreamDevices& devices) -> std::shared_ptr<CaptureStreamInterface> {
+            CaptureStreamServices streamServices = CaptureStreamServices::system();
+            streamServices.temporaryDirectory = [&] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
+            streamServices.writerMaker = [&](const std::filesystem::path& file, AssetFileType type)
+                -> std::expected<std::unique_ptr<AssetWriter>, MediaWriterError> {
+                auto writer = AssetWriter::make(file, type);
+                if (!writer) return std::unexpected(writer.error());
+                return std::make_unique<FirstFrameWriter>(std::move(*writer), moments);
+            };
+            return std::make_shared<WatchedStream>(makeCaptureStreamAdapter(devices, std::move(streamServices)), moments,
+                                                   asked);
+        };
+        RecordManager manager(std::move(services));
+        TakeWatcher watcher;
+        manager.delegate = &watcher;
+
+        // The release: the pick's screen, with Shift held (the comments: the microphone).
+        const auto release = Clock::now();
+        if (!manager.record(displays->front().displayId, std::nullopt, true)) {
+            state.SkipWithError("the request failed");
+            return;
+        }
+        const auto requested = Clock::now();
+        if (!toastShown(manager)) {
+            state.SkipWithError("no toast while preparing");
+            return;
+        }
+        bool toastUntilStart = true;
+        const bool written = runUntil([&] {
+            std::scoped_lock lock(moments.mutex);
+            if (!asked && !toastShown(manager)) toastUntilStart = false;
+            return moments.firstFrame.has_value();
+        });
+        if (!written || !moments.prepared || !asked || !manager.audioCaptureDevice()) {
+            state.SkipWithError(manager.audioCaptureDevice() ? "no frame was written" : "no microphone");
+            return;
+        }
+        if (!toastUntilStart) {
+            state.SkipWithError("the toast went before the start");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(*moments.firstFrame - release).count());
+        requestTotal += milliseconds(requested - release);
+        preparedTotal += milliseconds(*moments.prepared - release);
+        askedTotal += milliseconds(*asked - release);
+        std::fprintf(stderr, "run: request %.1f ms, every input delivering %.1f ms, start asked %.1f ms, first frame written %.1f ms\n",
+                     milliseconds(requested - release), milliseconds(*moments.prepared - release),
+                     milliseconds(*asked - release), milliseconds(*moments.firstFrame - release));
+
+        manager.stopRecord();
+        runUntil([&] { return watcher.ended; });
+    }
+    const double runs = double(state.iterations());
+    state.counters["request_ms"] = requestTotal / runs;
+    state.counters["inputs_delivering_ms"] = preparedTotal / runs;
+    state.counters["start_asked_ms"] = askedTotal / runs;
+}
+BENCHMARK(BM_ReleaseToFirstFrameWrittenWithMicrophone)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -423,7 +423,8 @@ private:
     // before they are made again.
     std::vector<QMetaObject::Connection> contentViewConnections_;
     bool hideWindowWhileDragging_ = false;
-    // Where the window stood when it was put aside: a window manager would place it anew.
+    // Where the window's client area stood when it was put aside: a window manager would place
+    // it anew.
     std::optional<QPoint> windowPlaceWhileOut_;
 
     // --- snapshot sources and the recording hand-over (MainViewSources.cpp)

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QThreadPool>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -174,16 +175,23 @@ bool MainViewController::sendSourceCommand(const QString& action, QObject* sende
 void MainViewController::orderWindowOut()
 {
     QWidget* shown = window();
-    if (shown->isVisible()) windowPlaceWhileOut_ = shown->pos();
+    // The client area's place: a hidden window knows nothing of the frame around it.
+    if (shown->isVisible()) windowPlaceWhileOut_ = shown->geometry().topLeft();
     shown->hide();
 }
 
 void MainViewController::orderWindowFront()
 {
     QWidget* shown = window();
-    // Back where the user left it, not where the window manager would put a new window.
+    // Back where the user left it, not where the window manager would put a new window: the
+    // place is asked of the window anew, so that it goes to the window manager as the user's.
     if (!shown->isVisible())
-        if (const auto place = std::exchange(windowPlaceWhileOut_, std::nullopt)) shown->move(*place);
+        if (const auto place = std::exchange(windowPlaceWhileOut_, std::nullopt)) {
+            if (QWindow* handle = shown->windowHandle())
+                handle->setPosition(*place);
+            else
+                shown->setGeometry(QRect(*place, shown->size()));
+        }
     shown->show();
     shown->raise();
 }

@@ -7,8 +7,10 @@
 #include "Corvane/recording/RecordWindowController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/ModalAlert.h"
+#include "Corvane/services/OwnWindowsOffScreen.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/Toast.h"
+#include "Corvane/services/ToastWindow.h"
 #include "Corvane/controls/ValueBinding.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/status/StatusItem.h"
@@ -169,7 +171,16 @@ std::expected<void, RecordError> RecordManager::start(const std::vector<AssetTyp
     assetsType_ = assetTypes;
     setCanRecord(false);
     setIsRecording(false);
+    // Without the record window, the toast says what happens from the request to the first
+    // frame; a request refused takes it away.
+    if (automaticStartArmed_) showWaitingToast();
+    auto prepared = checkPermissionsAndPrepare(assetTypes);
+    if (!prepared && waitingToast_) waitingToast_->dismiss(0);
+    return prepared;
+}
 
+std::expected<void, RecordError> RecordManager::checkPermissionsAndPrepare(const std::vector<AssetType>& assetTypes)
+{
     using Asked = PermissionManager::Permission;
     const PermissionManager::Statuses statuses =
         services_.permissionManager
@@ -206,9 +217,16 @@ std::expected<void, RecordError> RecordManager::prepare()
         recordWindowController_->showCentered();
         return {};
     }
+    return {};
+}
+
+// Shown and painted at once: the devices and the stream are made on this thread before it turns
+// again.
+void RecordManager::showWaitingToast()
+{
     waitingToast_ = std::make_unique<Toast>();
     waitingToast_->show(recordManagerText("Prepare recording…"), 0);
-    return {};
+    paintOnScreenNow(*waitingToast_->window());
 }
 
 void RecordManager::loadCaptureDevices()
@@ -394,7 +412,6 @@ void RecordManager::streamDidPrepare()
     // device change, and that must not start another take.
     if (!automaticStartArmed_) return;
     automaticStartArmed_ = false;
-    closeRecordWindow();
     startTimer_.start();
 }
 
@@ -407,7 +424,11 @@ void RecordManager::startRecording()
 {
     if (!captureStream_) return;
     if (screenSource(videoCaptureDevice_) && requests(AssetType::mainVideo)) closeRecordWindow();
+    if (waitingToast_) waitingToast_->dismiss(0);
     showStatusItem();
+    // The first frame is taken once the toast, the record window and the windows put aside for
+    // the recording are off the screen.
+    OwnWindowsOffScreen::wait();
     takeStarted_ = captureStream_->startRecording();
 }
 

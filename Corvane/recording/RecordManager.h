@@ -112,7 +112,9 @@ private:
     // Preparing.
     std::expected<void, RecordError> refuseDuringTake() const;
     void endRequest(const std::optional<RecordError>& error);
+    std::expected<void, RecordError> checkPermissionsAndPrepare(const std::vector<AssetType>& assetTypes);
     std::expected<void, RecordError> prepare();
+    void showWaitingToast();
     void loadCaptureDevices();
     void rebuildCombinedVideoCaptureDevices();
     std::expected<void, RecordError> initCaptureStream();

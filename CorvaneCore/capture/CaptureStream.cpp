@@ -132,6 +132,7 @@ bool CaptureStream::startRecording()
         return false;
     }
     logDestination();
+    if (services_.clock) startRequestTime_ = services_.clock();
     for (const auto& path : capturePaths()) {
         path->onFinishWriting = [weak = weak_from_this()](CapturePath&) {
             if (auto self = weak.lock()) self->checkCapturePathsFinished();
@@ -206,13 +207,14 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
     } else if (state == RecordingState::startRecording && path.state() == CapturePath::State::ready) {
         bool start = true;
         if (isZero(sessionStartTime_)) {
-            if (path.assetType == AssetType::mainVideo || path.assetType == AssetType::videoComment) {
-                // Every file starts half a second after the first video frame that followed the
-                // start request, so that all inputs are running by then.
-                sessionStartTime_ = sample.presentationTime + RationalTime(1, 2);
-            } else {
-                start = false; // audio waits for a video frame to set the start
-            }
+            // Every file starts with the first video frame taken after the start request: every
+            // input delivered before the stream was prepared, and what the screen showed before
+            // the request (the waiting toast, a window closing) is not recorded.
+            const bool video = path.assetType == AssetType::mainVideo || path.assetType == AssetType::videoComment;
+            if (video && !(startRequestTime_ && sample.presentationTime < *startRequestTime_))
+                sessionStartTime_ = sample.presentationTime;
+            else
+                start = false; // audio, and earlier frames, wait for a video frame to set the start
         }
         if (start) {
             path.updateOutputSettings(sample);
@@ -312,6 +314,7 @@ void CaptureStream::resetRecordingFlags()
     willStopRecordingCalled_ = false;
     sessionStartTime_ = RationalTime(0, 1);
     sessionEndTime_ = RationalTime(0, 1);
+    startRequestTime_.reset();
     metadata_.reset();
 }
 

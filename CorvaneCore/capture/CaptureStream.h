@@ -43,6 +43,9 @@ struct CaptureStreamServices {
     KeyDownEventsRecorder* keyRecorder = nullptr;
     // How long the stream waits for the files to be finished after a stop.
     std::chrono::milliseconds finishTimeout{15000};
+    // The inputs' clock, read at a start request: frames taken before it are not the recording's.
+    // None takes the first frame that comes after the request.
+    std::function<RationalTime()> clock;
 
     static CaptureStreamServices system();
 };
@@ -157,6 +160,7 @@ private:
     std::shared_ptr<SerialQueue> dataQueue_;
     std::shared_ptr<const Paths> capturePaths_;
     RationalTime sessionStartTime_{0, 1};
+    std::optional<RationalTime> startRequestTime_;
     RationalTime sessionEndTime_{0, 1};
     std::atomic<RecordingState> recordingState_ = RecordingState::waiting;
     bool applyCapturePathConfiguration_ = true;

@@ -110,6 +110,14 @@ std::shared_ptr<CaptureStreamInterface> makeCaptureStreamAdapter(const CaptureSt
                                                                devices.webCamCaptureDevice, devices.audioCaptureDevice));
 }
 
+std::shared_ptr<CaptureStreamInterface> makeCaptureStreamAdapter(const CaptureStreamDevices& devices,
+                                                                 CaptureStreamServices services)
+{
+    return std::make_shared<StreamAdapter>(CaptureStream::make(devices.videoCaptureDevice, devices.screenId,
+                                                               devices.webCamCaptureDevice, devices.audioCaptureDevice,
+                                                               std::move(services)));
+}
+
 std::unique_ptr<CaptureDeviceListInterface> makeCaptureDeviceListAdapter(const CaptureMediaType& mediaType)
 {
     return std::make_unique<DeviceListAdapter>(CaptureDevices::make(mediaType));

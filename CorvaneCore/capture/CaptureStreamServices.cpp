@@ -4,6 +4,7 @@
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/capture/CameraInput.h"
+#include "platform/capture/CaptureClock.h"
 #include "platform/capture/MicrophoneInput.h"
 #include "platform/capture/X11ScreenInput.h"
 
@@ -37,6 +38,7 @@ CaptureStreamServices CaptureStreamServices::system()
     services.makeDeviceInput = deviceInput;
     services.makeScreenInput = screenInput;
     services.temporaryDirectory = [] { return wren::FileUtils::tempraryDirectory(); };
+    services.clock = captureClockNow;
     services.writerMaker = [](const std::filesystem::path& file, AssetFileType type) { return AssetWriter::make(file, type); };
     services.keyRecorder = &KeyDownEventsRecorder::shared();
     return services;

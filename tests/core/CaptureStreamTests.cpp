@@ -123,6 +123,7 @@ protected:
         };
         services.keyRecorder = keyRecorder;
         services.finishTimeout = 300ms;
+        services.clock = clock;
         return services;
     }
 
@@ -159,6 +160,7 @@ protected:
     bool sendAudio(std::int64_t at) { return inputs.at("mic")->send(audioSample(tenths(at))); }
 
     QTemporaryDir folder_;
+    std::function<RationalTime()> clock; // none: the first frame after a start is the first
     int folderCount = 0;
     bool folders = true;
     Behaviour behaviour = Behaviour::normal;
@@ -174,7 +176,7 @@ protected:
     std::unique_ptr<KeyDownEventsRecorder> slowKeys; // outlives the streams, which TearDown waits for
 };
 
-TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame)
+TEST_F(CaptureStreamTest, RecordsEveryPathFromTheFirstVideoFrameAfterTheStart)
 {
     auto stream = startedStream();
     ASSERT_TRUE(sendVideo(10) && sendAudio(10));
@@ -183,7 +185,7 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame
     EXPECT_TRUE(stream->startRecording()); // a second start changes nothing
 
     sendAudio(11); // before any video frame: the audio waits
-    sendVideo(12); // sets the start to 1.7 s and is itself before it
+    sendVideo(12); // sets the start to 1.2 s, and is the first frame
     sendAudio(13);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     EXPECT_TRUE(eventually([&] { return keys.isListening(); }));
@@ -194,7 +196,7 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame
         const auto video = writerOf(AssetFileType::quickTimeMovie);
         if (!video) return false;
         std::scoped_lock lock(video->mutex);
-        return video->appended.size() == 2;
+        return video->appended.size() == 3;
     }));
     stream->stopRecording();
     sendVideo(21); // ends the session at 2.1 s
@@ -211,22 +213,48 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame
     EXPECT_TRUE(eventually([&] { return !keys.isListening(); }));
 
     const auto video = writerOf(AssetFileType::quickTimeMovie);
-    EXPECT_EQ(video->sessionStart, tenths(17));
+    EXPECT_EQ(video->sessionStart, tenths(12));
     EXPECT_EQ(video->sessionEnd, tenths(21));
-    ASSERT_EQ(video->appended.size(), 2u);
-    // The first frame is stretched back to the start of the file.
-    EXPECT_EQ(video->appended[0].presentationTime, tenths(17));
-    EXPECT_EQ(video->appended[0].duration, tenths(2));
-    EXPECT_EQ(video->appended[1].presentationTime, tenths(20));
+    ASSERT_EQ(video->appended.size(), 3u);
+    EXPECT_EQ(video->appended[0].presentationTime, tenths(12));
+    EXPECT_EQ(video->appended[1].presentationTime, tenths(19));
+    EXPECT_EQ(video->appended[2].presentationTime, tenths(20));
     EXPECT_EQ(video->settings->width, 16);
     EXPECT_EQ(video->settings->height, 8);
 
     const auto audio = writerOf(AssetFileType::appleM4A);
-    EXPECT_EQ(audio->sessionStart, tenths(17));
-    ASSERT_EQ(audio->appended.size(), 1u);
-    EXPECT_EQ(audio->appended[0].presentationTime, tenths(18));
+    EXPECT_EQ(audio->sessionStart, tenths(12));
+    ASSERT_EQ(audio->appended.size(), 2u);
+    EXPECT_EQ(audio->appended[0].presentationTime, tenths(13));
+    EXPECT_EQ(audio->appended[1].presentationTime, tenths(18));
     EXPECT_EQ(audio->settings->channels, 1);
     EXPECT_EQ(audio->settings->sampleRate, 44100.0);
+}
+
+TEST_F(CaptureStreamTest, AFrameTakenBeforeTheStartIsNotRecorded)
+{
+    // Taken while the waiting toast was still up, delivered after the start was asked.
+    clock = [] { return tenths(15); };
+    auto stream = startedStream();
+    ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(14);
+    sendAudio(15);
+    sendVideo(16); // the first frame taken after the request
+    sendAudio(17);
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    stream->stopRecording();
+    sendVideo(18);
+    ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
+
+    const auto video = writerOf(AssetFileType::quickTimeMovie);
+    EXPECT_EQ(video->sessionStart, tenths(16));
+    ASSERT_FALSE(video->appended.empty());
+    EXPECT_EQ(video->appended.front().presentationTime, tenths(16));
+    const auto audio = writerOf(AssetFileType::appleM4A);
+    ASSERT_FALSE(audio->appended.empty());
+    EXPECT_EQ(audio->appended.front().presentationTime, tenths(17));
 }
 
 // Each case ends a recording in another way; `written` lists what is handed over.
@@ -440,13 +468,14 @@ TEST_F(CaptureStreamTest, ASlowKeyTapHoldsUpNeitherFramesNorTheStop)
     auto stream = startedStream(std::nullopt);
     ASSERT_TRUE(stream->metadata());
     sendVideo(10);
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded)); // handled before the start
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(11); // starts the files at 1.6 s
+    sendVideo(11); // starts the files at 1.1 s
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     ASSERT_TRUE(eventually([&] { return tap.starts() == 1; })); // and there it waits
 
     for (std::int64_t at = 16; at < 20; ++at) sendVideo(at);
-    EXPECT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 4; }));
+    EXPECT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 5; }));
     stream->setCropRect(std::nullopt); // refused while recording, without waiting for the tap
     stream->stopRecording();
     sendVideo(20);

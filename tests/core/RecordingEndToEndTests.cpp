@@ -84,7 +84,7 @@ protected:
         EXPECT_TRUE(stream->startRecording());
         EXPECT_TRUE(actions.waitFor(CaptureAction::startRecording));
         const RationalTime filesStart = stream->sessionStartTime();
-        std::this_thread::sleep_for(600ms); // past the start of the files, half a second on
+        std::this_thread::sleep_for(600ms); // well past the start of the files
 
         for (int step = 0; step <= 10; ++step) {
             user.movePointer(100 + 20 * step, 100 + 10 * step);

@@ -223,7 +223,8 @@ TEST_F(RecordManagerTest, ADeviceSourceKeepsTheWindowWithItsStopButton)
     EXPECT_EQ(stream().stopsRequested, 1);
 }
 
-// Without the window the toast waits for the stream, and recording starts a second later.
+// Without the window the toast shows from the request until the take starts, a second after
+// the stream is prepared.
 TEST_F(RecordManagerTest, APickedScreenStartsOneSecondAfterItIsPrepared)
 {
     ASSERT_TRUE(manager.record(12u, std::nullopt, false));
@@ -240,10 +241,11 @@ TEST_F(RecordManagerTest, APickedScreenStartsOneSecondAfterItIsPrepared)
     clock.start();
     stream().report(CaptureAction::prepareEnded);
     settle();
-    EXPECT_FALSE(manager.waitingToast()->window()->isVisible());
+    EXPECT_TRUE(manager.waitingToast()->window()->isVisible()) << "the toast stays until the take starts";
     EXPECT_TRUE(manager.automaticStartPending());
     ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_FALSE(manager.waitingToast()->window()->isVisible()) << "the toast is not recorded";
     EXPECT_TRUE(statusVisible);
 
     // The stream prepares again after a device change: no second take.
@@ -471,6 +473,12 @@ TEST_F(RecordManagerTest, CancelStopsTheSessionAndClosesTheWindow)
     EXPECT_EQ(failed.error(), RecordError::internalError("busy"));
     EXPECT_EQ(manager.recordWindowController(), nullptr);
     EXPECT_EQ(manager.waitingToast(), nullptr);
+
+    // Without the window the toast showed from the request: a refused request takes it away.
+    const auto refused = manager.record(12u, std::nullopt, false);
+    ASSERT_FALSE(refused);
+    ASSERT_NE(manager.waitingToast(), nullptr);
+    EXPECT_FALSE(manager.waitingToast()->window()->isVisible());
 }
 
 } // namespace
