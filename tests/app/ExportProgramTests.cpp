@@ -14,11 +14,13 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -63,7 +65,7 @@ protected:
         const QString documents = home.filePath("data/com.wrenfold.Corvane/Corvane Documents");
         ASSERT_TRUE(QDir().mkpath(documents));
         CorvaneDocument document;
-        const fs::path package = QDir(documents).filePath("Recording.corvaneSnapshot").toStdString();
+        package = QDir(documents).filePath("Recording.corvaneSnapshot").toStdString();
         document.setDocumentUrl(package);
         ASSERT_TRUE(document.setContent(MovieContent(QUrl::fromLocalFile(recordingFolder->filePath("recording.mov")),
                                                      std::nullopt, std::nullopt, std::nullopt)));
@@ -71,6 +73,9 @@ protected:
         exports = fs::path("/tmp") / ("corvexport" + std::to_string(QCoreApplication::applicationPid()));
         fs::remove_all(exports);
         fs::create_directories(exports);
+        // The user's videos folder, where the first save panel opens.
+        ASSERT_TRUE(QDir().mkpath(home.filePath("config")));
+        std::ofstream(home.filePath("config/user-dirs.dirs").toStdString()) << "XDG_VIDEOS_DIR=\"" << exports.string() << "\"\n";
     }
     void TearDown() override
     {
@@ -78,11 +83,11 @@ protected:
         if (!exports.empty()) fs::remove_all(exports);
     }
 
-    // The program, started in the export folder: its save panel opens there.
-    QProcess& launchInExports()
+    // The program, started in another folder than the videos folder, where its save panel opens.
+    QProcess& launchElsewhere()
     {
         const QString before = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(exports.string()));
+        QDir::setCurrent(home.path());
         QProcess& process = launch();
         QDir::setCurrent(before);
         return process;
@@ -104,7 +109,7 @@ protected:
     }
 
     // The export button, the save panel (format, rate and size steps from QuickTime, 60 and
-    // "Auto"), a name typed in the folder the panel opens on (the export folder): the export runs
+    // "Auto"), a name typed in the folder the panel opens on (the videos folder): the export runs
     // once the panel's button has been pressed. `beforeConfirming` runs just before.
     void startExport(const std::string& name, int formatSteps, int rateSteps, int sizeSteps,
                      const std::function<void()>& beforeConfirming = [] {})
@@ -141,8 +146,18 @@ protected:
         return false;
     }
 
+    // Only the export's own file, at the destination.
+    std::vector<std::string> exportedNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(exports)) names.push_back(entry.path().filename().string());
+        std::ranges::sort(names);
+        return names;
+    }
+
     static inline QTemporaryDir* recordingFolder = nullptr;
     static inline bool recordingMade = false;
+    fs::path package;
     fs::path exports;
     testing::FakeDesktop fake;
     QDBusConnection& desktop = fake.connection;
@@ -155,7 +170,7 @@ protected:
 // and the notification whose action shows the file in the file manager.
 TEST_F(ExportProgramTest, EachFormatReachesItsFileAndTheNotification)
 {
-    QProcess& process = launchInExports();
+    QProcess& process = launchElsewhere();
     ASSERT_TRUE(application);
     const struct {
         const char* name;
@@ -207,25 +222,65 @@ TEST_F(ExportProgramTest, EachFormatReachesItsFileAndTheNotification)
 }
 
 // Cancelled from its progress sheet, an export leaves the file that was at the destination byte
-// for byte, with nothing beside it, and tells of no file.
+// for byte, with nothing beside it, and tells of no file: an animated PNG and both movie formats,
+// each at 120 frames a second, the movies at 1080p, long enough to be cancelled.
 TEST_F(ExportProgramTest, ACancelledExportLeavesTheOldFile)
 {
-    QProcess& process = launchInExports();
+    QProcess& process = launchElsewhere();
     ASSERT_TRUE(application);
-    const fs::path destination = exports / "e.png";
     const std::string old("old\0picture\xff", 12);
+    const struct {
+        const char* name;
+        int formatSteps;
+        int sizeSteps;
+    } cases[] = {{"e.png", 3, 0}, {"f.mov", 0, 2}, {"g.mp4", 1, 2}};
+    std::vector<std::string> expected;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const fs::path destination = exports / testCase.name;
+        // The old file comes once the name is typed, so that the panel's completion does not offer it.
+        startExport(testCase.name, testCase.formatSteps, 1, testCase.sizeSteps,
+                    [&] { std::ofstream(destination, std::ios::binary) << old; });
+        ASSERT_TRUE(clickOn({"Cancel", "push button"})) << errors(process);
+        keepScreenshot(QString::fromLatin1("export-cancelling-") + testCase.name);
+        ASSERT_TRUE(sheetCloses());
 
-    // An animated PNG at 120 frames a second: long enough to be cancelled. The old file comes
-    // once the name is typed, so that the panel's completion does not offer it.
-    startExport("e.png", 3, 1, 0, [&] { std::ofstream(destination, std::ios::binary) << old; });
-    ASSERT_TRUE(clickOn({"Cancel", "push button"})) << errors(process);
-    keepScreenshot("export-cancelling");
-    ASSERT_TRUE(sheetCloses());
+        EXPECT_EQ(exportedBytes(destination), old);
+        expected.push_back(testCase.name);
+        EXPECT_EQ(exportedNames(), expected);
+    }
+    EXPECT_TRUE(server.calls().empty());
+}
 
-    EXPECT_EQ(exportedBytes(destination), old);
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(exports)) names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"e.png"});
+// A movie export that fails (its recording's media went missing after the document was shown)
+// leaves the old file whole and tells the user which file could not be exported and why.
+TEST_F(ExportProgramTest, AFailedMovieExportLeavesTheOldFileAndSaysWhy)
+{
+    QProcess& process = launchElsewhere();
+    ASSERT_TRUE(application);
+    const std::string old("old movie");
+    const struct {
+        const char* name;
+        int formatSteps;
+    } cases[] = {{"h.mov", 0}, {"i.mp4", 1}};
+    std::vector<std::string> expected;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const fs::path destination = exports / testCase.name;
+        startExport(testCase.name, testCase.formatSteps, 0, 0, [&] {
+            std::ofstream(destination, std::ios::binary) << old;
+            fs::remove_all(package / "Assets");
+        });
+        const QString told = QString::fromUtf8("\u201C%1\u201D could not be exported.").arg(testCase.name);
+        ASSERT_TRUE(control({told, "label"})) << errors(process);
+        keepScreenshot(QString::fromLatin1("export-failed-") + testCase.name);
+        EXPECT_TRUE(control({"The movie's media files are missing or cannot be read (No such file or directory).", "label"}));
+        ASSERT_TRUE(clickOn({"OK", "push button"}));
+
+        EXPECT_EQ(exportedBytes(destination), old);
+        expected.push_back(testCase.name);
+        EXPECT_EQ(exportedNames(), expected);
+    }
     EXPECT_TRUE(server.calls().empty());
 }
 

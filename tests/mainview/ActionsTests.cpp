@@ -295,7 +295,7 @@ TEST_F(ActionsTest, AnExportEndsInOneNotificationOfTheChosenFileOrInTheLoggedErr
     const ExportFailure fullDisk{ExportError::exportFailed, chosen, ExportFailureCause::diskFull,
                                  std::error_code(ENOSPC, std::system_category())};
     for (const Case& c : {Case{"success", true, std::nullopt, true, false},
-                          Case{"cancelled", false, ExportFailure{ExportError::userCancel, chosen}, false, false},
+                          Case{"cancelled", false, ExportFailure{ExportError::userCancel, chosen, ExportFailureCause::unknown, {}}, false, false},
                           Case{"failed", false, fullDisk, false, true}}) {
         SCOPED_TRACE(c.name);
         const testing::CapturedLog log;
