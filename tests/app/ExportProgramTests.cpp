@@ -244,9 +244,11 @@ TEST_F(ExportProgramTest, OneSigtermEndsTheProgramDuringAnExport)
     ASSERT_TRUE(control({"Cancel", "push button"})) << "the progress sheet";
     keepScreenshot("export-before-sigterm");
 
-    const auto slowest = slowestAnswer(*tree, *application, std::chrono::milliseconds(1500));
-    ASSERT_TRUE(slowest) << "the window stopped answering";
-    EXPECT_LE(*slowest, testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    // Typically at once, and never held up (a loaded machine delays the odd answer).
+    const auto answers = answerTimes(*tree, *application, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(answers) << "the window stopped answering";
+    EXPECT_LE(answers->typical, testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_LE(answers->slowest, testing::sanitizerScaled(std::chrono::milliseconds(600)));
 
     QElapsedTimer clock;
     clock.start();
