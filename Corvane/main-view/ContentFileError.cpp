@@ -9,6 +9,8 @@ std::string errorDescription(const ContentFileError& error)
 
 std::optional<std::string> errorFailureReason(const ContentFileError& error)
 {
+    // Only pictures are read whole: a file too large is one.
+    if (error.reason == RegularFileError::tooLarge) return "The picture is too large to be used.";
     if (error.reason == RegularFileError::notRegularFile)
         return errorDescription(error.reason) + " Only pictures, texts and movies kept in files can be used.";
     return errorDescription(error.reason);

@@ -13,7 +13,9 @@
 #include "Corvane/services/Preference.h"
 #include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/ImageDecoding.h"
 #include "platform/system/DefaultsStore.h"
+#include "platform/system/LocalFilePath.h"
 #include "platform/system/RegularFile.h"
 
 #include <QBuffer>
@@ -42,7 +44,7 @@ QByteArray jpegData(const QImage& image)
 
 std::filesystem::path pastedFilePath(const QUrl& url)
 {
-    return std::filesystem::path(url.toLocalFile().toStdString());
+    return localFilePath(url);
 }
 
 bool isMovieFile(const QUrl& url)
@@ -52,10 +54,10 @@ bool isMovieFile(const QUrl& url)
 }
 
 // A missing file is simply not content; a pipe, device or folder named there (whose opening could
-// wait for ever) or a file that cannot be read is refused and reported.
+// wait for ever), a file that cannot be read and a picture too large are refused and reported.
 bool isRefusedContentFile(RegularFileError error)
 {
-    return error == RegularFileError::notRegularFile || error == RegularFileError::unreadable;
+    return error != RegularFileError::notFound;
 }
 
 // The picture in a local file, read from a regular file only; a null picture for a file that holds
@@ -74,6 +76,7 @@ std::expected<QImage, ContentFileError> pastedImageAtUrl(const QUrl& url)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    if (isOversizedPicture(reader.size())) return std::unexpected(ContentFileError{file, RegularFileError::tooLarge});
     return reader.read();
 }
 

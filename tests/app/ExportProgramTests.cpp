@@ -5,9 +5,11 @@
 #include "tests/app/DrivenProgramTest.h"
 #include "tests/app/FakeDesktopServices.h"
 #include "tests/support/ProbedVideo.h"
+#include "tests/support/SanitizerScaled.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QDBusMessage>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -281,6 +283,40 @@ TEST_F(ExportProgramTest, AFailedMovieExportLeavesTheOldFileAndSaysWhy)
         expected.push_back(testCase.name);
         EXPECT_EQ(exportedNames(), expected);
     }
+    EXPECT_TRUE(server.calls().empty());
+}
+
+// One SIGTERM while an export runs ends the program promptly: the window answers all along, the
+// export goes, and the file that was at the destination stays whole, with nothing beside it.
+TEST_F(ExportProgramTest, OneSigtermEndsTheProgramDuringAnExport)
+{
+    QProcess& process = launchInExports();
+    ASSERT_TRUE(application);
+    const fs::path destination = exports / "f.png";
+    const std::string old("old\0picture\xff", 12);
+    // An animated PNG at 120 frames a second: far longer than the test.
+    startExport("f.png", 3, 1, 0, [&] { std::ofstream(destination, std::ios::binary) << old; });
+    ASSERT_TRUE(control({"Cancel", "push button"})) << "the progress sheet";
+    keepScreenshot("export-before-sigterm");
+
+    // Typically at once, and never held up (a loaded machine delays the odd answer).
+    const auto answers = answerTimes(*tree, *application, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(answers) << "the window stopped answering";
+    EXPECT_LE(answers->typical, testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_LE(answers->slowest, testing::sanitizerScaled(std::chrono::milliseconds(600)));
+
+    QElapsedTimer clock;
+    clock.start();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000)) << "one SIGTERM ends the program";
+    EXPECT_LE(clock.elapsed(), testing::sanitizerScaled(std::chrono::milliseconds(2000)).count());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << errors(process);
+
+    EXPECT_EQ(exportedBytes(destination), old);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(exports)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"f.png"});
     EXPECT_TRUE(server.calls().empty());
 }
 

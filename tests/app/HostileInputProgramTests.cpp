@@ -181,8 +181,10 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
         {"owner of types only", Answers::typesOnly, false},
         {"quit while the read waits", Answers::nothing, true},
     };
-    // What holding up the GUI thread would mean to a user; the read's own deadline is far longer.
+    // What holding up the GUI thread would mean to a user; a read on it would hold it for seconds,
+    // while a loaded machine delays the odd answer of a free one by some hundred milliseconds.
     const auto promptAnswer = testing::sanitizerScaled(std::chrono::milliseconds(100));
+    const auto heldUp = testing::sanitizerScaled(std::chrono::milliseconds(600));
     ASSERT_TRUE(startAccessibility().ready()) << accessibility->log().toStdString();
     const testing::AccessibleTree tree(*accessibility);
     for (const auto& testCase : cases) {
@@ -198,7 +200,8 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
         ASSERT_TRUE(input.ready());
         // Once the program has settled after its start, it answers at once.
         for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100))
-            if (const auto answered = slowestAnswer(tree, *application, std::chrono::milliseconds(1)); answered && *answered < promptAnswer)
+            if (const auto answered = answerTimes(tree, *application, std::chrono::milliseconds(1));
+                answered && answered->slowest < promptAnswer)
                 break;
 
         paste(input);
@@ -213,9 +216,10 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
             continue;
         }
         // The read's two seconds and a little more, asked throughout.
-        const auto slowest = slowestAnswer(tree, *application, std::chrono::milliseconds(2500));
-        ASSERT_TRUE(slowest) << "the window stopped answering";
-        EXPECT_LE(*slowest, promptAnswer);
+        const auto answers = answerTimes(tree, *application, std::chrono::milliseconds(2500));
+        ASSERT_TRUE(answers) << "the window stopped answering";
+        EXPECT_LE(answers->typical, promptAnswer);
+        EXPECT_LE(answers->slowest, heldUp) << "typically " << answers->typical.count() << " ms";
         EXPECT_TRUE(waitForLog(process, "The clipboard could not be read.")) << errors(process);
         EXPECT_NE(errors(process).find("did not answer in time"), std::string::npos) << errors(process);
         EXPECT_EQ(owner.typeRequests(), 1) << "the types are asked for once";

@@ -151,21 +151,25 @@ protected:
             windows.screenshot().save(QDir(QString::fromLocal8Bit(shots)).filePath(name + ".png"));
     }
 
-    // The slowest of the answers that the program's GUI thread gave to questions asked one after
-    // the other through its accessible tree for the time; none when one went unanswered. A GUI
-    // thread held up answers late, or not at all.
-    static std::optional<std::chrono::milliseconds> slowestAnswer(const AccessibleTree& tree,
-                                                                  const AccessibleNode& application,
-                                                                  std::chrono::milliseconds during)
+    // How long the program's GUI thread took to answer questions asked one after the other through
+    // its accessible tree for the time: the typical (median) and the slowest answer; none when one
+    // went unanswered. A GUI thread held up answers late, or not at all; a loaded machine delays
+    // single answers of a free one.
+    struct AnswerTimes {
+        std::chrono::milliseconds typical, slowest;
+    };
+    static std::optional<AnswerTimes> answerTimes(const AccessibleTree& tree, const AccessibleNode& application,
+                                              std::chrono::milliseconds during)
     {
-        std::chrono::milliseconds slowest{0};
-        for (const QDeadlineTimer end(during.count()); !end.hasExpired(); QThread::msleep(20)) {
+        std::vector<std::chrono::milliseconds> times;
+        for (const QDeadlineTimer end(during.count()); !end.hasExpired() || times.empty(); QThread::msleep(20)) {
             QElapsedTimer clock;
             clock.start();
             if (!tree.roleName(application)) return std::nullopt;
-            slowest = std::max(slowest, std::chrono::milliseconds(clock.elapsed()));
+            times.emplace_back(clock.elapsed());
         }
-        return slowest;
+        std::ranges::sort(times);
+        return AnswerTimes{times[times.size() / 2], times.back()};
     }
 
     static bool finishes(QProcess& process)

@@ -9,6 +9,7 @@
 #include "Corvane/services/Preference.h"
 #include "Corvane/timeline/StandInPlayer.h"
 #include "platform/system/DefaultsStore.h"
+#include "tests/support/OversizedPicture.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PresentedErrors.h"
@@ -227,6 +228,40 @@ TEST_F(PasteboardTest, PastedAndDroppedFilesAreReadOnlyFromRegularFiles)
         EXPECT_TRUE(log.containsError("loadContent(from:)"));
         presented.clear();
     }
+}
+
+// A file name is bytes: a picture whose name is not UTF-8 is taken all the same; a picture far too
+// large to render is refused as such, never passed over as something other than a picture.
+TEST_F(PasteboardTest, PastedPicturesAreFoundByTheirBytesAndRefusedOnlyWhenTooLarge)
+{
+    const fs::path odd = root / "caf\xe9.png";
+    ASSERT_TRUE(solidImage(7, 3, Qt::red).save(QString::fromStdString((root / "plain.png").string())));
+    fs::rename(root / "plain.png", odd);
+    const fs::path huge = root / "huge.png";
+    writeBytes(huge, testing::oversizedPng());
+    const auto byteUrl = [](const fs::path& file) {
+        return QUrl::fromEncoded("file://" + QByteArray::fromStdString(file.string()).toPercentEncoding("/"));
+    };
+
+    QMimeData oddName;
+    oddName.setUrls({byteUrl(odd)});
+    EXPECT_TRUE(editor->loadContent(oddName));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor->document()->contentData().contentType, ContentType::image);
+
+    const auto before = editor->document();
+    testing::CapturedLog log;
+    QMimeData tooLarge;
+    tooLarge.setUrls({byteUrl(huge)});
+    tooLarge.setText(QStringLiteral("a text beside it is not taken instead"));
+    EXPECT_FALSE(editor->loadContent(tooLarge));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->document(), before);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_NE(presented.front().description.find("huge.png"), std::string::npos);
+    EXPECT_EQ(presented.front().failureReason, "The picture is too large to be used.");
+    EXPECT_TRUE(log.containsError("loadContent(from:)"));
+    presented.clear();
 }
 
 TEST_F(PasteboardTest, DefaultFileNamesCarryTheKindAndTheSecond)

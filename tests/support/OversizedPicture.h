@@ -1,7 +1,7 @@
 #pragma once
 
-// The start of a PNG that announces more pixels than any raster holds: enough for a reader to
-// learn its size, far too little to decode.
+// A PNG that announces more pixels than any raster holds, with no pixel data: enough for a reader
+// to learn its size, nothing to decode.
 
 #include <QByteArray>
 #include <QtEndian>
@@ -31,9 +31,15 @@ inline QByteArray oversizedPng(std::uint32_t width = 40000, std::uint32_t height
     appendNumber(header, height);
     header.append("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendNumber(png, 13);
-    png.append(header);
-    appendNumber(png, pngCrc(header));
+    const auto appendChunk = [&](const QByteArray& typeAndData) {
+        appendNumber(png, std::uint32_t(typeAndData.size() - 4));
+        png.append(typeAndData);
+        appendNumber(png, pngCrc(typeAndData));
+    };
+    appendChunk(header);
+    // Readers learn the size once they meet the first data chunk.
+    appendChunk(QByteArray("IDAT"));
+    appendChunk(QByteArray("IEND"));
     return png;
 }
 
