@@ -7,7 +7,7 @@
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "platform/system/X11Clipboard.h"
 #include "tests/app/DrivenProgramTest.h"
-#include "tests/support/ScaledDeadline.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/WindowResponsiveness.h"
 
 #include <QDir>
@@ -76,8 +76,8 @@ namespace fs = std::filesystem;
 
 // The longest the window may leave input unanswered, and the time the program may take to end
 // once told to.
-constexpr std::chrono::milliseconds longestFreeze = testing::scaledDeadline(std::chrono::milliseconds(100));
-constexpr std::chrono::milliseconds promptQuit = testing::scaledDeadline(std::chrono::milliseconds(2000));
+constexpr std::chrono::milliseconds longestFreeze = testing::sanitizerScaled(std::chrono::milliseconds(100));
+constexpr std::chrono::milliseconds promptQuit = testing::sanitizerScaled(std::chrono::milliseconds(2000));
 
 std::string contentOf(const fs::path& file)
 {
