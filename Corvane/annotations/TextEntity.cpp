@@ -1,13 +1,16 @@
 #include "Corvane/annotations/TextEntity.h"
 
 #include "Corvane/annotations/EntityPainter.h"
+#include "Corvane/settings/AnnotationTextLimit.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +80,27 @@ private:
 namespace {
 
 constexpr double editorMargin = 20;
+
+// The in-place editor. A paste or a drop that would make the text longer than an annotation holds
+// is refused before the editor lays it out, which took seconds for megabytes, and the user is
+// told why beside the editor.
+class AnnotationTextEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source && source->hasText()) {
+            const qsizetype replaced = textCursor().selectedText().size();
+            if (document()->characterCount() - 1 - replaced + source->text().size() > maximumAnnotationTextLength) {
+                QToolTip::showText(mapToGlobal(QPoint(0, height())), annotationTextTooLongMessage(), this);
+                return;
+            }
+        }
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+};
 
 QString annotationTextName() { return QStringLiteral("Annotation text"); }
 
@@ -180,7 +204,7 @@ void TextEntity::beginEditing(EntityHost& host)
         textfield_->setFocus();
         return;
     }
-    auto* editor = new QPlainTextEdit(parent);
+    auto* editor = new AnnotationTextEditor(parent);
     editor->setAccessibleName(annotationTextName());
     editor->setFrameShape(QFrame::NoFrame);
     editor->setAutoFillBackground(true);
@@ -236,6 +260,11 @@ void TextEntity::closeEditor(bool store)
     editor->deleteLater();
     if (hadFocus && hostWidget_) hostWidget_->setFocus(Qt::OtherFocusReason);
     if (!store) return;
+    // Typed past what an annotation holds: the text stays as it was.
+    if (typed.size() > maximumAnnotationTextLength) {
+        if (hostWidget_) QToolTip::showText(hostWidget_->mapToGlobal(QPoint(0, 0)), annotationTextTooLongMessage(), hostWidget_);
+        return;
+    }
     text = typed;
     // Last: the owner may replace this entity when it hears of the new text.
     if (onSelfupdate) onSelfupdate(*this);

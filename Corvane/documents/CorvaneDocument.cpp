@@ -1,6 +1,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
+#include "Corvane/documents/LoadedSettings.h"
 #include "Corvane/documents/PackageFiles.h"
 #include "Corvane/documents/SaveFailures.h"
 #include "commons/logging/AppLogger.h"
@@ -78,6 +79,17 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const DocumentState& s
     return written;
 }
 
+// The package's settings as the editor can show and store them again: what holds a number that
+// is not finite, and annotation texts too long to lay out, are left out, each with its log line.
+std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url)
+{
+    auto settings = SnapshotSettings::read(url / settingsFileName);
+    if (!settings) return settings;
+    for (const auto& leftOut : {leaveOutNonFiniteShapes(*settings), leaveOutOverlongAnnotationTexts(*settings)})
+        for (const std::string& line : leftOut) wren::AppLogger::error("The document at " + url.string() + ": " + line);
+    return settings;
+}
+
 } // namespace
 
 CorvaneDocument::CorvaneDocument() : d(std::make_unique<Private>()) {}
@@ -92,7 +104,7 @@ QUndoStack& CorvaneDocument::undoManager() { return d->undoManager; }
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::load(const fs::path& url)
 {
-    auto settings = SnapshotSettings::read(url / settingsFileName);
+    auto settings = readDocumentSettings(url);
     if (!settings) return std::unexpected(settingsError(settings.error()));
     d->snapshotSettings = std::move(*settings);
 
@@ -213,7 +225,7 @@ void CorvaneDocument::didWrite(const DocumentState& written)
 SnapshotSettings CorvaneDocument::reloadSnapshotSettings() const
 {
     if (!d->documentUrl) return SnapshotSettings();
-    auto settings = SnapshotSettings::read(*d->documentUrl / settingsFileName);
+    auto settings = readDocumentSettings(*d->documentUrl);
     if (!settings) {
         wren::AppLogger::error(settings.error(), "reloadSnapshotSettings()", reloadSnapshotSettingsLogLine);
         return SnapshotSettings();

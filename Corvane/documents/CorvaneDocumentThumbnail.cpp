@@ -7,6 +7,7 @@
 #include "Corvane/documents/ThumbnailDecoding.h"
 #include "Corvane/services/AppConfig.h"
 #include "commons/logging/AppLogger.h"
+#include "commons/logging/WorkerExceptions.h"
 #include "commons/notifications/NotificationCenter.h"
 
 #include <QBuffer>
@@ -110,7 +111,10 @@ void CorvaneDocument::updateThumbnail()
     DocumentState copy = state();
     copy.thumbnailPng.reset();
     QThreadPool::globalInstance()->start([this, copy = std::move(copy), render = d->thumbnailRenderer] {
-        std::optional<QByteArray> png = render(copy);
+        // A render that fails leaves the thumbnail as it was: the list shows the application's
+        // icon for a document without one.
+        std::optional<QByteArray> png = wren::catchingWorkerExceptions(
+            "The thumbnail's render", [&] { return render(copy); }, [] { return std::optional<QByteArray>(); });
         // The document waits for this call (renderingSelf), so the pointer is good.
         QMetaObject::invokeMethod(
             this, [this, png = std::move(png), generation = copy.generation] { thumbnailDidRender(png, generation); },

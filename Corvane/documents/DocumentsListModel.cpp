@@ -4,6 +4,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/ThumbnailDecoding.h"
 #include "Corvane/services/AppConfig.h"
+#include "commons/logging/WorkerExceptions.h"
 #include "platform/system/RegularFile.h"
 
 #include <QCoreApplication>
@@ -203,7 +204,9 @@ void DocumentsListModel::decodeThumbnail(int row)
     const Document& document = documents_[row];
     ThumbnailSource source{document->thumnailPngData(), document->documentUrl()};
     QThreadPool::globalInstance()->start([source = std::move(source), request, model = QPointer(this)] {
-        QImage image = decodedThumbnail(source);
+        // A picture that cannot be decoded shows the application's icon.
+        QImage image = wren::catchingWorkerExceptions(
+            "The thumbnail's decoding", [&] { return decodedThumbnail(source); }, [] { return QImage(); });
         // The application object outlives the model; the model is looked at on its own thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -11,6 +11,7 @@
 #include "commons/logging/AppLogger.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,14 +51,20 @@ std::optional<RgbaColor> colorOf(const QVariant& data)
 }
 
 // The view a popover opened by this sender hangs from: the sender itself, or the button that
-// shows a toolbar action.
+// shows a toolbar action. A toolbar is among the widgets an action of it is associated with; the
+// action's own button is the one that toolbar shows for it.
 QWidget* anchorView(QObject* sender)
 {
     if (auto* view = qobject_cast<QWidget*>(sender)) return view;
-    if (auto* action = qobject_cast<QAction*>(sender))
-        for (QObject* shown : action->associatedObjects())
-            if (auto* view = qobject_cast<QWidget*>(shown); view && view->isVisible() && !qobject_cast<QMenu*>(view))
-                return view;
+    auto* action = qobject_cast<QAction*>(sender);
+    if (!action) return nullptr;
+    for (QObject* shown : action->associatedObjects()) {
+        auto* view = qobject_cast<QWidget*>(shown);
+        if (!view || !view->isVisible() || qobject_cast<QMenu*>(view)) continue;
+        auto* toolbar = qobject_cast<QToolBar*>(view);
+        if (!toolbar) return view;
+        if (QWidget* button = toolbar->widgetForAction(action); button && button->isVisible()) return button;
+    }
     return nullptr;
 }
 

@@ -71,9 +71,9 @@ void MainViewController::updateStillPreview(const SnapshotAttributes& snapshotAt
 void MainViewController::stillPreviewDidRender(StillPreviewRendering::Result result)
 {
     if (result) return imageView->setImage(std::move(*result));
-    if (result.error().code != SnapshotError::Code::canvasTooLarge)
+    if (result.error().code == SnapshotError::Code::nothingToDraw)
         return clearPreview("the snapshot could not be rendered");
-    // Too large to be shown: the user is told why in its place.
+    // Too large to be shown, or its render failed: the user is told why in its place.
     const std::string message = errorDescription(result.error());
     imageView->showMessage(QString::fromStdString(message));
     wren::AppLogger::error("updatePreview: no preview, " + message);

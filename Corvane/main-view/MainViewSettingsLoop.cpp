@@ -129,13 +129,13 @@ void MainViewController::appStateDidChange(AppState::State oldState, AppState::S
         break;
     }
 
+    // The draw tool belongs to annotating: whatever comes after it, the overlay edits again.
+    if (overlay && newState != State::annotating) overlay->dropAnnotationTool();
+
     switch (newState) {
     case State::edition:
     case State::videoPlaying:
-        if (overlay) {
-            overlay->dropAnnotationTool();
-            overlay->clearCurrentAnchor();
-        }
+        if (overlay) overlay->clearCurrentAnchor();
         if (movieTracksViewController) movieTracksViewController->deselectAllSegments();
         break;
     case State::videoEditing:

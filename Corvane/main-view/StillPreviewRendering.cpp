@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
+#include "commons/logging/WorkerExceptions.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -54,7 +55,9 @@ void StillPreviewRendering::start(Request request)
     running_ = request.number;
     QThreadPool::globalInstance()->start(
         [render = std::move(request.render), number = request.number, self = QPointer(this)] {
-            Result result = render();
+            Result result = wren::catchingWorkerExceptions("The still preview's render", render, [] {
+                return Result(std::unexpected(SnapshotError::renderFailed()));
+            });
             // The application object outlives the editor, and the object is only looked at on
             // its own thread; past the event loop's end there is nobody to show the result to.
             QCoreApplication* application = QCoreApplication::instance();

@@ -28,7 +28,8 @@ std::expected<QImage, SnapshotError> renderStillPreview(const SnapshotAttributes
 // document at once (a slider dragged over it) would hold that many times more. A request made
 // while one renders waits for it and replaces the request that waited before; a result reaches
 // the GUI thread only when no newer request was made since, so the preview never goes back to an
-// older look or document. A result that comes after the object has gone is dropped.
+// older look or document. A result that comes after the object has gone is dropped. A render
+// that throws is logged and gives renderFailed.
 class StillPreviewRendering : public QObject {
     Q_OBJECT
 

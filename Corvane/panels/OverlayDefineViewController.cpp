@@ -206,9 +206,11 @@ bool openOverlayDefinitionSheet(QWidget* window, SettingsObject* settings, const
     auto workingCopy = overlayWorkingCopyOf(settings->overlayShapes());
     auto finish = [target = QPointer<SettingsObject>(settings), picture, workingCopy,
                    onEnded = std::move(onEnded)](OverlayDefineViewController& sheet, bool accepted) {
+        // Only what the sheet changed is written: each write is an undo step and a save.
         if (accepted && target) {
-            target->setOverlayImage(picture);
-            target->setOverlayShapes(workingCopy);
+            if (target->overlayImage() != picture) target->setOverlayImage(picture);
+            if (!target->overlayShapes() || !(*target->overlayShapes() == *workingCopy))
+                target->setOverlayShapes(workingCopy);
         }
         sheet.done(accepted ? QDialog::Accepted : QDialog::Rejected);
         sheet.deleteLater();

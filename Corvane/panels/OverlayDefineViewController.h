@@ -70,8 +70,9 @@ private:
 
 // Opens the definition sheet for the picture, window-modal on the window, over a working copy of
 // the settings' overlay shapes. OK gives the settings object (when it still exists) the picture
-// and the working copy; Cancel changes nothing. Either way the sheet closes and goes, and onEnded
-// runs. Without a window or a settings object nothing opens and the answer is false.
+// and the working copy, each only where it differs from what the settings hold; Cancel changes
+// nothing. Either way the sheet closes and goes, and onEnded runs. Without a window or a settings
+// object nothing opens and the answer is false.
 bool openOverlayDefinitionSheet(QWidget* window, SettingsObject* settings, const QImage& picture,
                                 std::function<void()> onEnded);
 

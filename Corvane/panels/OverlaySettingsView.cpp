@@ -50,12 +50,21 @@ void OverlaySettingsView::overlayImageChanged(QObject* sender)
     if (!well) return;
     if (!well->image().isNull()) {
         // The well's binding has stored the picture; the shapes of the old one no longer fit.
-        if (settingsObject) settingsObject->setOverlayShapes(std::make_shared<OverlayShapesObject>());
+        dropOverlayShapes();
         openSheet(well->image());
         return;
     }
     if (!settingsObject) return;
-    settingsObject->setOverlayImage(QImage());
+    // Each write is an undo step: the binding has cleared the picture already.
+    if (!settingsObject->overlayImage().isNull()) settingsObject->setOverlayImage(QImage());
+    dropOverlayShapes();
+}
+
+void OverlaySettingsView::dropOverlayShapes()
+{
+    if (!settingsObject) return;
+    const std::shared_ptr<OverlayShapesObject>& shapes = settingsObject->overlayShapes();
+    if (shapes && *shapes == OverlayShapesObject()) return;
     settingsObject->setOverlayShapes(std::make_shared<OverlayShapesObject>());
 }
 

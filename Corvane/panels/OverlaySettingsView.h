@@ -40,6 +40,8 @@ protected:
 
 private:
     void openSheet(const QImage& picture);
+    // New empty shapes, unless the settings hold no shapes already.
+    void dropOverlayShapes();
 };
 
 } // namespace corvane

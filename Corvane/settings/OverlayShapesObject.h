@@ -16,6 +16,10 @@ class OverlayShapesObject {
 public:
     OverlayShape outerShape;              // all corners at (0, 0), border "#000000" of width 0
     std::vector<OverlayShape> innerShapes;
+
+    // The same corners and borders, shape by shape: storing one in place of the other would
+    // change nothing.
+    bool operator==(const OverlayShapesObject& other) const;
 };
 
 } // namespace corvane

@@ -334,6 +334,8 @@ void ParameterizableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return event->ignore();
     pressed_ = true;
+    // A drag that follows runs from this press, not from the first one.
+    pressPoint_ = fromWidget(event->position());
     doubleClickPressed_ = true;
     endEditing();
     if (annotationTool_) return annotationTool_->mousePressed(*event);

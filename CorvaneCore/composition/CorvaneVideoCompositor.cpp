@@ -9,6 +9,7 @@
 #include "CorvaneCore/composition/SubtitlesCompositionLayer.h"
 #include "CorvaneCore/composition/TimedEffectChain.h"
 #include "commons/logging/AppLogger.h"
+#include "commons/logging/WorkerExceptions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,10 @@ void CorvaneVideoCompositor::process(const std::shared_ptr<CompositionRequest>& 
         return;
     }
     ++rendering;
-    auto frame = render(request);
+    // A frame that cannot be rendered is an error of its request, never the end of the program.
+    auto frame = wren::catchingWorkerExceptions("The frame's render", [&] { return render(request); }, [] {
+        return std::expected<SharedFrame, CorvaneVideoCompositorError>(std::unexpected(Error::cannotProduceOutputImage));
+    });
     --rendering;
     if (frame) request->finish(std::move(*frame));
     else request->finishWithError(static_cast<int>(frame.error()));

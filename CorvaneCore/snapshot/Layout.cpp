@@ -187,9 +187,10 @@ wren::Size Layout::requestedSize(const std::optional<std::string>& imageSize, wr
 
 Layout::Layout(const SnapshotAttributes& attributes, wren::Size contentSize, const Padding& room)
 {
-    // An overlay with inner shapes shows the content inside its outer shape, which sizes it.
+    // An overlay with inner shapes shows the content inside its outer shape, which sizes it: the
+    // part of the shape within the overlay picture, whatever the stored corners say.
     const wren::Size content = attributes.hasOverlay()
-        ? attributes.overlayAttributes.outerShape.boundingBox().size
+        ? attributes.overlayAttributes.clampedToPicture().outerShape.boundingBox().size
         : contentSize;
     const double width = content.width;
     const double height = content.height;

@@ -25,6 +25,7 @@ std::string errorDescription(const SnapshotError& error)
             + " = " + wholeNumber(error.canvas.width * error.canvas.height) + " pixels; at most "
             + wholeNumber(maximumCanvasArea) + " pixels can be rendered.";
     case SnapshotError::Code::nothingToDraw: return "The snapshot has nothing to draw.";
+    case SnapshotError::Code::renderFailed: return "The snapshot could not be rendered.";
     }
     return "The snapshot was not made.";
 }

@@ -14,6 +14,8 @@ struct SnapshotError {
         canvasTooLarge,
         // The content gives a snapshot without pixels, or one that cannot be rendered.
         nothingToDraw,
+        // The render stopped on an exception (not enough memory, above all).
+        renderFailed,
     };
 
     Code code = Code::nothingToDraw;
@@ -22,10 +24,11 @@ struct SnapshotError {
 
     static SnapshotError canvasTooLarge(wren::Size canvas) { return {Code::canvasTooLarge, canvas}; }
     static SnapshotError nothingToDraw() { return {Code::nothingToDraw, {}}; }
+    static SnapshotError renderFailed() { return {Code::renderFailed, {}}; }
 };
 
 // "The snapshot would be 100000 x 100000 = 10000000000 pixels; at most 268435456 pixels can be
-// rendered.", or "The snapshot has nothing to draw."
+// rendered.", "The snapshot has nothing to draw." or "The snapshot could not be rendered."
 std::string errorDescription(const SnapshotError& error);
 std::optional<std::string> errorFailureReason(const SnapshotError& error);
 

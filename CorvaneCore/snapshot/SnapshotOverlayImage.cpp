@@ -26,10 +26,12 @@ GraphicsImage contentInShape(const OverlayShape& shape, const GraphicsImage& con
 
 } // namespace
 
-std::optional<GraphicsImage> overlayImage(const OverlayAttributes& overlay, const GraphicsImage& content,
+std::optional<GraphicsImage> overlayImage(const OverlayAttributes& attributes, const GraphicsImage& content,
                                           ImageRect* mappedRect)
 {
-    if (!overlay.image || !overlay.image->hasPicture()) return std::nullopt;
+    if (!attributes.image || !attributes.image->hasPicture()) return std::nullopt;
+    // Every image below is sized from the shapes: only those within the picture are used.
+    const OverlayAttributes overlay = attributes.clampedToPicture();
     const ImageRect outer = imageRect(overlay.outerShape.rect());
     GraphicsImage under = GraphicsImage::constantColor({0, 0, 0, 0}).cropped(outer);
     for (const OverlayShape& shape : overlay.innerShapes) {

@@ -11,7 +11,9 @@ namespace corvane {
 // The overlay picture's outer rectangle with the content shown in the first inner shape that it
 // can be mapped into: fitted and centred in the shape's box over the back colour, rounded, then
 // stretched onto the quadrilateral, under the picture. The mapped content's extent is written
-// to `mappedRect` when the content is shown. None without an overlay picture.
+// to `mappedRect` when the content is shown. The shapes are taken within the picture
+// (OverlayAttributes::clampedToPicture), so the image is never larger than the picture. None
+// without an overlay picture.
 std::optional<GraphicsImage> overlayImage(const OverlayAttributes& overlay, const GraphicsImage& content,
                                           ImageRect* mappedRect = nullptr);
 

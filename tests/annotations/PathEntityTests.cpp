@@ -160,10 +160,14 @@ TEST_F(PathEntityTest, TheShownHandlerActsOnThePointItWasShownFor)
     expectPointsNear(points(), {{0.25, 0.25}, {0.75, 0.25}});
     EXPECT_EQ(selfUpdates, 1);
 
-    // The view may keep the handler after the entity went.
+    // The view may keep the handler after the entity went: it then does nothing.
     path->mouseMoved({}, host, {190, 130});
     path.reset();
+    const int hidden = host.hidden, redisplays = host.redisplays;
     host.shown.back().handler(ControlPointAction::add);
+    EXPECT_EQ(host.hidden, hidden) << "the control point was not hidden for a gone entity";
+    EXPECT_EQ(host.redisplays, redisplays);
+    EXPECT_EQ(selfUpdates, 1);
 }
 
 TEST_F(PathEntityTest, DraggingMovesTheGrabbedPointAndShowsTheControlPointAfter)

@@ -1,11 +1,14 @@
 #include "Corvane/annotations/TextEntity.h"
 
+#include "Corvane/settings/AnnotationTextLimit.h"
 #include "tests/annotations/EntityTestDoubles.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -198,6 +201,30 @@ TEST_F(TextEntityTest, EditingEndsByKeyFocusOrTheOverlayAndStoresTheText)
         text->endEditing();
         EXPECT_EQ(selfUpdates, 1) << c.name;
     }
+}
+
+// A text longer than an annotation holds is refused: a paste of it never reaches the editor (laying
+// out megabytes froze the window), and a text typed past the limit is not stored.
+TEST_F(TextEntityTest, ATextLongerThanAnAnnotationHoldsIsRefused)
+{
+    QPointer<QPlainTextEdit> editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    const QString before = editor->toPlainText();
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    clipboard.setText(QString(maximumAnnotationTextLength + 1, QChar('x')));
+    editor->selectAll();
+    editor->paste();
+    EXPECT_EQ(editor->toPlainText(), before) << "the paste is refused";
+    clipboard.setText(QString(maximumAnnotationTextLength, QChar('y')));
+    editor->selectAll();
+    editor->paste();
+    EXPECT_EQ(editor->toPlainText().size(), maximumAnnotationTextLength) << "the selection it replaces makes room";
+
+    editor->setPlainText(QString(maximumAnnotationTextLength + 1, QChar('z')));
+    sendKey(editor, Qt::Key_Return);
+    EXPECT_EQ(text->textfield(), nullptr);
+    EXPECT_EQ(selfUpdates, 0) << "nothing is stored";
+    EXPECT_NE(text->text.size(), maximumAnnotationTextLength + 1);
 }
 
 TEST_F(TextEntityTest, AFocusLostToAPopupKeepsEditing)

@@ -139,6 +139,63 @@ TEST_F(HostileInputProgramTest, PipesLinksDamageAndHugeTextInTheFoldersFreezeNot
     EXPECT_EQ(first.exitCode(), 0) << errors(first);
 }
 
+// NaN in the annotations and overlay shapes of the document shown at the start, and a text of
+// megabytes in one of its annotations: what no file could store again or no window could lay out
+// in time is left out with its log line, and the program answers and quits at once.
+TEST_F(HostileInputProgramTest, NumbersThatAreNotFiniteAndHugeAnnotationTextsAreLeftOutAtTheStart)
+{
+    const fs::path folder = documentsFolder();
+    fs::create_directories(folder);
+    const fs::path package = folder / "00000000-0000-4000-8000-0000000000F2.corvaneSnapshot";
+    {
+        QImage picture(120, 90, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::darkGreen);
+        SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+        SnapshotAttributes& look = *settings.snapshotAttributes;
+        look.annotationsAttributes.hasAnnotations = true;
+        AnnotationAttributes rectangle;
+        rectangle.type = AnnotationType::rectangle;
+        rectangle.values = {0.1, 0.2, 0.3, 0.4375};
+        AnnotationAttributes label;
+        label.type = AnnotationType::text;
+        label.values = {0.5, 0.5};
+        label.text = std::string(std::size_t(10) << 20, 'x');
+        look.annotationsAttributes.annotations = {rectangle, label};
+        look.drawOverlay = true;
+        look.overlayAttributes.image = Image(picture);
+        look.overlayAttributes.outerShape = OverlayShape(wren::Rect(0, 0, 120, 90));
+        look.overlayAttributes.innerShapes = {OverlayShape(wren::Rect(10, 10, 90.625, 60))};
+        CorvaneDocument document;
+        document.setImage(picture);
+        document.setSnapshotSettings(settings);
+        ASSERT_TRUE(document.save(package));
+    }
+    std::string file = contentOf(package / "snapshotSettings.json");
+    for (const std::string marked : {"0.4375", "100.625"}) {
+        const std::string real = "<real>" + marked + "</real>";
+        const auto at = file.find(real);
+        ASSERT_NE(at, std::string::npos) << marked;
+        file.replace(at, real.size(), "<real>nan</real>");
+    }
+    std::ofstream(package / "snapshotSettings.json", std::ios::trunc | std::ios::binary) << file;
+
+    QProcess& first = start(program, {});
+    ASSERT_TRUE(waitForTitle(first, "Corvane")) << errors(first);
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && first.state() == QProcess::Running; QThread::msleep(100))
+        if (errors(first).find("overlay inner shape(s) left out") != std::string::npos) break;
+    ASSERT_EQ(first.state(), QProcess::Running) << errors(first);
+    const std::string log = errors(first);
+    EXPECT_NE(log.find("annotation 0 (rectangle) left out"), std::string::npos) << log;
+    EXPECT_NE(log.find("characters is longer than"), std::string::npos) << log;
+    EXPECT_NE(log.find("1 overlay inner shape(s) left out"), std::string::npos) << log;
+    keepScreenshot("hostile-not-finite");
+
+    const qint64 quit = terminate(first);
+    EXPECT_GE(quit, 0) << "the program did not end";
+    EXPECT_LE(quit, promptQuit);
+    EXPECT_EQ(first.exitCode(), 0) << errors(first);
+}
+
 // Pasting a list of files that names a pipe: the paste is refused and said so, and the program
 // answers and quits as before.
 TEST_F(HostileInputProgramTest, PastingAPipeIsRefusedWithoutFreezing)

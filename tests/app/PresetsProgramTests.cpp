@@ -119,6 +119,16 @@ void writePreset(const fs::path& file, const std::string& name, const char* back
     std::ofstream(file, std::ios::binary) << xml;
 }
 
+// Whether the picture holds that colour over a few pixels at least.
+bool holdsColor(const QImage& picture, const QColor& color)
+{
+    int found = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (!unlike(picture.pixel(x, y), color.rgb())) ++found;
+    return found >= 25;
+}
+
 class PresetsProgramTest : public testing::DrivenProgramTest {
 protected:
     fs::path presetsFolder() const
@@ -422,6 +432,82 @@ TEST_F(PresetsProgramTest, WithoutAPresetsFolderNothingIsListedAndNothingSavedEl
     EXPECT_GE(quit, 0) << "the program did not end";
     EXPECT_LE(quit, promptQuit.count());
     EXPECT_EQ(program.exitCode(), 0) << errors(program).substr(0, 4000);
+}
+
+// A look whose overlay shapes reach far beyond their picture: a corner near 1e5 once sized a
+// render 2e5 pixels wide, which ran out of memory on a render thread and ended the program at
+// every start. The shapes are taken within the picture.
+const QColor farOverlayGreen(0x3c, 0xb0, 0x44);
+
+SnapshotSettings lookWithFarOverlayShapes()
+{
+    QImage picture(240, 160, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(farOverlayGreen);
+    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+    SnapshotAttributes& look = *settings.snapshotAttributes;
+    look.drawOverlay = true;
+    look.overlayAttributes.image = Image(picture);
+    look.overlayAttributes.outerShape = OverlayShape(wren::Rect(-1e5, -1e5, 2e5, 2e5));
+    look.overlayAttributes.innerShapes = {OverlayShape(wren::Rect(20, 20, 1e5, 1e5))};
+    return settings;
+}
+
+// A document and a preset with such shapes: the document is shown at the start, the preset is
+// previewed while the pointer rests on it in the presets menu, and the program keeps running
+// and ends at once when told.
+TEST_F(PresetsProgramTest, OverlayShapesFarBeyondTheirPictureNeitherEndNorFreezeTheProgram)
+{
+    const std::filesystem::path data(home.filePath("data/com.wrenfold.Corvane").toStdString());
+    std::filesystem::create_directories(data / "Corvane Documents");
+    std::filesystem::create_directories(data / "SnapshotSettings");
+    SnapshotSettings preset = lookWithFarOverlayShapes();
+    preset.name = "far";
+    ASSERT_TRUE(preset.write(data / "SnapshotSettings" / "far.snapshotsettings"));
+    {
+        CorvaneDocument document;
+        document.setImage(QImage::fromData(testing::screenshotPng()));
+        document.setSnapshotSettings(lookWithFarOverlayShapes());
+        ASSERT_TRUE(document.save(data / "Corvane Documents" / "00000000-0000-4000-8000-0000000000F1.corvaneSnapshot"));
+    }
+
+    QProcess& program = launch();
+    ASSERT_TRUE(application);
+    const QImage shown = settledPreview();
+    ASSERT_FALSE(shown.isNull()) << errors(program);
+    EXPECT_TRUE(holdsColor(shown, farOverlayGreen)) << "the overlay picture is shown";
+    ASSERT_EQ(program.state(), QProcess::Running) << errors(program);
+    keepScreenshot("far-overlay-document");
+
+    // The menu from the settings button's arrow: "default", a separator, "far".
+    const auto button = placeOf({"Settings", "button menu", "main"});
+    ASSERT_TRUE(button);
+    const QImage closed = windows.screenshot();
+    user.click(button->right() - 4, button->center().y());
+    std::optional<QRect> menu;
+    std::vector<int> lines;
+    for (const QDeadlineTimer deadline(8000); !deadline.hasExpired() && lines.size() != 2;) {
+        QThread::msleep(200);
+        const QImage opened = windows.screenshot();
+        menu = openedBelow(closed, opened, button->bottom() + 1);
+        if (menu) lines = textLines(opened.copy(*menu));
+    }
+    ASSERT_TRUE(menu) << "the menu opened under the button";
+    ASSERT_EQ(lines.size(), 2u) << "default and far";
+    const QPoint arrow(button->right() - 4, button->center().y());
+    const QPoint far(menu->left() + menu->width() / 3, menu->top() + lines[1]);
+    movePointerTo(arrow, far);
+    const QImage previewed = settledPreview();
+    ASSERT_EQ(program.state(), QProcess::Running) << errors(program);
+    EXPECT_FALSE(previewed.isNull()) << "the preset's look is previewed";
+    keepScreenshot("far-overlay-preset");
+    EXPECT_EQ(errors(program).find(" failed: "), std::string::npos) << "no render failed: " << errors(program);
+
+    QElapsedTimer clock;
+    clock.start();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_LE(clock.elapsed(), 2000) << "one SIGTERM ends the program at once";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors(program);
 }
 
 } // namespace

@@ -98,6 +98,32 @@ TEST(OverlayAttributesDefinition, NeedsPictureOuterRectAndAnInnerShape)
     EXPECT_FALSE(overlay.isDefined());
 }
 
+TEST(OverlayAttributesDefinition, ShapesAreClampedIntoThePictureAndShapesThatAreNoNumbersLeftOut)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    OverlayAttributes overlay;
+    OverlayShape outer(std::vector<wren::Point>{{-1e5, -5}, {-1e5, 1e5}, {40, 1e300}, {1e5, 10}});
+    outer.borderAttributes.cornerRadius = 7;
+    overlay.outerShape = outer;
+    OverlayShape unreadable(wren::Rect(1, 1, 2, 2));
+    unreadable.topRight.y = nan;
+    overlay.innerShapes = {unreadable, OverlayShape(wren::Rect(10, 20, 1e9, -1e9))};
+    EXPECT_EQ(overlay.clampedToPicture().outerShape.points(), outer.points()) << "without a picture nothing changes";
+
+    QImage picture(100, 50, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    overlay.image = Image(picture);
+    const OverlayAttributes clamped = overlay.clampedToPicture();
+    expectCorners(clamped.outerShape, {{0, 0}, {0, 50}, {40, 50}, {100, 10}});
+    EXPECT_EQ(clamped.outerShape.borderAttributes.cornerRadius, 7);
+    ASSERT_EQ(clamped.innerShapes.size(), 1u);
+    EXPECT_EQ(clamped.innerShapes[0].boundingBox(), wren::Rect(10, 0, 90, 20));
+
+    overlay.outerShape.bottomLeft.x = std::numeric_limits<double>::infinity();
+    expectCorners(overlay.clampedToPicture().outerShape, {});
+    EXPECT_FALSE(overlay.isDefined());
+}
+
 TEST(OverlayAttributesCoding, DefaultsWriteEveryKeyAndReadBack)
 {
     const Json json = encodedOrNull(OverlayAttributes{});

@@ -1,5 +1,6 @@
 #include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
 #include "CorvaneCore/snapshot/SnapshotEngine.h"
+#include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
 #include "tests/core/GraphicsImagePixel.h"
 #include "tests/core/WindowOverlayLook.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 
 #include <cstdlib>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -280,6 +282,47 @@ TEST(SnapshotOverlayImage, ShowsTheContentOnlyInTheFirstInnerShape)
 
     overlay.image = Image();
     EXPECT_FALSE(overlayImage(overlay, content));
+}
+
+// A stored shape may hold any number: the snapshot is sized from the part of each shape that
+// lies within the overlay picture (200 x 200), never from the numbers themselves. A corner near
+// 1e5 used to make a 2e5-wide canvas, and a render worker ran out of memory.
+TEST(SnapshotOverlayImage, ShapesAreTakenWithinThePicture)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        OverlayShape outer;
+        std::vector<OverlayShape> inner;
+        QSize size;         // of the snapshot
+        bool contentInside; // the content shows at the picture's middle
+    } cases[] = {
+        {"outer corners far out on every side", OverlayShape(wren::Rect(-1e5, -1e5, 2e5, 2e5)),
+         {OverlayShape(wren::Rect(70, 70, 60, 60))}, {200, 200}, true},
+        {"outer corner at 1e300", OverlayShape(wren::Rect(0, 0, 1e300, 1e300)),
+         {OverlayShape(wren::Rect(70, 70, 60, 60))}, {200, 200}, true},
+        {"inner shape past the picture", OverlayShape(wren::Rect(50, 50, 100, 100)),
+         {OverlayShape(wren::Rect(70, 70, 1e5, -1e5))}, {100, 100}, false},
+        {"an inner corner that is no number is left out", OverlayShape(wren::Rect(50, 50, 100, 100)),
+         {OverlayShape(wren::Rect(nan, 70, 60, 60)), OverlayShape(wren::Rect(70, 70, 60, 60))}, {100, 100}, true},
+        {"an outer shape wholly beside the picture draws no overlay", OverlayShape(wren::Rect(1e5, 1e5, 10, 10)),
+         {OverlayShape(wren::Rect(70, 70, 60, 60))}, {400, 300}, true},
+        {"an outer corner that is no number draws no overlay", OverlayShape(wren::Rect(50, nan, 100, 100)),
+         {OverlayShape(wren::Rect(70, 70, 60, 60))}, {400, 300}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SnapshotAttributes attributes = testing::windowOverlayLook();
+        attributes.overlayAttributes.outerShape = c.outer;
+        attributes.overlayAttributes.innerShapes = c.inner;
+        QImage content(400, 300, QImage::Format_RGBA8888_Premultiplied);
+        content.fill(Qt::red);
+        const std::optional<QImage> snapshot = SnapshotFactory(attributes).snapshot(content);
+        ASSERT_TRUE(snapshot);
+        EXPECT_EQ(snapshot->size(), c.size);
+        const QColor middle = snapshot->pixelColor(snapshot->width() / 2, snapshot->height() / 2);
+        EXPECT_EQ(middle == QColor(Qt::red), c.contentInside) << middle.name().toStdString();
+    }
 }
 
 TEST(SnapshotEngine, RotationTurnsTheContentInsideTheGrownCanvas)

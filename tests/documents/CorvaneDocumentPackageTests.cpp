@@ -1,4 +1,5 @@
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/settings/AnnotationTextLimit.h"
 
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/model/coding/JsonText.h"
@@ -242,6 +243,97 @@ TEST_F(CorvaneDocumentPackageTest, SettingsAndContentAreReadOnFirstUseAndLoggedW
         ASSERT_TRUE(empty->save(package));
         EXPECT_EQ(SnapshotSettings::read(package / "snapshotSettings.json")->id, id);
     }
+}
+
+// NaN or infinity in a stored annotation or overlay shape: no file can store it again, so every
+// save of the document failed and its edits were lost. They are left out at load, each logged;
+// what holds only numbers stays, and the document saves again.
+TEST_F(CorvaneDocumentPackageTest, AnnotationsAndOverlayShapesHoldingNumbersThatAreNotFiniteAreLeftOutAtLoad)
+{
+    const auto saved = savedTextDocument(QStringLiteral("x"));
+    SnapshotSettings settings = saved->snapshotSettings();
+    AnnotationsAttributes& annotations = settings.snapshotAttributes->annotationsAttributes;
+    annotations.hasAnnotations = true;
+    AnnotationAttributes line;
+    line.type = AnnotationType::line;
+    line.values = {0.1, 0.2, 0.3, 0.4};
+    AnnotationAttributes text;
+    text.type = AnnotationType::text;
+    text.values = {0.5, 0.5};
+    text.text = "kept";
+    text.font.size = 111.25; // marked, for the file
+    AnnotationAttributes rectangle = line;
+    rectangle.type = AnnotationType::rectangle;
+    rectangle.values = {0.1, 0.2, 0.3, 0.5625};
+    annotations.annotations = {line, text, rectangle};
+    OverlayAttributes& overlay = settings.snapshotAttributes->overlayAttributes;
+    overlay.outerShape = OverlayShape(wren::Rect(0, 0, 333.5, 200));
+    overlay.innerShapes = {OverlayShape(wren::Rect(10, 10, 34.75, 50)), OverlayShape(wren::Rect(20, 20, 30, 30))};
+    saved->setSnapshotSettings(settings);
+    ASSERT_TRUE(saved->save(package));
+
+    // Written by another program: NaN and infinity where the marked numbers were.
+    QByteArray file = readFile(package / "snapshotSettings.json");
+    for (const auto& [marked, unstorable] : {std::pair{"111.25", "nan"}, {"0.5625", "-inf"}, {"44.75", "nan"}}) {
+        const QByteArray real = QByteArray("<real>") + marked + "</real>";
+        ASSERT_TRUE(file.contains(real)) << marked;
+        file.replace(real, QByteArray("<real>") + unstorable + "</real>");
+    }
+    writeFile(package / "snapshotSettings.json", file);
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    auto loaded = quietDocument();
+    ASSERT_TRUE(loaded->load(package));
+    const SnapshotAttributes look = *loaded->snapshotSettings().snapshotAttributes;
+    ASSERT_EQ(look.annotationsAttributes.annotations.size(), 1u);
+    EXPECT_EQ(look.annotationsAttributes.annotations[0].type, AnnotationType::line);
+    EXPECT_EQ(look.overlayAttributes.outerShape.rect(), wren::Rect(0, 0, 333.5, 200));
+    ASSERT_EQ(look.overlayAttributes.innerShapes.size(), 1u);
+    EXPECT_EQ(look.overlayAttributes.innerShapes[0].rect(), wren::Rect(20, 20, 30, 30));
+    const std::vector<std::string> lines = log.errors();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find("annotation 1 (text) left out"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("annotation 2 (rectangle) left out"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("1 overlay inner shape(s) left out"), std::string::npos) << lines[2];
+    EXPECT_TRUE(loaded->save(package)) << "the document saves again";
+
+    // An outer shape that is no number is no outer shape.
+    file = readFile(package / "snapshotSettings.json");
+    ASSERT_TRUE(file.contains("<real>333.5</real>"));
+    file.replace("<real>333.5</real>", "<real>inf</real>");
+    writeFile(package / "snapshotSettings.json", file);
+    auto again = quietDocument();
+    again->setDocumentUrl(package);
+    EXPECT_EQ(again->snapshotSettings().snapshotAttributes->overlayAttributes.outerShape.rect(), wren::Rect());
+    EXPECT_TRUE(again->save(package));
+}
+
+// A text that no editor makes, megabytes long, froze the window while it was laid out and was
+// then dropped without a word by the renderer: it is left out at load, and logged.
+TEST_F(CorvaneDocumentPackageTest, AnnotationTextsLongerThanAnAnnotationHoldsAreLeftOutAtLoad)
+{
+    const auto saved = savedTextDocument(QStringLiteral("x"));
+    SnapshotSettings settings = saved->snapshotSettings();
+    AnnotationAttributes label;
+    label.type = AnnotationType::text;
+    label.values = {0.5, 0.5};
+    label.text = std::string(std::size_t(maximumAnnotationTextLength), 'a');
+    AnnotationAttributes overlong = label;
+    overlong.text = std::string(std::size_t(maximumAnnotationTextLength - 1), 'b') + "\u00e9\u00e9"; // one unit over, in more bytes
+    settings.snapshotAttributes->annotationsAttributes.annotations = {overlong, label};
+    saved->setSnapshotSettings(settings);
+    ASSERT_TRUE(saved->save(package));
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    auto loaded = quietDocument();
+    ASSERT_TRUE(loaded->load(package));
+    const SnapshotSettings look = loaded->snapshotSettings();
+    const auto& annotations = look.snapshotAttributes->annotationsAttributes.annotations;
+    ASSERT_EQ(annotations.size(), 1u);
+    EXPECT_TRUE(annotations[0].text == label.text) << "a text of the longest length stays";
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("annotation 0 left out: its text of 16385 characters"), std::string::npos)
+        << log.errors()[0];
 }
 
 TEST_F(CorvaneDocumentPackageTest, ReleasedStateIsReadAgainButUnsavedContentStays)

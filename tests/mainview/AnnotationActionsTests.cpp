@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -226,14 +227,46 @@ TEST_F(AnnotationActionsTest, TheFontPopoverOpensForATextAndASecondCommandCloses
 TEST_F(AnnotationActionsTest, TheDrawToolTakesTheOverlayUntilAnnotatingEnds)
 {
     showPicture(200);
-    editor.sendAction(QStringLiteral("annotationDraw:"), nullptr);
-    EXPECT_EQ(editor.appState().state(), State::annotating);
     ParameterizableView& overlay = preview.overlay;
-    ASSERT_TRUE(overlay.annotationTool());
-    EXPECT_EQ(overlay.annotationTool()->identifier, "AnnotationDrawTool");
-    EXPECT_TRUE(annotations().isEmpty()) << "the draw tool draws nothing";
-    editor.appState().setState(State::edition);
-    EXPECT_FALSE(overlay.annotationTool());
+    // Whatever editing comes after annotating, the overlay edits entities again.
+    for (const State next : {State::edition, State::videoPlaying, State::videoEditing, State::videoEffetsEditing}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        editor.sendAction(QStringLiteral("annotationDraw:"), nullptr);
+        EXPECT_EQ(editor.appState().state(), State::annotating);
+        ASSERT_TRUE(overlay.annotationTool());
+        EXPECT_EQ(overlay.annotationTool()->identifier, "AnnotationDrawTool");
+        EXPECT_TRUE(annotations().isEmpty()) << "the draw tool draws nothing";
+        editor.appState().setState(next);
+        EXPECT_FALSE(overlay.annotationTool());
+        editor.appState().setState(State::edition);
+    }
+}
+
+// From the toolbar the popover hangs from the text-properties button, not from the whole toolbar
+// that also shows the action.
+TEST_F(AnnotationActionsTest, TheFontPopoverFromTheToolbarHangsFromItsButton)
+{
+    showPicture(200);
+    editor.annotationText();
+    QWidget window;
+    window.setGeometry(0, 0, 700, 100);
+    auto* toolbar = new QToolBar(&window);
+    toolbar->setGeometry(0, 0, 700, 40);
+    auto* spacer = new QWidget;
+    spacer->setFixedWidth(500);
+    toolbar->addWidget(spacer);
+    QAction* textProperties = toolbar->addAction(QStringLiteral("Text"));
+    window.show();
+    QWidget* button = toolbar->widgetForAction(textProperties);
+    ASSERT_TRUE(button && button->isVisible());
+
+    editor.showAnnotationTextProperties(textProperties);
+    ASSERT_TRUE(editor.currentPopoper);
+    const QRect shown = editor.currentPopoper->geometry();
+    const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_NEAR(shown.center().x(), anchor.center().x(), 2) << "centred under the button";
+    EXPECT_NEAR(shown.top(), anchor.bottom() + 1, 3) << "just below the button";
+    editor.currentPopoper->close();
 }
 
 } // namespace

@@ -24,9 +24,10 @@ TEST_F(EditingStateTest, EachChangeLeavesThenEnters)
     };
     const Case cases[] = {
         {State::videoPlaying, State::edition, std::nullopt, {"dropTool", "clearAnchor", "deselectSegments"}},
-        {State::annotating, State::videoEffetsEditing, 1000, {"clearAnchor", "clearAnchor"}},
-        {State::annotating, State::videoEffetsEditing, 999, {}},
-        {State::annotating, State::videoEffetsEditing, std::nullopt, {}},
+        // The draw tool goes whenever annotating ends.
+        {State::annotating, State::videoEffetsEditing, 1000, {"clearAnchor", "dropTool", "clearAnchor"}},
+        {State::annotating, State::videoEffetsEditing, 999, {"dropTool"}},
+        {State::annotating, State::videoEffetsEditing, std::nullopt, {"dropTool"}},
         {State::videoEffetsEditing, State::edition, std::nullopt,
          {"deselectSegments", "clearEdited", "effectValues", "dropTool", "clearAnchor", "deselectSegments"}},
         {State::edition, State::annotating, 1200, {}},
@@ -48,7 +49,7 @@ TEST_F(EditingStateTest, TheStateHoldersNotificationDrivesTheChange)
     overlayView->selected = 1001;
     log.clear();
     editor->appState().setState(State::videoEffetsEditing);
-    EXPECT_EQ(log, (CallLog{"clearAnchor", "clearAnchor"}));
+    EXPECT_EQ(log, (CallLog{"clearAnchor", "dropTool", "clearAnchor"}));
 }
 
 // Timed items count from the trim start outside the trim mode and from the movie's start in it.

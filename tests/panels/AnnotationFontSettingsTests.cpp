@@ -131,6 +131,19 @@ TEST(AnnotationFontPanelAlone, WithoutAnAnnotationNothingIsBoundOrChanged)
     EXPECT_FALSE(infoForBinding(*panel->namePopUpView->popUp, "selectedValue"));
     EXPECT_FALSE(infoForBinding(*panel->sizeStackView->slider, "value"));
     userChoose(*panel->colorPopupStackView->popUp, 3); // nothing to colour
+
+    // The colour chosen with nothing to colour is not kept for the text the panel shows next.
+    const auto text = AnnotationSettings::makeText("New text", 0.4, 0.5);
+    const RgbaColor own = text->fontColor();
+    int fontChanges = 0;
+    text->onFontChanges = [&fontChanges](AnnotationSettings&) { ++fontChanges; };
+    panel->annotation = text;
+    panel->bindSettings();
+    EXPECT_EQ(text->fontColor(), own);
+    EXPECT_EQ(fontChanges, 0);
+    const PopUpButton& colors = *panel->colorPopupStackView->popUp;
+    EXPECT_EQ(colors.itemData(colors.currentIndex()).value<RgbaColor>(), own) << "the pop-up shows the text's colour";
+    panel->unbindSettings();
 }
 
 } // namespace annotationfont_tests

@@ -26,7 +26,7 @@ TEST(LabeledStackViewTest, StoredAnglesOfAnyKindShowAsWholeDegreesWithoutBeingWr
         double stored;
         int shown;
     } cases[] = {{0, 0}, {45.4, 45}, {45.5, 46}, {359.6, 0}, {360, 0}, {450, 90}, {-90, 270}, {-450, 270},
-                 {1e20, static_cast<int>(std::fmod(1e20, 360.0))}, {nan, 0}, {infinity, 0}, {-infinity, 0}};
+                 {1e20, 280}, {nan, 0}, {infinity, 0}, {-infinity, 0}};
     for (const auto& [stored, shown] : cases) {
         SCOPED_TRACE(stored);
         SettingsObject settings;

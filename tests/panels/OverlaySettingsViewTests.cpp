@@ -5,10 +5,13 @@
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -98,6 +101,76 @@ TEST_F(OverlaySettingsViewTest, ClearingTheWellClearsTheOverlay)
     EXPECT_TRUE(settings.overlayImage().isNull());
     EXPECT_TRUE(settings.overlayShapes()->innerShapes.empty());
     EXPECT_EQ(settings.overlayShapes()->outerShape.rect(), (wren::Rect{{0, 0}, {0, 0}}));
+}
+
+// Each write of the settings is an undo step and a save: the panel and its sheet write only what
+// changes. Deleting the picture wrote the empty picture twice, and OK wrote both keys always.
+TEST(OverlaySettingsViewWrites, OnlyChangesAreWritten)
+{
+    QTemporaryDir folder;
+    QImage stored(400, 200, QImage::Format_ARGB32);
+    stored.fill(Qt::blue);
+    QImage dropped(1000, 500, QImage::Format_ARGB32);
+    dropped.fill(Qt::red);
+    const QString droppedFile = folder.filePath(QStringLiteral("dropped.png"));
+    ASSERT_TRUE(dropped.save(droppedFile));
+    const auto pressDelete = [](OverlaySettingsView& panel) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel.imageStackView->imageView, &press);
+    };
+    const auto sheetOf = [](QWidget& window) { return window.findChild<OverlayDefineViewController*>(); };
+    const struct {
+        const char* what;
+        bool storedShapes; // the settings start with the picture `stored` and, when set, its shapes
+        std::function<void(OverlaySettingsView&, QWidget&)> edit;
+        int changes;
+    } cases[] = {
+        {"a picture dropped where there are no shapes yet, then OK: the picture and the shapes", false,
+         [&](OverlaySettingsView& p, QWidget& w) {
+             testing::userDropFile(*p.imageStackView->imageView, droppedFile);
+             sheetOf(w)->ok();
+         }, 2},
+        {"a picture dropped over one with shapes, then Cancel: the picture and the emptied shapes", true,
+         [&](OverlaySettingsView& p, QWidget& w) {
+             testing::userDropFile(*p.imageStackView->imageView, droppedFile);
+             sheetOf(w)->cancel();
+         }, 2},
+        {"Define Rects, then OK with nothing moved", true,
+         [&](OverlaySettingsView& p, QWidget& w) {
+             p.buttonClicked();
+             sheetOf(w)->ok();
+         }, 0},
+        {"Define Rects, then Reset and OK: the shapes", true,
+         [&](OverlaySettingsView& p, QWidget& w) {
+             p.buttonClicked();
+             sheetOf(w)->reset();
+             sheetOf(w)->ok();
+         }, 1},
+        {"the picture deleted with its shapes", true, [&](OverlaySettingsView& p, QWidget&) { pressDelete(p); }, 2},
+        {"the picture deleted without shapes", false, [&](OverlaySettingsView& p, QWidget&) { pressDelete(p); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsObject settings;
+        settings.setOverlayImage(stored);
+        if (c.storedShapes) {
+            OverlayShapesObject shapes;
+            shapes.outerShape = OverlayShape(wren::Rect{{0, 0}, {400, 200}});
+            shapes.innerShapes = {OverlayShape(wren::Rect{{10, 10}, {50, 50}})};
+            settings.setOverlayShapes(std::make_shared<OverlayShapesObject>(shapes));
+        }
+        QWidget window;
+        OverlaySettingsView* panel = SettingsBaseView::make<OverlaySettingsView>();
+        (new QVBoxLayout(&window))->addWidget(panel);
+        panel->setSettings(&settings);
+        window.show();
+        int changes = 0;
+        settings.settingsChangesActions = [&changes](SettingsObject&, bool) { ++changes; };
+        c.edit(*panel, window);
+        EXPECT_EQ(changes, c.changes);
+        EXPECT_FALSE(sheetOf(window) && sheetOf(window)->isVisible()) << "the sheet is closed";
+        panel->unbindSettings();
+    }
 }
 
 TEST_F(OverlaySettingsViewTest, RowsWriteTheirKeys)

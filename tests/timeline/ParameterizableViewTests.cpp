@@ -312,6 +312,21 @@ TEST(ParameterizableViewDoubleClicks, WithoutAPathTheGrabbedEntityGetsThemAndIts
     EXPECT_EQ(laidOut.delegate.values[0], std::make_pair(EntityValue(wren::Point{0.5, 0.25}), std::int64_t(1000)));
 }
 
+// A drag that follows the second press of a double click runs from that press, not the first.
+TEST(ParameterizableViewDoubleClicks, ADragAfterTheSecondPressStartsThere)
+{
+    LaidOutOverlay laidOut;
+    RecordingEntity& entity = addRecording(*laidOut.overlay, 7, {100, 100, 100, 100});
+
+    testing::click(*laidOut.overlay, widgetPoint(150, 150));
+    testing::sendMouse(*laidOut.overlay, QEvent::MouseButtonDblClick, widgetPoint(160, 160));
+    testing::drag(*laidOut.overlay, widgetPoint(170, 150));
+
+    ASSERT_TRUE(entity.began);
+    EXPECT_EQ(*entity.began, (wren::Point{160, 160}));
+    EXPECT_EQ(entity.offsets, (std::vector<wren::Point>{{10, -10}}));
+}
+
 TEST(ParameterizableViewDoubleClicks, MovesWithoutAButtonGoToTheFirstPathOnly)
 {
     LaidOutOverlay laidOut;

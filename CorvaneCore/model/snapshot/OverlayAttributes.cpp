@@ -4,6 +4,7 @@
 #include "CorvaneCore/model/coding/KeyedWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace corvane {
@@ -31,6 +32,13 @@ wren::Rect OverlayShape::boundingBox() const
     const auto [left, right] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
     const auto [bottom, top] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
     return {left, bottom, right - left, top - bottom};
+}
+
+bool OverlayShape::hasFiniteCorners() const
+{
+    return std::ranges::all_of(points(), [](const wren::Point& corner) {
+        return std::isfinite(corner.x) && std::isfinite(corner.y);
+    });
 }
 
 std::vector<wren::Point> OverlayShape::points() const { return {bottomLeft, topLeft, topRight, bottomRight}; }
@@ -62,7 +70,37 @@ Encoded encodeValue(const OverlayShape& value)
 
 bool OverlayAttributes::isDefined() const
 {
-    return image && image->hasPicture() && outerShape.rect() != wren::Rect() && !innerShapes.empty();
+    if (!image || !image->hasPicture() || innerShapes.empty()) return false;
+    const wren::Rect outer = clampedToPicture().outerShape.rect();
+    return outer.size.width != 0 && outer.size.height != 0;
+}
+
+namespace {
+
+// The shape with its corners moved into (0, 0)–(width, height); its border is kept.
+OverlayShape overlayShapeClampedInto(const OverlayShape& shape, double width, double height)
+{
+    OverlayShape clamped = shape;
+    for (wren::Point* corner : {&clamped.bottomLeft, &clamped.topLeft, &clamped.topRight, &clamped.bottomRight})
+        *corner = {std::clamp(corner->x, 0.0, width), std::clamp(corner->y, 0.0, height)};
+    return clamped;
+}
+
+} // namespace
+
+OverlayAttributes OverlayAttributes::clampedToPicture() const
+{
+    if (!image || !image->hasPicture()) return *this;
+    const double width = image->picture->width();
+    const double height = image->picture->height();
+    OverlayAttributes clamped = *this;
+    clamped.outerShape =
+        outerShape.hasFiniteCorners() ? overlayShapeClampedInto(outerShape, width, height) : OverlayShape();
+    clamped.outerShape.borderAttributes = outerShape.borderAttributes;
+    clamped.innerShapes.clear();
+    for (const OverlayShape& shape : innerShapes)
+        if (shape.hasFiniteCorners()) clamped.innerShapes.push_back(overlayShapeClampedInto(shape, width, height));
+    return clamped;
 }
 
 DecodeStatus decodeValue(const Json& json, OverlayAttributes& value)

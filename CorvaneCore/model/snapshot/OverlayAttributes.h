@@ -36,6 +36,8 @@ struct OverlayShape {
 
     // The smallest rectangle holding the four corners.
     wren::Rect boundingBox() const;
+    // Whether every corner is a pair of finite numbers.
+    bool hasFiniteCorners() const;
 
     std::vector<wren::Point> points() const;
     // Only a list of exactly four points changes the corners.
@@ -56,9 +58,15 @@ struct OverlayAttributes {
     // Fills an inner shape behind the content.
     Color backColor = Color::hex("000000");
 
-    // Whether there is something to draw: a picture, an outer rect other than the zero
-    // rectangle and at least one inner shape.
+    // Whether there is something to draw: a picture, an outer rect with a width and a height
+    // within that picture, and at least one inner shape.
     bool isDefined() const;
+
+    // The shapes as the renderers use them: every corner moved into the picture (0, 0)–(width,
+    // height) in pixels, so that no stored number sizes an image larger than the picture. An inner
+    // shape with a corner that is no finite number is left out; such an outer shape becomes the
+    // zero shape. Unchanged without a picture.
+    OverlayAttributes clampedToPicture() const;
 };
 
 DecodeStatus decodeValue(const Json& json, OverlayAttributes& value);

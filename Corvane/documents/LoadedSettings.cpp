@@ -1,0 +1,78 @@
+#include "Corvane/documents/LoadedSettings.h"
+
+#include "Corvane/settings/AnnotationTextLimit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+namespace corvane {
+namespace {
+
+bool allFinite(std::initializer_list<double> numbers)
+{
+    return std::ranges::all_of(numbers, [](double number) { return std::isfinite(number); });
+}
+
+bool hasFiniteBorder(const BorderAttributes& border) { return allFinite({border.width, border.cornerRadius}); }
+
+bool isFiniteAnnotation(const AnnotationAttributes& annotation)
+{
+    return std::ranges::all_of(annotation.values, [](double value) { return std::isfinite(value); })
+        && allFinite({annotation.start.value, annotation.duration.value, annotation.font.size})
+        && hasFiniteBorder(annotation.borderAttributes);
+}
+
+bool isFiniteShape(const OverlayShape& shape)
+{
+    return shape.hasFiniteCorners() && hasFiniteBorder(shape.borderAttributes);
+}
+
+} // namespace
+
+std::vector<std::string> leaveOutNonFiniteShapes(SnapshotSettings& settings)
+{
+    std::vector<std::string> leftOut;
+    if (!settings.snapshotAttributes) return leftOut;
+    SnapshotAttributes& look = *settings.snapshotAttributes;
+
+    std::size_t stored = 0; // the annotation's place in the file
+    std::erase_if(look.annotationsAttributes.annotations, [&](const AnnotationAttributes& annotation) {
+        const std::size_t place = stored++;
+        if (isFiniteAnnotation(annotation)) return false;
+        leftOut.push_back("annotation " + std::to_string(place) + " (" + std::string(toText(annotation.type))
+                          + ") left out: it holds a number that is not finite");
+        return true;
+    });
+
+    OverlayAttributes& overlay = look.overlayAttributes;
+    if (!isFiniteShape(overlay.outerShape)) {
+        overlay.outerShape = OverlayShape();
+        leftOut.emplace_back("overlay outer shape left out: it holds a number that is not finite");
+    }
+    const auto before = overlay.innerShapes.size();
+    std::erase_if(overlay.innerShapes, [](const OverlayShape& shape) { return !isFiniteShape(shape); });
+    if (const auto dropped = before - overlay.innerShapes.size(); dropped > 0)
+        leftOut.push_back(std::to_string(dropped) + " overlay inner shape(s) left out: they hold numbers that are not finite");
+    return leftOut;
+}
+
+std::vector<std::string> leaveOutOverlongAnnotationTexts(SnapshotSettings& settings)
+{
+    std::vector<std::string> leftOut;
+    if (!settings.snapshotAttributes) return leftOut;
+    std::size_t stored = 0;
+    std::erase_if(settings.snapshotAttributes->annotationsAttributes.annotations, [&](const AnnotationAttributes& annotation) {
+        const std::size_t place = stored++;
+        // UTF-8 bytes are at least as many as UTF-16 units: only a long one is counted again.
+        if (annotation.text.size() <= std::size_t(maximumAnnotationTextLength)) return false;
+        const qsizetype length = QString::fromStdString(annotation.text).size();
+        if (length <= maximumAnnotationTextLength) return false;
+        leftOut.push_back("annotation " + std::to_string(place) + " left out: its text of " + std::to_string(length)
+                          + " characters is longer than " + std::to_string(maximumAnnotationTextLength));
+        return true;
+    });
+    return leftOut;
+}
+
+} // namespace corvane
