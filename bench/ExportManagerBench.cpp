@@ -82,7 +82,7 @@ std::optional<double> exportThroughManager(ExportManager& manager, QWidget& wind
     bool succeeded = false;
     const auto start = Clock::now();
     const auto started =
-        manager.exportDocument(&window, document, infos, [&](bool success, const fs::path&, std::optional<ExportError>) {
+        manager.exportDocument(&window, document, infos, [&](bool success, const fs::path&, std::optional<ExportFailure>) {
             succeeded = success;
             loop.quit();
         });

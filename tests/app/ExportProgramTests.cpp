@@ -290,7 +290,7 @@ TEST_F(ExportProgramTest, AFailedMovieExportLeavesTheOldFileAndSaysWhy)
 // export goes, and the file that was at the destination stays whole, with nothing beside it.
 TEST_F(ExportProgramTest, OneSigtermEndsTheProgramDuringAnExport)
 {
-    QProcess& process = launchInExports();
+    QProcess& process = launch();
     ASSERT_TRUE(application);
     const fs::path destination = exports / "f.png";
     const std::string old("old\0picture\xff", 12);
