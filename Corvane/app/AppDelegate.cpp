@@ -54,6 +54,14 @@ void AppDelegate::applicationDidFinishLaunching()
     UserNotification::shared();
     CorvaneApp::sharedApplication()->setupUpdater();
     showMainWindow();
+    // Takes an earlier run left behind, once the window they become documents in is up.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!mainWindowController_) return;
+            if (MainViewController* editor = mainWindowController_->mainViewController()) editor->takeUpLeftoverTakes();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::showMainWindow()
@@ -86,6 +94,14 @@ void AppDelegate::installQuitHandler()
 }
 
 void AppDelegate::handleQuitEvent()
+{
+    // A take under way ends as its stop does and becomes a document before the program goes.
+    MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr;
+    if (editor && editor->endTakeBeforeQuit([this] { quitNow(); })) return;
+    quitNow();
+}
+
+void AppDelegate::quitNow()
 {
     wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
     QCoreApplication::quit();

@@ -46,6 +46,7 @@ public:
     // event loop ends.
     void installQuitHandler();
     void handleQuitEvent();
+    void quitNow();
 
     // The "Show Main Window" menu action: shows the window again once it exists; never disabled.
     void showMainWindowAction();
