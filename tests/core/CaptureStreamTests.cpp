@@ -360,7 +360,7 @@ TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
     ASSERT_TRUE(stopped->error);
     EXPECT_EQ(stopped->error->code, CaptureErrorCode::inputStopped);
     EXPECT_EQ(errorDescription(*stopped->error),
-              "The recording of Audio Comment stopped after 1.1 seconds; the rest of the recording was kept.");
+              "The recording of the microphone stopped after 1.1 seconds; the rest of the recording was kept.");
 }
 
 TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
