@@ -56,6 +56,14 @@ void AppDelegate::applicationDidFinishLaunching()
     UserNotification::shared();
     CorvaneApp::sharedApplication()->setupUpdater();
     showMainWindow();
+    // Takes an earlier run left behind, once the window they become documents in is up.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!mainWindowController_) return;
+            if (MainViewController* editor = mainWindowController_->mainViewController()) editor->takeUpLeftoverTakes();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::showMainWindow()
@@ -91,6 +99,14 @@ void AppDelegate::installQuitHandler()
 void AppDelegate::handleQuitEvent()
 {
     const bool again = std::exchange(quitting_, true);
+    // A take under way ends as its stop does and becomes a document before the program goes.
+    MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr;
+    if (!again && editor && editor->endTakeBeforeQuit([this] { quitNow(false); })) return;
+    quitNow(again);
+}
+
+void AppDelegate::quitNow(bool again)
+{
     wren::NotificationCenter::defaultCenter().post(NotificationName::forceApplicationQuit);
     // A second signal while work still holds the quit ends the program now.
     if (again) return endEventLoop();

@@ -50,6 +50,8 @@ public:
     void handleQuitEvent();
     // What work holding the quit may take, within the two seconds a quit may take as a whole.
     static constexpr std::chrono::milliseconds quitHoldLimit{1200};
+    // Ends the program once nothing holds the quit; at a second signal, at once.
+    void quitNow(bool again);
 
     // The "Show Main Window" menu action: shows the window again once it exists; never disabled.
     void showMainWindowAction();

@@ -77,6 +77,8 @@ class QUndoStack;
 
 namespace corvane {
 
+struct LeftoverTake;
+
 class CorvaneDocument;
 class DocumentsViewController;
 class PreviewContainerView;
@@ -199,8 +201,9 @@ public:
     // The one way to make a document current.
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     // A new document with this content and the current look, shown. Kinds other than text,
-    // picture and movie give the code sample.
-    void newDocumentWithContent(const SnapshotContent& content);
+    // picture and movie give the code sample. `done`, when given, hears whether the document was
+    // made and written whole.
+    void newDocumentWithContent(const SnapshotContent& content, std::function<void(bool written)> done = {});
     // A new code-sample document with the default look, shown.
     void createNewDocument();
 
@@ -302,6 +305,14 @@ public:
     void recordAudioComment();
     void recordVideoComment();
     void startRecording(const std::vector<AssetType>& assetTypes);
+    // MainViewLeftoverTakes.cpp
+    // Takes that an earlier run left in the temporary folder become documents; the user is told.
+    void takeUpLeftoverTakes();
+    // A take under way ends as its stop does and is handed over; then `ended` runs. False when
+    // no take runs.
+    bool endTakeBeforeQuit(std::function<void()> ended);
+    void handOverTake(const MovieContent& movie, const std::filesystem::path& takeFolder);
+    void takeUpLeftoverTake(const LeftoverTake& take);
     // The commands of the sources menu and its button; whether the action is one of them.
     bool sendSourceCommand(const QString& action, QObject* sender);
     static void mergeCapturedAssets(const RecordManagerInterface::Assets& source,
@@ -388,7 +399,8 @@ private:
     std::shared_ptr<CorvaneDocument> newDocument();
     void leaveDocument(CorvaneDocument& previous);
     void rememberLastDocument();
-    void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document);
+    void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document,
+                          std::function<void(bool written)> done = {});
     void viewDidAppear();
 
     // MainViewPasteboard.cpp

@@ -133,7 +133,7 @@ std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
     return documentsManager_ ? documentsManager_->newDocument() : std::make_shared<CorvaneDocument>();
 }
 
-void MainViewController::newDocumentWithContent(const SnapshotContent& content)
+void MainViewController::newDocumentWithContent(const SnapshotContent& content, std::function<void(bool written)> done)
 {
     if (document_) {
         const auto saved = document_->documentUrl() ? document_->save(*document_->documentUrl())
@@ -156,6 +156,7 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content)
             wren::AppLogger::error("newDocumentWithContent(_:): " + errorDescription(fits.error()));
             presentError(fits.error());
             if (documentsManager_) documentsManager_->remove(document);
+            if (done) done(false);
             return;
         }
     }
@@ -167,10 +168,11 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content)
         wren::AppLogger::error(set.error(), "newDocumentWithContent(_:)", __LINE__);
         presentError(set.error());
         if (documentsManager_) documentsManager_->remove(document);
+        if (done) done(false);
         return;
     }
     showDocument(document, true);
-    writeNewDocument(document);
+    writeNewDocument(document, std::move(done));
 }
 
 void MainViewController::createNewDocument()
@@ -184,16 +186,21 @@ void MainViewController::createNewDocument()
 
 // A new document is the user's work from its first moment, and must be there after a crash: it
 // is written at once, and remembered as the last document once its package exists.
-void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>& document)
+void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>& document,
+                                          std::function<void(bool written)> done)
 {
-    if (!document->documentUrl()) return;
-    CorvaneDocument::saveInBackground(document, [self = QPointer(this), document](auto written) {
+    if (!document->documentUrl()) {
+        if (done) done(false);
+        return;
+    }
+    CorvaneDocument::saveInBackground(document, [self = QPointer(this), document, done = std::move(done)](auto written) {
         if (!written) {
             wren::AppLogger::error(written.error(), "newDocumentWithContent(_:)", __LINE__);
             presentSaveFailure(written.error());
         } else if (self && self->document_ == document) {
             self->rememberLastDocument();
         }
+        if (done) done(written.has_value());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "Corvane/main-view/RecordingHandOverError.h"
 #include "Corvane/main-view/SnapshotSourceError.h"
 #include "Corvane/presets/SnapshotSources.h"
+#include "Corvane/recording/LeftoverTakes.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/devices/ADBWrapper.h"
 #include "commons/devices/Simulator.h"
@@ -320,9 +321,9 @@ void MainViewController::recordManagerDidFinish(RecordManagerInterface& manager)
     if (const auto mainVideo = fileUrl(files, AssetType::mainVideo)) {
         // A recording whose files cannot be copied makes no document; newDocumentWithContent
         // says so.
-        newDocumentWithContent(MovieContent(mainVideo, fileUrl(files, AssetType::audioComment),
-                                            fileUrl(files, AssetType::videoComment),
-                                            fileUrl(files, AssetType::metadata)));
+        handOverTake(MovieContent(mainVideo, fileUrl(files, AssetType::audioComment),
+                                  fileUrl(files, AssetType::videoComment), fileUrl(files, AssetType::metadata)),
+                     files.at(AssetType::mainVideo).parent_path());
         return;
     }
     // Without its screen video a recording is no comment: the user asked for a movie.
@@ -347,6 +348,10 @@ void MainViewController::recordManagerDidFinish(RecordManagerInterface& manager)
         presentError(updated.error());
         return;
     }
+    // The package holds the comments now: their take's folder goes.
+    const auto commentFile = files.contains(AssetType::audioComment) ? files.at(AssetType::audioComment)
+                                                                     : files.at(AssetType::videoComment);
+    removeTakeFolder(commentFile.parent_path());
     loadMovieContent();
 }
 

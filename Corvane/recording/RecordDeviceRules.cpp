@@ -96,6 +96,18 @@ std::optional<CaptureDevice> defaultCommentDevice(const QString& lastName,
     return std::nullopt;
 }
 
+bool isOffered(const MainVideoSource& source, const std::vector<MainVideoSource>& combined)
+{
+    return std::ranges::any_of(combined, [&](const MainVideoSource& offered) {
+        if (offered.index() != source.index()) return false;
+        if (const auto* device = std::get_if<CaptureDevice>(&source))
+            return device->uniqueID == std::get<CaptureDevice>(offered).uniqueID;
+        const auto& screen = std::get<ScreenRecordSource>(source);
+        const auto& other = std::get<ScreenRecordSource>(offered);
+        return screen.displayId == other.displayId && screen.area == other.area;
+    });
+}
+
 DeviceRepick<MainVideoSource> repickMainVideo(const std::optional<MainVideoSource>& chosen,
                                               const std::vector<MainVideoSource>& combined, bool mainVideoRequested,
                                               bool recording)

@@ -49,6 +49,10 @@ std::optional<CaptureDevice> defaultCommentDevice(const QString& lastName,
                                                   const std::optional<std::vector<CaptureDevice>>& devices,
                                                   const std::optional<CaptureDevice>& systemDefault);
 
+// Whether the source is among those offered now: a device by its id, a screen by its output and
+// area. A source that went away (an output unplugged) is no choice for a new recording.
+bool isOffered(const MainVideoSource& source, const std::vector<MainVideoSource>& combined);
+
 // What to do when the list a chosen device comes from changed.
 template <typename Source>
 struct DeviceRepick {

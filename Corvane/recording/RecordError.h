@@ -20,11 +20,22 @@ enum class RecordErrorCode {
 struct RecordError {
     RecordErrorCode code = RecordErrorCode::internalError;
     std::string message;
+    // The capture stream's own error behind an internal error, in its words: shown in place of
+    // the generic text.
+    std::optional<std::string> streamDescription;
+    std::optional<std::string> streamFailureReason;
 
     RecordError() = default;
     explicit RecordError(RecordErrorCode errorCode, std::string text = {}) : code(errorCode), message(std::move(text)) {}
 
     static RecordError internalError(std::string text) { return RecordError(RecordErrorCode::internalError, std::move(text)); }
+    static RecordError streamError(std::string description, std::optional<std::string> failureReason)
+    {
+        RecordError error(RecordErrorCode::internalError, description);
+        error.streamDescription = std::move(description);
+        error.streamFailureReason = std::move(failureReason);
+        return error;
+    }
     static RecordError captureInputError() { return RecordError(RecordErrorCode::captureInputError); }
     static RecordError permissionDenied() { return RecordError(RecordErrorCode::permissionDenied); }
 
@@ -35,10 +46,10 @@ struct RecordError {
 inline constexpr std::string_view recordErrorDomain = "Corvane.RecordError";
 
 int errorCode(const RecordError& error);
-// The generic text of the case: "The operation could not be completed. (Corvane.RecordError
-// error 3.)".
+// The stream's own text when the error carries one, else the generic text of the case: "The
+// operation could not be completed. (Corvane.RecordError error 3.)".
 std::string errorDescription(const RecordError& error);
-// The message of an internal error; none for the other cases.
+// The stream's own reason, else the message of an internal error; none for the other cases.
 std::optional<std::string> errorFailureReason(const RecordError& error);
 
 } // namespace corvane

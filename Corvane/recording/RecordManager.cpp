@@ -22,6 +22,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -38,9 +39,21 @@ QString recordManagerTextOr(const char* key, const char* english)
     return text == QLatin1String(key) ? recordManagerText(english) : text;
 }
 
+// The stream's error in its own words, not the recorder's generic text.
 RecordError streamError(const CaptureStreamFailure& failure)
 {
-    return RecordError::internalError(failure.description);
+    return RecordError::streamError(failure.description, failure.failureReason);
+}
+
+// Whether the stream already records from that main-video input.
+bool recordsFrom(const CaptureStreamInterface& stream, const std::optional<MainVideoSource>& source)
+{
+    if (const CaptureDevice* device = deviceSource(source)) {
+        const auto current = stream.videoCaptureDevice();
+        return current && current->uniqueID == device->uniqueID;
+    }
+    if (const ScreenRecordSource* screen = screenSource(source)) return stream.screenId() == screen->displayId;
+    return false;
 }
 
 ValueTransformer negateBoolean()
@@ -56,6 +69,8 @@ RecordManager::RecordManager(RecordManagerServices services, QObject* parent) : 
     startTimer_.setSingleShot(true);
     startTimer_.setInterval(services_.startDelay);
     connect(&startTimer_, &QTimer::timeout, this, &RecordManager::startRecording);
+    quitWait_.setSingleShot(true);
+    connect(&quitWait_, &QTimer::timeout, this, &RecordManager::takeEnded);
     // Stands for the desktop's notice that the screens changed.
     const auto watchScreen = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &RecordManager::screensDidChange);
@@ -159,7 +174,10 @@ std::expected<void, RecordError> RecordManager::record(const MainVideoSource& so
     cropRect_ = cropRect;
     std::vector<AssetType> types{AssetType::mainVideo};
     if (withComments) types.insert(types.end(), {AssetType::audioComment, AssetType::videoComment});
-    return start(types, 0);
+    mainVideoChosenByRequest_ = true;
+    auto started = start(types, 0);
+    mainVideoChosenByRequest_ = false;
+    return started;
 }
 
 std::expected<void, RecordError> RecordManager::start(const std::vector<AssetType>& assetTypes, unsigned options)
@@ -295,6 +313,10 @@ std::expected<std::shared_ptr<CaptureStreamInterface>, RecordError> RecordManage
 {
     CaptureStreamDevices devices;
     if (requests(AssetType::mainVideo)) {
+        // The source of an earlier recording may have gone since (an output unplugged during a
+        // take or a comment request): a new recording takes the default then.
+        if (videoCaptureDevice_ && !mainVideoChosenByRequest_ && !isOffered(*videoCaptureDevice_, combinedVideoCaptureDevices_))
+            videoCaptureDevice_.reset();
         if (!videoCaptureDevice_) videoCaptureDevice_ = defaultMainVideoSource();
         if (const CaptureDevice* device = deviceSource(videoCaptureDevice_)) devices.videoCaptureDevice = *device;
         if (const ScreenRecordSource* screen = screenSource(videoCaptureDevice_)) devices.screenId = screen->displayId;
@@ -430,6 +452,37 @@ void RecordManager::startRecording()
     // the recording are off the screen.
     OwnWindowsOffScreen::wait();
     takeStarted_ = captureStream_->startRecording();
+    if (!takeStarted_) {
+        // Nothing records: no stop item may stand for a take that is not there.
+        const auto error = RecordError::streamError(recordManagerText("The recording could not be started.").toStdString(),
+                                                    recordManagerText("The screen, camera or microphone did not start recording.").toStdString());
+        presentError(error);
+        endRequest(error);
+        return;
+    }
+    lockSources(true);
+}
+
+// The record window stays open during comment takes and takes of a camera: its pop-ups take no
+// choice while the take runs.
+void RecordManager::lockSources(bool locked)
+{
+    RecordViewController* view = openViewController();
+    if (!view) return;
+    view->sourcesLocked = locked;
+    view->updateControls();
+}
+
+// A choice in the record window while a take runs is not applied: the take keeps its sources,
+// and the pop-ups show them again.
+bool RecordManager::refuseSourceChange()
+{
+    if (!takeStarted_ && !isRecording_) return false;
+    wren::AppLogger::error("a source cannot change while recording");
+    lockSources(true);
+    updateSelectedDevices();
+    if (RecordViewController* view = openViewController()) view->updateControls();
+    return true;
 }
 
 void RecordManager::showStatusItem()
@@ -473,6 +526,7 @@ void RecordManager::streamDidStop(const std::optional<CapturedAssets>& assets, c
     takeStarted_ = false;
     setIsRecording(false);
     hideStatusItem();
+    lockSources(false);
     closeRecordWindow();
     assets_ = assets;
     if (delegate) delegate->recordManagerDidFinish(*this);
@@ -481,17 +535,20 @@ void RecordManager::streamDidStop(const std::optional<CapturedAssets>& assets, c
     // One path failed while the others were written whole: the take is kept, and the user
     // hears what is missing from it.
     if (error) presentError(*error);
+    takeEnded();
 }
 
 void RecordManager::streamDidCancel(const std::optional<RecordError>& error)
 {
     takeStarted_ = false;
+    lockSources(false);
     setIsRecording(false);
     hideStatusItem();
     closeRecordWindow();
     if (delegate) delegate->recordManagerDidCancel(*this, error);
     cropRect_ = QRectF();
     if (captureStream_) captureStream_->setCropRect(cropRect_);
+    takeEnded();
 }
 
 void RecordManager::stopRecord()
@@ -513,8 +570,28 @@ void RecordManager::endRequest(const std::optional<RecordError>& error)
     takeStarted_ = false;
     setIsRecording(false);
     hideStatusItem();
+    lockSources(false);
     closeRecordWindow();
     if (delegate) delegate->recordManagerDidCancel(*this, error);
+    takeEnded();
+}
+
+bool RecordManager::endTakeBeforeQuit(std::function<void()> ended, std::chrono::milliseconds wait)
+{
+    // No take, or one already ending for a quit: the caller quits at once.
+    if ((!takeStarted_ && !isRecording_) || whenTakeEnds_) return false;
+    whenTakeEnds_ = std::move(ended);
+    // A writer that never finishes must not keep the program from quitting: what it wrote is
+    // taken up at the next start.
+    quitWait_.start(wait);
+    stopRecord();
+    return true;
+}
+
+void RecordManager::takeEnded()
+{
+    quitWait_.stop();
+    if (auto ended = std::exchange(whenTakeEnds_, nullptr)) ended();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -573,7 +650,10 @@ void RecordManager::webcamCaptureDevicesDidChange()
 
 void RecordManager::mainVideoDeviceDidChange(const std::optional<MainVideoSource>& source, RecordViewController* controller)
 {
-    setCanRecord(false);
+    if (refuseSourceChange()) return;
+    // The stream prepares again, and tells so, only for another input: another part of the same
+    // output, or the same device, keeps the Record button as it is.
+    if (!captureStream_ || !recordsFrom(*captureStream_, source)) setCanRecord(false);
     videoCaptureDevice_ = source;
     if (!captureStream_) return;
     if (const CaptureDevice* device = deviceSource(source)) {
@@ -589,12 +669,14 @@ void RecordManager::mainVideoDeviceDidChange(const std::optional<MainVideoSource
 
 void RecordManager::audioCommentDeviceDidChange(const std::optional<CaptureDevice>& device)
 {
+    if (refuseSourceChange()) return;
     audioCaptureDevice_ = device;
     if (captureStream_ && !captureStream_->setAudioCaptureDevice(device)) giveUp();
 }
 
 void RecordManager::videoCommentDeviceDidChange(const std::optional<CaptureDevice>& device, RecordViewController* controller)
 {
+    if (refuseSourceChange()) return;
     webcamCaptureDevice_ = device;
     if (!captureStream_) return;
     if (!captureStream_->setWebCamCaptureDevice(device)) return giveUp();

@@ -104,6 +104,10 @@ public:
     // The screens changed (added, removed, moved): the sources follow.
     void screensDidChange();
 
+    // Ends a running take as its stop does, then calls `ended` once the take was handed over or
+    // given up, or after `wait` at the latest; false (and `ended` is not kept) when no take runs.
+    bool endTakeBeforeQuit(std::function<void()> ended, std::chrono::milliseconds wait) override;
+
 signals:
     void canRecordChanged(bool canRecord);
     void isRecordingChanged(bool isRecording);
@@ -137,6 +141,9 @@ private:
     void streamDidCancel(const std::optional<RecordError>& error);
     void showStatusItem();
     void hideStatusItem();
+    void lockSources(bool locked);
+    bool refuseSourceChange();
+    void takeEnded();
 
     // Devices that come and go.
     void videoCaptureDevicesDidChange();
@@ -171,6 +178,9 @@ private:
     QTimer startTimer_;
     bool automaticStartArmed_ = false;
     std::uint64_t streamGeneration_ = 0;
+    bool mainVideoChosenByRequest_ = false; // a picker's source, just picked
+    std::function<void()> whenTakeEnds_;
+    QTimer quitWait_;
 };
 
 } // namespace corvane

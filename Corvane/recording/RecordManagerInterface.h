@@ -8,7 +8,9 @@
 
 #include <QRect>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <expected>
 #include <map>
 #include <optional>
@@ -51,6 +53,14 @@ public:
                                                     bool withComments) = 0;
     // What the last recording left; none before one ended.
     virtual const std::optional<Assets>& assets() const = 0;
+    // Ends a running take as its stop does; `ended` runs once it was handed over or given up, or
+    // after `wait` at the latest. False (and `ended` is not kept) when no take runs.
+    virtual bool endTakeBeforeQuit(std::function<void()> ended, std::chrono::milliseconds wait)
+    {
+        (void)ended;
+        (void)wait;
+        return false;
+    }
 };
 
 } // namespace corvane

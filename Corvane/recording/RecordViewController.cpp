@@ -206,9 +206,9 @@ void RecordViewController::selectStoredNames()
 void RecordViewController::updateControls()
 {
     const auto has = [this](AssetType type) { return std::ranges::find(assetsType, type) != assetsType.end(); };
-    videoCaptureDevicesPopUp_->setEnabled(videoCaptureDevices && !videoCaptureDevices->empty());
-    audioCaptureDevicePopUp_->setEnabled(audioCaptureDevices && !audioCaptureDevices->empty());
-    webcamCaptureDevicePopUp_->setEnabled(webcamCaptureDevices && !webcamCaptureDevices->empty());
+    videoCaptureDevicesPopUp_->setEnabled(!sourcesLocked && videoCaptureDevices && !videoCaptureDevices->empty());
+    audioCaptureDevicePopUp_->setEnabled(!sourcesLocked && audioCaptureDevices && !audioCaptureDevices->empty());
+    webcamCaptureDevicePopUp_->setEnabled(!sourcesLocked && webcamCaptureDevices && !webcamCaptureDevices->empty());
     mainVideoCaptureStackview_->setHidden(!has(AssetType::mainVideo));
     audioVideoCommentCaptureStackview_->setHidden(!has(AssetType::audioComment) && !has(AssetType::videoComment));
     audioCommentCaptureStackView_->setHidden(!has(AssetType::audioComment));

@@ -40,6 +40,8 @@ public:
     std::optional<MainVideoSource> mainVideoSelectedCaptureDevice;
     std::optional<CaptureDevice> videoCommentSelectedCaptureDevice;
     std::optional<CaptureDevice> audioCommentSelectedCaptureDevice;
+    // While a take runs its sources stay as they are: the pop-ups take no choice.
+    bool sourcesLocked = false;
 
     void updateControls();
     void reloadVideoCaptureDevicesPopUp();

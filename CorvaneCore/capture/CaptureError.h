@@ -7,17 +7,19 @@
 
 namespace corvane {
 
-// Why a recording ended without its files.
+// Why a recording ended without its files, or with less in them than was recorded.
 enum class CaptureErrorCode {
     writerFailed,   // a file's writer failed while writing or finishing
     writerTimedOut, // a file's writer did not finish in time after the stop
     nothingWritten, // the recording stopped before any file was written
+    inputStopped,   // an input stopped delivering during the recording (a sound server that went away)
 };
 
 struct CaptureError {
     CaptureErrorCode code = CaptureErrorCode::writerFailed;
     std::string pathName;                     // the recorded path it concerns; empty for the recording
     std::optional<MediaWriterError> writerError;
+    double secondsRecorded = 0; // inputStopped: how far into the recording the input went silent
 
     bool operator==(const CaptureError&) const = default;
 };

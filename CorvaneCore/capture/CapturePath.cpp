@@ -1,6 +1,7 @@
 #include "CorvaneCore/capture/CapturePath.h"
 
 #include "commons/logging/AppLogger.h"
+#include "platform/media/MovieBoxes.h"
 
 #include <QUuid>
 
@@ -64,6 +65,12 @@ bool CapturePath::fileWritten() const
 {
     std::scoped_lock lock(lockStateAccess_);
     return fileWritten_;
+}
+
+bool CapturePath::writtenPartKept() const
+{
+    std::scoped_lock lock(lockStateAccess_);
+    return writtenPartKept_;
 }
 
 std::optional<RationalTime> CapturePath::lastPresentationTimeStamp() const
@@ -132,11 +139,8 @@ bool CapturePath::startRecording(RationalTime time)
     }
     if (!assetWriter_) return false;
     if (!assetWriter_->startWriting()) {
-        // The file cannot be opened: the path stays as it was and the stream tries again with
-        // the next sample; the failure stands unless a later try succeeds.
-        inError_ = true;
-        lastError_ = CaptureError{CaptureErrorCode::writerFailed, name, assetWriter_->error()};
-        logAssetWriterError();
+        // The file cannot be opened: the path stays as it was, and the stream ends the recording.
+        writerFailed();
         return false;
     }
     assetWriter_->startSession(time);
@@ -151,10 +155,17 @@ bool CapturePath::append(const SampleBuffer& sample)
 {
     std::scoped_lock lock(lockStateAccess_);
     if (state_ != State::recording || !assetWriter_) return false;
-    if (!assetWriter_->isReadyForMoreMediaData()) {
-        AppLogger::error("input not ready for media data");
+    if (assetWriter_->status() == AssetWriter::Status::failed) {
+        writerFailed();
         return false;
     }
+    if (!assetWriter_->isReadyForMoreMediaData()) {
+        // A writer falling behind drops samples until it catches up: one line for the run of them.
+        if (!notReadyLogged_) AppLogger::error("input not ready for media data");
+        notReadyLogged_ = true;
+        return false;
+    }
+    notReadyLogged_ = false;
     lastPresentationTimeStamp_ = sample.presentationTime;
     if (mediaType == MediaType::video && isVideoPath() && !firstVideoFrameAdded_) {
         const RationalTime delta = sample.presentationTime - startSessionTime_;
@@ -184,12 +195,37 @@ bool CapturePath::appendToWriter(const SampleBuffer& sample)
         ++appendedSamples_;
         return true;
     }
-    logAssetWriterError();
-    if (assetWriter_->status() == AssetWriter::Status::failed) {
-        inError_ = true;
-        lastError_ = CaptureError{CaptureErrorCode::writerFailed, name, assetWriter_->error()};
-    }
+    if (assetWriter_->status() == AssetWriter::Status::failed)
+        writerFailed();
+    else
+        logAssetWriterError();
     return false;
+}
+
+// Under the state lock: the first failure of the writer is kept and logged; later ones are the
+// same failure seen again.
+void CapturePath::writerFailed()
+{
+    inError_ = true;
+    lastError_ = CaptureError{CaptureErrorCode::writerFailed, name, assetWriter_ ? assetWriter_->error() : std::nullopt};
+    if (failureLogged_) return;
+    failureLogged_ = true;
+    logAssetWriterError();
+}
+
+// Under the state lock, once the writer has let go of the file: a recording is written in
+// fragments, so what was written before a failure plays once a fragment cut short is dropped.
+void CapturePath::keepWrittenPart()
+{
+    writtenPartKept_ = false;
+    if (!outputFileURL || appendedSamples_ == 0) return;
+    std::error_code error;
+    if (const auto whole = wholeBoxesLength(*outputFileURL)) std::filesystem::resize_file(*outputFileURL, std::uintmax_t(*whole), error);
+    if (error) {
+        AppLogger::error("the written part of " + name + " cannot be kept: " + error.message());
+        return;
+    }
+    writtenPartKept_ = holdsMovieSamples(*outputFileURL);
 }
 
 void CapturePath::stopRecording(RationalTime time)
@@ -211,9 +247,8 @@ void CapturePath::finishedWriting()
         state_ = State::finished;
         const bool completed = assetWriter_ && assetWriter_->status() == AssetWriter::Status::completed;
         if (!completed && assetWriter_) {
-            inError_ = true;
-            lastError_ = CaptureError{CaptureErrorCode::writerFailed, name, assetWriter_->error()};
-            logAssetWriterError();
+            writerFailed();
+            keepWrittenPart();
         }
         fileWritten_ = completed && appendedSamples_ > 0;
         handler = onFinishWriting;

@@ -63,6 +63,9 @@ public:
     void fail(CaptureError error);
     // Whether the file was finished whole with at least one sample in it.
     bool fileWritten() const;
+    // Whether a failed path's file keeps the samples written before the failure: cut back to its
+    // whole fragments, it plays (a disk that filled during the recording).
+    bool writtenPartKept() const;
     std::optional<RationalTime> lastPresentationTimeStamp() const;
     bool firstVideoFrameAdded() const;
     RationalTime startSessionTime() const;
@@ -77,6 +80,8 @@ public:
 
 private:
     bool appendToWriter(const SampleBuffer& sample);
+    void writerFailed();
+    void keepWrittenPart();
     void finishedWriting();
     bool isVideoPath() const;
 
@@ -90,6 +95,9 @@ private:
     RationalTime startSessionTime_{0, 1};
     std::int64_t appendedSamples_ = 0;
     bool fileWritten_ = false;
+    bool writtenPartKept_ = false;
+    bool failureLogged_ = false; // a failed writer is logged once, not at every sample after it
+    bool notReadyLogged_ = false; // likewise a writer that falls behind, until it takes a sample again
 };
 
 } // namespace corvane

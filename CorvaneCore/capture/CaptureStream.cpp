@@ -17,6 +17,8 @@ namespace corvane {
 namespace {
 constexpr int streamStartRecordingLogLine = 169;
 constexpr auto finishDelay = std::chrono::milliseconds(500);
+// Far more than the time between two buffers of a sound source, and than its latency.
+const RationalTime silencedInputGap(3, 2);
 
 bool isZero(const RationalTime& time)
 {
@@ -218,7 +220,7 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
         }
         if (start) {
             path.updateOutputSettings(sample);
-            path.startRecording(sessionStartTime_);
+            if (!path.startRecording(sessionStartTime_) && path.inError()) stopAfterWriteFailure(path);
             const bool allRecording = std::all_of(paths.begin(), paths.end(), [](const auto& each) {
                 return each->state() == CapturePath::State::recording;
             });
@@ -238,9 +240,19 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
                     metadata_->record(sample);
                 }
             }
-            path.append(sample);
+            if (!path.append(sample) && path.inError()) stopAfterWriteFailure(path);
         }
     }
+}
+
+// Under the lock. A file that cannot be written (a full disk) ends the recording at once, as a
+// stop does: what was written is kept, and the user hears why at the stop rather than after a
+// take that went on recording nothing.
+void CaptureStream::stopAfterWriteFailure(const CapturePath& path)
+{
+    if (recordingState_ != RecordingState::startRecording) return;
+    AppLogger::error("the recording stops: the file of " + path.name + " cannot be written");
+    requestStop(RecordingState::stopRecording);
 }
 
 void CaptureStream::finishStopping()
@@ -371,8 +383,9 @@ void CaptureStream::notifyWillStopRecording()
     willStopRecordingCalled_ = true;
 }
 
-// Only files that were written whole are handed over. A failed path does not take the others'
-// whole files with it: they are handed over with its error, so the take keeps what it has.
+// Only files that were written whole are handed over, and the part of a failed file that was
+// written before its failure. A failed path does not take the others' whole files with it: they
+// are handed over with its error, so the take keeps what it has.
 void CaptureStream::notifyStopRecording()
 {
     std::scoped_lock lock(lock_);
@@ -384,6 +397,8 @@ void CaptureStream::notifyStopRecording()
     for (const auto& path : paths) {
         if (path->inError()) {
             if (!failure && path->lastError()) failure = path->lastError();
+            if (path->outputFileURL && path->writtenPartKept())
+                assets.insert_or_assign(path->assetType, CapturedAssetInfo{path->assetType, *path->outputFileURL});
             continue;
         }
         if (path->outputFileURL && path->fileWritten())
@@ -396,7 +411,25 @@ void CaptureStream::notifyStopRecording()
     }
     if (metadata_ && metadataUrl_ && metadata_->save(*metadataUrl_))
         assets.insert_or_assign(AssetType::metadata, CapturedAssetInfo{AssetType::metadata, *metadataUrl_});
+    if (!failure) failure = silencedInput(paths);
     report(CaptureAction::stopRecording, assets, failure);
+}
+
+// Under the lock, before the times are reset. A sound source delivers all the time, silence
+// included: a microphone path whose samples ended long before the recording did lost its source
+// (the sound server went away). Its file holds what came before; the user hears what is missing.
+std::optional<CaptureError> CaptureStream::silencedInput(const Paths& paths) const
+{
+    if (!isAfterZero(sessionEndTime_) || !isAfterZero(sessionStartTime_)) return std::nullopt;
+    for (const auto& path : paths) {
+        if (path->mediaType != MediaType::audio || !path->fileWritten()) continue;
+        const auto last = path->lastPresentationTimeStamp();
+        if (!last || sessionEndTime_ - *last <= silencedInputGap) continue;
+        AppLogger::error("the input of " + path->name + " stopped delivering during the recording");
+        return CaptureError{CaptureErrorCode::inputStopped, path->name, std::nullopt,
+                            std::max(0.0, (*last - sessionStartTime_).seconds())};
+    }
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------------------------------------

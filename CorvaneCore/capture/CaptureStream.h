@@ -125,6 +125,7 @@ private:
     // Recording.
     void logDestination() const;
     void requestStop(RecordingState state);
+    void stopAfterWriteFailure(const CapturePath& path);
     void finishStopping();
     void finishTimedOut();
     void checkCapturePathsFinished();
@@ -135,6 +136,7 @@ private:
     void notifyPrepareEnded();
     void notifyStartRecording();
     void notifyStopRecording();
+    std::optional<CaptureError> silencedInput(const Paths& paths) const;
     void notifyCancelRecording();
     void notifyWillStopRecording();
     void report(CaptureAction action, const std::optional<CapturedAssets>& assets = std::nullopt,

@@ -1,6 +1,7 @@
 // The stream's inputs, outputs, connections and files: how its sources become capture paths.
 
 #include "CorvaneCore/capture/CaptureStream.h"
+#include "CorvaneCore/capture/TakeFolder.h"
 
 #include "CorvaneCore/capture/Metadata.h"
 #include "commons/logging/AppLogger.h"
@@ -321,8 +322,17 @@ std::expected<void, CorvaneErrors> CaptureStream::setDestinationDirectory()
         {AssetType::audioComment, *folder / uuidText()},
         {AssetType::videoComment, *folder / uuidText()},
     };
-    for (const auto& path : capturePaths()) path->outputFileURL = files.at(path->assetType);
-    if (metadata_) metadataUrl_ = *folder / uuidText();
+    TakeFiles taken;
+    for (const auto& path : capturePaths()) {
+        path->outputFileURL = files.at(path->assetType);
+        taken[path->assetType] = *path->outputFileURL;
+    }
+    if (metadata_) {
+        metadataUrl_ = *folder / uuidText();
+        taken[AssetType::metadata] = *metadataUrl_;
+    }
+    // What the folder holds, should the program end before the recording is handed over.
+    if (!writeTakeManifest(*folder, taken)) AppLogger::error("cannot write the manifest of the take in " + folder->string());
     return {};
 }
 

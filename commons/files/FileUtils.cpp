@@ -1,6 +1,7 @@
 #include "commons/files/FileUtils.h"
 
 #include "commons/files/ItemTransfer.h"
+#include "commons/files/TemporaryFolders.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QUuid>
@@ -22,7 +23,9 @@ constexpr int tempraryFileLogLine = 56;
 std::expected<fs::path, FileError> makeTemporaryDirectory()
 {
     const fs::path base = FileUtils::temporaryDirectoryURL();
-    std::string pattern = (base / "wren-XXXXXX").string();
+    // Named after this process, so that what it holds when the process has ended is taken up at
+    // the next start.
+    std::string pattern = temporaryFolderPattern(base);
     if (!::mkdtemp(pattern.data()))
         return std::unexpected(FileError{FileError::Code::cannotCreateDirectory, base, {}, {errno, std::system_category()}});
     return fs::path(pattern);

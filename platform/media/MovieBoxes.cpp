@@ -48,4 +48,33 @@ std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file)
     return wholeBoxesLength(in, size);
 }
 
+bool holdsMovieSamples(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::int64_t size = in.tellg();
+    bool header = false;
+    bool data = false;
+    for (std::int64_t at = 0; at + 8 <= size;) {
+        std::array<unsigned char, 16> bytes{};
+        in.clear();
+        in.seekg(at);
+        in.read(reinterpret_cast<char*>(bytes.data()), std::min<std::int64_t>(16, size - at));
+        if (in.gcount() < 8) break;
+        const std::string type(reinterpret_cast<const char*>(bytes.data()) + 4, 4);
+        std::uint64_t length = (std::uint64_t(bytes[0]) << 24) | (std::uint64_t(bytes[1]) << 16) |
+                               (std::uint64_t(bytes[2]) << 8) | bytes[3];
+        if (length == 1 && in.gcount() == 16) {
+            length = 0;
+            for (std::size_t index = 8; index < 16; ++index) length = (length << 8) | bytes[index];
+        }
+        if (length == 0) length = std::uint64_t(size - at); // runs to the end of the file
+        if (length < 8 || std::uint64_t(size - at) < length) break;
+        header = header || type == "moov";
+        data = data || (type == "mdat" && length > 8);
+        at += std::int64_t(length);
+    }
+    return header && data;
+}
+
 } // namespace corvane

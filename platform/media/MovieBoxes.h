@@ -14,4 +14,8 @@ namespace corvane {
 std::optional<std::int64_t> wholeBoxesLength(std::istream& in, std::int64_t size);
 std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file);
 
+// Whether the file's whole top-level boxes hold a movie header and media data: a movie that
+// plays, regular or written in fragments. What follows the last whole box is not read.
+bool holdsMovieSamples(const std::filesystem::path& file);
+
 } // namespace corvane

@@ -64,6 +64,7 @@ protected:
         environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
         environment.insert(extraEnvironment);
         environment.insert("CORVANE_LOG", "stderr");
+        if (!temporaryFolder.isEmpty()) environment.insert("TMPDIR", temporaryFolder);
         if (accessibility) enableAccessibility(environment);
         // The sanitizers' options, and the test's own sound server when it started one.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PULSE_SERVER"})
@@ -189,6 +190,8 @@ protected:
     QString busAddress = bus.address();
     X11Windows windows{display.name().toStdString()};
     QTemporaryDir home;
+    // The programs' TMPDIR when set; else they share the machine's.
+    QString temporaryFolder;
     // Gone before the session bus it is registered on.
     std::optional<AccessibilityBus> accessibility;
     std::vector<std::unique_ptr<QProcess>> processes;

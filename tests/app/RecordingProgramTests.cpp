@@ -9,6 +9,8 @@
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/X11ClientWindows.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -87,10 +89,12 @@ protected:
         chord({}, XK_Return);
     }
 
-    // Whether the control comes to be enabled (a disabled button takes no click).
+    // Whether the control comes to be enabled (a disabled button takes no click). The stream
+    // enables Record once every input has delivered, which a sanitizer build on a busy machine
+    // takes long for: the wait is for that, and its bound only keeps a broken run from hanging.
     bool becomesEnabled(const AccessibleQuery& query)
     {
-        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200)) {
+        for (const QDeadlineTimer deadline(120000); !deadline.hasExpired(); QThread::msleep(200)) {
             const auto node = control(query);
             if (!node) continue;
             const auto states = tree->states(*node);
@@ -104,7 +108,7 @@ protected:
     void launchWithTray(QProcess*& process)
     {
         ASSERT_TRUE(sound.ready());
-        tray.start(display, 1280);
+        if (!tray.ready()) tray.start(display, 1280);
         ASSERT_TRUE(tray.ready());
         process = &launch();
         ASSERT_TRUE(application) << errors(*process);
@@ -161,6 +165,23 @@ protected:
         QThread::msleep(300);
         user.releaseButton(1);
         user.sync();
+    }
+
+    // Starts a take of the whole screen through the record window, and lets it run.
+    void recordForAWhile(const QProcess& process)
+    {
+        chooseSourceItem(3);
+        ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
+        ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
+        QThread::msleep(3500); // past the start of the files and their first fragments
+    }
+    // Our temporary folders left in the programs' TMPDIR.
+    QStringList leftFolders() const { return QDir(temporaryFolder).entryList({"wren-*"}, QDir::Dirs); }
+    // Waits for the count of movie documents to reach `count`.
+    bool movieDocumentsReach(int count)
+    {
+        for (const QDeadlineTimer deadline(30000); movieDocuments() < count && !deadline.hasExpired();) QThread::msleep(200);
+        return movieDocuments() == count;
     }
 
     testing::PulseAudioServer sound;
@@ -327,6 +348,99 @@ TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarnin
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 300) << "the window's client area";
     EXPECT_EQ(video->height, 200);
+}
+
+// A take ended from outside, by kill -9 or by SIGTERM, is never lost: SIGTERM ends it as a stop
+// does and the program goes within two seconds; at the next start, what a kill left becomes a
+// document, and the user is told. No take becomes two documents, and no folder of ours stays.
+TEST_F(RecordingProgramTest, ATakeEndedFromOutsideBecomesADocument)
+{
+    QTemporaryDir temporary;
+    temporaryFolder = temporary.path();
+    testing::X11ClientWindows others(display.name().toStdString());
+    others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
+                 .wmClass = "Notes"}); // the sources menu lists windows before Record…
+    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "kill -9" : "SIGTERM");
+        const int before = movieDocuments();
+        QProcess* launched = nullptr;
+        ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
+        QProcess& process = *launched;
+        ASSERT_NO_FATAL_FAILURE(recordForAWhile(process));
+        if (killed) {
+            process.kill();
+            ASSERT_TRUE(process.waitForFinished(5000));
+            EXPECT_EQ(leftFolders().size(), 1) << "the take stays where it was written";
+        } else {
+            QElapsedTimer quitting;
+            quitting.start();
+            process.terminate();
+            ASSERT_TRUE(process.waitForFinished(5000)) << errors(process);
+            EXPECT_LT(quitting.elapsed(), 2000) << errors(process);
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        }
+        manager.reset();
+
+        QProcess& next = launch();
+        ASSERT_TRUE(application) << errors(next);
+        ASSERT_TRUE(movieDocumentsReach(before + 1)) << errors(next);
+        if (killed) {
+            EXPECT_TRUE(control({"OK", "push button"})) << "the user is told" << errors(next);
+        }
+        const auto video = mainVideoOf(movies().front());
+        ASSERT_TRUE(video) << "ffprobe reads the main video";
+        EXPECT_GT(video->duration, 1.0);
+        EXPECT_TRUE(leftFolders().isEmpty()) << leftFolders().join(", ").toStdString();
+        next.terminate();
+        ASSERT_TRUE(next.waitForFinished(5000));
+        EXPECT_EQ(movieDocuments(), before + 1);
+    }
+}
+
+// The disk that holds the takes fills during one: the take stops at the first write that fails,
+// the user hears why at once, what was written becomes the document, and the program stays
+// responsive and ends on one SIGTERM. Only root may mount the small disk.
+TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
+{
+    QTemporaryDir temporary;
+    temporaryFolder = temporary.path();
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=400k", "tmpfs", temporaryFolder}) != 0)
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", temporaryFolder}); });
+    testing::X11ClientWindows others(display.name().toStdString());
+    others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
+                 .wmClass = "Notes"});
+    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    QProcess* launched = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
+    QProcess& process = *launched;
+    const int before = movieDocuments();
+    chooseSourceItem(3);
+    ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << errors(process);
+    ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
+    // The screen keeps changing until the disk is full and the take has stopped by itself.
+    for (std::uint32_t colour = 0x102030; movieDocuments() == before && process.state() == QProcess::Running &&
+                                           colour < 0x102030 + 600 * 0x0a1f33;
+         colour += 0x0a1f33) {
+        others.make({.x = int(colour % 900), .y = int(colour % 500), .width = 300, .height = 200, .colour = colour});
+        QThread::msleep(100);
+    }
+    ASSERT_EQ(movieDocuments(), before + 1) << "the take stopped by itself" << errors(process);
+    keepScreenshot("recording-full-disk");
+    const auto told = control({"OK", "push button"});
+    EXPECT_TRUE(told) << "the user hears why" << errors(process);
+    const auto video = mainVideoOf(movies().front());
+    ASSERT_TRUE(video) << "what was written plays";
+    EXPECT_GT(video->duration, 0.4);
+    const std::string log = errors(process);
+    EXPECT_LT(std::ranges::count(log, '\n'), 100) << "logged once, not for every frame:\n" << log;
+
+    QElapsedTimer quitting;
+    quitting.start();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000)) << errors(process);
+    EXPECT_LT(quitting.elapsed(), 2000);
 }
 
 } // namespace

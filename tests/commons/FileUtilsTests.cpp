@@ -1,4 +1,5 @@
 #include "commons/files/FileUtils.h"
+#include "commons/files/TemporaryFolders.h"
 
 #include "CommonsTestSupport.h"
 
@@ -47,7 +48,10 @@ TEST(FileUtilsTest, TemporaryFilesLieInNewPrivateFolders)
         struct stat info {};
         ASSERT_EQ(::stat(directory.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u) << directory;
+        // Named after this process, so that a later start can tell what it left.
+        EXPECT_EQ(temporaryFolderOwner(directory), TemporaryFolderOwner::thisProcess) << directory;
     }
+    EXPECT_TRUE(endedTemporaryFolders(tmp.path()).empty());
 }
 
 TEST(FileUtilsTest, TemporaryFolderFailureIsLoggedUnderTheCallersName)

@@ -138,7 +138,7 @@ private:
 
 // What a fake writer was asked to do, kept after the writer is gone.
 struct WriterLog {
-    enum class Behaviour { normal, cannotStart, failsOnAppend, neverFinishes, finishesFailed };
+    enum class Behaviour { normal, cannotStart, failsOnAppend, failsAfterFirstAppend, neverFinishes, finishesFailed };
 
     std::mutex mutex;
     Behaviour behaviour = Behaviour::normal;
@@ -192,7 +192,8 @@ public:
     {
         std::scoped_lock lock(log_->mutex);
         ++log_->appendCalls;
-        if (log_->behaviour == WriterLog::Behaviour::failsOnAppend) {
+        const bool full = log_->behaviour == WriterLog::Behaviour::failsAfterFirstAppend && !log_->appended.empty();
+        if (log_->behaviour == WriterLog::Behaviour::failsOnAppend || full) {
             status_ = Status::failed;
             return false;
         }

@@ -339,6 +339,58 @@ TEST_F(CaptureStreamTest, AFailedPathHandsOverTheOthersWholeFilesWithItsError)
     EXPECT_EQ(stopped->error->code, CaptureErrorCode::writerFailed);
 }
 
+// A disk that fills: the first write that fails ends the recording by itself, and the failure is
+// logged once however many samples come after it.
+TEST_F(CaptureStreamTest, AWriteThatFailsEndsTheRecordingAndIsLoggedOnce)
+{
+    CapturedLog captured;
+    behaviourOf[AssetFileType::quickTimeMovie] = Behaviour::failsAfterFirstAppend;
+    auto stream = startedStream(std::nullopt);
+    sendVideo(10);
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(11);
+    sendVideo(17);
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 1; }));
+    for (std::int64_t at = 18; at < 40; ++at) sendVideo(at); // the write at 1.8 s fails
+    const auto stopped = log.waitFor(CaptureAction::stopRecording); // no stop was asked for
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(stopped->error);
+    EXPECT_EQ(stopped->error->code, CaptureErrorCode::writerFailed);
+    EXPECT_EQ(appendCalls(AssetFileType::quickTimeMovie), 2) << "nothing is written after the failure";
+    const auto errors = captured.errors();
+    EXPECT_EQ(std::ranges::count_if(errors, [](const std::string& entry) {
+                  return entry.find("assetWriter has failed") != std::string::npos;
+              }),
+              1)
+        << ::testing::PrintToString(errors);
+}
+
+// The sound server goes away during the take: the microphone's samples end while the screen's
+// go on. Both files are handed over, with an error that says where the sound stopped.
+TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
+{
+    auto stream = startedStream();
+    ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(11); // the files start at 1.6 s
+    sendAudio(17);
+    sendVideo(17);
+    sendAudio(27); // the last sound, 1.1 s into the files
+    for (std::int64_t at = 18; at <= 60; ++at) sendVideo(at);
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 40; }));
+    stream->stopRecording();
+    sendVideo(61);
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped && stopped->assets);
+    EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
+    EXPECT_TRUE(stopped->assets->contains(AssetType::audioComment));
+    ASSERT_TRUE(stopped->error);
+    EXPECT_EQ(stopped->error->code, CaptureErrorCode::inputStopped);
+    EXPECT_EQ(errorDescription(*stopped->error),
+              "The recording of the sound stopped after 1.1 seconds; the rest of the recording was kept.");
+}
+
 TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
 {
     auto stream = startedStream();

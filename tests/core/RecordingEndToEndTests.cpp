@@ -10,18 +10,22 @@
 #include "platform/capture/X11Displays.h"
 #include "tests/platform/MediaDecoding.h"
 #include "tests/platform/SyntheticSamples.h"
+#include "tests/core/ExporterTestSupport.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11ClientWindows.h"
 #include "tests/support/X11TestInput.h"
 
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <atomic>
 #include <future>
 #include <thread>
 
@@ -276,6 +280,82 @@ TEST(RecordingUnderWayland, IsRefusedSayingWhy)
     ASSERT_FALSE(prepared);
     EXPECT_EQ(prepared.error().code, CorvaneErrorCode::badCaptureDevice);
     EXPECT_TRUE(log.containsError("Wayland session"));
+}
+
+} // namespace
+} // namespace corvane::testing
+
+namespace corvane::testing {
+namespace {
+
+// A file system of a few dozen kilobytes mounted over a folder, as a disk that fills during a
+// take. Only root may mount: elsewhere each file is held to that size instead, which fails the
+// same writes.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, int kilobytes) : folder_(folder)
+    {
+        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1k").arg(kilobytes), "tmpfs", folder}) == 0;
+        if (!mounted_) limit_.emplace(rlim_t(kilobytes) * 1024);
+    }
+    ~SmallDisk()
+    {
+        if (mounted_) QProcess::execute("umount", {"-l", folder_});
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return mounted_; }
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+    std::optional<FileSizeLimit> limit_;
+};
+
+// The disk fills during the take: the take ends by itself at the first write that fails, the
+// error says why, and what was written plays.
+TEST_F(RecordingEndToEnd, ADiskThatFillsEndsTheTakeWithWhatWasWritten)
+{
+    const auto displays = screenDisplays();
+    ASSERT_TRUE(displays && !displays->empty());
+    SmallDisk disk(folder.path(), 160);
+    const std::string source = PulseAudioServer::monitorSourceName().toStdString();
+    const CaptureDevice microphone{source, "Monitor", {MediaType::audio}, {}, source};
+    CaptureStreamServices services = CaptureStreamServices::system();
+    services.temporaryDirectory = [&] { return std::optional(std::filesystem::path(folder.path().toStdString())); };
+    CapturedLog captured;
+    auto stream = CaptureStream::make(std::nullopt, displays->front().displayId, std::nullopt, microphone, services);
+    ASSERT_TRUE(stream->prepareSession());
+    ActionLog actions;
+    stream->startSession(actions.handler());
+    ASSERT_TRUE(actions.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    ASSERT_TRUE(actions.waitFor(CaptureAction::startRecording));
+
+    // The screen changes all the time, so that the movie grows until the disk is full.
+    X11ClientWindows windows(display.name().toStdString());
+    std::atomic<bool> done = false;
+    std::thread painter([&] {
+        for (std::uint32_t colour = 0; !done; colour += 0x0a1f33, std::this_thread::sleep_for(100ms))
+            windows.make({.x = int(colour % 900), .y = int(colour % 500), .width = 300, .height = 200, .colour = colour});
+    });
+    const auto stopped = actions.waitFor(CaptureAction::stopRecording, 60s); // no stop is asked for
+    done = true;
+    painter.join();
+    ASSERT_TRUE(stopped) << "the take went on though nothing could be written";
+    ASSERT_TRUE(stopped->error);
+    EXPECT_EQ(stopped->error->code, CaptureErrorCode::writerFailed);
+    const auto reason = errorFailureReason(*stopped->error).value_or("");
+    EXPECT_NE(reason.find(disk.mounted() ? "No space left on device" : "File too large"), std::string::npos) << reason;
+    ASSERT_TRUE(stopped->assets) << "what was written is kept";
+    for (const auto& [type, info] : *stopped->assets) {
+        if (type == AssetType::metadata) continue;
+        const auto probed = probe(info.url);
+        EXPECT_GT(number(probed, "duration"), 0.4) << rawValue(type);
+    }
+    const auto errors = captured.errors();
+    EXPECT_LT(errors.size(), 10u) << "one failure, logged once:\n" << ::testing::PrintToString(errors);
 }
 
 } // namespace

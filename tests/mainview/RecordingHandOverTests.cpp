@@ -219,7 +219,9 @@ TEST_F(RecordingHandOverTest, ARecordingWhoseVideoCannotBeCopiedMakesNoDocument)
     const auto before = editor->document();
     finish(assets({{AssetType::mainVideo, files_->folder() / "gone" / "screen.mp4"}}));
     EXPECT_EQ(editor->document(), before);
-    EXPECT_EQ(presented.size(), 1u);
+    ASSERT_EQ(presented.size(), 2u) << "why, then where the take is kept";
+    EXPECT_NE(presented.back().failureReason.value_or("").find((files_->folder() / "gone").string()), std::string::npos)
+        << presented.back().failureReason.value_or("");
     EXPECT_TRUE(std::holds_alternative<QString>(editor->document()->resolvedContent()))
         << "no code sample takes the recording's place";
 }

@@ -191,3 +191,59 @@ TEST(RecordCrop, AnAreaIsCutToItsDisplayAndAMonitorIsItsPartOfTheOutput)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The domain and the codes are what a presented error shows and what scripts read: fixed.
+TEST(RecordErrorTest, KeepsItsDomainAndCodes)
+{
+    EXPECT_EQ(recordErrorDomain, "Corvane.RecordError");
+    const std::vector<std::pair<RecordError, int>> cases{
+        {RecordError::internalError("unable to get recordViewController."), 0},
+        {RecordError::captureInputError(), 1},
+        {RecordError(RecordErrorCode::notImplemented), 2},
+        {RecordError::permissionDenied(), 3},
+    };
+    for (const auto& [error, code] : cases) {
+        EXPECT_EQ(errorCode(error), code);
+        EXPECT_EQ(errorDescription(error),
+                  "The operation could not be completed. (Corvane.RecordError error " + std::to_string(code) + ".)");
+    }
+    EXPECT_EQ(errorFailureReason(RecordError::internalError("cannot get window informations")),
+              "cannot get window informations");
+    EXPECT_EQ(errorFailureReason(RecordError::permissionDenied()), std::nullopt);
+
+    // A stream's error keeps its own words under the recorder's code.
+    const auto stream = RecordError::streamError("The microphone cannot be opened.", "It is in use.");
+    EXPECT_EQ(errorCode(stream), 0);
+    EXPECT_EQ(errorDescription(stream), "The microphone cannot be opened.");
+    EXPECT_EQ(errorFailureReason(stream), "It is in use.");
+}
+
+// Sources of a new recording: a device by its id, a screen by its output and area.
+TEST(RecordDeviceRulesOfferTest, KnowsWhichSourcesAreStillOffered)
+{
+    const CaptureDevice camera{"usb-1", "Camera", {MediaType::muxed}, "/dev/video3", {}};
+    const ScreenRecordSource whole{nullptr, "DP-1", 11, QSize(1920, 1080), std::nullopt};
+    ScreenRecordSource left = whole;
+    left.area = QRect(0, 0, 960, 1080);
+    const std::vector<MainVideoSource> offered{camera, whole, left};
+
+    CaptureDevice renamed = camera;
+    renamed.localizedName = "Camera (2)";
+    ScreenRecordSource otherScreenObject = whole;
+    otherScreenObject.screen = reinterpret_cast<const QScreen*>(4);
+    ScreenRecordSource unplugged = whole;
+    unplugged.displayId = 12;
+    ScreenRecordSource right = whole;
+    right.area = QRect(960, 0, 960, 1080);
+    const std::vector<std::pair<MainVideoSource, bool>> cases{
+        {renamed, true}, {otherScreenObject, true}, {left, true},
+        {CaptureDevice{"usb-2", "Camera", {MediaType::muxed}, "/dev/video4", {}}, false},
+        {unplugged, false}, {right, false}};
+    for (const auto& [source, expected] : cases) EXPECT_EQ(isOffered(source, offered), expected) << localizedName(source).toStdString();
+}
+
+} // namespace
+} // namespace corvane

@@ -19,6 +19,7 @@ public:
     ActionHandler handler;
     std::optional<CaptureStreamFailure> prepareError;
     std::optional<CaptureStreamFailure> switchError;
+    bool startRefused = false; // the session is not running, say
     int sessionsPrepared = 0, recordingsStarted = 0, stopsRequested = 0, sessionsStopped = 0, screenSwitches = 0;
     std::vector<std::optional<QRectF>> crops;
 
@@ -42,7 +43,7 @@ public:
     bool startRecording() override
     {
         ++recordingsStarted;
-        return true;
+        return !startRefused;
     }
     void stopRecording() override { ++stopsRequested; }
     void stopSession() override { ++sessionsStopped; }

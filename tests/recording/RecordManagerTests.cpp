@@ -467,10 +467,13 @@ TEST_F(RecordManagerTest, CancelStopsTheSessionAndClosesTheWindow)
     EXPECT_EQ(delegate.cancelError, std::nullopt);
     EXPECT_EQ(manager.recordWindowController(), nullptr);
 
-    nextPrepareError = CaptureStreamFailure{"busy", std::nullopt};
+    // The stream's own words reach the user, not the recorder's generic text.
+    nextPrepareError = CaptureStreamFailure{"The screen cannot be recorded.", "The display is gone."};
     const auto failed = manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow);
     ASSERT_FALSE(failed);
-    EXPECT_EQ(failed.error(), RecordError::internalError("busy"));
+    EXPECT_EQ(failed.error().code, RecordErrorCode::internalError);
+    EXPECT_EQ(errorDescription(failed.error()), "The screen cannot be recorded.");
+    EXPECT_EQ(errorFailureReason(failed.error()), "The display is gone.");
     EXPECT_EQ(manager.recordWindowController(), nullptr);
     EXPECT_EQ(manager.waitingToast(), nullptr);
 
@@ -479,6 +482,125 @@ TEST_F(RecordManagerTest, CancelStopsTheSessionAndClosesTheWindow)
     ASSERT_FALSE(refused);
     ASSERT_NE(manager.waitingToast(), nullptr);
     EXPECT_FALSE(manager.waitingToast()->window()->isVisible());
+}
+
+// A take the stream refuses to start shows no stop item and no Stop button: the user hears why,
+// and the editor comes back.
+TEST_F(RecordManagerTest, ARefusedStartIsToldAndEndsTheRequest)
+{
+    ASSERT_TRUE(manager.start({AssetType::audioComment}, RecordManagerInterface::showRecordWindow));
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    stream().startRefused = true;
+    view().recordButton()->click();
+    settle();
+    EXPECT_FALSE(statusVisible);
+    EXPECT_FALSE(manager.isRecording());
+    EXPECT_EQ(manager.recordWindowController(), nullptr);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"cancel"});
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented.front().description, "The recording could not be started.");
+}
+
+// During a comment take the record window stays open: its pop-ups take no choice, and a source
+// change that reaches the recorder anyway leaves the take running.
+TEST_F(RecordManagerTest, ACommentTakeKeepsItsSources)
+{
+    ASSERT_TRUE(manager.start({AssetType::audioComment, AssetType::videoComment}, RecordManagerInterface::showRecordWindow));
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    EXPECT_TRUE(view().audioCaptureDevicePopUp()->isEnabled());
+    view().recordButton()->click();
+    stream().report(CaptureAction::startRecording);
+    settle();
+    ASSERT_TRUE(windowOpen());
+    EXPECT_FALSE(view().audioCaptureDevicePopUp()->isEnabled());
+    EXPECT_FALSE(view().webcamCaptureDevicePopUp()->isEnabled());
+    EXPECT_FALSE(view().videoCaptureDevicesPopUp()->isEnabled());
+
+    const auto microphone = stream().devices.audioCaptureDevice;
+    manager.audioCommentDeviceDidChange(microphones.front() == microphone ? microphones.back() : microphones.front());
+    manager.videoCommentDeviceDidChange(std::nullopt, &view());
+    EXPECT_EQ(stream().devices.audioCaptureDevice, microphone);
+    EXPECT_EQ(stream().devices.webCamCaptureDevice, cameras.front());
+    EXPECT_EQ(stream().sessionsStopped, 0);
+    EXPECT_EQ(stream().stopsRequested, 0);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"start"});
+    EXPECT_EQ(view().audioCaptureDevicePopUp()->currentText(),
+              QString::fromStdString(microphone ? microphone->localizedName : std::string()));
+}
+
+// A screen unplugged during a take, or while a comment request ran, is no source for the next
+// new recording: it records the screens still there.
+TEST_F(RecordManagerTest, AVanishedScreenIsNoSourceForTheNextRecording)
+{
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    manager.mainVideoDeviceDidChange(screens.back(), &view());
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    view().recordButton()->click();
+    stream().report(CaptureAction::startRecording);
+    settle();
+    screens.pop_back(); // HDMI-1, the one recorded
+    manager.screensDidChange();
+    stream().report(CaptureAction::stopRecording, screenFiles());
+    settle();
+
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    EXPECT_EQ(stream().devices.screenId, 11u);
+
+    // The same after a comment request, which leaves the main-video choice alone.
+    screens.push_back({reinterpret_cast<const QScreen*>(3), "DP-2", 13, QSize(800, 600), std::nullopt});
+    manager.cancelRecord();
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    manager.mainVideoDeviceDidChange(screens.back(), &view());
+    manager.cancelRecord();
+    ASSERT_TRUE(manager.start({AssetType::audioComment}, RecordManagerInterface::showRecordWindow));
+    screens.pop_back();
+    manager.screensDidChange();
+    manager.cancelRecord();
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    EXPECT_EQ(stream().devices.screenId, 11u);
+}
+
+// Choosing the source the stream already records (another part of the same output, say) starts
+// no new preparation: the Record button stays enabled, since no second report comes to enable it.
+TEST_F(RecordManagerTest, ChoosingTheRecordedSourceAgainKeepsRecordEnabled)
+{
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    ASSERT_TRUE(view().recordButton()->isEnabled());
+    ScreenRecordSource sameOutput = screens.front();
+    sameOutput.screen = reinterpret_cast<const QScreen*>(9);
+    manager.mainVideoDeviceDidChange(sameOutput, &view());
+    EXPECT_TRUE(manager.canRecord());
+    EXPECT_TRUE(view().recordButton()->isEnabled());
+    manager.mainVideoDeviceDidChange(screens.back(), &view());
+    EXPECT_FALSE(manager.canRecord()) << "another output prepares again";
+}
+
+// SIGTERM during a take: the take ends as a stop does, and the quit waits for its hand-over, or
+// for the wait at the latest.
+TEST_F(RecordManagerTest, AQuitDuringATakeEndsItFirst)
+{
+    int quits = 0;
+    EXPECT_FALSE(manager.endTakeBeforeQuit([&] { ++quits; }, std::chrono::milliseconds(200))) << "no take";
+    startPickedScreenTake();
+    settle();
+    ASSERT_TRUE(manager.endTakeBeforeQuit([&] { ++quits; }, std::chrono::seconds(30)));
+    EXPECT_EQ(stream().stopsRequested, 1);
+    EXPECT_FALSE(manager.endTakeBeforeQuit([&] { ++quits; }, std::chrono::seconds(30))) << "a second signal quits at once";
+    EXPECT_EQ(quits, 0);
+    stream().report(CaptureAction::stopRecording, screenFiles());
+    settle();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(quits, 1);
+
+    startPickedScreenTake();
+    settle();
+    ASSERT_TRUE(manager.endTakeBeforeQuit([&] { ++quits; }, std::chrono::milliseconds(100)));
+    EXPECT_TRUE(testing::waitFor([&] { return quits == 2; }, 3000)) << "a take whose files never finish";
 }
 
 } // namespace
