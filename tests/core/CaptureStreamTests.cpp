@@ -345,13 +345,14 @@ TEST_F(CaptureStreamTest, AWriteThatFailsEndsTheRecordingAndIsLoggedOnce)
 {
     CapturedLog captured;
     behaviourOf[AssetFileType::quickTimeMovie] = Behaviour::failsAfterFirstAppend;
+    clock = [] { return tenths(11); }; // frame 10, handed on late, is not recorded
     auto stream = startedStream(std::nullopt);
-    sendVideo(10);
+    ASSERT_TRUE(sendVideo(10));
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
     ASSERT_TRUE(stream->startRecording());
     sendVideo(11);
-    sendVideo(17);
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 1; }));
-    for (std::int64_t at = 18; at < 40; ++at) sendVideo(at); // the write at 1.8 s fails
+    for (std::int64_t at = 17; at < 40; ++at) sendVideo(at); // the write at 1.7 s fails
     const auto stopped = log.waitFor(CaptureAction::stopRecording); // no stop was asked for
     ASSERT_TRUE(stopped);
     ASSERT_TRUE(stopped->error);
@@ -373,10 +374,10 @@ TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
     ASSERT_TRUE(sendVideo(10) && sendAudio(10));
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(11); // the files start at 1.6 s
+    sendVideo(11); // the files start at 1.1 s
     sendAudio(17);
     sendVideo(17);
-    sendAudio(27); // the last sound, 1.1 s into the files
+    sendAudio(27); // the last sound, 1.6 s into the files
     for (std::int64_t at = 18; at <= 60; ++at) sendVideo(at);
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 40; }));
     stream->stopRecording();
@@ -388,7 +389,7 @@ TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
     ASSERT_TRUE(stopped->error);
     EXPECT_EQ(stopped->error->code, CaptureErrorCode::inputStopped);
     EXPECT_EQ(errorDescription(*stopped->error),
-              "The recording of the sound stopped after 1.1 seconds; the rest of the recording was kept.");
+              "The recording of the sound stopped after 1.6 seconds; the rest of the recording was kept.");
 }
 
 TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
@@ -517,6 +518,8 @@ TEST_F(CaptureStreamTest, ASlowKeyTapHoldsUpNeitherFramesNorTheStop)
     GatedTap& tap = *gated;
     slowKeys = std::make_unique<KeyDownEventsRecorder>(std::move(gated));
     keyRecorder = slowKeys.get();
+    // The start is asked at 1.1 s: frame 10, when the queue hands it on late, is not recorded.
+    clock = [] { return tenths(11); };
     auto stream = startedStream(std::nullopt);
     ASSERT_TRUE(stream->metadata());
     sendVideo(10);
