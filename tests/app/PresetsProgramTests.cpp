@@ -239,12 +239,7 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     ASSERT_TRUE(application);
 
     // A pasted screenshot restyled from the sidebar, saved as the preset "mine".
-    ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(program);
-    auto clipboard = X11Clipboard::open(display.name().toStdString());
-    ASSERT_TRUE(clipboard && clipboard->publish(testing::screenshotPng(), "image/png"));
-    ASSERT_TRUE(clickOn({"Preview"}));
-    chord({XK_Control_L}, XK_v);
-    ASSERT_TRUE(control({"Background", "check box", "Background"})) << errors(program);
+    ASSERT_NO_FATAL_FAILURE(pasteADocument(program));
     const QImage pasted = settledPreview();
     ASSERT_TRUE(clickOn({"Background", "check box", "Background"}));
     const QImage restyled = settledPreview(pasted);
