@@ -7,6 +7,7 @@
 #include "tests/support/AudioLevel.h"
 #include "tests/support/ProbedVideo.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/X11ClientWindows.h"
 
 #include <QElapsedTimer>
@@ -215,8 +216,8 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     keepScreenshot("recording-2-document");
     ASSERT_TRUE(movie) << "the take became a movie document" << errors(process);
 
-    // The whole screen, for about as long as it was recorded (the take starts half a second
-    // after the first frame), with the microphone's sound beside it.
+    // The whole screen, for about as long as it was recorded (the take starts with the first
+    // frame after the start), with the microphone's sound beside it.
     const auto video = mainVideoOf(*movie);
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->codec, "h264");
@@ -377,7 +378,7 @@ TEST_F(RecordingProgramTest, ATakeEndedFromOutsideBecomesADocument)
             quitting.start();
             process.terminate();
             ASSERT_TRUE(process.waitForFinished(5000)) << errors(process);
-            EXPECT_LT(quitting.elapsed(), 2000) << errors(process);
+            EXPECT_LT(quitting.elapsed(), testing::sanitizerScaled(std::chrono::milliseconds(2000)).count()) << errors(process);
             EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         }
         manager.reset();
@@ -440,7 +441,7 @@ TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
     quitting.start();
     process.terminate();
     ASSERT_TRUE(process.waitForFinished(5000)) << errors(process);
-    EXPECT_LT(quitting.elapsed(), 2000);
+    EXPECT_LT(quitting.elapsed(), testing::sanitizerScaled(std::chrono::milliseconds(2000)).count());
 }
 
 } // namespace
