@@ -106,6 +106,13 @@ protected:
 
     // The program under a window manager, with the test's sound server, and the tray up before
     // it so that its item docks.
+    // Another program's window, which the sources menu lists before Record….
+    static void showNotesWindow(testing::X11ClientWindows& others, int x = 900, int y = 420)
+    {
+        others.make({.x = x, .y = y, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
+                     .wmClass = "Notes"});
+    }
+
     void launchWithTray(QProcess*& process)
     {
         ASSERT_TRUE(sound.ready());
@@ -193,8 +200,7 @@ protected:
 TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDocument)
 {
     testing::X11ClientWindows others(display.name().toStdString());
-    others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
-                 .wmClass = "Notes"});
+    showNotesWindow(others);
     ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
@@ -314,8 +320,7 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
 TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarning)
 {
     testing::X11ClientWindows others(display.name().toStdString());
-    others.make({.x = 700, .y = 300, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
-                 .wmClass = "Notes"});
+    showNotesWindow(others, 700, 300);
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
@@ -359,8 +364,7 @@ TEST_F(RecordingProgramTest, ATakeEndedFromOutsideBecomesADocument)
     QTemporaryDir temporary;
     temporaryFolder = temporary.path();
     testing::X11ClientWindows others(display.name().toStdString());
-    others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
-                 .wmClass = "Notes"}); // the sources menu lists windows before Record…
+    showNotesWindow(others);
     ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
     for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "kill -9" : "SIGTERM");
@@ -410,8 +414,7 @@ TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
         GTEST_SKIP() << "no small file system can be mounted here";
     const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", temporaryFolder}); });
     testing::X11ClientWindows others(display.name().toStdString());
-    others.make({.x = 900, .y = 420, .width = 300, .height = 200, .colour = 0x22aa44, .netName = "Shopping list",
-                 .wmClass = "Notes"});
+    showNotesWindow(others);
     ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
