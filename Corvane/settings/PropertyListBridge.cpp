@@ -203,11 +203,15 @@ private:
     }
 
     // Markup characters as entities; a control character other than tab, line feed and carriage
-    // return cannot be written. Text that is not valid UTF-8 is first repaired as Qt reads it.
+    // return cannot be written, nor U+FFFE and U+FFFF (a binary list can hold them, XML cannot, and
+    // a file holding them would not read again). Text that is not valid UTF-8 is first repaired as
+    // Qt reads it.
     bool escaped(std::string_view text)
     {
         if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
             const std::string repaired = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+            if (repaired.find("\xEF\xBF\xBE") != std::string::npos || repaired.find("\xEF\xBF\xBF") != std::string::npos)
+                return false;
             return escapedAscii(repaired);
         }
         return escapedAscii(text);

@@ -85,7 +85,8 @@ TEST(PropertyListWriterTest, WritesTheBytesOfQtsWriter)
 TEST(PropertyListWriterTest, RefusesWhatAPropertyListCannotHold)
 {
     for (const Json& json : {Json{{"text", std::string("a\x01z")}}, Json{{std::string("key\x0B"), 1}},
-                             Json{{"text", std::string("nul\0inside", 10)}}, Json{{"real", std::nan("")}},
+                             Json{{"text", std::string("nul\0inside", 10)}}, Json{{"text", std::string("a\xEF\xBF\xBF")}},
+                             Json{{std::string("\xEF\xBF\xBEkey"), 1}}, Json{{"real", std::nan("")}},
                              Json{{"real", std::numeric_limits<double>::infinity()}}, Json::binary({1, 2})}) {
         const auto written = propertyListFromJson(json);
         ASSERT_FALSE(written) << json.dump();
