@@ -202,8 +202,8 @@ private:
         return {};
     }
 
-    // Markup characters as entities; a control character other than tab, line feed and carriage
-    // return cannot be written, nor U+FFFE and U+FFFF (a binary list can hold them, XML cannot, and
+    // Markup characters and carriage returns as entities; a control character other than tab, line
+    // feed and carriage return cannot be written, nor U+FFFE and U+FFFF (a binary list can hold them, XML cannot, and
     // a file holding them would not read again). Text that is not valid UTF-8 is first repaired as
     // Qt reads it.
     bool escaped(std::string_view text)
@@ -225,9 +225,9 @@ private:
             case '>': out_ += "&gt;"; break;
             case '&': out_ += "&amp;"; break;
             case '"': out_ += "&quot;"; break;
+            case '\r': out_ += "&#13;"; break; // a reader turns a raw one into a line feed
             case '\t':
-            case '\n':
-            case '\r': out_ += c; break;
+            case '\n': out_ += c; break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) return false;
                 out_ += c;

@@ -78,7 +78,20 @@ TEST(PropertyListWriterTest, WritesTheBytesOfQtsWriter)
     for (const Json& json : values) {
         const auto written = propertyListFromJson(json);
         ASSERT_TRUE(written);
-        EXPECT_EQ(*written, qtPropertyList(json).value());
+        // Qt writes a carriage return raw, and every reader (Qt's too) then reads a line feed.
+        EXPECT_EQ(*written, QString::fromStdString(qtPropertyList(json).value()).replace("\r", "&#13;").toStdString());
+    }
+}
+
+TEST(PropertyListWriterTest, TextReadsBackAsWritten)
+{
+    for (const std::string& text : {std::string("a\r\nb"), std::string("\rlone\r"), std::string("tab\tand\nline")}) {
+        const Json json{{"text", text}};
+        const auto written = propertyListFromJson(json);
+        ASSERT_TRUE(written);
+        const auto read = jsonFromPropertyList(*written);
+        ASSERT_TRUE(read) << *written;
+        EXPECT_EQ(*read, json) << *written;
     }
 }
 
