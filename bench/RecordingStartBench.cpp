@@ -6,7 +6,10 @@
 //   PulseAudio server: the application's record manager, with the desktop's devices, records a
 //   screen with its comments as a pick asks it, its waiting toast up, and starts by itself. Its
 //   stages are reported on their own: the request (permissions, device lists, the stream's
-//   inputs opened), every input delivering, the automatic start, and the first frame.
+//   inputs opened), the stream prepared (its video delivering), the automatic start, the first
+//   frame taken (when the screen showed it) and written (when the movie's writer took it), and
+//   the sound joining the take (the microphone's first sound written), which the take waits for
+//   before it stops.
 
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/services/Toast.h"
@@ -45,8 +48,10 @@ using Clock = std::chrono::steady_clock;
 struct Moments {
     std::mutex mutex;
     std::condition_variable changed;
-    std::optional<Clock::time_point> prepared; // every input delivered
-    std::optional<Clock::time_point> firstFrame;
+    std::optional<Clock::time_point> prepared; // the video delivered
+    std::optional<Clock::time_point> firstFrameTaken; // when the screen showed the first frame written
+    std::optional<Clock::time_point> firstFrame;      // when the movie's writer took it
+    std::optional<Clock::time_point> soundJoined;     // the first sound written
     bool stopped = false;
 
     void mark(std::optional<Clock::time_point>& moment)
@@ -57,7 +62,13 @@ struct Moments {
     }
 };
 
-// The real writer, telling when it took its first sample.
+// A time of the capture clock on the benchmark's clock: both count the monotonic clock.
+Clock::time_point onBenchClock(RationalTime time)
+{
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(time.seconds())));
+}
+
+// The real writer, telling when it took its first frame and its first sound.
 class FirstFrameWriter final : public AssetWriter {
 public:
     FirstFrameWriter(std::unique_ptr<AssetWriter> writer, Moments& moments) : writer_(std::move(writer)), moments_(moments) {}
@@ -74,8 +85,17 @@ public:
     bool append(const SampleBuffer& sample) override
     {
         const bool taken = writer_->append(sample);
-        if (taken) moments_.mark(moments_.firstFrame);
-        return taken;
+        if (!taken) return false;
+        if (sample.mediaType == MediaType::audio) {
+            moments_.mark(moments_.soundJoined);
+            return true;
+        }
+        {
+            std::scoped_lock lock(moments_.mutex);
+            if (!moments_.firstFrameTaken) moments_.firstFrameTaken = onBenchClock(sample.presentationTime);
+        }
+        moments_.mark(moments_.firstFrame);
+        return true;
     }
     void endSession(RationalTime time) override { writer_->endSession(time); }
     void finishWriting(std::function<void()> completion) override { writer_->finishWriting(std::move(completion)); }
@@ -104,7 +124,7 @@ void BM_PrepareSessionToFirstFrameWritten(benchmark::State& state)
         state.SkipWithError("no screen");
         return;
     }
-    double preparedTotal = 0;
+    double preparedTotal = 0, takenTotal = 0;
     for (auto _ : state) {
         QTemporaryDir folder;
         Moments moments;
@@ -136,20 +156,23 @@ void BM_PrepareSessionToFirstFrameWritten(benchmark::State& state)
             std::unique_lock lock(moments.mutex);
             moments.changed.wait_for(lock, 20s, [&] { return moments.firstFrame.has_value(); });
         }
-        if (!moments.firstFrame || !moments.prepared) {
+        if (!moments.firstFrame || !moments.prepared || !moments.firstFrameTaken) {
             state.SkipWithError("no frame was written");
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(*moments.firstFrame - begin).count());
         preparedTotal += milliseconds(*moments.prepared - begin);
-        std::fprintf(stderr, "run: first frame delivered %.1f ms, first frame written %.1f ms\n",
-                     milliseconds(*moments.prepared - begin), milliseconds(*moments.firstFrame - begin));
+        takenTotal += milliseconds(*moments.firstFrameTaken - begin);
+        std::fprintf(stderr, "run: first frame delivered %.1f ms, first frame taken %.1f ms, first frame written %.1f ms\n",
+                     milliseconds(*moments.prepared - begin), milliseconds(*moments.firstFrameTaken - begin),
+                     milliseconds(*moments.firstFrame - begin));
 
         stream->stopRecording();
         std::unique_lock lock(moments.mutex);
         moments.changed.wait_for(lock, 20s, [&] { return moments.stopped; });
     }
     state.counters["to_first_frame_delivered_ms"] = preparedTotal / double(state.iterations());
+    state.counters["to_first_frame_taken_ms"] = takenTotal / double(state.iterations());
 }
 BENCHMARK(BM_PrepareSessionToFirstFrameWritten)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -257,7 +280,7 @@ void BM_ReleaseToFirstFrameWrittenWithMicrophone(benchmark::State& state)
     for (Permission permission : {Permission::screenCapture, Permission::audioCapture, Permission::videoCapture,
                                   Permission::inputCapture})
         backend->grant(permission);
-    double requestTotal = 0, preparedTotal = 0, askedTotal = 0;
+    double requestTotal = 0, preparedTotal = 0, askedTotal = 0, takenTotal = 0, soundTotal = 0;
     for (auto _ : state) {
         QTemporaryDir folder;
         Moments moments;
@@ -297,7 +320,7 @@ void BM_ReleaseToFirstFrameWrittenWithMicrophone(benchmark::State& state)
             if (!asked && !toastShown(manager)) toastUntilStart = false;
             return moments.firstFrame.has_value();
         });
-        if (!written || !moments.prepared || !asked || !manager.audioCaptureDevice()) {
+        if (!written || !moments.prepared || !asked || !moments.firstFrameTaken || !manager.audioCaptureDevice()) {
             state.SkipWithError(manager.audioCaptureDevice() ? "no frame was written" : "no microphone");
             return;
         }
@@ -306,20 +329,36 @@ void BM_ReleaseToFirstFrameWrittenWithMicrophone(benchmark::State& state)
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(*moments.firstFrame - release).count());
+        // The take goes on until the microphone joins it: a take stopped before would be told
+        // that it has no sound.
+        if (!runUntil([&] {
+                std::scoped_lock lock(moments.mutex);
+                return moments.soundJoined.has_value();
+            })) {
+            state.SkipWithError("the microphone never joined the take");
+            return;
+        }
         requestTotal += milliseconds(requested - release);
         preparedTotal += milliseconds(*moments.prepared - release);
         askedTotal += milliseconds(*asked - release);
-        std::fprintf(stderr, "run: request %.1f ms, every input delivering %.1f ms, start asked %.1f ms, first frame written %.1f ms\n",
+        takenTotal += milliseconds(*moments.firstFrameTaken - release);
+        soundTotal += milliseconds(*moments.soundJoined - release);
+        std::fprintf(stderr,
+                     "run: request %.1f ms, prepared %.1f ms, start asked %.1f ms, first frame taken %.1f ms, "
+                     "first frame written %.1f ms, sound joined %.1f ms\n",
                      milliseconds(requested - release), milliseconds(*moments.prepared - release),
-                     milliseconds(*asked - release), milliseconds(*moments.firstFrame - release));
+                     milliseconds(*asked - release), milliseconds(*moments.firstFrameTaken - release),
+                     milliseconds(*moments.firstFrame - release), milliseconds(*moments.soundJoined - release));
 
         manager.stopRecord();
         runUntil([&] { return watcher.ended; });
     }
     const double runs = double(state.iterations());
     state.counters["request_ms"] = requestTotal / runs;
-    state.counters["inputs_delivering_ms"] = preparedTotal / runs;
+    state.counters["prepared_ms"] = preparedTotal / runs;
     state.counters["start_asked_ms"] = askedTotal / runs;
+    state.counters["first_frame_taken_ms"] = takenTotal / runs;
+    state.counters["sound_joined_ms"] = soundTotal / runs;
 }
 BENCHMARK(BM_ReleaseToFirstFrameWrittenWithMicrophone)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

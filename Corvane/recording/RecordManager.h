@@ -47,7 +47,10 @@ struct RecordManagerServices {
     // Runs the warning before a window recording; gives the modal response of the button.
     std::function<int(const QString& message, const QString& informative, const QStringList& buttons)> warningAlert;
     wren::PlatformStatusItemFactory statusItemFactory; // empty: the desktop's tray
-    std::chrono::milliseconds startDelay{1000};
+    // From the stream's prepared report to the automatic start of a take without the record window
+    // (a pick): the windows the release closed are off the screen by then, and the start waits for
+    // them again anyway. The record window's takes start at its button.
+    std::chrono::milliseconds startDelay{250};
 
     // The desktop's and the movie module's.
     static RecordManagerServices system(std::shared_ptr<PermissionManager> permissionManager);

@@ -28,6 +28,8 @@ std::string errorDescription(const CaptureError& error)
         std::snprintf(seconds, sizeof seconds, "%.1f", error.secondsRecorded);
         return "The recording of " + part + " stopped after " + seconds + " seconds; the rest of the recording was kept.";
     }
+    case CaptureErrorCode::inputSilent:
+        return "The microphone gave no sound during the recording; the rest of the recording was kept.";
     }
     return "The recording failed.";
 }
@@ -36,6 +38,8 @@ std::optional<std::string> errorFailureReason(const CaptureError& error)
 {
     if (error.code == CaptureErrorCode::inputStopped)
         return "The microphone or the sound server went away during the recording.";
+    if (error.code == CaptureErrorCode::inputSilent)
+        return "The microphone may be unplugged, or it did not start in time for a recording this short.";
     if (!error.writerError) return std::nullopt;
     auto reason = errorFailureReason(*error.writerError);
     return reason ? reason : std::optional(errorDescription(*error.writerError));

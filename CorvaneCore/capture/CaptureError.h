@@ -13,6 +13,7 @@ enum class CaptureErrorCode {
     writerTimedOut, // a file's writer did not finish in time after the stop
     nothingWritten, // the recording stopped before any file was written
     inputStopped,   // an input stopped delivering during the recording (a sound server that went away)
+    inputSilent,    // an input gave nothing through the whole recording (a microphone still settling)
 };
 
 struct CaptureError {

@@ -129,9 +129,41 @@ std::expected<void, std::variant<CorvaneErrors, MediaWriterError>> CapturePath::
     return {};
 }
 
-bool CapturePath::startRecording(RationalTime time)
+bool CapturePath::openWriterAhead()
 {
     std::scoped_lock lock(lockStateAccess_);
+    if (state_ != State::idle && state_ != State::ready) return false;
+    if (writerAheadFits()) return true;
+    discardWriterAhead();
+    if (!outputFileURL || !makeAssetWriter()) return false;
+    if (!assetWriter_->startWriting()) {
+        assetWriter_->cancelWriting();
+        assetWriter_.reset();
+        return false;
+    }
+    ahead_ = Ahead{*outputFileURL, outputSettings};
+    return true;
+}
+
+void CapturePath::discardWriterAhead()
+{
+    std::scoped_lock lock(lockStateAccess_);
+    if (!ahead_) return;
+    ahead_.reset();
+    if (assetWriter_) assetWriter_->cancelWriting();
+    assetWriter_.reset();
+}
+
+// Under the state lock. A writer opened ahead for another file or size (the crop changed since)
+// is not this recording's.
+bool CapturePath::writerAheadFits() const
+{
+    return ahead_ && assetWriter_ && outputFileURL && ahead_->file == *outputFileURL && ahead_->settings == outputSettings;
+}
+
+// Under the state lock.
+bool CapturePath::startNewWriter()
+{
     if (auto made = makeAssetWriter(); !made) {
         std::visit([](const auto& error) { AppLogger::error(error, "startRecording(at:)", startRecordingLogLine); },
                    made.error());
@@ -142,6 +174,18 @@ bool CapturePath::startRecording(RationalTime time)
         // The file cannot be opened: the path stays as it was, and the stream ends the recording.
         writerFailed();
         return false;
+    }
+    return true;
+}
+
+bool CapturePath::startRecording(RationalTime time)
+{
+    std::scoped_lock lock(lockStateAccess_);
+    if (writerAheadFits()) {
+        ahead_.reset();
+    } else {
+        discardWriterAhead();
+        if (!startNewWriter()) return false;
     }
     assetWriter_->startSession(time);
     inError_ = false;

@@ -73,12 +73,20 @@ public:
     void updatePreview();
     void updateOutputSettings(const SampleBuffer& sample);
     std::expected<void, std::variant<CorvaneErrors, MediaWriterError>> makeAssetWriter();
+    // Opens the writer of the next recording before it starts, for the file and settings the path
+    // has now, so that its first sample is written at once. False when it cannot: the start then
+    // makes the writer itself and reports what fails.
+    bool openWriterAhead();
+    // Cancels a writer opened ahead that no recording took, and removes its file.
+    void discardWriterAhead();
     bool startRecording(RationalTime time);
     bool append(const SampleBuffer& sample);
     void stopRecording(RationalTime time);
     void logAssetWriterError();
 
 private:
+    bool writerAheadFits() const;
+    bool startNewWriter();
     bool appendToWriter(const SampleBuffer& sample);
     void writerFailed();
     void keepWrittenPart();
@@ -91,6 +99,12 @@ private:
     std::optional<CaptureError> lastError_;
     std::optional<RationalTime> lastPresentationTimeStamp_;
     std::unique_ptr<AssetWriter> assetWriter_;
+    // What the writer opened ahead was made for; none when assetWriter_ is not such a writer.
+    struct Ahead {
+        std::filesystem::path file;
+        std::optional<AssetWriterSettings> settings;
+    };
+    std::optional<Ahead> ahead_;
     bool firstVideoFrameAdded_ = false;
     RationalTime startSessionTime_{0, 1};
     std::int64_t appendedSamples_ = 0;

@@ -30,6 +30,26 @@ bool isAfterZero(const RationalTime& time)
     return time.isNumeric() && time.value > 0;
 }
 
+bool isVideo(const CapturePath& path)
+{
+    return path.assetType == AssetType::mainVideo || path.assetType == AssetType::videoComment;
+}
+
+// The paths whose first samples make a take: its video, or the sound of a take without video. A
+// microphone beside a video may take seconds to give its first sound (a sound server's monitor
+// source does): it holds back neither the prepared report nor the start, and joins the take
+// when it delivers, its sound placed at its own times.
+bool leadsTheTake(const CapturePath& path, const CaptureStream::Paths& paths)
+{
+    return isVideo(path) || std::none_of(paths.begin(), paths.end(), [](const auto& each) { return isVideo(*each); });
+}
+
+bool everyLeadingPathIs(CapturePath::State state, const CaptureStream::Paths& paths)
+{
+    return std::all_of(paths.begin(), paths.end(),
+                       [&](const auto& each) { return !leadsTheTake(*each, paths) || each->state() == state; });
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -63,6 +83,7 @@ std::shared_ptr<CaptureStream> CaptureStream::make(std::optional<CaptureDevice> 
 CaptureStream::~CaptureStream()
 {
     if (captureSession_) captureSession_->stopRunning();
+    discardTakeAhead();
     keyRecorderSwitch_.turnOff();
 }
 
@@ -99,6 +120,7 @@ void CaptureStream::stopSession()
         auto self = weak.lock();
         if (!self) return;
         self->captureSession_->stopRunning();
+        self->discardTakeAhead();
         self->recordingState_ = RecordingState::waiting;
     });
 }
@@ -129,10 +151,14 @@ bool CaptureStream::startRecording()
         AppLogger::debug("cancelling last capture session");
         return false;
     }
-    if (auto destination = setDestinationDirectory(); !destination) {
-        AppLogger::error(destination.error(), "startRecording()", streamStartRecordingLogLine);
-        return false;
+    // The folder chosen while the stream waited holds the writers opened ahead.
+    if (!takeFolderAhead_) {
+        if (auto destination = setDestinationDirectory(); !destination) {
+            AppLogger::error(destination.error(), "startRecording()", streamStartRecordingLogLine);
+            return false;
+        }
     }
+    takeFolderAhead_ = false;
     logDestination();
     if (services_.clock) startRequestTime_ = services_.clock();
     for (const auto& path : capturePaths()) {
@@ -193,15 +219,14 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
             std::scoped_lock pathLock(path.lockStateAccess());
             if (path.state() == CapturePath::State::idle) path.setState(CapturePath::State::ready);
         }
-        const bool allReady = std::all_of(paths.begin(), paths.end(), [](const auto& each) {
-            return each->state() == CapturePath::State::ready;
-        });
-        if (allReady) notifyPrepareEnded();
+        if (everyLeadingPathIs(CapturePath::State::ready, paths)) notifyPrepareEnded();
     }
 
     std::scoped_lock lock(lock_);
     const RecordingState state = recordingState_;
-    if (state == RecordingState::stopRecording || state == RecordingState::cancelRecording) {
+    if (state == RecordingState::waiting) {
+        openWriterAhead(path, sample);
+    } else if (state == RecordingState::stopRecording || state == RecordingState::cancelRecording) {
         if (path.state() == CapturePath::State::recording) {
             if (isZero(sessionEndTime_)) sessionEndTime_ = sample.presentationTime;
             path.stopRecording(sessionEndTime_);
@@ -212,19 +237,15 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
             // Every file starts with the first video frame taken after the start request: every
             // input delivered before the stream was prepared, and what the screen showed before
             // the request (the waiting toast, a window closing) is not recorded.
-            const bool video = path.assetType == AssetType::mainVideo || path.assetType == AssetType::videoComment;
-            if (video && !(startRequestTime_ && sample.presentationTime < *startRequestTime_))
+            if (leadsTheTake(path, paths) && !(startRequestTime_ && sample.presentationTime < *startRequestTime_))
                 sessionStartTime_ = sample.presentationTime;
             else
-                start = false; // audio, and earlier frames, wait for a video frame to set the start
+                start = false; // the sound beside a video, and earlier frames, wait for a frame to set the start
         }
         if (start) {
             path.updateOutputSettings(sample);
             if (!path.startRecording(sessionStartTime_) && path.inError()) stopAfterWriteFailure(path);
-            const bool allRecording = std::all_of(paths.begin(), paths.end(), [](const auto& each) {
-                return each->state() == CapturePath::State::recording;
-            });
-            if (allRecording) notifyStartRecording();
+            if (everyLeadingPathIs(CapturePath::State::recording, paths)) notifyStartRecording();
         }
     }
 
@@ -243,6 +264,26 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
             if (!path.append(sample) && path.inError()) stopAfterWriteFailure(path);
         }
     }
+}
+
+// Under the lock, while the stream waits for its start: once the video delivers, the take's
+// folder is chosen and each path's writer opened for what its input delivers now, so that the
+// start writes its first frame at once rather than after making files and encoders. Another frame
+// size (a new crop) opens the video's writer again.
+void CaptureStream::openWriterAhead(CapturePath& path, const SampleBuffer& sample)
+{
+    if (aheadRefused_ || !captureSession_ || !captureSession_->isRunning()) return;
+    const Paths paths = capturePaths();
+    if (path.state() != CapturePath::State::ready || !everyLeadingPathIs(CapturePath::State::ready, paths)) return;
+    if (!takeFolderAhead_) {
+        if (!setDestinationDirectory()) {
+            aheadRefused_ = true;
+            return;
+        }
+        takeFolderAhead_ = true;
+    }
+    path.updateOutputSettings(sample);
+    if (!path.openWriterAhead()) aheadRefused_ = true;
 }
 
 // Under the lock. A file that cannot be written (a full disk) ends the recording at once, as a
@@ -307,6 +348,8 @@ void CaptureStream::reportEnd()
 {
     // The keys are private: the tap is asked off before anyone hears that the recording ended.
     keyRecorderSwitch_.turnOff();
+    // A path that never joined the take (a microphone that gave no sound) leaves no file.
+    for (const auto& path : capturePaths()) path->discardWriterAhead();
     if (recordingState_ == RecordingState::cancelRecording) {
         notifyCancelRecording();
     } else {
@@ -327,6 +370,7 @@ void CaptureStream::resetRecordingFlags()
     sessionStartTime_ = RationalTime(0, 1);
     sessionEndTime_ = RationalTime(0, 1);
     startRequestTime_.reset();
+    aheadRefused_ = false;
     metadata_.reset();
 }
 
@@ -412,6 +456,7 @@ void CaptureStream::notifyStopRecording()
     if (metadata_ && metadataUrl_ && metadata_->save(*metadataUrl_))
         assets.insert_or_assign(AssetType::metadata, CapturedAssetInfo{AssetType::metadata, *metadataUrl_});
     if (!failure) failure = silencedInput(paths);
+    if (!failure) failure = silentInput(paths);
     report(CaptureAction::stopRecording, assets, failure);
 }
 
@@ -428,6 +473,19 @@ std::optional<CaptureError> CaptureStream::silencedInput(const Paths& paths) con
         AppLogger::error("the input of " + path->name + " stopped delivering during the recording");
         return CaptureError{CaptureErrorCode::inputStopped, path->name, std::nullopt,
                             std::max(0.0, (*last - sessionStartTime_).seconds())};
+    }
+    return std::nullopt;
+}
+
+// Under the lock. A microphone that gave no sound through the whole recording (one still
+// settling at the stop, or one that could not be opened) leaves no file; the picture is kept, and
+// the user hears why the sound is missing.
+std::optional<CaptureError> CaptureStream::silentInput(const Paths& paths) const
+{
+    for (const auto& path : paths) {
+        if (path->mediaType != MediaType::audio || path->fileWritten() || path->inError()) continue;
+        AppLogger::error("the input of " + path->name + " gave nothing during the recording");
+        return CaptureError{CaptureErrorCode::inputSilent, path->name, std::nullopt};
     }
     return std::nullopt;
 }

@@ -118,6 +118,8 @@ private:
     std::expected<void, CorvaneErrors> replaceInput(const std::shared_ptr<CaptureInput>& input, CapturePath& path);
     std::expected<void, CorvaneErrors> applyConfiguration();
     std::expected<void, CorvaneErrors> setDestinationDirectory();
+    void openWriterAhead(CapturePath& path, const SampleBuffer& sample);
+    void discardTakeAhead();
     static std::optional<AssetWriterSettings> captureOutputSettings(MediaType outputType);
     std::shared_ptr<CapturePath> firstPath(AssetType assetType) const;
     void setPaths(Paths paths);
@@ -137,6 +139,7 @@ private:
     void notifyStartRecording();
     void notifyStopRecording();
     std::optional<CaptureError> silencedInput(const Paths& paths) const;
+    std::optional<CaptureError> silentInput(const Paths& paths) const;
     void notifyCancelRecording();
     void notifyWillStopRecording();
     void report(CaptureAction action, const std::optional<CapturedAssets>& assets = std::nullopt,
@@ -166,6 +169,10 @@ private:
     RationalTime sessionEndTime_{0, 1};
     std::atomic<RecordingState> recordingState_ = RecordingState::waiting;
     bool applyCapturePathConfiguration_ = true;
+    // The next take's folder is chosen, and writers are opened in it, while the stream waits.
+    bool takeFolderAhead_ = false;
+    bool aheadRefused_ = false; // a folder or writer could not be made ahead: the start tries again
+
     mutable std::recursive_mutex lock_;
     std::shared_ptr<Metadata> metadata_;
     std::optional<std::filesystem::path> metadataUrl_;

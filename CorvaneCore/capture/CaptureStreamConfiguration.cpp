@@ -70,6 +70,8 @@ std::expected<void, CorvaneErrors> CaptureStream::updateCapturePath(AssetType as
 {
     if (recordingState_ == RecordingState::startRecording) return failure(CorvaneErrorCode::cannotChangeDeviceWhileRecording);
     if (!isMediaAsset(assetType)) return failure(CorvaneErrorCode::badCaptureDevice);
+    // Writers opened ahead were made for the paths as they were, a path about to go included.
+    discardTakeAhead();
     auto path = firstPath(assetType);
     if (assetType == AssetType::mainVideo) {
         std::scoped_lock lock(lock_);
@@ -103,6 +105,7 @@ std::expected<void, CorvaneErrors> CaptureStream::updateCapturePath(AssetType as
         std::erase_if(paths, [&](const auto& each) { return each->id == path->id; });
         setPaths(std::move(paths));
     }
+    discardTakeAhead(); // and any that a frame opened meanwhile for the old paths
     if (applyCapturePathConfiguration_) {
         if (auto applied = applyConfiguration(); !applied) return applied;
         if (capturePaths().empty()) {
@@ -334,6 +337,21 @@ std::expected<void, CorvaneErrors> CaptureStream::setDestinationDirectory()
     // What the folder holds, should the program end before the recording is handed over.
     if (!writeTakeManifest(*folder, taken)) AppLogger::error("cannot write the manifest of the take in " + folder->string());
     return {};
+}
+
+// Takes back what was made ahead for a take that will not use it (the sources changed, the
+// session stopped): the writers' files go, and the folder when nothing else is in it.
+void CaptureStream::discardTakeAhead()
+{
+    std::scoped_lock lock(lock_);
+    aheadRefused_ = false;
+    if (!takeFolderAhead_) return;
+    takeFolderAhead_ = false;
+    for (const auto& path : capturePaths()) path->discardWriterAhead();
+    if (!destinationDirectoryURL_) return;
+    std::error_code ignored;
+    std::filesystem::remove(*destinationDirectoryURL_ / takeManifestName, ignored);
+    std::filesystem::remove(*destinationDirectoryURL_, ignored); // only an empty folder
 }
 
 } // namespace corvane

@@ -150,6 +150,8 @@ struct WriterLog {
     std::vector<SampleBuffer> appended;
     int appendCalls = 0;
     int finishes = 0;
+    bool started = false;   // writing started
+    bool cancelled = false;
 };
 
 class FakeAssetWriter final : public AssetWriter {
@@ -180,6 +182,7 @@ public:
             return false;
         }
         status_ = Status::writing;
+        log_->started = true;
         return true;
     }
     void startSession(RationalTime time) override
@@ -217,7 +220,12 @@ public:
             completion();
         });
     }
-    void cancelWriting() override { status_ = Status::cancelled; }
+    void cancelWriting() override
+    {
+        std::scoped_lock lock(log_->mutex);
+        log_->cancelled = true;
+        status_ = Status::cancelled;
+    }
     Status status() const override { return status_; }
     std::optional<MediaWriterError> error() const override
     {

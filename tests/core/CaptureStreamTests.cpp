@@ -392,22 +392,167 @@ TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
               "The recording of the sound stopped after 1.6 seconds; the rest of the recording was kept.");
 }
 
-TEST_F(CaptureStreamTest, ASilentMicrophoneLeavesItsFileOutOfTheRecording)
+// A microphone may give its first sound seconds after it was opened (a sound server's monitor
+// source does). It holds back neither the prepared report nor the start; its sound joins the take
+// at its own times, and one that gave none through the take is told at the stop, with the
+// picture kept.
+struct SoundCase {
+    const char* name;
+    std::vector<std::int64_t> beforeTheStart; // tenths of a second, sent before the start is asked
+    std::vector<std::int64_t> duringTheTake;
+    bool afterTheStop;
+    std::vector<std::int64_t> written;
+};
+
+class CaptureStreamSoundTest : public CaptureStreamTest, public ::testing::WithParamInterface<SoundCase> {};
+
+TEST_P(CaptureStreamSoundTest, AMicrophoneJoinsTheTakeWhenItFirstDelivers)
 {
+    const SoundCase& sound = GetParam();
     auto stream = startedStream();
-    sendVideo(10);
+    ASSERT_TRUE(sendVideo(10));
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded)) << "the video alone prepares the stream";
+    for (const auto at : sound.beforeTheStart) sendAudio(at);
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(11);
-    sendVideo(17);
-    sendVideo(18);
-    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 0; }));
+    sendVideo(12); // the files start at 1.2 s
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording)) << "the take starts without the sound";
+    for (const auto at : sound.duringTheTake) sendAudio(at);
+    sendVideo(19);
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 2; }));
+    stream->stopRecording();
+    sendVideo(21); // ends the files at 2.1 s
+    if (sound.afterTheStop) sendAudio(22);
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped && stopped->assets);
+
+    EXPECT_EQ(log.actions(), (std::vector{CaptureAction::prepareEnded, CaptureAction::startRecording,
+                                          CaptureAction::willStopRecording, CaptureAction::stopRecording}));
+    EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
+    EXPECT_TRUE(stopped->assets->contains(AssetType::metadata));
+    std::vector<std::int64_t> written;
+    if (const auto audio = writerOf(AssetFileType::appleM4A); audio && !audio->cancelled) {
+        EXPECT_EQ(audio->sessionStart, tenths(12)) << "the sound is placed in step with the picture";
+        for (const auto& sample : audio->appended) written.push_back(sample.presentationTime.value);
+    }
+    EXPECT_EQ(written, sound.written);
+    EXPECT_EQ(stopped->assets->contains(AssetType::audioComment), !sound.written.empty());
+    if (sound.written.empty()) {
+        ASSERT_TRUE(stopped->error);
+        EXPECT_EQ(stopped->error->code, CaptureErrorCode::inputSilent);
+        EXPECT_EQ(errorDescription(*stopped->error),
+                  "The microphone gave no sound during the recording; the rest of the recording was kept.");
+    } else {
+        EXPECT_FALSE(stopped->error);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, CaptureStreamSoundTest,
+                         ::testing::Values(SoundCase{"beforeTheStart", {10, 11}, {13, 18}, false, {13, 18}},
+                                           SoundCase{"duringTheTake", {}, {17, 18}, false, {17, 18}},
+                                           SoundCase{"never", {}, {}, false, {}},
+                                           SoundCase{"afterTheStop", {}, {}, true, {}}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// Without a video the sound makes the take: it starts with the first sound after the request.
+TEST_F(CaptureStreamTest, ATakeOfTheMicrophoneAloneStartsWithItsFirstSound)
+{
+    clock = [] { return tenths(15); };
+    auto stream = makeStream(std::nullopt, std::nullopt, microphone());
+    ASSERT_TRUE(stream->prepareSession());
+    stream->startSession(log.handler());
+    ASSERT_TRUE(eventually([&] { return inputs.contains("mic") && inputs.at("mic")->isRunning(); }));
+    sendAudio(10);
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    sendAudio(14); // heard before the request
+    sendAudio(16);
+    sendAudio(17);
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::appleM4A) == 2; }));
     stream->stopRecording();
     const auto stopped = log.waitFor(CaptureAction::stopRecording);
     ASSERT_TRUE(stopped && stopped->assets);
-    EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
-    EXPECT_FALSE(stopped->assets->contains(AssetType::audioComment));
-    // Neither prepareEnded nor startRecording: the microphone never delivered.
-    EXPECT_EQ(log.actions(), (std::vector{CaptureAction::willStopRecording, CaptureAction::stopRecording}));
+    EXPECT_FALSE(stopped->error);
+    EXPECT_TRUE(stopped->assets->contains(AssetType::audioComment));
+    const auto audio = writerOf(AssetFileType::appleM4A);
+    EXPECT_EQ(audio->sessionStart, tenths(16));
+    EXPECT_EQ(audio->sessionEnd, tenths(17));
+}
+
+// The writers are opened while the stream waits, for the frames its inputs deliver then: the
+// start hands them its first samples without making a file or an encoder.
+TEST_F(CaptureStreamTest, OpensItsWritersBeforeTheStartForTheFramesItWillWrite)
+{
+    auto stream = startedStream();
+    ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+    ASSERT_TRUE(eventually([&] {
+        const auto video = writerOf(AssetFileType::quickTimeMovie);
+        const auto audio = writerOf(AssetFileType::appleM4A);
+        return video && video->started && audio && audio->started;
+    }));
+    const auto folder = stream->destinationDirectoryURL();
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(std::filesystem::exists(*folder / "take.json")) << "a crash before the start leaves a known take";
+
+    screen->send(videoSample(tenths(11), 32, 16)); // the crop changed: another size
+    ASSERT_TRUE(eventually([&] {
+        std::scoped_lock lock(writersMutex);
+        return writers.size() == 3;
+    }));
+    ASSERT_TRUE(stream->startRecording());
+    EXPECT_EQ(stream->destinationDirectoryURL(), folder);
+    screen->send(videoSample(tenths(12), 32, 16));
+    sendAudio(13);
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::appleM4A) == 1; }));
+    stream->stopRecording();
+    screen->send(videoSample(tenths(14), 32, 16));
+    ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
+
+    std::scoped_lock lock(writersMutex);
+    ASSERT_EQ(writers.size(), 3u) << "no writer is made at the start";
+    const auto& [firstVideo, audio, video] = std::tie(writers[0], writers[1], writers[2]);
+    EXPECT_TRUE(firstVideo->cancelled);
+    EXPECT_TRUE(firstVideo->appended.empty());
+    EXPECT_EQ(video->settings->width, 32);
+    EXPECT_EQ(video->sessionStart, tenths(12));
+    ASSERT_FALSE(video->appended.empty());
+    EXPECT_EQ(video->appended.front().presentationTime, tenths(12));
+    EXPECT_FALSE(audio->cancelled);
+    EXPECT_EQ(audio->sessionStart, tenths(12));
+}
+
+// What was opened ahead for a take that does not come leaves nothing behind.
+TEST_F(CaptureStreamTest, TakesBackWhatItOpenedForATakeThatDoesNotCome)
+{
+    const struct {
+        const char* name;
+        std::function<void(std::shared_ptr<CaptureStream>&)> end;
+    } cases[] = {
+        {"theMicrophoneChanges", [](auto& stream) { ASSERT_TRUE(stream->setAudioCaptureDevice(std::nullopt)); }},
+        {"theSessionStops", [](auto& stream) { stream->stopSession(); }},
+        {"theStreamGoes", [](auto& stream) { stream.reset(); }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            std::scoped_lock lock(writersMutex);
+            writers.clear();
+        }
+        auto stream = startedStream();
+        ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+        ASSERT_TRUE(eventually([&] {
+            std::scoped_lock lock(writersMutex);
+            return writers.size() == 2 && writers[0]->started && writers[1]->started;
+        }));
+        const auto folder = stream->destinationDirectoryURL();
+        ASSERT_TRUE(folder && std::filesystem::exists(*folder));
+        test.end(stream);
+        EXPECT_TRUE(eventually([&] {
+            std::scoped_lock lock(writersMutex);
+            return writers[0]->cancelled && writers[1]->cancelled && !std::filesystem::exists(*folder);
+        }));
+    }
 }
 
 TEST_F(CaptureStreamTest, RefusesToStartWithoutSessionPathsOrFolder)

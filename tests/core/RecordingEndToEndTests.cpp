@@ -88,7 +88,17 @@ protected:
         EXPECT_TRUE(stream->startRecording());
         EXPECT_TRUE(actions.waitFor(CaptureAction::startRecording));
         const RationalTime filesStart = stream->sessionStartTime();
-        std::this_thread::sleep_for(600ms); // well past the start of the files
+        // The monitor source gives its first sound a while after it was opened: the take started
+        // without it, and it joins the take then.
+        EXPECT_TRUE(eventually(
+            [&] {
+                const auto paths = stream->capturePaths();
+                return std::ranges::any_of(paths, [](const auto& path) {
+                    return path->mediaType == MediaType::audio && path->state() == CapturePath::State::recording;
+                });
+            },
+            10s));
+        std::this_thread::sleep_for(600ms); // well past the start of the sound
 
         for (int step = 0; step <= 10; ++step) {
             user.movePointer(100 + 20 * step, 100 + 10 * step);
@@ -141,6 +151,8 @@ TEST_F(RecordingEndToEnd, RecordsTheScreenWithItsPointerClicksKeysAndMicrophone)
     EXPECT_EQ(audio.at("codec_name"), "aac");
     EXPECT_EQ(audio.at("channels"), "1");
     EXPECT_EQ(audio.at("sample_rate"), "44100");
+    // The sound joined the take late, and is placed at its own times from the start of the files:
+    // were it placed at their start, it would end early by the time it took to join.
     EXPECT_NEAR(number(audio, "duration"), number(movie, "duration"), 0.1);
     // Both files begin at the same moment of the recording, within one frame.
     EXPECT_NEAR(number(audio, "start_time"), number(movie, "start_time"), 1.0 / 60);

@@ -110,7 +110,6 @@ public:
             statusArea = area.get();
             return area;
         };
-        made.startDelay = std::chrono::milliseconds(1000);
         return made;
     }
 
@@ -223,9 +222,9 @@ TEST_F(RecordManagerTest, ADeviceSourceKeepsTheWindowWithItsStopButton)
     EXPECT_EQ(stream().stopsRequested, 1);
 }
 
-// Without the window the toast shows from the request until the take starts, a second after
-// the stream is prepared.
-TEST_F(RecordManagerTest, APickedScreenStartsOneSecondAfterItIsPrepared)
+// Without the window the toast shows from the request until the take starts, a quarter of a
+// second after the stream is prepared.
+TEST_F(RecordManagerTest, APickedScreenStartsAQuarterSecondAfterItIsPrepared)
 {
     ASSERT_TRUE(manager.record(12u, std::nullopt, false));
     ASSERT_NE(manager.waitingToast(), nullptr);
@@ -244,13 +243,13 @@ TEST_F(RecordManagerTest, APickedScreenStartsOneSecondAfterItIsPrepared)
     EXPECT_TRUE(manager.waitingToast()->window()->isVisible()) << "the toast stays until the take starts";
     EXPECT_TRUE(manager.automaticStartPending());
     ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), 200);
     EXPECT_FALSE(manager.waitingToast()->window()->isVisible()) << "the toast is not recorded";
     EXPECT_TRUE(statusVisible);
 
     // The stream prepares again after a device change: no second take.
     stream().report(CaptureAction::prepareEnded);
-    testing::runEvents(1200);
+    testing::runEvents(600);
     EXPECT_EQ(stream().recordingsStarted, 1);
 }
 
