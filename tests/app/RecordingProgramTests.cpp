@@ -278,7 +278,8 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     user.releaseKey(XK_Shift_L);
     user.releaseKey(XK_Alt_L);
     user.sync();
-    // The take starts a second after the stream is prepared, the microphone too.
+    // The take starts a quarter second after the stream is prepared; the microphone joins it once
+    // it gives its first sound.
     QThread::msleep(4500);
     // Over the area, then a click in it: the metadata holds them in the area's pixels, from its
     // top-left corner.

@@ -178,6 +178,8 @@ protected:
 
 TEST_F(CaptureStreamTest, RecordsEveryPathFromTheFirstVideoFrameAfterTheStart)
 {
+    // The stream is prepared by frame 10, which is not recorded should the queue hand it on late.
+    clock = [] { return tenths(11); };
     auto stream = startedStream();
     ASSERT_TRUE(sendVideo(10) && sendAudio(10));
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
@@ -244,6 +246,7 @@ TEST_F(CaptureStreamTest, AFrameTakenBeforeTheStartIsNotRecorded)
     sendVideo(16); // the first frame taken after the request
     sendAudio(17);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::appleM4A) > 0; }));
     stream->stopRecording();
     sendVideo(18);
     ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
@@ -273,6 +276,7 @@ TEST_P(CaptureStreamEndTest, ReportsTheEndOnceWithOnlyWholeFiles)
 {
     const EndCase& end = GetParam();
     behaviour = end.behaviour;
+    clock = [] { return tenths(11); }; // frame 10, should the queue hand it on after the start, is not recorded
     auto stream = startedStream(std::nullopt);
     sendVideo(10);
     ASSERT_TRUE(stream->startRecording());
@@ -370,6 +374,7 @@ TEST_F(CaptureStreamTest, AWriteThatFailsEndsTheRecordingAndIsLoggedOnce)
 // go on. Both files are handed over, with an error that says where the sound stopped.
 TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
 {
+    clock = [] { return tenths(11); };
     auto stream = startedStream();
     ASSERT_TRUE(sendVideo(10) && sendAudio(10));
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
@@ -404,11 +409,17 @@ struct SoundCase {
     std::vector<std::int64_t> written;
 };
 
+void PrintTo(const SoundCase& sound, std::ostream* out)
+{
+    *out << sound.name;
+}
+
 class CaptureStreamSoundTest : public CaptureStreamTest, public ::testing::WithParamInterface<SoundCase> {};
 
 TEST_P(CaptureStreamSoundTest, AMicrophoneJoinsTheTakeWhenItFirstDelivers)
 {
     const SoundCase& sound = GetParam();
+    clock = [] { return tenths(11); }; // frame 10, should the queue hand it on late, is not recorded
     auto stream = startedStream();
     ASSERT_TRUE(sendVideo(10));
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded)) << "the video alone prepares the stream";
@@ -483,6 +494,7 @@ TEST_F(CaptureStreamTest, ATakeOfTheMicrophoneAloneStartsWithItsFirstSound)
 // start hands them its first samples without making a file or an encoder.
 TEST_F(CaptureStreamTest, OpensItsWritersBeforeTheStartForTheFramesItWillWrite)
 {
+    clock = [] { return tenths(12); };
     auto stream = startedStream();
     ASSERT_TRUE(sendVideo(10) && sendAudio(10));
     ASSERT_TRUE(eventually([&] {
