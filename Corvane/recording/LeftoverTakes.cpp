@@ -17,13 +17,19 @@ bool holdsSomething(const fs::path& file)
     return !error && size > 0;
 }
 
-// The files worth keeping: the main video only when it plays, the others when not empty.
+bool isMovie(AssetType type)
+{
+    return type == AssetType::mainVideo || type == AssetType::audioComment || type == AssetType::videoComment;
+}
+
+// The files worth keeping: movies only when they play (a writer opened while the take waited
+// leaves a header and no samples), the others when not empty.
 TakeFiles recordedFiles(const fs::path& folder)
 {
     TakeFiles files = readTakeManifest(folder);
     std::erase_if(files, [](const auto& entry) {
         const auto& [type, file] = entry;
-        return type == AssetType::mainVideo ? !holdsMovieSamples(file) : !holdsSomething(file);
+        return isMovie(type) ? !holdsMovieSamples(file) : !holdsSomething(file);
     });
     // Input metadata without its movie says nothing.
     if (!files.contains(AssetType::mainVideo)) files.erase(AssetType::metadata);

@@ -74,17 +74,21 @@ protected:
     fs::path base = temporary.path().toStdString();
     long ended = endedProcess();
     // A movie cut short by a kill: a whole fragment, then a fragment cut off.
+    std::string headerOnly = box("ftyp", 16) + box("moov", 40);
     std::string cutShortMovie = box("ftyp", 16) + box("moov", 40) + box("moof", 24) + box("mdat", 100) + box("moof", 24).substr(0, 12);
 };
 
 TEST_F(LeftoverTakesTest, TakesUpTheTakesOfEndedRunsAndRemovesTheirOtherFolders)
 {
     const fs::path movie = folder(ended, "100", "Aaaaaa");
-    take(movie, {{AssetType::mainVideo, cutShortMovie}, {AssetType::audioComment, "aac"}, {AssetType::videoComment, ""}});
+    take(movie, {{AssetType::mainVideo, cutShortMovie}, {AssetType::audioComment, cutShortMovie}, {AssetType::videoComment, ""}});
     const fs::path comments = folder(ended, "100", "Bbbbbb");
-    take(comments, {{AssetType::mainVideo, box("ftyp", 16)}, {AssetType::audioComment, "aac"}, {AssetType::metadata, "{}"}});
+    take(comments, {{AssetType::mainVideo, box("ftyp", 16)}, {AssetType::audioComment, cutShortMovie}, {AssetType::metadata, "{}"}});
     const fs::path empty = folder(ended, "100", "Cccccc");
     take(empty, {{AssetType::mainVideo, ""}, {AssetType::audioComment, ""}});
+    // Killed while it waited for its first frame: writers opened, nothing recorded.
+    const fs::path waited = folder(ended, "100", "Hhhhhh");
+    take(waited, {{AssetType::mainVideo, headerOnly}, {AssetType::audioComment, headerOnly}, {AssetType::videoComment, headerOnly}});
     const fs::path export_ = folder(ended, "100", "Dddddd");
     write(export_ / "C0FFEE", "half an export");
     // Never touched: another running instance's, this process's, and folders not named as ours.
@@ -105,7 +109,7 @@ TEST_F(LeftoverTakesTest, TakesUpTheTakesOfEndedRunsAndRemovesTheirOtherFolders)
     EXPECT_EQ(takes[1].folder, comments);
     EXPECT_EQ(takes[1].files, (TakeFiles{{AssetType::audioComment, comments / "audioComment-file"}}))
         << "a movie without samples, and metadata without its movie, are nothing";
-    for (const fs::path& gone : {empty, export_}) EXPECT_FALSE(fs::exists(gone)) << gone;
+    for (const fs::path& gone : {empty, export_, waited}) EXPECT_FALSE(fs::exists(gone)) << gone;
     for (const fs::path& kept : {movie, comments, running, mine, older, someoneElses}) EXPECT_TRUE(fs::exists(kept)) << kept;
 }
 
