@@ -51,9 +51,9 @@ int main(int argc, char** argv)
         corvane::CorvCommands commands;
         if (const auto answered = commands.parse(std::vector<std::string>(argv + 1, argv + argc))) return *answered;
     }
-    // Bound at once and into the global scope, as if the program had linked it: a missing symbol
-    // is told here, and modules opened later find Qt and our libraries already loaded.
-    void* library = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_GLOBAL);
+    // Into the global scope and bound lazily, as if the program had linked it: modules opened
+    // later find Qt and our libraries already loaded, and start-up binds no more than before.
+    void* library = dlopen(libraryPath().c_str(), RTLD_LAZY | RTLD_GLOBAL);
     if (!library) return cannotLoad();
     using Entry = int (*)(int, char**);
     const auto entry = reinterpret_cast<Entry>(dlsym(library, corvane::corvEntryName));
