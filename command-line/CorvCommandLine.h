@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,11 +7,7 @@ namespace corvane {
 
 // Parses the arguments of `corv` (without the program name), runs the command they select and
 // gives the exit status: 0 done (also help, version and unknown list kinds), 1 a command's own
-// stop or an error, 2 an internal error, 64 a command line that does not fit.
-int runCorv(std::vector<std::string> arguments);
-
-// The exit status of a command line that asks only for help or the version, answered at once:
-// neither needs Qt or the script engine started. None for any other command line.
-std::optional<int> answerWithoutStarting(const std::vector<std::string>& arguments);
+// stop or an error, 2 an internal error, 64 a command line that does not fit. Qt must be started.
+int runCorv(const std::vector<std::string>& arguments);
 
 } // namespace corvane

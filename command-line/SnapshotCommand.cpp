@@ -52,7 +52,7 @@ CommandResult SnapshotCommand::run() const
     if (auto sized = checkSize(*snapshotContent, *look); !sized) return std::unexpected(sized.error());
     // Before the highlighter's first use, which the language check below is.
     SyntaxHighlight::prepareForOneText();
-    look->textAttributes.language = knownLanguage(language);
+    look->textAttributes.language = knownLanguage(options.language);
     auto png = render(std::move(*snapshotContent), *look);
     if (!png) return std::unexpected(png.error());
     return makeOutput()->write(*png, "public.png");
@@ -61,25 +61,25 @@ CommandResult SnapshotCommand::run() const
 std::expected<SnapshotAttributes, CommandExit> SnapshotCommand::assembleAttributes() const
 {
     SnapshotAttributes assembled;
-    if (!settings.empty()) {
-        auto record = SnapshotSettings::read(settings);
+    if (!options.settings.empty()) {
+        auto record = SnapshotSettings::read(options.settings);
         if (!record) return std::unexpected(CommandExit::withError(describe(record.error())));
         assembled = record->effectiveSnapshotAttributes();
     } else {
-        assembled = takeMessages(loadAttributes(attributes));
+        assembled = takeMessages(loadAttributes(options.attributes));
     }
-    assembled.themeAttributes = takeMessages(loadThemes(theme));
+    assembled.themeAttributes = takeMessages(loadThemes(options.theme));
     return assembled;
 }
 
 std::expected<SnapshotContent, CommandExit> SnapshotCommand::readContent() const
 {
     std::optional<SnapshotContent> found;
-    if (fromPasteboard) {
+    if (options.fromPasteboard) {
         found = clipboardContent();
     } else {
-        if (content.empty()) return std::unexpected(stopAfterMessage("Missing content. Should be a text or a path."));
-        auto fromArgument = argumentContent(content);
+        if (options.content.empty()) return std::unexpected(stopAfterMessage("Missing content. Should be a text or a path."));
+        auto fromArgument = argumentContent(options.content);
         if (!fromArgument) return std::unexpected(fromArgument.error());
         found = std::move(*fromArgument);
     }
@@ -113,9 +113,9 @@ std::expected<QByteArray, CommandExit> SnapshotCommand::render(SnapshotContent c
 
 std::unique_ptr<OutputWriter> SnapshotCommand::makeOutput() const
 {
-    if (toPasteboard) return std::make_unique<PasteboardOutput>(X11Clipboard::open());
-    if (toStandardOutput) return std::make_unique<FileOutput>("stdout", false);
-    return std::make_unique<FileOutput>(output, overwrite);
+    if (options.toPasteboard) return std::make_unique<PasteboardOutput>(X11Clipboard::open());
+    if (options.toStandardOutput) return std::make_unique<FileOutput>("stdout", false);
+    return std::make_unique<FileOutput>(options.output, options.overwrite);
 }
 
 } // namespace corvane

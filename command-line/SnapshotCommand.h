@@ -4,28 +4,18 @@
 #include "command-line/CommandExit.h"
 #include "command-line/OutputWriter.h"
 #include "command-line/SnapshotContent.h"
+#include "command-line/SnapshotOptions.h"
 
 #include <QByteArray>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace corvane {
 
 // `corv snap`: renders one snapshot PNG of a text, a file, a URL or the clipboard and writes it
 // to a file, to standard output or to the clipboard.
 struct SnapshotCommand {
-    std::string output = "./snapshot.png";
-    std::vector<std::string> attributes;
-    std::string settings;
-    std::string language;
-    std::vector<std::string> theme;
-    bool fromPasteboard = false;
-    bool toPasteboard = false;
-    bool toStandardOutput = false;
-    bool overwrite = false;
-    std::string content;
+    SnapshotOptions options;
 
     CommandResult run() const;
 

@@ -3,8 +3,10 @@
 #include "platform/graphics/ImageNode.h"
 #include "platform/graphics/PngEncoder.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace corvane {
 
@@ -52,9 +54,31 @@ public:
     {
         blendOver(target, raster_, clip.intersected(target.bounds()));
     }
+    // The whole raster when every pixel is opaque, looked at once, when first asked.
+    PixelRect opaquePixels() const override
+    {
+        std::call_once(opaqueChecked_, [this] { opaque_ = everyPixelOpaque(raster_); });
+        return opaque_ ? raster_.bounds() : PixelRect{};
+    }
 
 private:
+    static bool everyPixelOpaque(const Raster& raster)
+    {
+        std::atomic<bool> opaque = true;
+        forEachRowBand(raster.height(), raster.width(), [&](int begin, int end) {
+            for (int r = begin; r < end && opaque.load(std::memory_order_relaxed); ++r) {
+                const std::uint8_t* p = raster.row(r);
+                std::uint8_t all = 255;
+                for (int i = 3; i < raster.width() * 4; i += 4) all &= p[i];
+                if (all != 255) opaque.store(false, std::memory_order_relaxed);
+            }
+        });
+        return opaque && !raster.isEmpty();
+    }
+
     Raster raster_;
+    mutable std::once_flag opaqueChecked_;
+    mutable bool opaque_ = false;
 };
 
 class CropNode final : public ImageNode {
@@ -64,16 +88,18 @@ public:
     {
     }
     ImageRect extent() const override { return extent_; }
-    Raster render(const PixelRect& rect) const override
+    Raster render(const PixelRect& rect) const override { return renderAround(rect, {}); }
+    Raster renderAround(const PixelRect& rect, const PixelRect& hole) const override
     {
         const PixelRect inside = rect.intersected(kept_);
         // Every node renders exactly the rectangle it is asked for, so a rectangle wholly kept
         // needs no second copy.
-        if (inside == rect && !rect.isEmpty()) return input_->render(rect);
+        if (inside == rect && !rect.isEmpty()) return input_->renderAround(rect, hole);
         Raster raster(rect);
-        if (!inside.isEmpty()) raster.copyFrom(input_->render(inside));
+        if (!inside.isEmpty()) raster.copyFrom(input_->renderAround(inside, hole.intersected(inside)));
         return raster;
     }
+    PixelRect opaquePixels() const override { return input_->opaquePixels().intersected(kept_); }
     void drawOver(Raster& target, const PixelRect& clip) const override
     {
         const PixelRect inside = clip.intersected(kept_);
@@ -94,7 +120,9 @@ public:
     {
     }
     ImageRect extent() const override { return extent_; }
-    Raster render(const PixelRect& rect) const override
+    Raster render(const PixelRect& rect) const override { return renderAround(rect, {}); }
+    // Rows that cross the hole are painted on either side of it only.
+    Raster renderAround(const PixelRect& rect, const PixelRect& hole) const override
     {
         const PixelRect region = rect.intersected(painted_);
         const GraphicsImage::RowPainter painter = region.isEmpty() ? nullptr : setup_(region);
@@ -102,11 +130,21 @@ public:
         // The painter writes every byte of its rows: only what lies outside them is cleared.
         Raster raster = Raster::uninitialized(rect);
         raster.clearOutside(region);
-        const auto offset = static_cast<std::size_t>(region.x - rect.x) * 4;
-        const int firstRow = region.y - rect.y;
+        const PixelRect skipped = hole.intersected(region);
         forEachRowBand(region.height, region.width, [&](int begin, int end) {
-            for (int r = begin; r < end; ++r)
-                painter(region.x, region.y + r, region.width, raster.row(firstRow + r) + offset);
+            for (int r = begin; r < end; ++r) {
+                const int y = region.y + r;
+                std::uint8_t* line = raster.row(y - rect.y);
+                const auto paint = [&](int from, int to) {
+                    if (to > from) painter(from, y, to - from, line + static_cast<std::size_t>(from - rect.x) * 4);
+                };
+                if (skipped.isEmpty() || y < skipped.y || y >= skipped.maxY()) {
+                    paint(region.x, region.maxX());
+                } else {
+                    paint(region.x, skipped.x);
+                    paint(skipped.maxX(), region.maxX());
+                }
+            }
         });
         return raster;
     }

@@ -33,8 +33,9 @@ public:
 
     // Paints the count pixels of row y from column x on, pixel i having its centre at
     // (x + i + 0.5, y + 0.5), as premultiplied RGBA8 into rgba[4i] ... rgba[4i + 3], writing
-    // every byte (they hold no defined value when it is called). It is called once a row, from
-    // several threads at once.
+    // every byte (they hold no defined value when it is called). It is called once a row, or
+    // twice for a row on either side of pixels that an opaque image drawn over the kernel covers,
+    // from several threads at once.
     using RowPainter = std::function<void(int x, int y, int count, std::uint8_t* rgba)>;
     // Readies the painter of one render, given the pixels that render paints (inside the
     // extent): the place for a kernel to render its inputs over the region it reads. A null

@@ -23,12 +23,16 @@ public:
     {
     }
     ImageRect extent() const override { return foreground_->extent().united(background_->extent()); }
-    Raster render(const PixelRect& rect) const override
+    // The background is not rendered where the foreground covers it with opaque pixels.
+    Raster render(const PixelRect& rect) const override { return renderAround(rect, {}); }
+    Raster renderAround(const PixelRect& rect, const PixelRect& hole) const override
     {
-        Raster result = background_->render(rect);
+        const PixelRect covered = foreground_->opaquePixels().intersected(rect);
+        Raster result = background_->renderAround(rect, larger(covered, hole.intersected(rect)));
         foreground_->drawOver(result, rect);
         return result;
     }
+    PixelRect opaquePixels() const override { return larger(foreground_->opaquePixels(), background_->opaquePixels()); }
     // Source-over is associative: the background goes onto the target first, then the foreground.
     void drawOver(Raster& target, const PixelRect& clip) const override
     {
@@ -37,6 +41,8 @@ public:
     }
 
 private:
+    static PixelRect larger(const PixelRect& a, const PixelRect& b) { return a.area() >= b.area() ? a : b; }
+
     NodePtr foreground_;
     NodePtr background_;
 };

@@ -23,6 +23,13 @@ public:
     virtual std::optional<Rgba8> uniformColor() const { return std::nullopt; }
     // The node's own stored pixels, when it is a plain raster.
     virtual const Raster* storedRaster() const { return nullptr; }
+    // Pixels that the image is known to cover with opaque colour (alpha 255); empty when none are
+    // known. A background under them never shows.
+    virtual PixelRect opaquePixels() const { return {}; }
+    // The pixels of the rectangle, where those inside the hole may be left with any value: the
+    // caller covers each of them with an opaque pixel afterwards. Nodes that can spare the work
+    // under the hole override it.
+    virtual Raster renderAround(const PixelRect& rect, const PixelRect& /*hole*/) const { return render(rect); }
     // Composites the image source-over onto the target's pixels inside the clip, which lies
     // inside the target's bounds. Only the pixels the image covers are touched; nodes that can
     // blend without rendering a copy first override it.

@@ -75,15 +75,21 @@ public:
     {
     }
     ImageRect extent() const override { return extent_; }
-    Raster render(const PixelRect& rect) const override
+    Raster render(const PixelRect& rect) const override { return renderAround(rect, {}); }
+    Raster renderAround(const PixelRect& rect, const PixelRect& hole) const override
     {
-        Raster raster = input_->render(rect);
+        Raster raster = input_->renderAround(rect, hole);
         raster.clearOutside(kept_);
         const PixelRect area = rect.intersected(kept_);
         forEachRowBand(area.height, area.width, [&](int begin, int end) {
             for (int r = begin; r < end; ++r) maskRow(raster, area, area.y + r);
         });
         return raster;
+    }
+    // Inside the shape the input shows unmasked.
+    PixelRect opaquePixels() const override
+    {
+        return input_->opaquePixels().intersected(shape_.wholePixelsInside()).intersected(kept_);
     }
     // The inside of the shape, where nothing is masked, is drawn by the input itself (a stored
     // raster blends straight from its pixels); only the bands along the edges are rendered,

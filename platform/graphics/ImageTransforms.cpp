@@ -30,12 +30,14 @@ public:
         const ImageRect e = input_->extent();
         return e.isInfinite() ? e : ImageRect{e.x + dx_, e.y + dy_, e.width, e.height};
     }
-    Raster render(const PixelRect& rect) const override
+    Raster render(const PixelRect& rect) const override { return renderAround(rect, {}); }
+    Raster renderAround(const PixelRect& rect, const PixelRect& hole) const override
     {
-        Raster raster = input_->render({rect.x - dx_, rect.y - dy_, rect.width, rect.height});
+        Raster raster = input_->renderAround({rect.x - dx_, rect.y - dy_, rect.width, rect.height}, moved(hole, -dx_, -dy_));
         raster.moveTo(rect.x, rect.y);
         return raster;
     }
+    PixelRect opaquePixels() const override { return moved(input_->opaquePixels(), dx_, dy_); }
     // The target is moved under the input for the time of the draw, so the input's pixels are
     // blended in place without a moved copy.
     void drawOver(Raster& target, const PixelRect& clip) const override
@@ -47,6 +49,11 @@ public:
     }
 
 private:
+    static PixelRect moved(const PixelRect& rect, int dx, int dy)
+    {
+        return rect.isEmpty() ? PixelRect{} : PixelRect{rect.x + dx, rect.y + dy, rect.width, rect.height};
+    }
+
     NodePtr input_;
     int dx_;
     int dy_;

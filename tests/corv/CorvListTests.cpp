@@ -51,22 +51,39 @@ TEST_F(CorvTexts, HelpGoesToStandardOutput)
     EXPECT_TRUE(entries().isEmpty()) << entries().join(", ").toStdString();
 }
 
-// Help and the version start neither Qt nor the script engine: the loader never opens Qt's
-// platform plugin or the highlighter's script for them, as it does for a list.
+// Help, the version and a command line that does not fit are answered by the launcher alone: the
+// loader never opens the tool's library, Qt or the script engine for them, as it does for a list.
 TEST_F(CorvTexts, VersionAndHelpAreAnsweredBeforeAnythingStarts)
 {
     auto traced = environment();
     traced.insert("LD_DEBUG", "files");
-    const auto opensPlugin = [](const CorvResult& result) { return result.standardError.contains("libqoffscreen"); };
-    for (const QStringList& arguments : {QStringList{"--version"}, QStringList{"--help"}, QStringList{"list", "--help"}}) {
-        SCOPED_TRACE(arguments.join(' ').toStdString());
-        const auto result = run(arguments).with(traced).run();
-        EXPECT_TRUE(result.exited && result.status == 0);
-        EXPECT_FALSE(opensPlugin(result));
+    const auto opened = [](const CorvResult& result, const char* library) {
+        return result.standardError.contains(QLatin1String(library));
+    };
+    const struct {
+        QStringList arguments;
+        int status;
+        std::string output; // the start of standard output
+    } cases[] = {
+        {{"--version"}, 0, "0.1\n"},
+        {{"list", "--version"}, 0, "0.1\n"},
+        {{"--help"}, 0, "Corvane command line\nUsage: corv [OPTIONS] [SUBCOMMAND]\n"},
+        {{"snap", "--help"}, 0, "Usage: corv snap [OPTIONS] [content]\n"},
+        {{"list", "--help"}, 0, "Print list of built-in stuff\nUsage: corv list [OPTIONS] [stuff]\n"},
+        {{"--bogus", "print(1)"}, 64, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const auto result = run(c.arguments).with(traced).run();
+        EXPECT_TRUE(result.exited && result.status == c.status) << result.status;
+        EXPECT_TRUE(c.output.empty() ? result.standardOutput.isEmpty() : result.out().starts_with(c.output)) << result.out();
+        EXPECT_TRUE(opened(result, "libstdc++")) << "the loader's lines are missing";
+        for (const char* library : {"libCorvCommandLine", "libQt6", "libjavascriptcoregtk", "libqoffscreen"})
+            EXPECT_FALSE(opened(result, library)) << library;
     }
     const auto list = run({"list", "language"}).with(traced).run();
     EXPECT_TRUE(list.exited && list.status == 0);
-    EXPECT_TRUE(opensPlugin(list));
+    for (const char* library : {"libCorvCommandLine", "libQt6Gui", "libqoffscreen"}) EXPECT_TRUE(opened(list, library)) << library;
 }
 
 TEST_F(CorvTexts, ListsPrintTheBuiltInNamesInTableOrder)

@@ -55,6 +55,12 @@ public:
 
     explicit CorvRun(QStringList arguments) : arguments_(std::move(arguments)) {}
 
+    // Another copy of the program to run.
+    CorvRun& withProgram(const QString& program)
+    {
+        program_ = program;
+        return *this;
+    }
     CorvRun& in(const QString& workingDirectory)
     {
         workingDirectory_ = workingDirectory;
@@ -85,7 +91,7 @@ public:
     CorvResult run() const
     {
         QProcess process;
-        process.setProgram(program());
+        process.setProgram(program_);
         process.setArguments(arguments_);
         process.setProcessEnvironment(environment_);
         if (!workingDirectory_.isEmpty()) process.setWorkingDirectory(workingDirectory_);
@@ -116,6 +122,7 @@ public:
     }
 
 private:
+    QString program_ = program();
     QStringList arguments_;
     QProcessEnvironment environment_;
     QString workingDirectory_;

@@ -2,6 +2,9 @@
 
 #include "tests/platform/GraphicsTestSupport.h"
 
+#include <atomic>
+#include <memory>
+
 namespace corvane {
 namespace {
 
@@ -130,6 +133,46 @@ TEST(CompositingTest, RoundedExtentAndInnerBorderShapeOnlyTheEdges)
     const Raster drawn = rounded.compositedOver(GraphicsImage::fromRaster(canvas)).render(canvas.bounds());
     EXPECT_EQ(drawn.pixel(0, 0), kGreen);
     EXPECT_EQ(drawn.pixel(20, 15), kRed);
+}
+
+// A background is not painted where an opaque foreground covers it, and the result is the same
+// as over a background painted whole; a foreground with one translucent pixel hides nothing.
+TEST(CompositingTest, AnOpaqueForegroundSparesTheBackgroundUnderIt)
+{
+    const PixelRect canvas{0, 0, 60, 50};
+    const auto painted = std::make_shared<std::atomic<long long>>(0);
+    const GraphicsImage background = GraphicsImage::fromKernel(
+        canvas.toImageRect(), GraphicsImage::RowPainter([painted](int x, int y, int count, std::uint8_t* rgba) {
+            *painted += count;
+            for (int i = 0; i < count; ++i, rgba += 4) {
+                rgba[0] = static_cast<std::uint8_t>(4 * (x + i));
+                rgba[1] = static_cast<std::uint8_t>(5 * y);
+                rgba[2] = 90;
+                rgba[3] = 255;
+            }
+        }));
+    Raster withTranslucentPixel = solidRaster({0, 0, 40, 30}, kRed);
+    withTranslucentPixel.setPixel(39, 29, {100, 0, 0, 100});
+    const struct {
+        const char* name;
+        Raster picture;
+        bool sparesBackground;
+    } cases[] = {
+        {"opaque", solidRaster({0, 0, 40, 30}, kRed), true},
+        {"one translucent pixel", std::move(withTranslucentPixel), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Laid out as a snapshot lays out its content: moved by whole pixels, corners rounded.
+        const GraphicsImage content = GraphicsImage::fromRaster(c.picture).translated(10, 12).clippedToRoundedExtent(6);
+        const Raster whole = background.render(canvas);
+        *painted = 0;
+        const Raster spared = content.compositedOver(background).cropped(canvas.toImageRect()).render(canvas);
+        EXPECT_EQ(painted->load() < canvas.area(), c.sparesBackground) << painted->load();
+        const Raster expected = content.compositedOver(GraphicsImage::fromRaster(whole)).render(canvas);
+        for (int y = 0; y < canvas.height; ++y)
+            for (int x = 0; x < canvas.width; ++x) ASSERT_EQ(spared.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+    }
 }
 
 // Warps of images taller or wider than OpenCV's 16-bit coordinates go tile by tile.
