@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <system_error>
+#include <utility>
 
 namespace corvane {
 
@@ -80,13 +81,16 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const DocumentState& s
 }
 
 // The package's settings as the editor can show and store them again: what holds a number that
-// is not finite, and annotation texts too long to lay out, are left out, each with its log line.
-std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url)
+// is not finite, and annotation texts too long to lay out, are left out, each with its log line,
+// and kept in `leftOut` when something was.
+std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url,
+                                                                        std::optional<SettingsLeftOut>* leftOut = nullptr)
 {
     auto settings = SnapshotSettings::read(url / settingsFileName);
     if (!settings) return settings;
-    for (const auto& leftOut : {leaveOutNonFiniteShapes(*settings), leaveOutOverlongAnnotationTexts(*settings)})
-        for (const std::string& line : leftOut) wren::AppLogger::error("The document at " + url.string() + ": " + line);
+    SettingsLeftOut left = leaveOutWhatCannotBeShown(*settings);
+    for (const std::string& line : left.logLines) wren::AppLogger::error("The document at " + url.string() + ": " + line);
+    if (leftOut && !left.empty()) *leftOut = std::move(left);
     return settings;
 }
 
@@ -104,7 +108,7 @@ QUndoStack& CorvaneDocument::undoManager() { return d->undoManager; }
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::load(const fs::path& url)
 {
-    auto settings = readDocumentSettings(url);
+    auto settings = readDocumentSettings(url, &d->settingsLeftOut);
     if (!settings) return std::unexpected(settingsError(settings.error()));
     d->snapshotSettings = std::move(*settings);
 
@@ -235,8 +239,22 @@ SnapshotSettings CorvaneDocument::reloadSnapshotSettings() const
 
 SnapshotSettings CorvaneDocument::snapshotSettings()
 {
-    if (!d->snapshotSettings) d->snapshotSettings = reloadSnapshotSettings();
+    if (d->snapshotSettings) return *d->snapshotSettings;
+    if (!d->documentUrl) return *(d->snapshotSettings = SnapshotSettings());
+    auto settings = readDocumentSettings(*d->documentUrl, &d->settingsLeftOut);
+    if (!settings) {
+        wren::AppLogger::error(settings.error(), "reloadSnapshotSettings()", reloadSnapshotSettingsLogLine);
+        settings = SnapshotSettings();
+    }
+    d->snapshotSettings = std::move(*settings);
     return *d->snapshotSettings;
+}
+
+std::optional<SettingsLeftOut> CorvaneDocument::takeSettingsLeftOut()
+{
+    if (d->settingsLeftOutTaken || !d->settingsLeftOut) return std::nullopt;
+    d->settingsLeftOutTaken = true;
+    return std::exchange(d->settingsLeftOut, std::nullopt);
 }
 
 void CorvaneDocument::setSnapshotSettings(SnapshotSettings settings)

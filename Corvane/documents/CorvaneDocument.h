@@ -2,6 +2,7 @@
 
 #include "Corvane/documents/ContentData.h"
 #include "Corvane/documents/CorvaneDocumentError.h"
+#include "Corvane/documents/LoadedSettings.h"
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/capture/AssetType.h"
 #include "CorvaneCore/snapshot/SnapshotContent.h"
@@ -102,6 +103,9 @@ public:
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;
     SnapshotSettings snapshotSettings();
+    // What was left out of the settings when they were read from the package (see
+    // LoadedSettings.h); given once in the document's life, none when nothing was.
+    std::optional<SettingsLeftOut> takeSettingsLeftOut();
     // Stores the settings and schedules a thumbnail.
     void setSnapshotSettings(SnapshotSettings settings);
     // Raised by editors other than the main view after they set the settings; observed by it.

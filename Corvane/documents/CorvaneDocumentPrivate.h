@@ -23,6 +23,9 @@ struct CorvaneDocument::Private {
     std::optional<std::filesystem::path> documentUrl;
     QUndoStack undoManager;
     std::optional<SnapshotSettings> snapshotSettings;
+    // What the first reading of the settings left out, until the editor has told the user.
+    std::optional<SettingsLeftOut> settingsLeftOut;
+    bool settingsLeftOutTaken = false;
     qint64 snapshotSettingsChangeCount = 0;
     std::optional<ContentData> contentData;
     // Raised by every change of the settings or the content; a save or a rendering compares the

@@ -30,9 +30,9 @@ bool isFiniteShape(const OverlayShape& shape)
 
 } // namespace
 
-std::vector<std::string> leaveOutNonFiniteShapes(SnapshotSettings& settings)
+SettingsLeftOut leaveOutNonFiniteShapes(SnapshotSettings& settings)
 {
-    std::vector<std::string> leftOut;
+    SettingsLeftOut leftOut;
     if (!settings.snapshotAttributes) return leftOut;
     SnapshotAttributes& look = *settings.snapshotAttributes;
 
@@ -40,7 +40,8 @@ std::vector<std::string> leaveOutNonFiniteShapes(SnapshotSettings& settings)
     std::erase_if(look.annotationsAttributes.annotations, [&](const AnnotationAttributes& annotation) {
         const std::size_t place = stored++;
         if (isFiniteAnnotation(annotation)) return false;
-        leftOut.push_back("annotation " + std::to_string(place) + " (" + std::string(toText(annotation.type))
+        ++leftOut.nonFiniteAnnotations;
+        leftOut.logLines.push_back("annotation " + std::to_string(place) + " (" + std::string(toText(annotation.type))
                           + ") left out: it holds a number that is not finite");
         return true;
     });
@@ -48,18 +49,21 @@ std::vector<std::string> leaveOutNonFiniteShapes(SnapshotSettings& settings)
     OverlayAttributes& overlay = look.overlayAttributes;
     if (!isFiniteShape(overlay.outerShape)) {
         overlay.outerShape = OverlayShape();
-        leftOut.emplace_back("overlay outer shape left out: it holds a number that is not finite");
+        ++leftOut.nonFiniteOverlayShapes;
+        leftOut.logLines.emplace_back("overlay outer shape left out: it holds a number that is not finite");
     }
     const auto before = overlay.innerShapes.size();
     std::erase_if(overlay.innerShapes, [](const OverlayShape& shape) { return !isFiniteShape(shape); });
-    if (const auto dropped = before - overlay.innerShapes.size(); dropped > 0)
-        leftOut.push_back(std::to_string(dropped) + " overlay inner shape(s) left out: they hold numbers that are not finite");
+    if (const auto dropped = before - overlay.innerShapes.size(); dropped > 0) {
+        leftOut.nonFiniteOverlayShapes += int(dropped);
+        leftOut.logLines.push_back(std::to_string(dropped) + " overlay inner shape(s) left out: they hold numbers that are not finite");
+    }
     return leftOut;
 }
 
-std::vector<std::string> leaveOutOverlongAnnotationTexts(SnapshotSettings& settings)
+SettingsLeftOut leaveOutOverlongAnnotationTexts(SnapshotSettings& settings)
 {
-    std::vector<std::string> leftOut;
+    SettingsLeftOut leftOut;
     if (!settings.snapshotAttributes) return leftOut;
     std::size_t stored = 0;
     std::erase_if(settings.snapshotAttributes->annotationsAttributes.annotations, [&](const AnnotationAttributes& annotation) {
@@ -68,11 +72,41 @@ std::vector<std::string> leaveOutOverlongAnnotationTexts(SnapshotSettings& setti
         if (annotation.text.size() <= std::size_t(maximumAnnotationTextLength)) return false;
         const qsizetype length = QString::fromStdString(annotation.text).size();
         if (length <= maximumAnnotationTextLength) return false;
-        leftOut.push_back("annotation " + std::to_string(place) + " left out: its text of " + std::to_string(length)
+        ++leftOut.overlongAnnotationTexts;
+        leftOut.logLines.push_back("annotation " + std::to_string(place) + " left out: its text of " + std::to_string(length)
                           + " characters is longer than " + std::to_string(maximumAnnotationTextLength));
         return true;
     });
     return leftOut;
+}
+
+SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings)
+{
+    SettingsLeftOut leftOut = leaveOutNonFiniteShapes(settings);
+    SettingsLeftOut overlong = leaveOutOverlongAnnotationTexts(settings);
+    leftOut.overlongAnnotationTexts = overlong.overlongAnnotationTexts;
+    leftOut.logLines.insert(leftOut.logLines.end(), overlong.logLines.begin(), overlong.logLines.end());
+    return leftOut;
+}
+
+std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
+{
+    if (leftOut.empty()) return std::nullopt;
+    std::string reasons;
+    const auto add = [&reasons](int count, const std::string& one, const std::string& many) {
+        if (count == 0) return;
+        if (!reasons.empty()) reasons += ' ';
+        reasons += count == 1 ? "1 " + one : std::to_string(count) + " " + many;
+    };
+    add(leftOut.nonFiniteAnnotations, "annotation holds a number that is not finite.",
+        "annotations hold numbers that are not finite.");
+    const std::string limit = std::to_string(maximumAnnotationTextLength);
+    add(leftOut.overlongAnnotationTexts, "annotation has a text longer than " + limit + " characters.",
+        "annotations have a text longer than " + limit + " characters.");
+    add(leftOut.nonFiniteOverlayShapes, "overlay shape holds a number that is not finite.",
+        "overlay shapes hold numbers that are not finite.");
+    return PresentableError{"Some of this document could not be opened and was left out.",
+                            reasons + " The rest of the document opened as it was saved."};
 }
 
 } // namespace corvane

@@ -398,6 +398,7 @@ private:
     // MainViewDocuments.cpp
     std::shared_ptr<CorvaneDocument> newDocument();
     void leaveDocument(CorvaneDocument& previous);
+    void tellWhatWasLeftOut();
     void rememberLastDocument();
     void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document,
                           std::function<void(bool written)> done = {});

@@ -83,6 +83,7 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     undoGroup_.setActiveStack(document_ ? &document_->undoManager() : nullptr);
 
     const SnapshotSettings settings = document_ ? document_->snapshotSettings() : SnapshotSettings();
+    tellWhatWasLeftOut();
     settingsUndo_.disableUndoRegistration(document_);
     settingsObject.update(settings);
     settingsObject.document = document_;
@@ -103,6 +104,15 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     updatePreview();
     emit documentShown();
     if (onDidSetDocument) onDidSetDocument();
+}
+
+// A document that held what the editor can neither show nor store again opens without it; the
+// user hears what, once, and the document is there to work on meanwhile.
+void MainViewController::tellWhatWasLeftOut()
+{
+    if (!document_) return;
+    if (const auto leftOut = document_->takeSettingsLeftOut())
+        if (const auto notice = leftOutNotice(*leftOut)) presentErrorWithoutWaiting(*notice);
 }
 
 // Written now, its history ended; its settings and unchanged content are let go, to be read back

@@ -423,6 +423,7 @@ void RecordManager::handleStreamAction(std::uint64_t generation, CaptureAction a
         streamDidCancel(error ? std::optional(streamError(*error)) : std::nullopt);
         break;
     case CaptureAction::willStopRecording: streamWillStop(); break;
+    case CaptureAction::inputStopped: streamLostInput(error); break;
     }
 }
 
@@ -512,6 +513,14 @@ void RecordManager::streamDidStart()
 void RecordManager::streamWillStop()
 {
     hideStatusItem();
+}
+
+// An input went silent while the others record on: the user hears it at once, in a box that
+// does not hold up the take, which goes on and becomes a document with what it has.
+void RecordManager::streamLostInput(const std::optional<CaptureStreamFailure>& error)
+{
+    if (!error || (!takeStarted_ && !isRecording_)) return;
+    presentErrorWithoutWaiting(*error);
 }
 
 void RecordManager::streamDidStop(const std::optional<CapturedAssets>& assets, const std::optional<CaptureStreamFailure>& error)

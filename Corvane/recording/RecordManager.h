@@ -140,6 +140,7 @@ private:
     void startRecording();
     void streamDidStart();
     void streamWillStop();
+    void streamLostInput(const std::optional<CaptureStreamFailure>& error);
     void streamDidStop(const std::optional<CapturedAssets>& assets, const std::optional<CaptureStreamFailure>& error);
     void streamDidCancel(const std::optional<RecordError>& error);
     void showStatusItem();

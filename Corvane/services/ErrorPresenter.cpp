@@ -12,8 +12,20 @@
 namespace corvane {
 namespace {
 
+// A box over no window: the window it came over (a record window) may close while it is up.
+void showModelessMessageBox(const PresentableError& error)
+{
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(error.description),
+                                QMessageBox::Ok, nullptr);
+    if (error.failureReason) box->setInformativeText(QString::fromStdString(*error.failureReason));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 void showMessageBox(const PresentableError& error)
 {
+    if (error.whileWorkGoesOn) return showModelessMessageBox(error);
     QMessageBox box(QMessageBox::Warning, QString(), QString::fromStdString(error.description), QMessageBox::Ok,
                     QApplication::activeWindow());
     if (error.failureReason) box.setInformativeText(QString::fromStdString(*error.failureReason));
@@ -60,6 +72,12 @@ void presentError(const PresentableError& error)
         return;
     }
     QMetaObject::invokeMethod(application, [error] { show(error); }, Qt::QueuedConnection);
+}
+
+void presentErrorWithoutWaiting(PresentableError error)
+{
+    error.whileWorkGoesOn = true;
+    presentError(error);
 }
 
 } // namespace corvane

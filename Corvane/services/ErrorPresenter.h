@@ -15,6 +15,8 @@ struct PresentableError {
     std::optional<std::string> failureReason;
     // A cancellation by the user, which is never shown.
     bool userCancellation = false;
+    // Shown in a box that leaves the program going: for an error told while the work goes on.
+    bool whileWorkGoesOn = false;
 };
 
 // The error's texts; an error type that offers isUserCancellation(e) says which of its values
@@ -41,7 +43,18 @@ void presentError(const E& error)
     presentError(presentable(error));
 }
 
-// What shows an error on the main thread: by default a modal QMessageBox over the active window.
+// As presentError, but the box is not modal and the call never waits for it: what reported the
+// error goes on (a take that lost its sound keeps recording its picture) while the box is up.
+void presentErrorWithoutWaiting(PresentableError error);
+
+template <wren::DescribedError E>
+void presentErrorWithoutWaiting(const E& error)
+{
+    presentErrorWithoutWaiting(presentable(error));
+}
+
+// What shows an error on the main thread: by default a modal QMessageBox over the active window,
+// or for an error told while the work goes on, a box of its own that closes itself.
 using ErrorShower = std::function<void(const PresentableError&)>;
 // Replaces the shower (tests watch what would be shown); gives back the previous one.
 ErrorShower setErrorShower(ErrorShower shower);

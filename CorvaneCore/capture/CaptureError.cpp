@@ -26,7 +26,7 @@ std::string errorDescription(const CaptureError& error)
     case CaptureErrorCode::inputStopped: {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", error.secondsRecorded);
-        return "The recording of " + part + " stopped after " + seconds + " seconds; the rest of the recording was kept.";
+        return "The recording of " + part + " stopped after " + seconds + " seconds.";
     }
     case CaptureErrorCode::inputSilent:
         return "The microphone gave no sound during the recording; the rest of the recording was kept.";
@@ -37,7 +37,7 @@ std::string errorDescription(const CaptureError& error)
 std::optional<std::string> errorFailureReason(const CaptureError& error)
 {
     if (error.code == CaptureErrorCode::inputStopped)
-        return "The microphone or the sound server went away during the recording.";
+        return "The microphone or the sound server went away. The picture is recorded to the end, with the sound up to then.";
     if (error.code == CaptureErrorCode::inputSilent)
         return "The microphone may be unplugged, or it did not start in time for a recording this short.";
     if (!error.writerError) return std::nullopt;

@@ -224,6 +224,8 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
 
     std::scoped_lock lock(lock_);
     const RecordingState state = recordingState_;
+    if (path.mediaType == MediaType::audio && state == RecordingState::startRecording)
+        lastSoundTimes_.insert_or_assign(&path, sample.presentationTime);
     if (state == RecordingState::waiting) {
         openWriterAhead(path, sample);
     } else if (state == RecordingState::stopRecording || state == RecordingState::cancelRecording) {
@@ -262,6 +264,7 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
                 }
             }
             if (!path.append(sample) && path.inError()) stopAfterWriteFailure(path);
+            if (path.assetType == AssetType::mainVideo) noticeSilencedInput(paths, time);
         }
     }
 }
@@ -367,6 +370,8 @@ void CaptureStream::resetRecordingFlags()
     stopRecordingCalled_ = false;
     cancelRecordingCalled_ = false;
     willStopRecordingCalled_ = false;
+    inputStoppedCalled_ = false;
+    lastSoundTimes_.clear();
     sessionStartTime_ = RationalTime(0, 1);
     sessionEndTime_ = RationalTime(0, 1);
     startRequestTime_.reset();
@@ -455,21 +460,27 @@ void CaptureStream::notifyStopRecording()
     }
     if (metadata_ && metadataUrl_ && metadata_->save(*metadataUrl_))
         assets.insert_or_assign(AssetType::metadata, CapturedAssetInfo{AssetType::metadata, *metadataUrl_});
-    if (!failure) failure = silencedInput(paths);
+    // A loss told while the recording went on is not told again.
+    if (!failure && !inputStoppedCalled_) failure = silencedInput(paths, sessionEndTime_, false);
     if (!failure) failure = silentInput(paths);
     report(CaptureAction::stopRecording, assets, failure);
 }
 
 // Under the lock, before the times are reset. A sound source delivers all the time, silence
-// included: a microphone path whose samples ended long before the recording did lost its source
-// (the sound server went away). Its file holds what came before; the user hears what is missing.
-std::optional<CaptureError> CaptureStream::silencedInput(const Paths& paths) const
+// included: a microphone path whose samples ended long before `until` lost its source (the sound
+// server went away). Its file holds what came before; the user hears what is missing.
+std::optional<CaptureError> CaptureStream::silencedInput(const Paths& paths, const RationalTime& until,
+                                                         bool whileRecording) const
 {
-    if (!isAfterZero(sessionEndTime_) || !isAfterZero(sessionStartTime_)) return std::nullopt;
+    if (!isAfterZero(until) || !isAfterZero(sessionStartTime_)) return std::nullopt;
     for (const auto& path : paths) {
-        if (path->mediaType != MediaType::audio || !path->fileWritten()) continue;
-        const auto last = path->lastPresentationTimeStamp();
-        if (!last || sessionEndTime_ - *last <= silencedInputGap) continue;
+        if (path->mediaType != MediaType::audio) continue;
+        if (whileRecording ? path->state() != CapturePath::State::recording : !path->fileWritten()) continue;
+        // A writer that falls behind drops samples: the source is silent only when none came.
+        auto last = path->lastPresentationTimeStamp();
+        if (const auto heard = lastSoundTimes_.find(path.get()); heard != lastSoundTimes_.end())
+            last = last ? std::max(*last, heard->second) : heard->second;
+        if (!last || until - *last <= silencedInputGap) continue;
         AppLogger::error("the input of " + path->name + " stopped delivering during the recording");
         return CaptureError{CaptureErrorCode::inputStopped, path->name, std::nullopt,
                             std::max(0.0, (*last - sessionStartTime_).seconds())};
@@ -488,6 +499,17 @@ std::optional<CaptureError> CaptureStream::silentInput(const Paths& paths) const
         return CaptureError{CaptureErrorCode::inputSilent, path->name, std::nullopt};
     }
     return std::nullopt;
+}
+
+// Under the lock, as the main video's frames are written. The picture goes on without the lost
+// sound: the user is told now, once, rather than at the stop of a take that may run for long.
+void CaptureStream::noticeSilencedInput(const Paths& paths, const RationalTime& now)
+{
+    if (inputStoppedCalled_ || recordingState_ != RecordingState::startRecording) return;
+    const auto silenced = silencedInput(paths, now, true);
+    if (!silenced) return;
+    inputStoppedCalled_ = true;
+    report(CaptureAction::inputStopped, std::nullopt, silenced);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -138,7 +138,8 @@ private:
     void notifyPrepareEnded();
     void notifyStartRecording();
     void notifyStopRecording();
-    std::optional<CaptureError> silencedInput(const Paths& paths) const;
+    std::optional<CaptureError> silencedInput(const Paths& paths, const RationalTime& until, bool whileRecording) const;
+    void noticeSilencedInput(const Paths& paths, const RationalTime& now);
     std::optional<CaptureError> silentInput(const Paths& paths) const;
     void notifyCancelRecording();
     void notifyWillStopRecording();
@@ -161,6 +162,9 @@ private:
     bool stopRecordingCalled_ = false;
     bool cancelRecordingCalled_ = false;
     bool willStopRecordingCalled_ = false;
+    bool inputStoppedCalled_ = false;
+    // When each sound path last received a sample in this recording, written or not.
+    std::map<const CapturePath*, RationalTime> lastSoundTimes_;
     std::shared_ptr<SerialQueue> captureQueue_;
     std::shared_ptr<SerialQueue> dataQueue_;
     std::shared_ptr<const Paths> capturePaths_;

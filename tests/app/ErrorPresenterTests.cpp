@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -112,6 +113,33 @@ TEST(ErrorPresenterMessageBoxTest, ShowsAnApplicationModalBoxWithDescriptionAndR
     EXPECT_EQ(text, "The file could not be saved.");
     EXPECT_EQ(informative, "The disk is full.");
     EXPECT_EQ(modality, Qt::ApplicationModal);
+}
+
+// An error told while the work goes on: the call returns with the box up, the box holds up
+// nothing, and it goes once closed.
+TEST(ErrorPresenterMessageBoxTest, AnErrorToldWhileWorkGoesOnLeavesTheProgramGoing)
+{
+    const auto boxes = [] {
+        std::vector<QMessageBox*> found;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) found.push_back(box);
+        return found;
+    };
+    presentErrorWithoutWaiting(PresentableError{"The recording of the sound stopped after 2.7 seconds.", "The sound server went away."});
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    QMessageBox& box = *shown.front();
+    EXPECT_EQ(box.text(), "The recording of the sound stopped after 2.7 seconds.");
+    EXPECT_EQ(box.informativeText(), "The sound server went away.");
+    EXPECT_EQ(box.windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    const QPointer<QMessageBox> closing(&box);
+    box.button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(testing::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closing.isNull();
+    }, 5000));
 }
 
 } // namespace

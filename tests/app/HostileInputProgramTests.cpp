@@ -141,7 +141,8 @@ TEST_F(HostileInputProgramTest, PipesLinksDamageAndHugeTextInTheFoldersFreezeNot
 
 // NaN in the annotations and overlay shapes of the document shown at the start, and a text of
 // megabytes in one of its annotations: what no file could store again or no window could lay out
-// in time is left out with its log line, and the program answers and quits at once.
+// in time is left out with its log line, the user is told in a box beside the window, and the
+// program answers and quits at once.
 TEST_F(HostileInputProgramTest, NumbersThatAreNotFiniteAndHugeAnnotationTextsAreLeftOutAtTheStart)
 {
     const fs::path folder = documentsFolder();
@@ -188,6 +189,15 @@ TEST_F(HostileInputProgramTest, NumbersThatAreNotFiniteAndHugeAnnotationTextsAre
     EXPECT_NE(log.find("annotation 0 (rectangle) left out"), std::string::npos) << log;
     EXPECT_NE(log.find("characters is longer than"), std::string::npos) << log;
     EXPECT_NE(log.find("1 overlay inner shape(s) left out"), std::string::npos) << log;
+    const auto shownWindows = [&] {
+        return std::ranges::count_if(windows.topLevelWindows(), [&](const auto& window) {
+            return window.mapped && window.pid == std::uint32_t(first.processId());
+        });
+    };
+    for (QDeadlineTimer deadline(20000); !deadline.hasExpired() && shownWindows() < 2; QThread::msleep(100)) {
+    }
+    EXPECT_EQ(shownWindows(), 2) << "the window, and the box that tells what was left out";
+    QThread::msleep(500); // the box painted, for the screenshot
     keepScreenshot("hostile-not-finite");
 
     const qint64 quit = terminate(first);

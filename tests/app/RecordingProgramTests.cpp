@@ -8,6 +8,7 @@
 #include "tests/support/ProbedVideo.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/SanitizerScaled.h"
+#include "tests/support/WindowResponsiveness.h"
 #include "tests/support/X11ClientWindows.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,9 @@
 
 namespace corvane {
 namespace {
+
+// The longest the window may leave a ping unanswered.
+constexpr std::chrono::milliseconds longestFreezeWhileRecording = testing::sanitizerScaled(std::chrono::milliseconds(100));
 
 // The comment's loudness, well apart on either side: the test tone reads about -21 dB on
 // average, a silent source about -91 dB.
@@ -190,6 +194,18 @@ protected:
     {
         for (const QDeadlineTimer deadline(30000); movieDocuments() < count && !deadline.hasExpired();) QThread::msleep(200);
         return movieDocuments() == count;
+    }
+
+    // The length of a media file's longest stream, as ffprobe reads it.
+    static std::optional<double> durationOf(const QUrl& file)
+    {
+        QProcess ffprobe;
+        ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "default=nw=1:nk=1",
+                                  file.toLocalFile()});
+        if (!ffprobe.waitForFinished(60000) || ffprobe.exitCode() != 0) return std::nullopt;
+        bool read = false;
+        const double seconds = ffprobe.readAllStandardOutput().trimmed().toDouble(&read);
+        return read ? std::optional(seconds) : std::nullopt;
     }
 
     testing::PulseAudioServer sound;
@@ -404,9 +420,47 @@ TEST_F(RecordingProgramTest, ATakeEndedFromOutsideBecomesADocument)
     }
 }
 
+// The sound server dies during a take: the user is told while the take runs, in a box that leaves
+// it running, the picture is recorded to the end, and the take becomes a document with its
+// picture and the sound up to the loss. The stop tells nothing more.
+TEST_F(RecordingProgramTest, ASoundServerThatDiesDuringATakeIsToldAndThePictureKept)
+{
+    testing::X11ClientWindows others(display.name().toStdString());
+    showNotesWindow(others);
+    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    QProcess* launched = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
+    QProcess& process = *launched;
+    const int before = movieDocuments();
+    ASSERT_NO_FATAL_FAILURE(recordForAWhile(process));
+    ASSERT_FALSE(tree->waitFor(*application, {"OK", "push button"}, std::chrono::milliseconds(200)));
+
+    QElapsedTimer sinceLoss;
+    sinceLoss.start();
+    sound.kill();
+    EXPECT_TRUE(control({"OK", "push button"})) << "the user is told" << errors(process);
+    EXPECT_EQ(movieDocuments(), before) << "while the take runs";
+    keepScreenshot("recording-sound-lost");
+    QThread::msleep(std::max<qint64>(0, 3000 - sinceLoss.elapsed())); // the picture goes on
+    const auto movie = stopFromTray(before);
+    ASSERT_TRUE(movie) << "the take became a movie document" << errors(process);
+
+    const auto video = mainVideoOf(*movie);
+    ASSERT_TRUE(video) << "ffprobe reads the main video";
+    ASSERT_TRUE(movie->audioCommentAssetUrl) << "the sound up to the loss";
+    const auto heard = durationOf(*movie->audioCommentAssetUrl);
+    ASSERT_TRUE(heard) << "ffprobe reads the sound";
+    EXPECT_GT(*heard, 1.0);
+    EXPECT_GT(video->duration, *heard + 2.0) << "the picture went on after the sound";
+    // One box: the stop told nothing again.
+    const auto boxes = tree->findAll(*application, {"OK", "push button"});
+    EXPECT_EQ(boxes.size(), 1u) << errors(process);
+}
+
 // The disk that holds the takes fills during one: the take stops at the first write that fails,
-// the user hears why at once, what was written becomes the document, and the program stays
-// responsive and ends on one SIGTERM. Only root may mount the small disk.
+// the user hears why at once, what was written becomes the document, the window answers within
+// a tenth of a second all along, and the program ends on one SIGTERM. Only root may mount the
+// small disk.
 TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
 {
     QTemporaryDir temporary;
@@ -417,13 +471,17 @@ TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
     testing::X11ClientWindows others(display.name().toStdString());
     showNotesWindow(others);
     ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
-    QProcess* launched = nullptr;
-    ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
-    QProcess& process = *launched;
+    // No window manager: the watch of the window stands for one, as it takes the pings' answers.
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    const auto window = windows.mappedWindowOf(std::uint32_t(process.processId()));
+    ASSERT_TRUE(window);
     const int before = movieDocuments();
-    chooseSourceItem(3);
+    chooseSourceItem(2); // Screens, Record…: without a window manager no window is listed
     ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << errors(process);
     ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
+    testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
+    ASSERT_TRUE(watch.ready());
     // The screen keeps changing until the disk is full and the take has stopped by itself.
     for (std::uint32_t colour = 0x102030; movieDocuments() == before && process.state() == QProcess::Running &&
                                            colour < 0x102030 + 600 * 0x0a1f33;
@@ -435,6 +493,9 @@ TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
     keepScreenshot("recording-full-disk");
     const auto told = control({"OK", "push button"});
     EXPECT_TRUE(told) << "the user hears why" << errors(process);
+    watch.stop();
+    EXPECT_GT(watch.answers(), 10);
+    EXPECT_LE(watch.longestWait(), longestFreezeWhileRecording) << "the window froze while the disk filled or the take stopped";
     const auto video = mainVideoOf(movies().front());
     ASSERT_TRUE(video) << "what was written plays";
     EXPECT_GT(video->duration, 0.4);

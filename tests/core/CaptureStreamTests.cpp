@@ -371,8 +371,9 @@ TEST_F(CaptureStreamTest, AWriteThatFailsEndsTheRecordingAndIsLoggedOnce)
 }
 
 // The sound server goes away during the take: the microphone's samples end while the screen's
-// go on. Both files are handed over, with an error that says where the sound stopped.
-TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
+// go on. The loss is told once, while the take runs; a pause shorter than that is not one. Both
+// files are handed over at the stop, which does not tell the loss again.
+TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAtOnceAndThePictureKept)
 {
     clock = [] { return tenths(11); };
     auto stream = startedStream();
@@ -380,21 +381,28 @@ TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAndThePictureKept)
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
     ASSERT_TRUE(stream->startRecording());
     sendVideo(11); // the files start at 1.1 s
-    sendAudio(17);
-    sendVideo(17);
+    sendAudio(11);
+    for (std::int64_t at = 12; at <= 25; ++at) sendVideo(at); // a second of quiet is no loss
+    sendAudio(26);
     sendAudio(27); // the last sound, 1.6 s into the files
-    for (std::int64_t at = 18; at <= 60; ++at) sendVideo(at);
-    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 40; }));
+    for (std::int64_t at = 26; at <= 42; ++at) sendVideo(at);
+    EXPECT_FALSE(log.waitFor(CaptureAction::inputStopped, 200ms)) << "1.5 s after the last sound";
+    for (std::int64_t at = 43; at <= 60; ++at) sendVideo(at);
+    const auto lost = log.waitFor(CaptureAction::inputStopped);
+    ASSERT_TRUE(lost && lost->error) << "told while the take runs";
+    EXPECT_EQ(lost->error->code, CaptureErrorCode::inputStopped);
+    EXPECT_EQ(errorDescription(*lost->error), "The recording of the sound stopped after 1.6 seconds.");
+    EXPECT_EQ(stream->recordingState(), CaptureStream::RecordingState::startRecording) << "the picture goes on";
+
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 45; }));
     stream->stopRecording();
     sendVideo(61);
     const auto stopped = log.waitFor(CaptureAction::stopRecording);
     ASSERT_TRUE(stopped && stopped->assets);
     EXPECT_TRUE(stopped->assets->contains(AssetType::mainVideo));
     EXPECT_TRUE(stopped->assets->contains(AssetType::audioComment));
-    ASSERT_TRUE(stopped->error);
-    EXPECT_EQ(stopped->error->code, CaptureErrorCode::inputStopped);
-    EXPECT_EQ(errorDescription(*stopped->error),
-              "The recording of the sound stopped after 1.6 seconds; the rest of the recording was kept.");
+    EXPECT_FALSE(stopped->error) << "the loss was told already";
+    EXPECT_EQ(std::ranges::count(log.actions(), CaptureAction::inputStopped), 1);
 }
 
 // A microphone may give its first sound seconds after it was opened (a sound server's monitor

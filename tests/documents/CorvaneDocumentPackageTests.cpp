@@ -295,6 +295,12 @@ TEST_F(CorvaneDocumentPackageTest, AnnotationsAndOverlayShapesHoldingNumbersThat
     EXPECT_NE(lines[0].find("annotation 1 (text) left out"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("annotation 2 (rectangle) left out"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("1 overlay inner shape(s) left out"), std::string::npos) << lines[2];
+    const auto leftOut = loaded->takeSettingsLeftOut();
+    ASSERT_TRUE(leftOut) << "for the editor to tell";
+    EXPECT_EQ(leftOut->nonFiniteAnnotations, 2);
+    EXPECT_EQ(leftOut->nonFiniteOverlayShapes, 1);
+    EXPECT_EQ(leftOut->overlongAnnotationTexts, 0);
+    EXPECT_FALSE(loaded->takeSettingsLeftOut()) << "told once";
     EXPECT_TRUE(loaded->save(package)) << "the document saves again";
 
     // An outer shape that is no number is no outer shape.
@@ -305,7 +311,13 @@ TEST_F(CorvaneDocumentPackageTest, AnnotationsAndOverlayShapesHoldingNumbersThat
     auto again = quietDocument();
     again->setDocumentUrl(package);
     EXPECT_EQ(again->snapshotSettings().snapshotAttributes->overlayAttributes.outerShape.rect(), wren::Rect());
+    const auto outer = again->takeSettingsLeftOut();
+    ASSERT_TRUE(outer) << "settings read on first use are told too";
+    EXPECT_EQ(outer->nonFiniteOverlayShapes, 1);
     EXPECT_TRUE(again->save(package));
+    again->releaseLoadedState();
+    again->snapshotSettings();
+    EXPECT_FALSE(again->takeSettingsLeftOut()) << "nothing left out of the saved package";
 }
 
 // A text that no editor makes, megabytes long, froze the window while it was laid out and was
@@ -334,6 +346,10 @@ TEST_F(CorvaneDocumentPackageTest, AnnotationTextsLongerThanAnAnnotationHoldsAre
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("annotation 0 left out: its text of 16385 characters"), std::string::npos)
         << log.errors()[0];
+    const auto leftOut = loaded->takeSettingsLeftOut();
+    ASSERT_TRUE(leftOut);
+    EXPECT_EQ(leftOut->overlongAnnotationTexts, 1);
+    EXPECT_EQ(leftOut->nonFiniteAnnotations, 0);
 }
 
 TEST_F(CorvaneDocumentPackageTest, ReleasedStateIsReadAgainButUnsavedContentStays)

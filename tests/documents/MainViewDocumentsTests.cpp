@@ -5,6 +5,7 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/settings/AnnotationTextLimit.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/notifications/NotificationCenter.h"
@@ -143,6 +144,47 @@ TEST_F(MainViewDocumentsTest, AFailingSaveIsShownOnceWithItsReason)
     CorvaneDocument::waitForSaves();
     testing::runEvents(50);
     EXPECT_EQ(presented.size(), 2u);
+    presented.clear();
+}
+
+// A document that held an annotation text too long to lay out opens without it: the user is told
+// once, in a box that leaves the editor working, and not again when the document comes back.
+TEST_F(MainViewDocumentsTest, ADocumentOpenedWithSomethingLeftOutTellsTheUserOnce)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    const fs::path package = folder / "B.corvaneSnapshot";
+    {
+        CorvaneDocument document;
+        (void)document.setContent(QStringLiteral("b"));
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        AnnotationAttributes label;
+        label.type = AnnotationType::text;
+        label.values = {0.5, 0.5};
+        label.text = std::string(std::size_t(maximumAnnotationTextLength) + 1, 'x');
+        settings.snapshotAttributes->annotationsAttributes.annotations = {label};
+        document.setSnapshotSettings(settings);
+        ASSERT_TRUE(document.save(package));
+    }
+    makeManager()->setLastDocumentBookmark(DocumentsManager::bookmarkData(package));
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    ASSERT_TRUE(view.document());
+    ASSERT_EQ(view.document()->documentUrl(), package);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].description, "Some of this document could not be opened and was left out.");
+    EXPECT_EQ(presented[0].failureReason, "1 annotation has a text longer than 16384 characters. The rest of the "
+                                          "document opened as it was saved.");
+    EXPECT_TRUE(presented[0].whileWorkGoesOn);
+    EXPECT_TRUE(view.settingsObject.annotations().empty());
+
+    const auto opened = view.document();
+    for (const auto& other : manager->documents())
+        if (other != opened) view.showDocument(other, true);
+    view.showDocument(opened, true);
+    CorvaneDocument::waitForSaves();
+    EXPECT_EQ(presented.size(), 1u) << "told once";
     presented.clear();
 }
 

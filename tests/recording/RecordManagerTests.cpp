@@ -389,6 +389,37 @@ TEST_F(RecordManagerTest, AStopWithSomeFilesKeepsTheTakeAndShowsWhatFailed)
     EXPECT_FALSE(manager.isRecording());
 }
 
+// The sound goes while the picture records on: the user hears it at once, in a box that leaves
+// the take running, and the take still becomes a document with its picture and sound.
+TEST_F(RecordManagerTest, ASoundLostDuringTheTakeIsToldAtOnceAndTheTakeGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(startPickedScreenTake());
+    const CaptureStreamFailure lost{"The recording of the sound stopped after 2.7 seconds.", "The sound server went away."};
+    stream().report(CaptureAction::inputStopped, std::nullopt, lost);
+    settle();
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented.front().description, lost.description);
+    EXPECT_EQ(presented.front().failureReason, lost.failureReason);
+    EXPECT_TRUE(presented.front().whileWorkGoesOn) << "a box that does not hold up the take";
+    EXPECT_TRUE(manager.isRecording());
+    EXPECT_TRUE(statusVisible);
+    EXPECT_EQ(stream().stopsRequested, 0);
+
+    CapturedAssets files = screenFiles();
+    files.insert_or_assign(AssetType::audioComment, CapturedAssetInfo{AssetType::audioComment, "/tmp/take/sound.m4a"});
+    manager.stopRecord();
+    stream().report(CaptureAction::stopRecording, files);
+    settle();
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "finish"}));
+    EXPECT_EQ(manager.assets(), files);
+    EXPECT_EQ(presented.size(), 1u) << "not told again at the stop";
+
+    // Late news of a take that ended is no news.
+    stream().report(CaptureAction::inputStopped, std::nullopt, lost);
+    settle();
+    EXPECT_EQ(presented.size(), 1u);
+}
+
 TEST_F(RecordManagerTest, AScreenChangeReplacesTheSourceOnlyWhereItMay)
 {
     // Ready with the window: the vanished screen is replaced by the first one left.

@@ -77,6 +77,12 @@ public:
     PulseAudioServer& operator=(const PulseAudioServer&) = delete;
 
     bool ready() const { return ready_ && server_.state() == QProcess::Running; }
+    // Ends the server at once, as a crash does: its clients lose their connections.
+    void kill()
+    {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
     // The PULSE_SERVER value, such as "unix:/tmp/.../native".
     const QString& address() const { return address_; }
     static QString monitorSourceName() { return QString(sinkName) + ".monitor"; }
