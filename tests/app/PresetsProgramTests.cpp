@@ -501,7 +501,7 @@ TEST_F(PresetsProgramTest, OverlayShapesFarBeyondTheirPictureNeitherEndNorFreeze
     clock.start();
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_LE(clock.elapsed(), 2000) << "one SIGTERM ends the program at once";
+    EXPECT_LE(clock.elapsed(), promptQuit.count()) << "one SIGTERM ends the program at once";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors(program);
 }
 

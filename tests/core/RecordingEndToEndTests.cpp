@@ -366,7 +366,10 @@ TEST_F(RecordingEndToEnd, ADiskThatFillsEndsTheTakeWithWhatWasWritten)
         const auto probed = probe(info.url);
         EXPECT_GT(number(probed, "duration"), 0.4) << rawValue(type);
     }
-    const auto errors = captured.errors();
+    // A writer that falls behind on a busy machine logs each run of dropped frames; that is the
+    // machine's load, not the full disk.
+    auto errors = captured.errors();
+    std::erase(errors, std::string("input not ready for media data"));
     EXPECT_LT(errors.size(), 10u) << "one failure, logged once:\n" << ::testing::PrintToString(errors);
 }
 

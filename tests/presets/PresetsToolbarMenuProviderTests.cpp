@@ -6,6 +6,7 @@
 #include "tests/presets/PresetsTesting.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/PresentedErrors.h"
 
 #include <QKeyEvent>
 #include <QScreen>
@@ -52,6 +53,9 @@ AnnotationAttributes rectangleAnnotation()
 // its preview rendered by a recorder.
 class PresetsMenuTest : public ::testing::Test {
 protected:
+    // The document has no package: an autosave that comes due in a slow run would stop the test
+    // with a modal box.
+    testing::PresentedErrors presented;
     QTemporaryDir temporary;
     fs::path folder = fs::path(temporary.path().toStdString()) / "Presets";
     std::shared_ptr<SnapshotSettingsManager> userPresets = std::make_shared<SnapshotSettingsManager>(folder);
