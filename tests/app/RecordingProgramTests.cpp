@@ -117,6 +117,13 @@ protected:
                      .wmClass = "Notes"});
     }
 
+    // What a take records: the notes window on the screen, and a tone the microphone hears.
+    void showNotesAndPlayTone(testing::X11ClientWindows& others)
+    {
+        showNotesWindow(others);
+        ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    }
+
     void launchWithTray(QProcess*& process)
     {
         ASSERT_TRUE(sound.ready());
@@ -216,8 +223,7 @@ protected:
 TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDocument)
 {
     testing::X11ClientWindows others(display.name().toStdString());
-    showNotesWindow(others);
-    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showNotesAndPlayTone(others));
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
@@ -381,8 +387,7 @@ TEST_F(RecordingProgramTest, ATakeEndedFromOutsideBecomesADocument)
     QTemporaryDir temporary;
     temporaryFolder = temporary.path();
     testing::X11ClientWindows others(display.name().toStdString());
-    showNotesWindow(others);
-    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showNotesAndPlayTone(others));
     for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "kill -9" : "SIGTERM");
         const int before = movieDocuments();
@@ -426,8 +431,7 @@ TEST_F(RecordingProgramTest, ATakeEndedFromOutsideBecomesADocument)
 TEST_F(RecordingProgramTest, ASoundServerThatDiesDuringATakeIsToldAndThePictureKept)
 {
     testing::X11ClientWindows others(display.name().toStdString());
-    showNotesWindow(others);
-    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showNotesAndPlayTone(others));
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
@@ -469,8 +473,7 @@ TEST_F(RecordingProgramTest, ATakeOnADiskThatFillsKeepsWhatWasWritten)
         GTEST_SKIP() << "no small file system can be mounted here";
     const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {"-l", temporaryFolder}); });
     testing::X11ClientWindows others(display.name().toStdString());
-    showNotesWindow(others);
-    ASSERT_TRUE(sound.playTone(440)) << sound.log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(showNotesAndPlayTone(others));
     // No window manager: the watch of the window stands for one, as it takes the pings' answers.
     QProcess& process = launch();
     ASSERT_TRUE(application) << errors(process);
