@@ -55,6 +55,9 @@ TEST_F(CorvTexts, HelpGoesToStandardOutput)
 // loader never opens the tool's library, Qt or the script engine for them, as it does for a list.
 TEST_F(CorvTexts, VersionAndHelpAreAnsweredBeforeAnythingStarts)
 {
+#if CORVANE_SANITIZE
+    GTEST_SKIP() << "the sanitizer build binds the tool's library at start";
+#endif
     auto traced = environment();
     traced.insert("LD_DEBUG", "files");
     const auto opened = [](const CorvResult& result, const char* library) {

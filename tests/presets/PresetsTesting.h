@@ -41,8 +41,12 @@ public:
         });
     }
     std::size_t count() const { return onMainThread.size(); }
-    // Runs events until one more than `seen` has come.
-    bool waitForMoreThan(std::size_t seen) { return waitFor([&] { return count() > seen; }); }
+    // Runs events until one more than `seen` has come; a listing of thousands of presets in a
+    // slow build may want longer than the default wait.
+    bool waitForMoreThan(std::size_t seen, int timeoutMs = 5000)
+    {
+        return waitFor([&] { return count() > seen; }, timeoutMs);
+    }
 
     std::vector<bool> onMainThread;
 

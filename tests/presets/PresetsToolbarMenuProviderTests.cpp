@@ -295,7 +295,7 @@ TEST_F(PresetsMenuTest, ALongMenuScrollsWithinTheScreen)
     }
     testing::PostedNotifications listed("SnapshotSettingsListHasChanged");
     userPresets->reloadUserSnapshotSettings();
-    ASSERT_TRUE(listed.waitForMoreThan(0));
+    ASSERT_TRUE(listed.waitForMoreThan(0, 60000));
 
     menu().popup(QPoint(0, 0));
     ASSERT_TRUE(testing::waitFor([&] { return menu().isVisible(); }));
