@@ -4,7 +4,7 @@
 #include "CorvaneCore/composition/effects/FaceDetector.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/MediaAsset.h"
-#include "platform/media/VideoFrameReader.h"
+#include "platform/media/MediaInput.h"
 
 #include <algorithm>
 #include <system_error>
@@ -14,6 +14,7 @@ namespace corvane {
 namespace {
 
 constexpr std::int32_t scanTimeScale = 600;
+static_assert(VideoCommentFaces::scanStep.timeScale == scanTimeScale);
 
 // The distance between the frames looked at: the scan step, or wider where the track is long.
 std::int64_t scanStepUnits(const TimeRange& track)
@@ -83,6 +84,8 @@ const FaceDetector* VideoCommentFaces::detector()
     return detector_.get();
 }
 
+// Each frame looked at is the key frame at or before its time, which decodes alone: a long
+// movie costs a few dozen decodes, not a decode of every frame.
 VideoCommentFaces::Answer VideoCommentFaces::scan(const std::filesystem::path& cameraMovie)
 {
     const FaceDetector* faces = detector();
@@ -90,27 +93,33 @@ VideoCommentFaces::Answer VideoCommentFaces::scan(const std::filesystem::path& c
     const auto asset = MediaAsset::open(cameraMovie);
     const auto track = asset ? (*asset)->firstTrack(MediaType::video)
                              : std::expected<AssetTrack, MediaReadError>(std::unexpected(asset.error()));
-    auto reader = track ? VideoFrameReader::make(**asset, *track)
-                        : std::expected<std::unique_ptr<VideoFrameReader>, MediaReadError>(std::unexpected(track.error()));
-    if (!reader) {
-        logUnreadable(cameraMovie, reader.error());
+    auto decoder = track ? TrackDecoder::open(cameraMovie, track->streamIndex)
+                         : std::expected<std::unique_ptr<TrackDecoder>, MediaReadError>(std::unexpected(track.error()));
+    if (!decoder) {
+        logUnreadable(cameraMovie, decoder.error());
         return std::nullopt;
     }
-    // Frames as the compositor is handed them: decoded, in the track's own format and size.
-    const VideoOutputSettings asDecoded{AV_PIX_FMT_NONE};
-    const TimeRange range = track->timeRange;
-    const RationalTime start = range.start.isNumeric() ? range.start : RationalTime::zero();
-    const RationalTime end = range.isValid() && !range.isEmpty() ? range.end() : start + RationalTime{1, 1};
-    const std::int64_t step = scanStepUnits(range);
-    for (std::int64_t at = 0;; at += step) {
-        const RationalTime time = start + RationalTime{at, scanTimeScale};
-        if (at > 0 && !(time < end)) break;
-        const auto frame = (*reader)->frame(time, asDecoded);
+    TrackDecoder& frames = **decoder;
+    const AVRational timeBase = frames.stream().time_base;
+    const std::int64_t first = frames.firstTimestamp();
+    const std::int64_t step = scanStepUnits(track->timeRange);
+    const std::int64_t length = track->timeRange.duration.isNumeric()
+                                    ? std::int64_t(track->timeRange.duration.seconds() * scanTimeScale)
+                                    : 0;
+    std::optional<std::int64_t> lastKeyFrame;
+    for (std::int64_t at = 0; at == 0 || at < length; at += step) {
+        const std::int64_t timestamp = first + av_rescale_q(at, AVRational{1, scanTimeScale}, timeBase);
+        const std::optional<std::int64_t> keyFrame = frames.keyFrameBefore(timestamp);
+        if (keyFrame && keyFrame == lastKeyFrame) continue; // looked at already
+        lastKeyFrame = keyFrame;
+        const auto seek = frames.seek(timestamp);
+        auto frame = seek ? frames.nextFrame() : std::unexpected(seek.error());
         if (!frame) {
             logUnreadable(cameraMovie, frame.error());
             return std::nullopt;
         }
-        const std::optional<GraphicsImage> image = frame->frame ? frameImage(*frame->frame) : std::nullopt;
+        if (!*frame) break;
+        const std::optional<GraphicsImage> image = frameImage(**frame);
         if (!image) continue;
         if (auto face = faces->firstFace(*image)) return face;
     }

@@ -18,7 +18,8 @@ class FaceDetector;
 
 // The face that frames the camera bubble of a camera movie: the first face found when the
 // movie's frames are looked at in time order, one every scanStep from the start of its video
-// track (spread wider over a long movie, so that no more than maxScannedFrames are looked at).
+// track (spread wider over a long movie, so that no more than maxScannedFrames are looked at);
+// the frame looked at for a time is the key frame at or before it.
 // None when no frame looked at shows one; the bubble is then cropped around the centre.
 //
 // The answer depends on the movie alone, never on which frames were drawn first, so the player
@@ -29,7 +30,7 @@ class FaceDetector;
 class VideoCommentFaces {
 public:
     static constexpr RationalTime scanStep{300, 600};
-    static constexpr int maxScannedFrames = 120;
+    static constexpr int maxScannedFrames = 40;
 
     // Answers of the detector; null stands for FaceDetector::make(), made on the first scan.
     explicit VideoCommentFaces(std::shared_ptr<FaceDetector> detector = {});

@@ -91,7 +91,8 @@ struct CameraMovies {
     CameraMovies()
     {
         const std::string testPattern = "testsrc2=size=192x192:rate=10:duration=2";
-        const std::string encode = " -c:v libx264 -preset ultrafast -crf 10 -pix_fmt yuv420p ";
+        // A key frame every half second: the frames the face is looked for in.
+        const std::string encode = " -c:v libx264 -preset ultrafast -crf 10 -g 5 -pix_fmt yuv420p ";
         const std::string onlyPattern =
             "ffmpeg -v error -y -f lavfi -i " + testPattern + encode + "'" + pattern.string() + "'";
         const std::string withFace = "ffmpeg -v error -y -f lavfi -i " + testPattern +
@@ -181,8 +182,8 @@ TEST(CameraBubble, IsDrawnOverTheDecoratedFrameWithTheFace)
     EXPECT_EQ(half.at(10, 70 - 10), kMagenta);
 }
 
-// The movie's frames are looked at every half second from its start until one shows a face; that
-// face crops every frame, also those drawn before it or where the camera shows none.
+// The movie's (key) frames are looked at every half second from its start until one shows a face;
+// that face crops every frame, also those drawn before it or where the camera shows none.
 TEST(CameraBubble, IsCroppedAroundTheFaceOfItsMovieInEveryFrame)
 {
     const ImageRect centre{16, 12, 32, 24};
