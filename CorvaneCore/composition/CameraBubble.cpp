@@ -2,6 +2,7 @@
 
 #include "CorvaneCore/composition/EffectType.h"
 #include "CorvaneCore/composition/TimedEffectChain.h"
+#include "CorvaneCore/composition/VideoCommentFaces.h"
 #include "CorvaneCore/composition/effects/FaceDetector.h"
 #include "CorvaneCore/composition/effects/VideoCommentEffects.h"
 #include "CorvaneCore/composition/effects/VideoCommentImage.h"
@@ -28,9 +29,11 @@ bool hasUsableZoom(const VideoCommentAttributes& attributes)
 
 } // namespace
 
-CameraBubble::CameraBubble(CameraBubbleServices given) : services(std::move(given))
+CameraBubble::CameraBubble(CameraBubbleServices given)
+    : services(std::move(given)),
+      faces(services.faceDetector ? std::make_shared<VideoCommentFaces>(services.faceDetector)
+                                  : VideoCommentFaces::shared())
 {
-    detectorMade = services.faceDetector != nullptr;
     if (!services.drawBubble) services.drawBubble = drawPlainBubble;
     if (!services.makeEffect) services.makeEffect = makeVideoCommentEffect;
 }
@@ -40,23 +43,18 @@ ImageRect centredFaceRect(const ImageRect& camera)
     return {camera.minX() + camera.width / 4, camera.minY() + camera.height / 4, camera.width / 2, camera.height / 2};
 }
 
-std::optional<ImageRect> CameraBubble::detectedFaceRect(const GraphicsImage& camera)
+std::optional<ImageRect> CameraBubble::faceRect(const std::filesystem::path& cameraMovie)
 {
-    std::lock_guard lock(detectFaceLock);
-    if (detectedFace) return detectedFace;
-    if (!detectorMade) {
-        services.faceDetector = FaceDetector::make();
-        detectorMade = true;
-    }
-    if (services.faceDetector) detectedFace = services.faceDetector->firstFace(camera);
-    return detectedFace;
+    if (cameraMovie.empty()) return std::nullopt;
+    return faces->face(cameraMovie);
 }
 
-std::optional<GraphicsImage> CameraBubble::image(const GraphicsImage& camera, const RationalTime& time,
-                                                 const VideoCommentAttributes& attributes, const MediaSize& renderSize)
+std::optional<GraphicsImage> CameraBubble::image(const GraphicsImage& camera, const std::filesystem::path& cameraMovie,
+                                                 const RationalTime& time, const VideoCommentAttributes& attributes,
+                                                 const MediaSize& renderSize)
 {
     if (camera.isEmpty() || camera.isInfinite() || !hasUsableZoom(attributes)) return std::nullopt;
-    const ImageRect faceRect = detectedFaceRect(camera).value_or(centredFaceRect(camera.extent()));
+    const ImageRect faceRect = this->faceRect(cameraMovie).value_or(centredFaceRect(camera.extent()));
     if (auto bubble = effectBubble(camera, time, faceRect, attributes, renderSize)) return bubble;
     return plainBubble(camera, faceRect, attributes, renderSize);
 }

@@ -5,18 +5,20 @@
 #include "CorvaneCore/model/movie/VideoCommentAttributes.h"
 #include "platform/media/MediaSize.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace corvane {
 
 class FaceDetector;
+class VideoCommentFaces;
 
-// What the camera bubble is drawn with. Each empty member stands for the real one: the face
-// detector of FaceDetector::make() (made once, on first use), the plain bubble of
-// VideoCommentImage and the effects of makeVideoCommentEffect.
+// What the camera bubble is drawn with. Each empty member stands for the real one: the faces
+// that every compositor of the process shares (VideoCommentFaces::shared(), with the detector of
+// FaceDetector::make()), the plain bubble of VideoCommentImage and the effects of
+// makeVideoCommentEffect. A detector given looks for the faces of this bubble's movies only.
 struct CameraBubbleServices {
     // Draws the plain bubble: the camera frame, the face in it, the bubble's look fitted to the
     // camera frame, and the render area.
@@ -35,22 +37,23 @@ struct CameraBubbleServices {
 // The camera bubble of a compositor's frames: the camera frame cropped around the face, shaped
 // and placed, or animated by the first camera effect that runs at the frame's time.
 //
-// The face is looked for in the camera frame of each bubble until one is found; that face then
-// serves for the rest of the bubble's life, also in frames where the camera shows none. Until
-// then the bubble is cropped around the centre of the camera frame. Safe to use from several
-// render threads at once: one detection runs at a time, and the others wait for its answer.
+// Every frame is cropped around the face of the camera movie (VideoCommentFaces), the same in
+// every frame and in every compositor whatever order frames are drawn in; around the centre of
+// the camera frame when the movie shows no face or is not known. Safe to use from several render
+// threads at once.
 class CameraBubble {
 public:
     explicit CameraBubble(CameraBubbleServices services = {});
 
-    // The bubble over the render area at the composition time; none when nothing is drawn (the
-    // drawer gives nothing, a bubble look without a usable zoom, an empty camera frame).
-    std::optional<GraphicsImage> image(const GraphicsImage& camera, const RationalTime& time,
-                                       const VideoCommentAttributes& attributes, const MediaSize& renderSize);
+    // The bubble over the render area at the composition time, for a frame of the camera movie;
+    // none when nothing is drawn (the drawer gives nothing, a bubble look without a usable zoom,
+    // an empty camera frame).
+    std::optional<GraphicsImage> image(const GraphicsImage& camera, const std::filesystem::path& cameraMovie,
+                                       const RationalTime& time, const VideoCommentAttributes& attributes,
+                                       const MediaSize& renderSize);
 
-    // The face found once, or else the answer of a detection in this frame; none while no face
-    // has been found.
-    std::optional<ImageRect> detectedFaceRect(const GraphicsImage& camera);
+    // The face the movie's bubble is cropped around; none without a face or without a movie.
+    std::optional<ImageRect> faceRect(const std::filesystem::path& cameraMovie);
 
 private:
     std::optional<GraphicsImage> effectBubble(const GraphicsImage& camera, const RationalTime& time,
@@ -61,9 +64,7 @@ private:
                                              const MediaSize& renderSize) const;
 
     CameraBubbleServices services;
-    bool detectorMade = false;      // guarded by detectFaceLock
-    std::mutex detectFaceLock;      // guards the detector's making, the detection and the face
-    std::optional<ImageRect> detectedFace;
+    std::shared_ptr<VideoCommentFaces> faces;
 };
 
 // Where the bubble is cropped while no face has been found: a rectangle half as wide and half as

@@ -6,6 +6,7 @@
 #include "platform/media/MediaSize.h"
 #include "platform/media/VideoCompositionInstruction.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,9 @@ namespace corvane {
 struct CorvaneVideoCompositionInstruction final : InstructionPayload {
     std::optional<TrackId> mainVideoTrackId;
     std::optional<TrackId> videoCommentTrackId;
+    // The camera movie the video comment track plays, whose face frames the bubble; empty when
+    // not known (the bubble is then cropped around the centre).
+    std::filesystem::path videoCommentFile;
     // The composition time the instruction covers.
     TimeRange timeRange = TimeRange::zero();
     // The tracks whose frames each request carries; none: every track.

@@ -202,7 +202,8 @@ CorvaneVideoCompositor::videoCommentFrame(const CompositionRequest& request,
     const SharedFrame camera = request.sourceFrame(*instruction.videoCommentTrackId);
     const std::optional<GraphicsImage> cameraImage = camera ? frameImage(*camera) : std::nullopt;
     if (!cameraImage) return std::nullopt;
-    return cameraBubble.image(*cameraImage, request.compositionTime(), movieAttributes.videoCommentAttributes,
+    return cameraBubble.image(*cameraImage, instruction.videoCommentFile, request.compositionTime(),
+                              movieAttributes.videoCommentAttributes,
                               instruction.internalrenderSize);
 }
 

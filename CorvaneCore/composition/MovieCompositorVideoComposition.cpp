@@ -149,7 +149,14 @@ std::shared_ptr<CorvaneVideoCompositionInstruction> MovieCompositor::makeInstruc
     instruction->timeRange = {RationalTime::zero(), duration()};
     instruction->requiredSourceTrackIds = std::nullopt; // every track's frame
     instruction->mainVideoTrackId = mainVideoTrackId;
-    if (composition_.track(videoCommentTrackId)) instruction->videoCommentTrackId = videoCommentTrackId;
+    if (const CompositionTrack* camera = composition_.track(videoCommentTrackId)) {
+        instruction->videoCommentTrackId = videoCommentTrackId;
+        for (const CompositionTrackSegment& segment : camera->segments())
+            if (segment.source) {
+                instruction->videoCommentFile = segment.source->assetPath;
+                break;
+            }
+    }
     instruction->snapshotAttributes = snapshotAttributes_;
     instruction->movieAttributes = movieAttributes_;
     instruction->metadata = metadata_;

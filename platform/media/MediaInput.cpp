@@ -2,9 +2,14 @@
 
 #include "platform/media/MovieBoxes.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -78,6 +83,19 @@ AVIOContext* limitedInput(const std::filesystem::path& file, std::int64_t length
     return io;
 }
 
+// Zero when the path names a regular file that can be opened for reading; FFmpeg's error number
+// otherwise. Opening does not wait: a FIFO without a writer, or a device, would block every read
+// of the file, and neither is a movie.
+int regularFileError(const std::filesystem::path& file)
+{
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) return AVERROR(errno);
+    struct stat status {};
+    const int error = ::fstat(descriptor, &status) != 0 ? AVERROR(errno) : S_ISREG(status.st_mode) ? 0 : AVERROR(EINVAL);
+    ::close(descriptor);
+    return error;
+}
+
 } // namespace
 
 void InputContextDeleter::operator()(AVFormatContext* context) const
@@ -89,6 +107,7 @@ void InputContextDeleter::operator()(AVFormatContext* context) const
 
 std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file)
 {
+    if (const int error = regularFileError(file); error != 0) return mediaReadFailure(ReadCode::cannotOpen, error);
     AVFormatContext* raw = nullptr;
     AVIOContext* limited = nullptr;
     if (const auto length = wholeBoxesLength(file)) {

@@ -21,7 +21,9 @@ using InputContextPtr = std::unique_ptr<AVFormatContext, InputContextDeleter>;
 
 // Opens a media file and reads its stream information. A QuickTime or MPEG-4 file that ends
 // inside a box (a recording whose program died while writing a fragment) is read up to its last
-// whole fragment, as if it ended there, so that its description and its packets agree.
+// whole fragment, as if it ended there, so that its description and its packets agree. Anything
+// but a regular file (a FIFO, a device, a folder) is refused before it is read, as it could block
+// the reader for ever.
 std::expected<InputContextPtr, MediaReadError> openMediaInput(const std::filesystem::path& file);
 
 // Reads the packets of one stream of its own open file and decodes them in order. Each reader

@@ -1,17 +1,27 @@
 #include "CorvaneCore/composition/CameraBubble.h"
 
 #include "CorvaneCore/composition/CorvaneVideoCompositor.h"
+#include "CorvaneCore/composition/VideoCommentFaces.h"
 #include "CorvaneCore/composition/effects/FaceDetector.h"
+#include "platform/media/MediaAsset.h"
+#include "platform/media/VideoFrameReader.h"
+#include "tests/commons/CommonsTestSupport.h"
+#include "tests/core/CameraBubbleTesting.h"
 #include "tests/core/CompositorTesting.h"
 #include "tests/platform/GraphicsTestSupport.h"
 #include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <limits>
 #include <mutex>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -70,12 +80,47 @@ CameraBubbleServices services(std::shared_ptr<FaceDetector> detector, std::share
             std::move(makeEffect)};
 }
 
-// The marker frame of 200 × 100 in a padding of 20 with a camera track (4) and its bubble.
-std::shared_ptr<CorvaneVideoCompositionInstruction> bubbleInstruction()
+// Camera movies of 192 × 192 at 10 frames a second, written once per test program: two seconds
+// of a test pattern, no face in it, followed by a second of the portrait of tests/fixtures/faces.
+struct CameraMovies {
+    wren::test::TemporaryFolder folder;
+    std::filesystem::path pattern = folder.path() / "pattern.mov";
+    std::filesystem::path patternThenFace = folder.path() / "pattern-then-face.mov";
+    std::filesystem::path notAMovie = folder.path() / "notes.mov";
+
+    CameraMovies()
+    {
+        const std::string testPattern = "testsrc2=size=192x192:rate=10:duration=2";
+        // A key frame every half second: the frames the face is looked for in.
+        const std::string encode = " -c:v libx264 -preset ultrafast -crf 10 -g 5 -pix_fmt yuv420p ";
+        const std::string onlyPattern =
+            "ffmpeg -v error -y -f lavfi -i " + testPattern + encode + "'" + pattern.string() + "'";
+        const std::string withFace = "ffmpeg -v error -y -f lavfi -i " + testPattern +
+                                     " -loop 1 -framerate 10 -t 1 -i '" CORVANE_FIXTURES_DIR "/faces/astronaut.jpg'"
+                                     " -filter_complex '[0:v]format=yuv420p,setsar=1[a];[1:v]format=yuv420p,"
+                                     "setsar=1[b];[a][b]concat=n=2:v=1:a=0'" +
+                                     encode + "'" + patternThenFace.string() + "'";
+        EXPECT_EQ(std::system(onlyPattern.c_str()), 0);
+        EXPECT_EQ(std::system(withFace.c_str()), 0);
+        std::ofstream(notAMovie) << "not a movie at all";
+    }
+};
+
+const CameraMovies& cameraMovies()
+{
+    static const CameraMovies movies;
+    return movies;
+}
+
+// The marker frame of 200 × 100 in a padding of 20 with a camera track (4) and its bubble,
+// played from the camera movie given.
+std::shared_ptr<CorvaneVideoCompositionInstruction>
+bubbleInstruction(std::filesystem::path cameraMovie = cameraMovies().pattern)
 {
     auto instruction = testing::plainInstruction({240, 140});
     instruction->snapshotAttributes->imageAttributes.padding = Padding(20);
     instruction->videoCommentTrackId = 4;
+    instruction->videoCommentFile = std::move(cameraMovie);
     instruction->movieAttributes->showVideoComment = true;
     return instruction;
 }
@@ -137,27 +182,43 @@ TEST(CameraBubble, IsDrawnOverTheDecoratedFrameWithTheFace)
     EXPECT_EQ(half.at(10, 70 - 10), kMagenta);
 }
 
-TEST(CameraBubble, IsCroppedAroundTheCentreUntilAFaceIsFoundThenKeepsIt)
+// The movie's (key) frames are looked at every half second from its start until one shows a face;
+// that face crops every frame, also those drawn before it or where the camera shows none.
+TEST(CameraBubble, IsCroppedAroundTheFaceOfItsMovieInEveryFrame)
 {
-    auto calls = std::make_shared<BubbleCalls>();
-    auto detector = std::make_shared<FakeFaceDetector>(3, kFace);
-    CorvaneVideoCompositor compositor(services(detector, calls));
     const ImageRect centre{16, 12, 32, 24};
     const struct {
+        const char* name;
+        std::filesystem::path movie;
+        int faceFromDetection;
         ImageRect face;
         int detections;
-    } frames[] = {{centre, 1}, {centre, 2}, {kFace, 3}, {kFace, 3}, {kFace, 3}};
-    for (const auto& expected : frames) {
-        const ComposedFrame frame = compose(compositor, bubbleInstruction(), withCamera());
-        ASSERT_TRUE(frame.composed());
-        EXPECT_EQ(frame.at(15, 140 - 15), kMagenta);
-        EXPECT_EQ(calls->faces.back(), expected.face);
-        EXPECT_EQ(detector->calls, expected.detections);
+        std::size_t errors;
+    } cases[] = {
+        {"a face in the third frame looked at", cameraMovies().pattern, 3, kFace, 3, 0},
+        {"no face in any frame", cameraMovies().pattern, 0, centre, 4, 0}, // at 0, 0.5, 1 and 1.5 s
+        {"no camera movie known", {}, 1, centre, 0, 0},
+        // FFmpeg's own complaint, and ours.
+        {"a camera movie that cannot be read", cameraMovies().notAMovie, 1, centre, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto calls = std::make_shared<BubbleCalls>();
+        auto detector = std::make_shared<FakeFaceDetector>(c.faceFromDetection, kFace);
+        CorvaneVideoCompositor compositor(services(detector, calls));
+        testing::CapturedLog log(wren::LogLevel::error);
+        for (const double seconds : {1.9, 0.0, 1.0}) {
+            const ComposedFrame frame =
+                compose(compositor, bubbleInstruction(c.movie), withCamera(), RationalTime::fromSeconds(seconds, 600));
+            ASSERT_TRUE(frame.composed());
+            EXPECT_EQ(frame.at(15, 140 - 15), kMagenta);
+            EXPECT_EQ(calls->faces.back(), c.face);
+        }
+        // The movie is looked at once, whatever the number of frames drawn.
+        EXPECT_EQ(detector->calls, c.detections);
+        EXPECT_EQ(log.errors().size(), c.errors);
+
     }
-    // A new compositor starts again without a face.
-    CorvaneVideoCompositor another(services(std::make_shared<FakeFaceDetector>(0, kFace), calls));
-    compose(another, bubbleInstruction(), withCamera());
-    EXPECT_EQ(calls->faces.back(), centre);
 }
 
 TEST(CameraBubble, DetectsTheFaceOnceUnderConcurrentFirstUse)
@@ -175,6 +236,7 @@ TEST(CameraBubble, DetectsTheFaceOnceUnderConcurrentFirstUse)
     }
     for (auto& result : results) EXPECT_EQ(result.get().status, CompositionResult::Status::composed);
     EXPECT_EQ(detector->calls, 1);
+    for (const ImageRect& face : calls->faces) EXPECT_EQ(face, kFace);
     EXPECT_EQ(calls->count(), 16);
 }
 
@@ -254,6 +316,104 @@ TEST(CameraBubble, TheFirstRunningCameraEffectDrawsIt)
             EXPECT_TRUE(contexts->front().cropAnimation);
         }
     }
+}
+
+// The frames of the camera movie at the times, as a player or an export hands them over: decoded,
+// in the movie's own format.
+std::vector<SharedFrame> cameraFrames(const std::filesystem::path& movie, const std::vector<RationalTime>& times)
+{
+    std::vector<SharedFrame> frames;
+    const auto asset = MediaAsset::open(movie);
+    const auto track = asset ? (*asset)->firstTrack(MediaType::video) : std::unexpected(asset.error());
+    auto reader = track ? VideoFrameReader::make(**asset, *track) : std::unexpected(track.error());
+    EXPECT_TRUE(reader);
+    if (!reader) return frames;
+    for (const RationalTime& time : times) {
+        auto frame = (*reader)->frame(time, VideoOutputSettings{AV_PIX_FMT_NONE});
+        EXPECT_TRUE(frame);
+        frames.push_back(frame ? frame->frame : nullptr);
+    }
+    return frames;
+}
+
+// The player and every export draw the same bubble at a time, whatever order and threads their
+// frames are drawn in: before the face appears in the movie (its last second), the bubble is
+// already cropped around it.
+TEST(CameraBubble, IsTheSameWhateverTheOrderAndCompositorOfItsFrames)
+{
+    const std::filesystem::path movie = cameraMovies().patternThenFace;
+    const auto detector = FaceDetector::make();
+    ASSERT_NE(detector, nullptr) << "the frontal-face cascade of opencv-data is missing";
+    const auto face = VideoCommentFaces(detector).face(movie);
+    ASSERT_TRUE(face) << "no face found in the portrait's frames";
+    EXPECT_NEAR(face->x + face->width / 2, 85, 15);
+    EXPECT_NEAR(face->y + face->height / 2, 145, 15);
+
+    std::vector<RationalTime> times;
+    for (int tenth = 0; tenth < 30; tenth += 3) times.push_back(RationalTime(tenth * 60 + 30, 600));
+    const std::vector<SharedFrame> frames = cameraFrames(movie, times);
+    ASSERT_EQ(frames.size(), times.size());
+    // A square bubble of 80 × 80 showing 64 × 64 camera pixels around the face.
+    const auto instruction = bubbleInstruction(movie);
+    VideoCommentAttributes& look = instruction->movieAttributes->videoCommentAttributes;
+    look = testing::plainSquareBubble();
+    look.faceSize = {64, 64};
+    look.size = {80, 80};
+    auto sources = [&](std::size_t index) {
+        return std::map<TrackId, SharedFrame>{{1, testing::markerFrame(200, 100)}, {4, frames[index]}};
+    };
+
+    std::vector<std::size_t> forward(times.size());
+    for (std::size_t index = 0; index < forward.size(); ++index) forward[index] = index;
+    std::vector<std::size_t> reverse(forward.rbegin(), forward.rend());
+    std::vector<std::size_t> shuffled = forward;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(37));
+
+    // Each run on a compositor of its own, with faces of its own unless it shares the process's.
+    using Frames = std::vector<QImage>;
+    auto oneByOne = [&](const std::vector<std::size_t>& order, CameraBubbleServices bubbleServices) {
+        CorvaneVideoCompositor compositor(std::move(bubbleServices));
+        Frames drawn(times.size());
+        for (const std::size_t index : order) drawn[index] = compose(compositor, instruction, sources(index), times[index]).image();
+        return drawn;
+    };
+    auto allAtOnce = [&](const std::vector<std::size_t>& order) {
+        CorvaneVideoCompositor compositor(CameraBubbleServices{detector, {}, {}});
+        std::vector<std::future<CompositionResult>> results(times.size());
+        for (const std::size_t index : order) {
+            auto answer = std::make_shared<std::promise<CompositionResult>>();
+            results[index] = answer->get_future();
+            compositor.startRequest(testing::makeRequest(instruction, sources(index), times[index], {240, 140},
+                                                         [answer](const CompositionResult& r) { answer->set_value(r); }));
+        }
+        Frames drawn;
+        for (auto& result : results) drawn.push_back(ComposedFrame{result.get()}.image());
+        return drawn;
+    };
+    const Frames expected = oneByOne(forward, {detector, {}, {}});
+    const struct {
+        const char* name;
+        Frames drawn;
+    } runs[] = {
+        {"backwards", oneByOne(reverse, {detector, {}, {}})},
+        {"shuffled", oneByOne(shuffled, {detector, {}, {}})},
+        {"backwards on the process's faces", oneByOne(reverse, {})},
+        {"all at once, on several threads", allAtOnce(reverse)},
+        {"all at once, shuffled", allAtOnce(shuffled)},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        for (std::size_t index = 0; index < times.size(); ++index) {
+            ASSERT_FALSE(run.drawn[index].isNull());
+            EXPECT_TRUE(run.drawn[index] == expected[index]) << "at " << times[index].seconds() << " s";
+        }
+    }
+
+    // Without the face, the pattern's frames would be cropped elsewhere.
+    CorvaneVideoCompositor centred(CameraBubbleServices{detector, {}, {}});
+    auto withoutMovie = bubbleInstruction({});
+    withoutMovie->movieAttributes->videoCommentAttributes = instruction->movieAttributes->videoCommentAttributes;
+    EXPECT_FALSE(compose(centred, withoutMovie, sources(0), times[0]).image() == expected[0]);
 }
 
 } // namespace

@@ -188,6 +188,8 @@ TEST_F(MovieCompositorTest, AddsTheCommentTracksAndSetsTheCommentVolume)
         EXPECT_EQ(movie->timeRange(AssetType::mainVideo), (TimeRange{at(0), at(1)}));
         EXPECT_EQ(movie->timeRange(AssetType::subtitle), TimeRange::zero());
         EXPECT_EQ(instruction(*movie)->videoCommentTrackId, 4);
+        // The camera movie itself, whose face frames the bubble.
+        EXPECT_EQ(instruction(*movie)->videoCommentFile.filename(), "camera.mov");
 
         // The comment's volume alone is set; the main audio plays as it is.
         const auto& mix = movie->currentAudioMix()->audioMix();

@@ -8,6 +8,7 @@
 #include "tests/platform/IndexFrames.h"
 #include "tests/platform/MediaDecoding.h"
 #include "tests/platform/SyntheticSamples.h"
+#include "tests/support/SanitizerScaled.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,10 @@
 #include <numbers>
 #include <random>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -353,6 +358,59 @@ TEST_F(MediaReadingTest, ReportsFilesAndTracksItCannotRead)
     auto reader = VideoFrameReader::make(**asset, video);
     ASSERT_TRUE(reader);
     EXPECT_EQ((*reader)->frame(RationalTime::invalid()).error().code, ReadCode::invalidTime);
+}
+
+// What is no regular file is refused before anything reads it: a FIFO without a writer would
+// otherwise block the reader for ever. A file cut short still opens up to its last whole part.
+TEST_F(MediaReadingTest, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    const auto fifo = *folder_ / "camera.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto locked = *folder_ / "locked.mov";
+    std::filesystem::copy_file(*folder_ / "recording.mov", locked, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const auto bytes = testing::readBytes(*folder_ / "recording.mov");
+    const auto half = *folder_ / "half.mov";
+    std::ofstream(half, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size() / 2));
+
+    enum class Outcome { refused, opensOrRefused };
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        Outcome outcome;
+    } cases[] = {
+        {"a FIFO without a writer", fifo, Outcome::refused},
+        {"a folder", folder_->path(), Outcome::refused},
+        {"a device", "/dev/zero", Outcome::refused},
+        {"a file of mode 000", locked, Outcome::refused},
+        {"a missing file", *folder_ / "missing.mov", Outcome::refused},
+        {"a file cut to half its length", half, Outcome::opensOrRefused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file == locked && ::geteuid() == 0) continue; // the superuser reads it all the same
+        auto opening = std::async(std::launch::async, [&] { return MediaAsset::open(c.file); });
+        if (opening.wait_for(testing::sanitizerScaled(1000ms)) != std::future_status::ready) {
+            ADD_FAILURE() << "opening did not return within a second";
+            // Hand each blocked open of the FIFO a writer, and so its end, until the reader gives up.
+            while (opening.wait_for(10ms) != std::future_status::ready) {
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+            continue;
+        }
+        const auto asset = opening.get();
+        if (c.outcome == Outcome::refused || !asset) {
+            ASSERT_FALSE(asset);
+            EXPECT_EQ(asset.error().code, ReadCode::cannotOpen);
+            continue;
+        }
+        // What opens describes a video track whose first frame decodes.
+        auto reader = videoReader(half);
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(reader->frame(RationalTime::zero()));
+    }
 }
 
 } // namespace
