@@ -51,6 +51,12 @@ public:
 
     // Greater than 0 while playing.
     virtual float rate() const = 0;
+    virtual RationalTime currentTime() const = 0;
+    // Shows the frame at exactly that time (no tolerance either side). A newer seek interrupts an
+    // older one, whose completion then gets false.
+    virtual void seek(RationalTime time, std::function<void(bool finished)> completion = {}) = 0;
+    // The time one frame of the item is shown; none without an item.
+    virtual std::optional<RationalTime> frameDuration() const = 0;
     virtual void pause() = 0;
     // Seeks to the start play time and plays, when the item is ready; logs a failed player.
     virtual void startPlay() = 0;
@@ -71,10 +77,15 @@ public:
 
     // Stored under the key; an existing entry of the key is replaced. Entries outlive items.
     virtual void addTimeObserver(const QString& key, TimeObserver observer) = 0;
+    // Stored under a new key (a random UUID's text), which is returned.
+    QString addTimeObserver(TimeObserver observer);
+    // A key that is not registered changes nothing.
+    virtual void removeTimeObserver(const QString& key) = 0;
 
 signals:
     void rateChanged(float rate);
     void playerItemContextChanged(const corvane::WFAVPlayerItemContext& context);
+    void startPlayTimeChanged();
 };
 
 } // namespace corvane

@@ -83,6 +83,8 @@ public:
     bool append(const SampleBuffer& sample);
     void stopRecording(RationalTime time);
     void logAssetWriterError();
+    // A path of pictures: the screen's or the camera's.
+    bool isVideoPath() const;
 
 private:
     bool writerAheadFits() const;
@@ -91,7 +93,6 @@ private:
     void writerFailed();
     void keepWrittenPart();
     void finishedWriting();
-    bool isVideoPath() const;
 
     mutable std::recursive_mutex lockStateAccess_;
     State state_ = State::idle;

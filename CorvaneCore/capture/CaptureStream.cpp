@@ -30,18 +30,13 @@ bool isAfterZero(const RationalTime& time)
     return time.isNumeric() && time.value > 0;
 }
 
-bool isVideo(const CapturePath& path)
-{
-    return path.assetType == AssetType::mainVideo || path.assetType == AssetType::videoComment;
-}
-
 // The paths whose first samples make a take: its video, or the sound of a take without video. A
 // microphone beside a video may take seconds to give its first sound (a sound server's monitor
 // source does): it holds back neither the prepared report nor the start, and joins the take
 // when it delivers, its sound placed at its own times.
 bool leadsTheTake(const CapturePath& path, const CaptureStream::Paths& paths)
 {
-    return isVideo(path) || std::none_of(paths.begin(), paths.end(), [](const auto& each) { return isVideo(*each); });
+    return path.isVideoPath() || std::none_of(paths.begin(), paths.end(), [](const auto& each) { return each->isVideoPath(); });
 }
 
 bool everyLeadingPathIs(CapturePath::State state, const CaptureStream::Paths& paths)

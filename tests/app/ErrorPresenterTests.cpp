@@ -95,7 +95,17 @@ TEST_F(ErrorPresenterTest, CancellationsAreNeverShownFromAnyThread)
         EXPECT_EQ(shownError.error.description, errorDescription(ExportError::malfomatedDocument));
 }
 
-TEST(ErrorPresenterMessageBoxTest, ShowsAnApplicationModalBoxWithDescriptionAndReason)
+// The box itself, which the test programs otherwise write out instead of showing.
+class ErrorPresenterMessageBoxTest : public ::testing::Test {
+public:
+    void SetUp() override { previous_ = setErrorShower({}); }
+    void TearDown() override { setErrorShower(previous_); }
+
+private:
+    ErrorShower previous_;
+};
+
+TEST_F(ErrorPresenterMessageBoxTest, ShowsAnApplicationModalBoxWithDescriptionAndReason)
 {
     QString text, informative;
     Qt::WindowModality modality = Qt::NonModal;
@@ -117,7 +127,7 @@ TEST(ErrorPresenterMessageBoxTest, ShowsAnApplicationModalBoxWithDescriptionAndR
 
 // An error told while the work goes on: the call returns with the box up, the box holds up
 // nothing, and it goes once closed.
-TEST(ErrorPresenterMessageBoxTest, AnErrorToldWhileWorkGoesOnLeavesTheProgramGoing)
+TEST_F(ErrorPresenterMessageBoxTest, AnErrorToldWhileWorkGoesOnLeavesTheProgramGoing)
 {
     const auto boxes = [] {
         std::vector<QMessageBox*> found;

@@ -100,7 +100,12 @@ public:
     void setStartPlayTime(RationalTime) override {}
     WFAVPlayerItemContext playerItemContext() const override { return {}; }
     std::optional<QImage> currentFrameImage() const override { return std::nullopt; }
+    using WFAVPlayer::addTimeObserver;
     void addTimeObserver(const QString&, TimeObserver) override {}
+    void removeTimeObserver(const QString&) override {}
+    RationalTime currentTime() const override { return RationalTime::zero(); }
+    void seek(RationalTime, std::function<void(bool)>) override {}
+    std::optional<RationalTime> frameDuration() const override { return std::nullopt; }
     std::unique_ptr<FakePlayerItem> item;
 
 private:
