@@ -75,10 +75,13 @@ class CaptureStreamTest : public ::testing::Test {
 protected:
     // A stream's queues may keep it alive for a moment after the test lets go of it, and it
     // reaches into the fixture (its writers, inputs, key recorder and action log) until it is gone.
+    // A stream that has expired may still be in its destructor on another thread, turning the key
+    // recorder off: the services it holds go last, once that is done.
     void TearDown() override
     {
         EXPECT_TRUE(eventually([&] {
-            return std::ranges::all_of(streams, [](const auto& stream) { return stream.expired(); });
+            return std::ranges::all_of(streams, [](const auto& stream) { return stream.expired(); }) &&
+                   std::ranges::all_of(servicesHeld, [](const auto& held) { return held.expired(); });
         }));
     }
 
@@ -104,7 +107,9 @@ protected:
             screen = std::make_shared<FakeScreenInput>(display);
             return screen;
         };
-        services.temporaryDirectory = [this]() -> std::optional<std::filesystem::path> {
+        auto held = std::make_shared<char>();
+        servicesHeld.push_back(held);
+        services.temporaryDirectory = [this, held]() -> std::optional<std::filesystem::path> {
             if (!folders) return std::nullopt;
             auto folder = std::filesystem::path(folder_.path().toStdString()) / std::to_string(folderCount++);
             std::filesystem::create_directories(folder);
@@ -173,6 +178,7 @@ protected:
     KeyDownEventsRecorder* keyRecorder = &keys;
     ActionLog log;
     std::vector<std::weak_ptr<CaptureStream>> streams;
+    std::vector<std::weak_ptr<char>> servicesHeld;
     std::unique_ptr<KeyDownEventsRecorder> slowKeys; // outlives the streams, which TearDown waits for
 };
 
