@@ -171,8 +171,11 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
     // The new content takes the current look; what belonged to the old content does not come along.
     SnapshotSettings settings = document_ ? document_->snapshotSettings() : document->snapshotSettings();
     settings.resetContentAttributes();
-    if (const auto* movie = std::get_if<MovieContent>(&content); movie && settings.movieAttributes)
+    // A look stored without movie attributes is shown with their defaults: the new movie starts from them.
+    if (const auto* movie = std::get_if<MovieContent>(&content)) {
+        if (!settings.movieAttributes) settings.movieAttributes = MovieAttributes();
         settings.movieAttributes->showVideoComment = movie->hasComment();
+    }
     // A text too large for its snapshot is refused before it is kept: a document of it could
     // never be shown, and would be rendered again at every start.
     if (const auto* text = std::get_if<QString>(&content)) {
