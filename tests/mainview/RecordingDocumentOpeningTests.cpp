@@ -1,21 +1,32 @@
 // Opening the package of a recording: the document is shown as it was stored, and the movie is
 // composed once, from its own files, before its preview is built.
 
+#include "Corvane/controls/WFInfosView.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/MovieCompositorOf.h"
+#include "tests/support/SanitizerScaled.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -65,6 +76,42 @@ std::map<fs::path, std::string> packageFiles(const fs::path& package)
     }
     return files;
 }
+
+// Notes whether the main thread is still busy a second after it started; from then on it hands a
+// FIFO a writer now and then, so that a reader blocked on it ends and the test with it.
+class Watchdog {
+public:
+    explicit Watchdog(std::optional<fs::path> fifo)
+        : thread_([this, fifo = std::move(fifo)] {
+              using namespace std::chrono_literals;
+              if (finished_.wait_for(testing::sanitizerScaled(1000ms)) == std::future_status::ready) return;
+              late_ = true;
+              while (finished_.wait_for(10ms) != std::future_status::ready)
+                  if (fifo)
+                      if (const int writer = ::open(fifo->c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) ::close(writer);
+          })
+    {
+    }
+    ~Watchdog() { finish(); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    // True when the work took longer than the second.
+    bool finish()
+    {
+        if (thread_.joinable()) {
+            done_.set_value();
+            thread_.join();
+        }
+        return late_;
+    }
+
+private:
+    std::promise<void> done_;
+    std::shared_future<void> finished_ = done_.get_future().share();
+    std::atomic<bool> late_ = false;
+    std::thread thread_;
+};
 
 class RecordingDocumentOpeningTest : public ::testing::Test {
 protected:
@@ -167,6 +214,46 @@ TEST_F(RecordingDocumentOpeningTest, OpensAsStoredAndComposesTheMovieOnceFromIts
         CorvaneDocument::waitForSaves();
         QCoreApplication::processEvents();
         EXPECT_EQ(packageFiles(recording), stored) << "opening writes nothing";
+    }
+}
+
+// A recording whose movie cannot be read opens at once, and the reason is told where the movie
+// would be shown.
+TEST_F(RecordingDocumentOpeningTest, AMovieThatCannotBeReadIsToldAtOnce)
+{
+    enum class Damage { missing, cutShort, locked, fifo };
+    const struct {
+        const char* name;
+        Damage damage;
+    } cases[] = {
+        {"a missing movie", Damage::missing},
+        {"a movie cut short", Damage::cutShort},
+        {"a movie of mode 000", Damage::locked},
+        {"a FIFO in the movie's place", Damage::fifo},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.damage == Damage::locked && ::geteuid() == 0) continue; // the superuser reads it all the same
+        const auto document = open(recordingPackage(QStringLiteral("Damaged %1.corvaneSnapshot").arg(++index)));
+        const auto movie = std::get<MovieContent>(document->resolvedContent()).mainVideoAssetUrl;
+        ASSERT_TRUE(movie);
+        const fs::path file = movie->toLocalFile().toStdString();
+        switch (c.damage) {
+        case Damage::missing: fs::remove(file); break;
+        case Damage::cutShort: fs::resize_file(file, fs::file_size(file) / 2); break;
+        case Damage::locked: fs::permissions(file, fs::perms::none); break;
+        case Damage::fifo:
+            fs::remove(file);
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            break;
+        }
+
+        Watchdog watchdog(c.damage == Damage::fifo ? std::optional(file) : std::nullopt);
+        editor.showDocument(document, true);
+        EXPECT_FALSE(watchdog.finish()) << "opening waited";
+        EXPECT_EQ(editor.contentInfosView->textField()->text(),
+                  QStringLiteral("The movie cannot be shown: its recording could not be read."));
     }
 }
 
