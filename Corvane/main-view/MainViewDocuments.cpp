@@ -15,7 +15,22 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace corvane {
+namespace {
+
+// A document's own settings go into the settings object without its change handling: they are
+// the document's already, so there is nothing to store, undo or save, and the preview is built
+// once the movie is loaded rather than from what the compositor held before.
+void loadDocumentSettings(SettingsObject& object, const SnapshotSettings& settings)
+{
+    SettingsObject::ChangeCallback actions = std::exchange(object.settingsChangesActions, nullptr);
+    object.update(settings);
+    object.settingsChangesActions = std::move(actions);
+}
+
+} // namespace
 
 void MainViewController::useDocumentsManager(DocumentsManager& manager)
 {
@@ -85,7 +100,7 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     const SnapshotSettings settings = document_ ? document_->snapshotSettings() : SnapshotSettings();
     tellWhatWasLeftOut();
     settingsUndo_.disableUndoRegistration(document_);
-    settingsObject.update(settings);
+    loadDocumentSettings(settingsObject, settings);
     settingsObject.document = document_;
     settingsUndo_.enableUndoRegistration();
 
@@ -156,8 +171,11 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
     // The new content takes the current look; what belonged to the old content does not come along.
     SnapshotSettings settings = document_ ? document_->snapshotSettings() : document->snapshotSettings();
     settings.resetContentAttributes();
-    if (const auto* movie = std::get_if<MovieContent>(&content); movie && settings.movieAttributes)
+    // A look stored without movie attributes is shown with their defaults: the new movie starts from them.
+    if (const auto* movie = std::get_if<MovieContent>(&content)) {
+        if (!settings.movieAttributes) settings.movieAttributes = MovieAttributes();
         settings.movieAttributes->showVideoComment = movie->hasComment();
+    }
     // A text too large for its snapshot is refused before it is kept: a document of it could
     // never be shown, and would be rendered again at every start.
     if (const auto* text = std::get_if<QString>(&content)) {

@@ -7,6 +7,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
+#include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "commons/logging/AppLogger.h"
@@ -29,6 +30,14 @@ RationalTime half(const RationalTime& time)
     return RationalTime(time.value / 2, time.timeScale);
 }
 
+// The look as the editor shows it: the settings object's over the document's record. The two are
+// the same after every change; a document just opened keeps its record as it was stored, which
+// may lack what the settings object fills in (a movie's attributes, for one).
+SnapshotSettings shownSettings(CorvaneDocument& document, const SettingsObject& settingsObject)
+{
+    return settingsWithEdits(document.snapshotSettings(), settingsObject.snapshotSettings());
+}
+
 } // namespace
 
 void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes,
@@ -36,7 +45,7 @@ void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& 
                                        const std::optional<MovieAttributes>& tempMovieAttributes)
 {
     if (!document_) return;
-    const SnapshotSettings settings = document_->snapshotSettings();
+    const SnapshotSettings settings = shownSettings(*document_, settingsObject);
     // Each value whole from the first source that has one; the stored look as stored.
     const SnapshotAttributes snapshotAttributes = temporarySnapshotAttributes.value_or(
         presetPreview_.value_or(settings.snapshotAttributes.value_or(SnapshotAttributes())));
@@ -126,7 +135,7 @@ void MainViewController::loadMovieContent()
         showPlayerItemContext(moviePlayer_->playerItemContext());
         return;
     }
-    const SnapshotSettings settings = document_->snapshotSettings();
+    const SnapshotSettings settings = shownSettings(*document_, settingsObject);
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
     compositor->setMovieAttributes(settings.movieAttributes);
     const auto updated = compositor->update(*movie);

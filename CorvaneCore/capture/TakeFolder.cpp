@@ -1,5 +1,7 @@
 #include "CorvaneCore/capture/TakeFolder.h"
 
+#include "platform/system/RegularFile.h"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -8,7 +10,7 @@ namespace corvane {
 
 namespace {
 // A manifest names four files: anything much larger is not one.
-constexpr std::streamsize largestManifest = 64 * 1024;
+constexpr qint64 largestManifest = 64 * 1024;
 } // namespace
 
 bool writeTakeManifest(const std::filesystem::path& folder, const TakeFiles& files)
@@ -22,12 +24,10 @@ bool writeTakeManifest(const std::filesystem::path& folder, const TakeFiles& fil
 
 TakeFiles readTakeManifest(const std::filesystem::path& folder)
 {
-    std::ifstream in(folder / takeManifestName, std::ios::binary);
-    if (!in) return {};
-    std::string text(std::size_t(largestManifest), '\0');
-    in.read(text.data(), largestManifest);
-    text.resize(std::size_t(in.gcount()));
-    const auto manifest = nlohmann::json::parse(text, nullptr, false);
+    // Read as every outside file is: a FIFO in its place would block the start-up scan for ever.
+    const auto text = readRegularFile(folder / takeManifestName, largestManifest);
+    if (!text) return {};
+    const auto manifest = nlohmann::json::parse(text->begin(), text->end(), nullptr, false);
     if (!manifest.is_object()) return {};
     TakeFiles files;
     for (const auto& [key, value] : manifest.items()) {

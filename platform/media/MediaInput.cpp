@@ -1,15 +1,12 @@
 #include "platform/media/MediaInput.h"
 
 #include "platform/media/MovieBoxes.h"
+#include "platform/system/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -84,16 +81,20 @@ AVIOContext* limitedInput(const std::filesystem::path& file, std::int64_t length
 }
 
 // Zero when the path names a regular file that can be opened for reading; FFmpeg's error number
-// otherwise. Opening does not wait: a FIFO without a writer, or a device, would block every read
-// of the file, and neither is a movie.
+// otherwise. A FIFO without a writer, or a device, would block every read of the file, and
+// neither is a movie.
 int regularFileError(const std::filesystem::path& file)
 {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) return AVERROR(errno);
-    struct stat status {};
-    const int error = ::fstat(descriptor, &status) != 0 ? AVERROR(errno) : S_ISREG(status.st_mode) ? 0 : AVERROR(EINVAL);
-    ::close(descriptor);
-    return error;
+    int systemError = EIO;
+    const auto opened = openRegularFile(file, &systemError);
+    if (opened) return 0;
+    switch (opened.error()) {
+    case RegularFileError::notFound: return AVERROR(ENOENT);
+    case RegularFileError::notRegularFile: return AVERROR(EINVAL);
+    case RegularFileError::unreadable:
+    case RegularFileError::tooLarge: break;
+    }
+    return AVERROR(systemError);
 }
 
 } // namespace

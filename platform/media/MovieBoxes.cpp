@@ -1,23 +1,56 @@
 #include "platform/media/MovieBoxes.h"
 
+#include "platform/system/RegularFile.h"
+
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cerrno>
+#include <functional>
 #include <string>
 
-namespace corvane {
+#include <unistd.h>
 
-std::optional<std::int64_t> wholeBoxesLength(std::istream& in, std::int64_t fileSize)
+namespace corvane {
+namespace {
+
+using BoxHeader = std::array<unsigned char, 16>;
+// Reads `count` bytes (16 at most) at an offset into the header; gives the number read, fewer at
+// the end of the file or on a failure.
+using HeaderReader = std::function<std::int64_t(std::int64_t at, BoxHeader& header, std::int64_t count)>;
+
+HeaderReader streamReader(std::istream& in)
+{
+    return [&in](std::int64_t at, BoxHeader& header, std::int64_t count) -> std::int64_t {
+        in.clear();
+        in.seekg(at);
+        in.read(reinterpret_cast<char*>(header.data()), count);
+        return in.gcount();
+    };
+}
+
+HeaderReader descriptorReader(int descriptor)
+{
+    return [descriptor](std::int64_t at, BoxHeader& header, std::int64_t count) {
+        std::int64_t got = 0;
+        while (got < count) {
+            const ssize_t read = ::pread(descriptor, header.data() + got, std::size_t(count - got), off_t(at + got));
+            if (read < 0 && errno == EINTR) continue;
+            if (read <= 0) break;
+            got += read;
+        }
+        return got;
+    };
+}
+
+std::optional<std::int64_t> wholeBoxesLength(const HeaderReader& read, std::int64_t fileSize)
 {
     std::int64_t at = 0;
     std::int64_t previousStart = 0;
     std::string previousType;
     while (at + 8 <= fileSize) {
-        std::array<unsigned char, 16> header{};
-        in.clear();
-        in.seekg(at);
-        in.read(reinterpret_cast<char*>(header.data()), std::min<std::int64_t>(16, fileSize - at));
-        if (in.gcount() < 8) return std::nullopt; // shorter than it said: FFmpeg judges it
+        BoxHeader header{};
+        if (read(at, header, std::min<std::int64_t>(16, fileSize - at)) < 8)
+            return std::nullopt; // shorter than it said: FFmpeg judges it
         const std::string type(reinterpret_cast<const char*>(header.data()) + 4, 4);
         if (at == 0 && type != "ftyp") return std::nullopt;
         std::uint64_t size = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16) |
@@ -39,32 +72,18 @@ std::optional<std::int64_t> wholeBoxesLength(std::istream& in, std::int64_t file
     return at;
 }
 
-std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file)
+bool holdsMovieSamples(const HeaderReader& read, std::int64_t size)
 {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    const std::int64_t size = in.tellg();
-    if (size < 0) return std::nullopt;
-    return wholeBoxesLength(in, size);
-}
-
-bool holdsMovieSamples(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::int64_t size = in.tellg();
     bool header = false;
     bool data = false;
     for (std::int64_t at = 0; at + 8 <= size;) {
-        std::array<unsigned char, 16> bytes{};
-        in.clear();
-        in.seekg(at);
-        in.read(reinterpret_cast<char*>(bytes.data()), std::min<std::int64_t>(16, size - at));
-        if (in.gcount() < 8) break;
+        BoxHeader bytes{};
+        const std::int64_t got = read(at, bytes, std::min<std::int64_t>(16, size - at));
+        if (got < 8) break;
         const std::string type(reinterpret_cast<const char*>(bytes.data()) + 4, 4);
         std::uint64_t length = (std::uint64_t(bytes[0]) << 24) | (std::uint64_t(bytes[1]) << 16) |
                                (std::uint64_t(bytes[2]) << 8) | bytes[3];
-        if (length == 1 && in.gcount() == 16) {
+        if (length == 1 && got == 16) {
             length = 0;
             for (std::size_t index = 8; index < 16; ++index) length = (length << 8) | bytes[index];
         }
@@ -75,6 +94,29 @@ bool holdsMovieSamples(const std::filesystem::path& file)
         at += std::int64_t(length);
     }
     return header && data;
+}
+
+} // namespace
+
+std::optional<std::int64_t> wholeBoxesLength(std::istream& in, std::int64_t fileSize)
+{
+    return wholeBoxesLength(streamReader(in), fileSize);
+}
+
+// Opened as every outside file is: what is not a regular file (a FIFO left in the takes folder,
+// a device) is no movie, and would block the reader for ever.
+std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file)
+{
+    const auto opened = openRegularFile(file);
+    if (!opened) return std::nullopt;
+    return wholeBoxesLength(descriptorReader(opened->descriptor.get()), opened->size);
+}
+
+bool holdsMovieSamples(const std::filesystem::path& file)
+{
+    const auto opened = openRegularFile(file);
+    if (!opened) return false;
+    return holdsMovieSamples(descriptorReader(opened->descriptor.get()), opened->size);
 }
 
 } // namespace corvane

@@ -17,5 +17,6 @@ std::optional<std::int64_t> wholeBoxesLength(const std::filesystem::path& file);
 // Whether the file's whole top-level boxes hold a movie header and media data: a movie that
 // plays, regular or written in fragments. What follows the last whole box is not read.
 bool holdsMovieSamples(const std::filesystem::path& file);
+// Both answer at once for a path that is no regular file or cannot be read: none, and false.
 
 } // namespace corvane

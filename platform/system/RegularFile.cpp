@@ -19,38 +19,27 @@ RegularFileError openError(int error, int* systemError)
     return RegularFileError::unreadable;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
-    ~Descriptor()
-    {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-    int get() const { return descriptor_; }
+} // namespace
 
-private:
-    int descriptor_;
-};
+FileDescriptor::~FileDescriptor()
+{
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
 
-// The open descriptor of a regular file, with its status.
-std::expected<Descriptor, RegularFileError> openRegular(const std::filesystem::path& path, struct stat& status,
-                                                       int* systemError = nullptr)
+FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+std::expected<OpenRegularFile, RegularFileError> openRegularFile(const std::filesystem::path& path, int* systemError)
 {
     const char* name = path.c_str();
+    struct stat status {};
     if (::stat(name, &status) != 0) return std::unexpected(openError(errno, systemError));
     if (!S_ISREG(status.st_mode)) return std::unexpected(RegularFileError::notRegularFile);
-    Descriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    FileDescriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) return std::unexpected(openError(errno, systemError));
     if (::fstat(file.get(), &status) != 0) return std::unexpected(openError(errno, systemError));
     if (!S_ISREG(status.st_mode)) return std::unexpected(RegularFileError::notRegularFile);
-    return file;
+    return OpenRegularFile{std::move(file), std::int64_t(status.st_size)};
 }
-
-} // namespace
 
 std::string errorDescription(RegularFileError error)
 {
@@ -66,16 +55,15 @@ std::string errorDescription(RegularFileError error)
 std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path, qint64 maximumBytes,
                                                             int* systemError)
 {
-    struct stat status {};
-    const auto file = openRegular(path, status, systemError);
+    const auto file = openRegularFile(path, systemError);
     if (!file) return std::unexpected(file.error());
-    if (status.st_size > maximumBytes) return std::unexpected(RegularFileError::tooLarge);
+    if (file->size > maximumBytes) return std::unexpected(RegularFileError::tooLarge);
 
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(status.st_size));
+    bytes.reserve(static_cast<qsizetype>(file->size));
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t count = ::read(file->get(), buffer, sizeof buffer);
+        const ssize_t count = ::read(file->descriptor.get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             if (systemError) *systemError = errno;
@@ -119,8 +107,7 @@ int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes)
 
 std::expected<void, RegularFileError> checkRegularFile(const std::filesystem::path& path)
 {
-    struct stat status {};
-    const auto file = openRegular(path, status);
+    const auto file = openRegularFile(path);
     if (!file) return std::unexpected(file.error());
     return {};
 }

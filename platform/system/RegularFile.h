@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,30 @@ std::string errorDescription(RegularFileError error);
 std::expected<QByteArray, RegularFileError> readRegularFile(const std::filesystem::path& path,
                                                             qint64 maximumBytes = qint64(1) << 30,
                                                             int* systemError = nullptr);
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    int get() const { return descriptor_; }
+
+private:
+    int descriptor_;
+};
+
+// A regular file opened for reading with the same checks, and its length in bytes when opened:
+// for readers that read parts of a file at chosen offsets rather than the whole of it.
+struct OpenRegularFile {
+    FileDescriptor descriptor;
+    std::int64_t size = 0;
+};
+std::expected<OpenRegularFile, RegularFileError> openRegularFile(const std::filesystem::path& path,
+                                                                 int* systemError = nullptr);
 
 // Writes every byte to an open descriptor, going on after interruptions and short writes: 0, or
 // the error number of the failure.

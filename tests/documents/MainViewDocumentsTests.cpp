@@ -407,20 +407,25 @@ TEST_F(MainViewDocumentsTest, NewContentOfAMovieSetsTheVideoCommentFlagAndACurre
     struct Case {
         const char* name;
         MovieContent content;
+        bool lookHasMovieAttributes;
         bool expected;
     };
     const std::vector<Case> cases = {
-        {"audio comment", MovieContent(url("main.mov"), url("voice.m4a"), std::nullopt, std::nullopt), true},
-        {"no comment", MovieContent(url("main.mov"), std::nullopt, std::nullopt, std::nullopt), false},
+        {"audio comment", MovieContent(url("main.mov"), url("voice.m4a"), std::nullopt, std::nullopt), true, true},
+        {"no comment", MovieContent(url("main.mov"), std::nullopt, std::nullopt, std::nullopt), true, false},
+        {"no comment, from a look without movie attributes",
+         MovieContent(url("main.mov"), std::nullopt, std::nullopt, std::nullopt), false, false},
     };
     for (const Case& movieCase : cases) {
         SCOPED_TRACE(movieCase.name);
         SnapshotSettings look = view.document()->snapshotSettings();
         look.movieAttributes = MovieAttributes();
         look.movieAttributes->showVideoComment = !movieCase.expected;
+        if (!movieCase.lookHasMovieAttributes) look.movieAttributes.reset();
         view.document()->setSnapshotSettings(look);
         view.newDocumentWithContent(movieCase.content);
         EXPECT_EQ(view.document()->contentData().contentType, ContentType::video);
+        ASSERT_TRUE(view.document()->snapshotSettings().movieAttributes);
         EXPECT_EQ(view.document()->snapshotSettings().movieAttributes->showVideoComment, movieCase.expected);
     }
 

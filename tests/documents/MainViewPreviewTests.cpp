@@ -254,7 +254,7 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
     EXPECT_EQ(document->snapshotSettings().snapshotAttributes->imageAttributes.padding, Padding(30));
 
     view.showDocument(makeDocument(ContentType::text), true);
-    EXPECT_TRUE(view.saveTimer().isActive()) << "now for the document shown";
+    EXPECT_FALSE(view.saveTimer().isActive()) << "the document shown has nothing to save; the one left is written";
     ASSERT_TRUE(testing::waitFor([&] {
         QThreadPool::globalInstance()->waitForDone(10);
         auto reread = SnapshotSettings::read(package / "snapshotSettings.json");

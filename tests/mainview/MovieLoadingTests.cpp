@@ -48,20 +48,36 @@ TEST_F(MovieLoadingTest, EachLoadResetsThePlayerAndInstallsOneNewItemAtTimeZero)
     EXPECT_EQ(player.startPlayTime(), RationalTime::zero());
 }
 
+// A record stored without movie attributes is composed with those the editor shows for it: the
+// compositor cannot compose a movie without them.
 TEST_F(MovieLoadingTest, TheDocumentsLookGoesToTheCompositor)
 {
-    auto document = makeDocument(ContentType::video);
-    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
-    ASSERT_TRUE(settings.snapshotAttributes.has_value());
-    document->setSnapshotSettings(settings);
-    editor.showDocument(document, false);
-    // The preview that follows a shown document fills in its own defaults: load once more alone.
-    testing::movieCompositorOf(editor).setSnapshotAttributes(std::nullopt);
-    testing::movieCompositorOf(editor).setMovieAttributes(MovieAttributes());
-    editor.loadMovieContent();
-    EXPECT_TRUE(testing::movieCompositorOf(editor).snapshotAttributes().has_value());
-    EXPECT_EQ(testing::movieCompositorOf(editor).movieAttributes().has_value(),
-              document->snapshotSettings().movieAttributes.has_value());
+    MovieAttributes withoutComment;
+    withoutComment.showVideoComment = false;
+    const struct {
+        const char* name;
+        std::optional<MovieAttributes> stored;
+        bool showVideoComment;
+    } cases[] = {
+        {"stored with movie attributes", withoutComment, false},
+        {"stored without", std::nullopt, MovieAttributes().showVideoComment},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto document = makeDocument(ContentType::video);
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        ASSERT_TRUE(settings.snapshotAttributes.has_value());
+        settings.movieAttributes = c.stored;
+        document->setSnapshotSettings(settings);
+        editor.showDocument(document, false);
+        // The preview that follows a shown document fills in its own defaults: load once more alone.
+        testing::movieCompositorOf(editor).setSnapshotAttributes(std::nullopt);
+        testing::movieCompositorOf(editor).setMovieAttributes(std::nullopt);
+        editor.loadMovieContent();
+        EXPECT_TRUE(testing::movieCompositorOf(editor).snapshotAttributes().has_value());
+        ASSERT_TRUE(testing::movieCompositorOf(editor).movieAttributes().has_value());
+        EXPECT_EQ(testing::movieCompositorOf(editor).movieAttributes()->showVideoComment, c.showVideoComment);
+    }
 }
 
 // A recording whose main video is missing cannot be composed: the player gets the empty

@@ -145,14 +145,14 @@ TEST(SnapshotSettingsViewControllerTest, AfterASwitchTheSidebarEditsTheShownDocu
     view.showDocument(b, true);
     CorvaneDocument::waitForSaves();
     const auto aBefore = filesOf("a.corvaneSnapshot");
-    const double aPadding = a->snapshotSettings().snapshotAttributes->imageAttributes.padding.top;
+    const std::string aSettings = a->snapshotSettings().propertyList().value_or("");
 
     auto* image = qobject_cast<ImageSettingsView*>(sidebar.snapshotSettingsViewController()->imageSettingsPane->view);
     ASSERT_TRUE(image);
     testing::userSlide(*image->paddingSliderView->slider, 120);
     EXPECT_NEAR(b->snapshotSettings().snapshotAttributes->imageAttributes.padding.top, 120, 0.05);
     EXPECT_EQ(b->undoManager().count(), 1);
-    EXPECT_EQ(a->snapshotSettings().snapshotAttributes->imageAttributes.padding.top, aPadding);
+    EXPECT_TRUE(a->snapshotSettings().propertyList().value_or("") == aSettings) << "A keeps its look";
     EXPECT_EQ(a->undoManager().count(), 0);
     view.saveDocumentInBackground();
     CorvaneDocument::waitForSaves();

@@ -1,9 +1,20 @@
 #include "platform/media/MovieBoxes.h"
 
+#include "tests/support/SanitizerScaled.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -53,6 +64,63 @@ TEST(MovieBoxes, FindsWhereTheWholeBoxesOfACutFileEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(scan(c.bytes), c.length);
+    }
+}
+
+// Whatever lies at the path is answered at once: what is no regular file, or cannot be read,
+// holds no movie. A FIFO without a writer would block a reader that opened it for ever.
+TEST(MovieBoxes, APathThatIsNoReadableFileIsAnsweredAtOnce)
+{
+    using namespace std::chrono_literals;
+    namespace fs = std::filesystem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path root = folder.path().toStdString();
+    const std::string head = box("ftyp", 8) + box("moov", 20);
+    const std::string fragment = box("moof", 12) + box("mdat", 40);
+    const auto write = [&](const char* name, const std::string& bytes) {
+        std::ofstream(root / name, std::ios::binary) << bytes;
+        return root / name;
+    };
+    const fs::path whole = write("whole.mp4", head + fragment);
+    const fs::path cut = write("cut.mp4", head + fragment + fragment.substr(0, 30));
+    const fs::path locked = write("locked.mp4", head + fragment);
+    fs::permissions(locked, fs::perms::none);
+    const fs::path fifo = root / "pipe.mp4";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    const struct {
+        const char* name;
+        fs::path path;
+        std::optional<std::int64_t> wholeLength;
+        bool samples;
+    } cases[] = {
+        {"a whole movie", whole, std::nullopt, true},
+        {"a movie cut short", cut, std::int64_t(head.size() + fragment.size()), true},
+        {"a FIFO without a writer", fifo, std::nullopt, false},
+        {"a folder", root, std::nullopt, false},
+        {"a device", "/dev/zero", std::nullopt, false},
+        {"a missing file", root / "missing.mp4", std::nullopt, false},
+        {"a file of mode 000", locked, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == locked && ::geteuid() == 0) continue; // the superuser reads it all the same
+        auto answer = std::async(std::launch::async, [&] {
+            return std::pair(wholeBoxesLength(c.path), holdsMovieSamples(c.path));
+        });
+        if (answer.wait_for(testing::sanitizerScaled(1000ms)) != std::future_status::ready) {
+            ADD_FAILURE() << "no answer within a second";
+            // Hand each blocked open of the FIFO a writer, and so its end, until the reader gives up.
+            while (answer.wait_for(10ms) != std::future_status::ready) {
+                const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            }
+            continue;
+        }
+        const auto [length, samples] = answer.get();
+        EXPECT_EQ(length, c.wholeLength);
+        EXPECT_EQ(samples, c.samples);
     }
 }
 

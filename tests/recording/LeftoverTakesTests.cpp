@@ -2,15 +2,20 @@
 // removed, and which are never touched (another running instance's, folders not named as ours).
 #include "Corvane/recording/LeftoverTakes.h"
 #include "commons/files/TemporaryFolders.h"
+#include "tests/support/SanitizerScaled.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <sstream>
 
 namespace corvane {
@@ -137,6 +142,37 @@ TEST_F(LeftoverTakesTest, RemovesOnlyTakeFoldersOfOursAndSetsCommentsAside)
     EXPECT_NE(aside, comments);
     EXPECT_TRUE(fs::exists(aside / "audioComment-file"));
     EXPECT_TRUE(collectLeftoverTakes(base).empty()) << "a take set aside is not taken up again";
+}
+
+// A FIFO where a take's manifest or movie should be is no file of the take, and the scan at start
+// never waits for a writer to come to it.
+TEST_F(LeftoverTakesTest, AFifoInATakeNeverHoldsUpTheScan)
+{
+    using namespace std::chrono_literals;
+    const fs::path pipedManifest = folder(ended, "100", "Aaaaaa");
+    const fs::path manifestFifo = pipedManifest / std::string(takeManifestName);
+    ASSERT_EQ(::mkfifo(manifestFifo.c_str(), 0600), 0);
+    const fs::path pipedMovie = folder(ended, "100", "Bbbbbb");
+    const fs::path movieFifo = pipedMovie / "mainVideo-file";
+    ASSERT_EQ(::mkfifo(movieFifo.c_str(), 0600), 0);
+    write(pipedMovie / "audioComment-file", cutShortMovie);
+    ASSERT_TRUE(writeTakeManifest(pipedMovie, {{AssetType::mainVideo, movieFifo},
+                                               {AssetType::audioComment, pipedMovie / "audioComment-file"}}));
+
+    auto scan = std::async(std::launch::async, [&] { return collectLeftoverTakes(base); });
+    if (scan.wait_for(testing::sanitizerScaled(1000ms)) != std::future_status::ready) {
+        ADD_FAILURE() << "the scan did not end within a second";
+        // Hand each blocked open of a FIFO a writer, and so its end, until the scan is over.
+        while (scan.wait_for(10ms) != std::future_status::ready)
+            for (const fs::path& fifo : {manifestFifo, movieFifo})
+                if (const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); writer >= 0) ::close(writer);
+        return;
+    }
+    const auto takes = scan.get();
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0].folder, pipedMovie);
+    EXPECT_EQ(takes[0].files, (TakeFiles{{AssetType::audioComment, pipedMovie / "audioComment-file"}}));
+    EXPECT_FALSE(fs::exists(pipedManifest)) << "a folder without a take is removed as an empty one is";
 }
 
 // The files a stream names in its folder, read back; a name leading out of the folder is not.
