@@ -5,7 +5,8 @@
 #include "Corvane/timeline/TimelineView.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 
-#include <QMouseEvent>
+#include <QGuiApplication>
+#include <QHoverEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -20,7 +21,9 @@ MovieTrackContainerView::~MovieTrackContainerView() { removePlayerTimeObserver()
 void MovieTrackContainerView::setupViews()
 {
     setAccessibleName(tr("Movie tracks"));
-    setMouseTracking(true);
+    // Hover moves reach the container over its rows and ruler too, each row keeping its own
+    // mouse events.
+    setAttribute(Qt::WA_Hover);
     stackView_ = new QVBoxLayout(this);
     stackView_->setContentsMargins(0, 0, 0, 0);
     stackView_->setSpacing(0);
@@ -157,11 +160,19 @@ void MovieTrackContainerView::enterEvent(QEnterEvent* event)
     movingCursor_->setVisible(player() && !isPlaying());
 }
 
-void MovieTrackContainerView::mouseMoveEvent(QMouseEvent* event)
+bool MovieTrackContainerView::event(QEvent* event)
 {
-    if (!player() || isPlaying()) return MovieTrackView::mouseMoveEvent(event);
+    if (event->type() == QEvent::HoverMove) hoverMoved(static_cast<QHoverEvent*>(event)->position().x());
+    return MovieTrackView::event(event);
+}
+
+void MovieTrackContainerView::hoverMoved(double x)
+{
+    // A drag (of a marker, of a segment) is no hover.
+    if (!player() || isPlaying() || timelineView_->dragMarkerInfos() || QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
     movingCursor_->show();
-    player()->seek(time(event->position().x()));
+    player()->seek(time(x));
     updateMovingCursor();
 }
 

@@ -66,11 +66,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     void setupViews();
+    // Paused: the player shows the frame under the pointer, exactly.
+    void hoverMoved(double x);
     void observePlayer();
     void registerTimeObserver();
     void removePlayerTimeObserver();
