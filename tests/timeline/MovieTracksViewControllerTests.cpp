@@ -1,3 +1,4 @@
+#include "Corvane/controls/WFScrollView.h"
 #include "Corvane/services/AppState.h"
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/services/NotificationsObserver.h"
@@ -18,6 +19,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -285,6 +288,20 @@ TEST_F(TimelineTest, HoveringScrubsExactlyWhilePausedAndReturnsOnLeaving)
     QApplication::sendEvent(&container, &leave);
     EXPECT_EQ(player.seeks.back(), RationalTime(1, 2));
     EXPECT_TRUE(container.movingCursor()->isHidden());
+}
+
+TEST_F(TimelineTest, APlainWheelOverTheRowsScrollsSideways)
+{
+    player.setDuration(RationalTime(60, 1));
+    QApplication::processEvents();
+    // Where a wheel over a row ends up: the rows leave it to the scroll view (only the platform's
+    // own wheel events travel up to it).
+    QWidget* viewport = tracks.scrollView()->viewport();
+    QWheelEvent wheel(QPointF(100, 10), viewport->mapToGlobal(QPointF(100, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(tracks.scrollView()->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(tracks.scrollView()->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(TimelineTest, CursorsLetClicksThrough)
