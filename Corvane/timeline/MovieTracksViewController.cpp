@@ -305,8 +305,10 @@ MarkerTime MovieTracksViewController::timelineViewIsDragging(TimelineView&, Mark
 void MovieTracksViewController::timelineViewDidEndDragging(TimelineView&, MarkerView& marker)
 {
     const MarkerTime time = marker.time();
-    // One write at release, and none when the stored value would not change.
-    if (marker.identifier() == beginMarkerIdentifier && settingsObject_) {
+    // One write at release, and none when the stored value would not change. Without a known
+    // duration the range cannot be told apart from the movie's: nothing is stored.
+    const bool durationKnown = duration() && duration()->isNumeric();
+    if (marker.identifier() == beginMarkerIdentifier && settingsObject_ && durationKnown) {
         const auto startTime = TimelineRules::storedStartTime(time);
         if (startTime && *startTime != settingsObject_->startTime()) settingsObject_->setStartTime(*startTime);
     } else if (marker.identifier() == endMarkerIdentifier && settingsObject_) {

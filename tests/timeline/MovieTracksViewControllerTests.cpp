@@ -144,6 +144,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"EndOneFrameBeforeTheDuration", 0, "EndMarker", 385, {385 + 558.6667}, 0, 7190}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(TimelineWithoutPlayerTest, MarkerDragsStoreNothing)
+{
+    SettingsObject settings;
+    settings.setStartTime(600);
+    int writes = 0;
+    QObject::connect(&settings, &SettingsObject::startTimeChanged, [&] { ++writes; });
+    QObject::connect(&settings, &SettingsObject::endTimeChanged, [&] { ++writes; });
+    MovieTracksViewController tracks;
+    tracks.setSettingsObject(&settings);
+    tracks.propagateSettingsObject();
+    tracks.setEditMode(true);
+    tracks.updateMarkersVisibility();
+    tracks.resize(1400, 260);
+    tracks.show();
+    QApplication::processEvents();
+    TimelineView* ruler = tracks.movieTrackContainerView()->timelineView();
+    const int rightEnd = ruler->width();
+    EXPECT_EQ(tracks.endMarker()->geometry().right() + 1, rightEnd) << "no end known: the ruler's right end";
+    for (double x : {95.0, rightEnd - 15.0}) {
+        sendMouse(ruler, QEvent::MouseButtonPress, {x, 10});
+        sendMouse(ruler, QEvent::MouseMove, {x - 40, 10});
+        sendMouse(ruler, QEvent::MouseButtonRelease, {x - 40, 10});
+    }
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(settings.startTime(), 600);
+    EXPECT_EQ(settings.endTime(), 0);
+}
+
 TEST_F(TimelineTest, AClickBesideTheMarkersSeeksAndSetsTheStartPlayTime)
 {
     // Outside edit mode the begin marker is hidden: a click on it seeks.
