@@ -55,6 +55,7 @@ void TimelineView::paintEvent(QPaintEvent* event)
     QFont font = this->font();
     font.setPixelSize(qRound(systemFontSize(ControlSize::small)));
     painter.setFont(font);
+    painter.setPen(Qt::white);
     const double baseline = h - 2 - QFontMetricsF(font).descent();
     for (std::size_t n = 0; n < ticks.size(); ++n)
         painter.drawText(QPointF(ticks[n] + 2, baseline), QStringLiteral("%1s").arg(n));

@@ -216,6 +216,18 @@ TEST_F(TimelineTest, EditModeShowsTheStoredRangeInsteadOfThePlayMarker)
     EXPECT_EQ(tracks.endMarker()->geometry().right() + 1, 960);
 }
 
+TEST_F(TimelineTest, TheRulerDrawsWhiteTicksAndSecondLabelsOnBlack)
+{
+    const QImage image = ruler()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(80, 10), QColor(Qt::white)) << "the tick of 1 s";
+    EXPECT_EQ(image.pixelColor(60, 2), QColor(Qt::black));
+    // Whatever the palette, the label "1s" beside the tick reads white on black.
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 83; x < 100; ++x) brightest = std::max(brightest, image.pixelColor(x, y).lightness());
+    EXPECT_GT(brightest, 200);
+}
+
 TEST_F(TimelineTest, ThePlayMarkerIsPaintedGreen)
 {
     const QImage image = tracks.playMarker()->grab().toImage();
