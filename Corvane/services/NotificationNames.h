@@ -14,6 +14,7 @@ inline constexpr std::string_view didEnterParametizableView = "DidEnterParametiz
 inline constexpr std::string_view didExitParametizableView = "DidExitParametizableView";
 inline constexpr std::string_view requireNewVideoCommentNotification = "RequireNewVideoCommentNotification";
 inline constexpr std::string_view requireNewAudioCommentNotification = "RequireNewAudioCommentNotification";
+inline constexpr std::string_view didMoveTimerangeMarker = "DidMoveTimerangeMarker";
 inline constexpr std::string_view didUpdateTimerange = "DidUpdateTimerange";
 inline constexpr std::string_view permissionChangedNotification = "PermissionChangedNotification";
 inline constexpr std::string_view snapshotSettingsListHasChanged = "SnapshotSettingsListHasChanged";

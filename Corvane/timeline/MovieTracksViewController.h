@@ -1,23 +1,41 @@
 #pragma once
 
-// A stand-in for the movie timeline until it is built. It keeps what the editor hands it (the
-// editing state, the player, the settings object, the trim mode) and does nothing with it; the
-// timeline's issue fills in each operation.
+// The controller of the movie timeline under the preview: a column of row headers beside a
+// sideways-scrolling track area with the time ruler, its begin, end and play markers, and the
+// rows of the comment effects, video effects, subtitles and annotations. It keeps the play
+// marker in step with the player, turns marker drags into seeks and, on release, into the
+// document's start and end times.
 
+// moc cannot parse the standard library's <compare>, which the media time needs.
+#ifndef Q_MOC_RUN
 #include "Corvane/settings/AnnotationSettings.h"
+#include "Corvane/timeline/MovieTrackView.h"
+#include "Corvane/timeline/PlayerObserverDelegate.h"
+#include "Corvane/timeline/TimelineView.h"
 #include "platform/media/RationalTime.h"
+#endif
 
 #include <QFrame>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 namespace corvane {
 
 class AppState;
+class CommentHeaderTrackView;
+class MarkerView;
+class MovieHeaderTrackContainerView;
+class MovieTrackContainerView;
+class MovieTrackHeaderView;
+class MovieTracksBackgroundView;
 class ParameterizableViewController;
 class SettingsObject;
+class StoredSegmentsTrackView;
 class WFAVPlayer;
+class WFAVPlayerObserver;
+class WFScrollView;
 
 // What the timeline tells the editor.
 class MovieTracksViewControllerDelegate {
@@ -27,60 +45,125 @@ public:
     virtual void selectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation) = 0;
 };
 
-class MovieTracksViewController : public QFrame {
+class MovieTracksViewController : public QFrame,
+                                  public TimelineViewDelegate,
+                                  public MovieTrackViewDelegate,
+                                  public PlayerObserverDelegate {
+    Q_OBJECT
+
 public:
-    explicit MovieTracksViewController(QWidget* parent = nullptr) : QFrame(parent)
-    {
-        setObjectName(QStringLiteral("MovieTracksViewController"));
-        setMinimumHeight(120);
-        setFrameShape(QFrame::StyledPanel);
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Base);
-    }
+    explicit MovieTracksViewController(QWidget* parent = nullptr);
+    ~MovieTracksViewController() override;
 
     AppState* appState() const { return appState_; }
-    void setAppState(AppState* state)
-    {
-        appState_ = state;
-        ++headerRefreshes_;
-    }
+    // Hands the state to the header strip, which follows its notices from then on.
+    void setAppState(AppState* state);
+    // How many times a state was handed to the header strip.
     int headerRefreshes() const { return headerRefreshes_; }
 
     // --- What the editor drives.
     // The overlay controller of the track container and of every track.
-    virtual void setParametizableViewController(ParameterizableViewController* controller) { overlay_ = controller; }
-    WFAVPlayer* player() const { return player_; }
-    virtual void setPlayer(WFAVPlayer* player) { player_ = player; }
+    virtual void setParametizableViewController(ParameterizableViewController* controller);
+    WFAVPlayer* player() const;
+    // The track container and the player observer follow the new player.
+    virtual void setPlayer(WFAVPlayer* player);
     SettingsObject* settingsObject() const { return settingsObject_; }
     void setSettingsObject(SettingsObject* object) { settingsObject_ = object; }
-    virtual void propagateSettingsObject() {}
-    virtual void bindTrackVisibility() {}
-    virtual void unbindTrackVisibility() {}
+    // Hands the settings object to every header and row and reloads the rows.
+    virtual void propagateSettingsObject();
+    // The comment, subtitles and annotations rows (header and track) show while the settings'
+    // showVideoComment, hasSubstitles and hasAnnotations hold; nothing without settings.
+    virtual void bindTrackVisibility();
+    // Drops those bindings and shows all six views.
+    virtual void unbindTrackVisibility();
     MovieTracksViewControllerDelegate* delegate() const { return delegate_; }
     void setDelegate(MovieTracksViewControllerDelegate* delegate) { delegate_ = delegate; }
 
     // Reloads every track from the settings object.
-    virtual void reloadTracks() {}
+    virtual void reloadTracks();
+    // The rows show their stored segments read-only: nothing is ever selected.
     virtual bool hasSelectedSegments() const { return false; }
     virtual void deselectAllSegments() {}
     virtual void removeSelectedSegments() {}
     // The trim mode: begin and end markers instead of the play marker.
     bool editMode() const { return editMode_; }
     void setEditMode(bool editMode) { editMode_ = editMode; }
-    virtual void updateMarkersVisibility() {}
-    // Sets the player's start play time and seeks there.
-    virtual void seek(RationalTime) {}
+    // Shows the markers of the mode; in trim mode, places them at the stored range.
+    virtual void updateMarkersVisibility();
+    // Sets the player's start play time and seeks there exactly; nothing without a player.
+    void seek(RationalTime time) override;
     // Brings the annotation's segment to the front of the annotations row, unselected.
     virtual void bringToFront(const std::shared_ptr<AnnotationSettings>&) {}
 
+    // --- The ruler's drags.
+    TimelineRules::MarkerTime timelineViewIsDragging(TimelineView& view, MarkerView& marker,
+                                                     TimelineRules::MarkerTime proposed) override;
+    void timelineViewDidEndDragging(TimelineView& view, MarkerView& marker) override;
+
+    // --- The player.
+    void playerTimeDidChange() override;
+    void playerItemContextDidChange() override {}
+    void playerStartPlayTimeDidChange() override;
+
+    // --- The views.
+    MovieTracksBackgroundView* backgroundView() const { return backgroundView_; }
+    WFScrollView* scrollView() const { return scrollView_; }
+    MovieHeaderTrackContainerView* movieHeaderTrackContainerView() const { return movieHeaderTrackContainerView_; }
+    MovieTrackContainerView* movieTrackContainerView() const { return movieTrackContainerView_; }
+    MarkerView* beginMarker() const { return beginMarker_; }
+    MarkerView* endMarker() const { return endMarker_; }
+    MarkerView* playMarker() const { return playMarker_; }
+    CommentHeaderTrackView* commentHeaderTrackView() const { return commentHeaderTrackView_; }
+    MovieTrackHeaderView* effectHeaderTrackView() const { return effectHeaderTrackView_; }
+    MovieTrackHeaderView* subtitlesHeaderTrackView() const { return subtitlesHeaderTrackView_; }
+    MovieTrackHeaderView* annotationsHeaderTrackView() const { return annotationsHeaderTrackView_; }
+    StoredSegmentsTrackView* commentTrackView() const { return commentTrackView_; }
+    StoredSegmentsTrackView* effectTrackView() const { return effectTrackView_; }
+    StoredSegmentsTrackView* subtitlesTrackView() const { return subtitlesTrackView_; }
+    StoredSegmentsTrackView* annotationsTrackView() const { return annotationsTrackView_; }
+    WFAVPlayerObserver* playerObserver() const { return playerObserver_.get(); }
+
 private:
+    struct Row {
+        MovieTrackHeaderView* header;
+        StoredSegmentsTrackView* track;
+        const char* color;
+        int headerHeight;
+        const char* visibilityKey; // none: always shown
+    };
+
+    void makeContainerViews();
+    void loadView();
+    void buildTrackRows();
+    void makePlayerObserver();
+    void updateMarkerTimes();
+    std::array<Row, 4> rows() const;
+    // The duration of the player's item; none without a player.
+    std::optional<RationalTime> duration() const;
+    void postMarkerNotification(std::string_view name, const MarkerView& marker);
+
+    bool editMode_ = false;
+    MovieTracksViewControllerDelegate* delegate_ = nullptr;
     AppState* appState_ = nullptr;
     int headerRefreshes_ = 0;
-    ParameterizableViewController* overlay_ = nullptr;
-    WFAVPlayer* player_ = nullptr;
     SettingsObject* settingsObject_ = nullptr;
-    MovieTracksViewControllerDelegate* delegate_ = nullptr;
-    bool editMode_ = false;
+
+    MovieTracksBackgroundView* backgroundView_ = nullptr;
+    WFScrollView* scrollView_ = nullptr;
+    MovieHeaderTrackContainerView* movieHeaderTrackContainerView_ = nullptr;
+    MovieTrackContainerView* movieTrackContainerView_ = nullptr;
+    CommentHeaderTrackView* commentHeaderTrackView_ = nullptr;
+    MovieTrackHeaderView* effectHeaderTrackView_ = nullptr;
+    StoredSegmentsTrackView* commentTrackView_ = nullptr;
+    StoredSegmentsTrackView* effectTrackView_ = nullptr;
+    MovieTrackHeaderView* subtitlesHeaderTrackView_ = nullptr;
+    StoredSegmentsTrackView* subtitlesTrackView_ = nullptr;
+    MovieTrackHeaderView* annotationsHeaderTrackView_ = nullptr;
+    StoredSegmentsTrackView* annotationsTrackView_ = nullptr;
+    MarkerView* beginMarker_ = nullptr;
+    MarkerView* endMarker_ = nullptr;
+    MarkerView* playMarker_ = nullptr;
+    std::unique_ptr<WFAVPlayerObserver> playerObserver_;
 };
 
 } // namespace corvane

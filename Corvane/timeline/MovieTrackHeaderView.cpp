@@ -1,0 +1,83 @@
+#include "Corvane/timeline/MovieTrackHeaderView.h"
+
+#include "Corvane/controls/ImageLookup.h"
+#include "Corvane/controls/Label.h"
+#include "Corvane/timeline/MovieTrackView.h"
+#include "Corvane/timeline/TrackHeaderButton.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+QGraphicsDropShadowEffect* headerShadow()
+{
+    auto* shadow = new QGraphicsDropShadowEffect;
+    shadow->setColor(Qt::black);
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(2);
+    return shadow;
+}
+
+} // namespace
+
+MovieTrackHeaderView::MovieTrackHeaderView(QWidget* parent) : ColoredView(parent)
+{
+    backgroundColor = whiteColor;
+    setupViews();
+}
+
+void MovieTrackHeaderView::setupViews()
+{
+    label_ = new Label;
+    label_->setControlSize(ControlSize::small);
+    label_->setStyleSheet(QStringLiteral("color: white"));
+    label_->setGraphicsEffect(headerShadow());
+    optionsButton_ = new QToolButton;
+    optionsButton_->setCheckable(true);
+    optionsButton_->setAutoRaise(true);
+    optionsButton_->setFixedSize(10, 11);
+    optionsButton_->setGraphicsEffect(headerShadow());
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(5, 5, 5, 5);
+    column->setSpacing(0);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(label_);
+    titleRow->addStretch(1);
+    titleRow->addWidget(optionsButton_);
+    column->addLayout(titleRow);
+    column->addStretch(1);
+    buttonsStackView_ = new QHBoxLayout;
+    buttonsStackView_->setSpacing(5);
+    buttonsStackView_->addStretch(1);
+    column->addLayout(buttonsStackView_);
+}
+
+void MovieTrackHeaderView::setupHeader(const QString& title)
+{
+    label_->setText(title);
+    setAccessibleName(title);
+    optionsButton_->hide();
+    clearButton_ = new TrackHeaderButton;
+    clearButton_->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("trash.fill"), QSizeF(14, 14), true))));
+    clearButton_->setAccessibleName(tr("Clear all"));
+    clearButton_->setToolTip(tr("Clear all"));
+    // The rows show their stored segments read-only for now: there is nothing the button could
+    // remove segment by segment yet, so it stays off rather than claim to clear.
+    clearButton_->setEnabled(false);
+    buttonsStackView_->addWidget(clearButton_);
+}
+
+void MovieTrackHeaderView::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(event->rect(), qColor(backgroundColor));
+}
+
+} // namespace corvane

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Corvane/timeline/MovieTrackHeaderView.h"
+
+namespace corvane {
+
+// The header of the subtitles row.
+class SubtitlesHeaderTrackView : public MovieTrackHeaderView {
+    Q_OBJECT
+
+public:
+    explicit SubtitlesHeaderTrackView(QWidget* parent = nullptr);
+};
+
+} // namespace corvane
