@@ -7,12 +7,17 @@
 
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/PulseAudioServer.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -103,6 +108,10 @@ protected:
                    "\" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 -map 0:v -map 1:a -c:v libx264 "
                    "-g 10 -keyint_min 10 -sc_threshold 0 -pix_fmt yuv420p -c:a aac " +
                    inQuotes(file("main.mov")));
+        // The same pictures with silence until a tone starts at 1 s, on frame 30.
+        runCommand("ffmpeg -v error -y -i " + inQuotes(file("main.mov")) +
+                   " -f lavfi -i \"aevalsrc='if(gte(t,1),0.8*sin(2*PI*440*t),0)':s=48000:d=2\" -map 0:v -map 1:a "
+                   "-c:v copy -c:a aac " + inQuotes(file("onset.mov")));
         runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=160x120:r=30:d=2 -c:v libx264 -g 10 -pix_fmt yuv420p " +
                    inQuotes(file("camera.mov")));
         // The movie cut in half: its index, at the end of a QuickTime file, is gone.
@@ -404,6 +413,104 @@ TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
         engine.seek(seconds(1), true, [&](bool done) { finished = done; });
         EXPECT_EQ(finished, false);
     }
+}
+
+// The sound sink's monitor, recorded as it comes, with the steady time of each sample.
+class MonitorRecording {
+public:
+    static constexpr int rate = 48000;
+
+    explicit MonitorRecording(const testing::PulseAudioServer& server)
+    {
+        recorder_.setProcessEnvironment(server.environment());
+        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] {
+            samples_.append(recorder_.readAllStandardOutput());
+            // Each sample was captured before it arrived: the earliest start that every arrival
+            // allows is the closest to the truth.
+            const double start = seconds() - double(samples_.size() / 2) / rate;
+            if (!start_ || start < *start_) start_ = start;
+        });
+        recorder_.start("parec", {"-d", testing::PulseAudioServer::monitorSourceName(), "--format=s16le",
+                                  "--rate=48000", "--channels=1", "--latency-msec=5", "--raw"});
+    }
+    ~MonitorRecording()
+    {
+        recorder_.kill();
+        recorder_.waitForFinished(2000);
+    }
+
+    static double seconds() { return SteadyPlayerClock().seconds(); }
+    bool started() const { return start_.has_value(); }
+
+    // The steady time at which the sound first rises above half its full scale after `from`.
+    std::optional<double> onsetAfter(double from) const
+    {
+        const auto* values = reinterpret_cast<const std::int16_t*>(samples_.constData());
+        const auto first = std::max<qsizetype>(0, qsizetype((from - *start_) * rate));
+        for (qsizetype i = first; i < samples_.size() / 2; ++i)
+            if (std::abs(values[i]) > 16384) return *start_ + double(i) / rate;
+        return std::nullopt;
+    }
+
+private:
+    QProcess recorder_;
+    QByteArray samples_;
+    std::optional<double> start_;
+};
+
+// Qt connects to the sound server once a process: the test runs in a child of its own, whose
+// first sound server is the test's.
+constexpr const char* soundChildVariable = "CORVANE_PLAYER_SOUND_CHILD";
+class MoviePlayerEngineSoundChild : public MoviePlayerEngineTest {};
+
+TEST_F(MoviePlayerEngineTest, TheSoundReachesTheSinkInStepWithThePicture)
+{
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(soundChildVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MoviePlayerEngineSoundChild.TheSoundReachesTheSinkInStepWithThePicture"});
+    ASSERT_TRUE(child.waitForFinished(waitMs * 2));
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(child.exitCode() == 0 && output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::cout << output.mid(output.indexOf("tone onset")).left(60).toStdString() << std::endl;
+}
+
+TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
+{
+    if (!qEnvironmentVariableIsSet(soundChildVariable)) GTEST_SKIP() << "run by MoviePlayerEngineTest";
+    testing::PulseAudioServer server;
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+    MonitorRecording monitor(server);
+    ASSERT_TRUE(waitFor([&] { return monitor.started(); }, waitMs));
+
+    auto engine = readyEngine(tracksItem(file("onset.mov")));
+    std::optional<double> frame30Shown;
+    auto callbacks = log_.callbacks();
+    callbacks.frameShown = [&](const QImage& frame, RationalTime) {
+        if (!frame30Shown && blockIndexOf(frame) >= 30) frame30Shown = MonitorRecording::seconds();
+    };
+    engine->setCallbacks(callbacks);
+    const double started = MonitorRecording::seconds();
+    engine->play();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 1; }, waitMs));
+    testing::runEvents(300); // what the sink still held reaches the monitor
+    ASSERT_TRUE(frame30Shown);
+    const auto onset = monitor.onsetAfter(started);
+    ASSERT_TRUE(onset) << "no tone reached the sink";
+    // Within two frames of the picture either way.
+    EXPECT_NEAR(*onset - *frame30Shown, 0, 2.0 / playerFrameRate);
+    std::cout << "tone onset minus frame shown: " << (*onset - *frame30Shown) * 1000 << " ms" << std::endl;
+
+    // A sound server that goes away mid-play leaves the picture playing to the end.
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+    engine->play();
+    testing::runEvents(300);
+    server.kill();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 2; }, waitMs));
+    EXPECT_EQ(engine->currentTime(), seconds(2));
 }
 
 } // namespace
