@@ -55,7 +55,20 @@ void PlayerAudioOutput::start(double seconds, float volume)
     // sound before a seek is still queued.
     sink_ = std::make_unique<QAudioSink>(device_, format_);
     sink_->setVolume(volume);
-    sink_->start(stream_.get());
+    sink_->setBufferSize(format_.bytesForDuration(bufferMicroseconds));
+    // Pushed rather than pulled: the player feeds the sink from its own timer, as much as it takes.
+    input_ = sink_->start();
+    feed();
+}
+
+void PlayerAudioOutput::feed()
+{
+    if (!sink_ || !input_) return;
+    const qint64 room = sink_->bytesFree();
+    if (room <= 0) return;
+    buffer_.resize(room);
+    const qint64 made = stream_->read(buffer_.data(), room);
+    if (made > 0) input_->write(buffer_.constData(), made);
 }
 
 void PlayerAudioOutput::stop()
@@ -63,6 +76,7 @@ void PlayerAudioOutput::stop()
     if (!sink_) return;
     sink_->stop();
     sink_.reset();
+    input_ = nullptr;
     stream_->close();
 }
 

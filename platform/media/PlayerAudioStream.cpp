@@ -11,7 +11,7 @@ extern "C" {
 namespace corvane {
 namespace {
 
-// Small enough that a seek or a volume change is heard soon, large enough to read few times.
+// The mixer's reads: the sink's requests are answered in pieces of this many samples.
 constexpr int maxSamplesPerRead = 2048;
 
 } // namespace
@@ -40,23 +40,33 @@ void PlayerAudioStream::setPosition(double seconds)
 
 qint64 PlayerAudioStream::readData(char* data, qint64 maxSize)
 {
+    // The sink asks for what it can take; a shorter answer would leave it short of sound.
     const int frameBytes = bytesPerSample() * mixer_.channels();
-    const int count = int(std::min<qint64>(maxSize / frameBytes, maxSamplesPerRead));
-    if (count <= 0) return 0;
-    const qint64 bytes = qint64(count) * frameBytes;
+    qint64 written = 0;
+    while (maxSize - written >= frameBytes) {
+        const int count = int(std::min<qint64>((maxSize - written) / frameBytes, maxSamplesPerRead));
+        mix(data + written, count);
+        written += qint64(count) * frameBytes;
+    }
+    return written;
+}
+
+void PlayerAudioStream::mix(char* data, int count)
+{
+    const int frameBytes = bytesPerSample() * mixer_.channels();
     auto mixed = mixer_.read(next_, count);
     next_ += count;
     if (!mixed || !interleaver_) {
         readFailed_ = true;
-        std::memset(data, 0, std::size_t(bytes));
-        return bytes;
+        std::memset(data, 0, std::size_t(count) * std::size_t(frameBytes));
+        return;
     }
     auto* output = reinterpret_cast<std::uint8_t*>(data);
-    const int made = swr_convert(interleaver_, &output, count, const_cast<const std::uint8_t**>((*mixed)->extended_data),
-                                 (*mixed)->nb_samples);
-    if (made < count) std::memset(data + std::ptrdiff_t(std::max(made, 0)) * frameBytes, 0,
-                                  std::size_t(count - std::max(made, 0)) * std::size_t(frameBytes));
-    return bytes;
+    const int made = std::max(0, swr_convert(interleaver_, &output, count,
+                                             const_cast<const std::uint8_t**>((*mixed)->extended_data),
+                                             (*mixed)->nb_samples));
+    if (made < count)
+        std::memset(data + std::ptrdiff_t(made) * frameBytes, 0, std::size_t(count - made) * std::size_t(frameBytes));
 }
 
 } // namespace corvane

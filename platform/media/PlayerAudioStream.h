@@ -42,6 +42,7 @@ protected:
 
 private:
     int bytesPerSample() const { return format_ == SampleFormat::float32 ? 4 : 2; }
+    void mix(char* data, int count); // `count` samples of every channel into `data`
 
     CompositionAudioMixer mixer_;
     SampleFormat format_;

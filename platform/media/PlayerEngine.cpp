@@ -192,10 +192,23 @@ void PlayerEngine::takeFrames()
 {
     if (!worker_) return;
     for (auto& frame : worker_->takeFrames()) {
-        if (frame.generation != generation_) continue;
+        if (frame.generation != generation_) {
+            showSupersededSeekFrame(frame);
+            continue;
+        }
         if (frame.index < 0) singleFrameDone(std::move(frame));
         else ready_.push_back(std::move(frame));
     }
+}
+
+// While seeks follow each other faster than frames are drawn (a pointer scrubbing the
+// timeline), each is superseded before its frame is ready: the frames that do get drawn are shown
+// on the way, newest last, so that the picture follows the pointer. Their seeks stay unfinished.
+void PlayerEngine::showSupersededSeekFrame(const PlayerFrameWorker::Frame& frame)
+{
+    if (frame.index >= 0 || !seek_ || playing_ || !frame.image || frame.generation <= supersededShown_) return;
+    supersededShown_ = frame.generation;
+    show(*frame.image, frame.time);
 }
 
 void PlayerEngine::singleFrameDone(PlayerFrameWorker::Frame frame)
@@ -352,6 +365,7 @@ void PlayerEngine::showDueFrame(std::int64_t dueIndex)
 // picture on the steady clock from where it is.
 void PlayerEngine::watchSound()
 {
+    if (audio_) audio_->feed();
     if (!soundClock_) return;
     const double now = steadyClock_.seconds();
     const double played = audio_->playedSeconds();
@@ -385,12 +399,13 @@ void PlayerEngine::fail(const std::string& error)
 {
     haltPlayback();
     ++generation_;
+    const bool failedBefore = status_ == Status::failed;
     status_ = Status::failed;
-    error_ = error;
+    if (!failedBefore) error_ = error; // the first failure is the cause
     auto seek = std::exchange(seek_, std::nullopt);
     if (seek && seek->completion) seek->completion(false);
     if (rate_ != 0) setRate(0);
-    if (callbacks_.statusChanged) callbacks_.statusChanged(status_, error_);
+    if (!failedBefore && callbacks_.statusChanged) callbacks_.statusChanged(status_, error_);
 }
 
 // --- What the callers see

@@ -105,6 +105,7 @@ private:
     void wake();
     void takeFrames();
     void singleFrameDone(PlayerFrameWorker::Frame frame);
+    void showSupersededSeekFrame(const PlayerFrameWorker::Frame& frame);
     void startPlayback();
     void haltPlayback();
     void onTimer();
@@ -138,6 +139,7 @@ private:
     Statistics statistics_;
     std::uint64_t generation_ = 0; // of the worker's job; frames of older jobs are dropped unseen
     std::optional<PendingSeek> seek_;
+    std::uint64_t supersededShown_ = 0; // the generation of the last superseded seek's frame shown
 
     // Playback: advancing from anchorTime_ at clock reading anchorClock_.
     bool playing_ = false;

@@ -79,8 +79,6 @@ void PlayerFrameWorker::post(Job job)
         job_ = job;
         ++jobSerial_;
         playhead_ = job.firstIndex;
-        // Whatever the old job finished is of no use any more.
-        finished_.clear();
     }
     changed_.notify_all();
 }
@@ -135,12 +133,12 @@ bool PlayerFrameWorker::canStart() const
 void PlayerFrameWorker::renderSingle(std::unique_lock<std::mutex>& lock)
 {
     const RationalTime time = running_.time;
-    const std::uint64_t serial = runningSerial_;
     lock.unlock();
     auto image = imageOf(renderer_.start(time).get());
     lock.lock();
     singleDone_ = true;
-    if (serial == jobSerial_) hand({running_.generation, -1, time, std::move(image)});
+    // Handed out even when a newer job came meanwhile: a player that is scrubbing shows it.
+    hand({running_.generation, -1, time, std::move(image)});
 }
 
 void PlayerFrameWorker::renderPlayback(std::unique_lock<std::mutex>& lock)

@@ -23,7 +23,8 @@ namespace corvane {
 // player gave it: a single frame at a time (a seek, or the first frame of an item), or playback,
 // which renders the frames of a grid (frame `index` at index × frame duration) ahead of the
 // playhead in order, a few in flight to the compositor at once. A new job abandons the one
-// before: its frames in flight are cancelled and nothing more of it is handed out.
+// before: its frames in flight are cancelled and nothing more of it is started. A single frame
+// under way is finished and handed out all the same, under its own generation.
 //
 // The finished frames are collected with takeFrames(); `wake` is called (on the worker's
 // thread) when there are some. Every function is called from the player's thread.

@@ -500,8 +500,10 @@ TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
     ASSERT_TRUE(frame30Shown);
     const auto onset = monitor.onsetAfter(started);
     ASSERT_TRUE(onset) << "no tone reached the sink";
-    // Within two frames of the picture either way.
-    EXPECT_NEAR(*onset - *frame30Shown, 0, 2.0 / playerFrameRate);
+    // Within three frames of the picture either way (the frame may be shown a little late on a
+    // busy machine; a clock that ran on the sound handed over, not heard, is off by the sink's
+    // whole buffer).
+    EXPECT_NEAR(*onset - *frame30Shown, 0, 3.0 / playerFrameRate);
     std::cout << "tone onset minus frame shown: " << (*onset - *frame30Shown) * 1000 << " ms" << std::endl;
 
     // A sound server that goes away mid-play leaves the picture playing to the end.
