@@ -278,12 +278,25 @@ TEST_F(MoviePlayerEngineTest, ShowsWhatTheExportDrawsThroughTheCompositorWithThe
         EXPECT_EQ(*engine->currentFrame(), expected);
     }
 
+    // Another look draws the frame on screen again, at the same time.
+    const QSize size = *engine->renderSize();
+    std::size_t shown = log_.frames.size();
+    engine->setVideoComposition(compositor->videoCompositionAt(wren::Size{240, 180}));
+    ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs));
+    EXPECT_EQ(engine->currentTime(), frameTime(40));
+    EXPECT_NE(engine->renderSize(), size);
+    EXPECT_EQ(engine->currentFrame()->size(), engine->renderSize());
+    shown = log_.frames.size();
+    engine->setVideoComposition(compositor->videoComposition());
+    ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs));
+    EXPECT_EQ(*engine->currentFrame(), exportFrame(*compositor, frameTime(40)));
+
     // And while it plays: each frame shown is the export's of its time.
     ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
     log_.frames.clear();
     engine->play();
     for (int step = 0; step < 6; ++step) {
-        const std::size_t shown = log_.frames.size();
+        shown = log_.frames.size();
         clock->now += engine->frameDuration()->seconds();
         ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs));
     }
