@@ -13,6 +13,7 @@
 #include "CorvaneCore/capture/CaptureStreamInterface.h"
 #include "CorvaneCore/composition/ExportJobExporter.h"
 #include "CorvaneCore/movies/MovieModuleError.h"
+#include "CorvaneCore/movies/MoviePlayerEngine.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
 
@@ -32,6 +33,10 @@ public:
 
     // A movie compositor; previews (the editor, thumbnails) halve large render sizes.
     virtual std::unique_ptr<MovieCompositorInterface> makeMovieCompositor(bool previewMode) const = 0;
+    // The editor's movie player engine, playing against `clock` (none: the engine's own: the
+    // sound's position while sound plays, else the steady clock). GUI thread.
+    virtual std::unique_ptr<MoviePlayerEngine>
+    makeMoviePlayerEngine(std::shared_ptr<MoviePlayerClock> clock = nullptr) const = 0;
     // The frame sequences of animated exports of one look.
     virtual std::shared_ptr<AnimatedSnapshotFactoryInterface>
     makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer> renderer, const SnapshotAttributes& attributes,

@@ -6,6 +6,7 @@
 #include "CorvaneCore/capture/CaptureDevices.h"
 #include "CorvaneCore/capture/CapturePhoto.h"
 #include "CorvaneCore/capture/CaptureStreamAdapter.h"
+#include "CorvaneCore/composition/CompositorPlayerEngine.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
@@ -24,6 +25,11 @@ public:
     std::unique_ptr<MovieCompositorInterface> makeMovieCompositor(bool previewMode) const override
     {
         return std::make_unique<MovieCompositor>(previewMode);
+    }
+
+    std::unique_ptr<MoviePlayerEngine> makeMoviePlayerEngine(std::shared_ptr<MoviePlayerClock> clock) const override
+    {
+        return std::make_unique<CompositorPlayerEngine>(std::move(clock));
     }
 
     std::shared_ptr<AnimatedSnapshotFactoryInterface>

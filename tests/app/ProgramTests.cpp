@@ -93,7 +93,8 @@ TEST_F(ProgramTest, AStillIsShownWithoutTheMovieLibraries)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     for (const char* library : {"libCorvaneMovies", "libCorvanePlatformMedia", "libavcodec", "libavformat",
-                                "libavdevice", "libavfilter", "libpulse", "libopencv_objdetect", "libxcb-record"})
+                                "libavdevice", "libavfilter", "libpulse", "libopencv_objdetect", "libxcb-record",
+                                "libQt6Multimedia"})
         EXPECT_FALSE(mapped.contains(library)) << library;
 }
 

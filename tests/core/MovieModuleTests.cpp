@@ -26,6 +26,10 @@ TEST(MovieModuleTest, TheModuleBesideTheLibrariesIsTheOneInUse)
     ASSERT_NE(compositor, nullptr);
     EXPECT_FALSE(compositor->renderSize().has_value()) << "nothing is composed before the first update";
     EXPECT_EQ((*module)->cameraWithLocalizedName("No Such Camera"), std::nullopt);
+
+    const auto player = (*module)->makeMoviePlayerEngine();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->duration(), RationalTime::indefinite()) << "no item yet";
 }
 
 // What is not the module gives its error, logged, and nothing is left loaded that could run.

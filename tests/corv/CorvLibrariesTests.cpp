@@ -22,7 +22,7 @@ TEST_F(CorvLibraries, ASnapshotLoadsNoMovieLibrary)
     ASSERT_TRUE(result.standardError.contains("libCorvaneCore.so")) << "the loader's lines are missing";
     for (const char* library : {"libCorvaneMovies", "libCorvanePlatformMedia", "libavcodec", "libavformat", "libavdevice",
                                 "libavfilter", "libpulse", "libopencv_objdetect", "libxcb-record", "libQt6Widgets",
-                                "libcurl", "libCorvaneNetwork"})
+                                "libcurl", "libCorvaneNetwork", "libQt6Multimedia"})
         EXPECT_FALSE(result.standardError.contains(library)) << library;
 }
 

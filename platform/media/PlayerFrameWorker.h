@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/media/CompositionFrameRenderer.h"
+
+#include <QImage>
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace corvane {
+
+// Renders a player's frames on a thread of its own through the frame renderer the export uses,
+// so the GUI thread only shows them. It does one job at a time, each under the generation the
+// player gave it: a single frame at a time (a seek, or the first frame of an item), or playback,
+// which renders the frames of a grid (frame `index` at index × frame duration) ahead of the
+// playhead in order, a few in flight to the compositor at once. A new job abandons the one
+// before: its frames in flight are cancelled and nothing more of it is started. A single frame
+// under way is finished and handed out all the same, under its own generation.
+//
+// The finished frames are collected with takeFrames(); `wake` is called (on the worker's
+// thread) when there are some. Every function is called from the player's thread.
+class PlayerFrameWorker {
+public:
+    struct Frame {
+        std::uint64_t generation = 0;
+        std::int64_t index = -1; // the grid index of a playback frame; -1 for a single frame
+        RationalTime time;
+        std::expected<QImage, CompositionImageError> image;
+    };
+
+    PlayerFrameWorker(std::shared_ptr<const MediaComposition> composition,
+                      std::optional<VideoComposition> videoComposition, std::function<void()> wake);
+    ~PlayerFrameWorker();
+    PlayerFrameWorker(const PlayerFrameWorker&) = delete;
+    PlayerFrameWorker& operator=(const PlayerFrameWorker&) = delete;
+
+    // The size frames are drawn at (the video composition's), none without a video composition.
+    std::optional<QSize> renderSize() const;
+
+    void renderFrame(std::uint64_t generation, RationalTime time);
+    // Frames firstIndex, firstIndex + 1, … before endIndex.
+    void play(std::uint64_t generation, RationalTime frameDuration, std::int64_t firstIndex, std::int64_t endIndex);
+    // The frame the player is due to show: frames before it are not started any more, and at
+    // most a few after it are rendered ahead.
+    void setPlayhead(std::int64_t index);
+    // Abandons the job in hand.
+    void stop(std::uint64_t generation);
+
+    std::vector<Frame> takeFrames();
+
+private:
+    enum class Kind { none, single, playback };
+    struct Job {
+        Kind kind = Kind::none;
+        std::uint64_t generation = 0;
+        RationalTime time;                // single
+        RationalTime frameDuration;       // playback
+        std::int64_t firstIndex = 0;      // playback
+        std::int64_t endIndex = 0;        // playback
+    };
+    struct InFlight {
+        std::int64_t index;
+        RationalTime time;
+        std::future<CompositionFrameRenderer::FrameResult> result;
+    };
+
+    void run();
+    void post(Job job);
+    bool canStart() const; // under the lock
+    void renderSingle(std::unique_lock<std::mutex>& lock);
+    void renderPlayback(std::unique_lock<std::mutex>& lock);
+    void abandonInFlight(std::unique_lock<std::mutex>& lock);
+    std::expected<QImage, CompositionImageError> imageOf(CompositionFrameRenderer::FrameResult result);
+    void hand(Frame frame); // under the lock
+
+    CompositionFrameRenderer renderer_; // used on the worker's thread only
+    std::function<void()> wake_;
+    QSize lastSize_;                    // of the last frame drawn, for the black of a gap
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Job job_;              // the job asked for
+    std::uint64_t jobSerial_ = 0;
+    Job running_;          // the job in hand
+    std::uint64_t runningSerial_ = 0;
+    bool singleDone_ = false;
+    std::int64_t nextIndex_ = 0;
+    std::int64_t playhead_ = 0;
+    std::deque<InFlight> inFlight_;
+    std::vector<Frame> finished_;
+    bool quit_ = false;
+    std::thread thread_;
+};
+
+} // namespace corvane

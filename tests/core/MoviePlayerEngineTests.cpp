@@ -1,0 +1,532 @@
+#include "CorvaneCore/composition/CompositorPlayerEngine.h"
+#include "CorvaneCore/composition/MovieCompositionHandles.h"
+#include "CorvaneCore/composition/MovieCompositor.h"
+#include "platform/media/CompositionFrameRenderer.h"
+#include "platform/media/FrameImage.h"
+#include "platform/media/MediaAsset.h"
+
+#include "tests/commons/CommonsTestSupport.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/PulseAudioServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <iostream>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using Status = MoviePlayerEngine::Status;
+using testing::waitFor;
+
+// The movies: 2 s at 30 fps of 320 × 240, a keyframe every 10 frames, each frame spelling its
+// index as 8 blocks across the top half (white for a 1 bit, most significant on the left).
+constexpr int playerFrameRate = 30;
+constexpr int playerFrameCount = 60;
+constexpr int playerWidth = 320;
+constexpr int playerHeight = 240;
+constexpr int waitMs = 30000;
+
+RationalTime seconds(double value) { return RationalTime::fromSeconds(value, 600); }
+RationalTime frameTime(double frame) { return RationalTime::fromSeconds(frame / playerFrameRate, 600); }
+
+void runCommand(const std::string& commandLine) { ASSERT_EQ(std::system(commandLine.c_str()), 0) << commandLine; }
+std::string inQuotes(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+int blockIndexOf(const QImage& image)
+{
+    int index = 0;
+    for (int bit = 0; bit < 8; ++bit) index = index * 2 + (qRed(image.pixel(40 * bit + 20, 60)) > 128 ? 1 : 0);
+    return index;
+}
+
+// Peak signal-to-noise ratio of the colour components of two RGBA pictures of one size.
+double psnr(const QImage& a, const QImage& b)
+{
+    const QImage left = a.convertToFormat(QImage::Format_RGBA8888);
+    const QImage right = b.convertToFormat(QImage::Format_RGBA8888);
+    if (left.size() != right.size()) return 0;
+    double sum = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        const uchar* l = left.constScanLine(y);
+        const uchar* r = right.constScanLine(y);
+        for (int x = 0; x < left.width() * 4; ++x) {
+            if (x % 4 == 3) continue;
+            const double d = double(l[x]) - double(r[x]);
+            sum += d * d;
+        }
+    }
+    const double mse = sum / (double(left.width()) * left.height() * 3);
+    return mse == 0 ? 100 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// A clock the test moves by hand.
+class HandClock final : public MoviePlayerClock {
+public:
+    double seconds() const override { return now; }
+    double now = 1000;
+};
+
+// What an engine told, in order.
+struct EngineLog {
+    std::vector<std::pair<QImage, RationalTime>> frames;
+    std::vector<RationalTime> ticks;
+    std::vector<float> rates;
+    std::vector<Status> statuses;
+    int ends = 0;
+
+    MoviePlayerEngine::Callbacks callbacks()
+    {
+        return {.frameShown = [this](const QImage& frame, RationalTime time) { frames.emplace_back(frame, time); },
+                .tick = [this](RationalTime time) { ticks.push_back(time); },
+                .rateChanged = [this](float rate) { rates.push_back(rate); },
+                .statusChanged = [this](Status status, const std::string&) { statuses.push_back(status); },
+                .playedToEnd = [this] { ++ends; }};
+    }
+};
+
+class MoviePlayerEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new wren::test::TemporaryFolder;
+        const std::string blocks =
+            "geq=lum='if(lt(Y,120),255*mod(floor(N/pow(2,7-floor(X/40))),2),128)':cb=128:cr=128";
+        runCommand("ffmpeg -v error -y -f lavfi -i \"color=c=gray:s=320x240:r=30:d=2,format=yuv420p," + blocks +
+                   "\" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 -map 0:v -map 1:a -c:v libx264 "
+                   "-g 10 -keyint_min 10 -sc_threshold 0 -pix_fmt yuv420p -c:a aac " +
+                   inQuotes(file("main.mov")));
+        // The same pictures with silence until a tone starts at 1 s, on frame 30.
+        runCommand("ffmpeg -v error -y -i " + inQuotes(file("main.mov")) +
+                   " -f lavfi -i \"aevalsrc='if(gte(t,1),0.8*sin(2*PI*440*t),0)':s=48000:d=2\" -map 0:v -map 1:a "
+                   "-c:v copy -c:a aac " + inQuotes(file("onset.mov")));
+        runCommand("ffmpeg -v error -y -f lavfi -i testsrc=s=160x120:r=30:d=2 -c:v libx264 -g 10 -pix_fmt yuv420p " +
+                   inQuotes(file("camera.mov")));
+        // The movie cut in half: its index, at the end of a QuickTime file, is gone.
+        const auto size = std::filesystem::file_size(file("main.mov"));
+        std::filesystem::copy_file(file("main.mov"), file("cut.mov"));
+        std::filesystem::resize_file(file("cut.mov"), size / 2);
+        std::ofstream(file("text.mov")) << "not a movie\n";
+        ASSERT_EQ(::mkfifo(file("pipe.mov").c_str(), 0600), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    static std::filesystem::path file(const std::string& name) { return *folder_ / name; }
+
+    // The movie's video (track 1) and sound (track 2) as they are, without a video composition.
+    static MoviePlayerItem tracksItem(const std::filesystem::path& movie)
+    {
+        MediaComposition composition;
+        composition.addTrack(MediaType::video, 1);
+        composition.addTrack(MediaType::audio, 2);
+        CompositionTrack* video = composition.track(1);
+        CompositionTrack* audio = composition.track(2);
+        const TimeRange whole{seconds(0), seconds(2)};
+        if (auto asset = MediaAsset::open(movie)) {
+            for (auto [track, type] : {std::pair(video, MediaType::video), std::pair(audio, MediaType::audio)}) {
+                const auto source = (*asset)->firstTrack(type);
+                EXPECT_TRUE(source);
+                EXPECT_TRUE(track->insertTimeRange({source->timeRange.start, std::min(seconds(2), source->timeRange.duration)},
+                                                   {movie, source->trackId, source->timeRange}, seconds(0)));
+                track->setNaturalSize({double(source->naturalWidth), double(source->naturalHeight)});
+            }
+        } else {
+            // What cannot be opened now is read as if it could, as a stored document names it.
+            EXPECT_TRUE(video->insertTimeRange(whole, {movie, 1, whole}, seconds(0)));
+        }
+        return {std::make_shared<CompositorComposition>(composition.immutableCopy()), nullptr, nullptr};
+    }
+
+    // The movie with the camera video in its bubble, through the editor's compositor.
+    static std::unique_ptr<MovieCompositor> compositorOfMovieWithCamera()
+    {
+        auto compositor = std::make_unique<MovieCompositor>(false);
+        compositor->setMovieAttributes(MovieAttributes{});
+        SnapshotAttributes look;
+        look.imageSize = "w=480,h=360";
+        compositor->setSnapshotAttributes(look);
+        MovieContent content(QUrl::fromLocalFile(QString::fromStdString(file("main.mov").string())), std::nullopt,
+                             QUrl::fromLocalFile(QString::fromStdString(file("camera.mov").string())), std::nullopt);
+        content.id = "PLAYER";
+        EXPECT_TRUE(compositor->update(content));
+        EXPECT_TRUE(compositor->updateVideoComposition());
+        return compositor;
+    }
+
+    static MoviePlayerItem itemOf(const MovieCompositor& compositor)
+    {
+        return {compositor.composition(), compositor.videoComposition(), compositor.audioMix()};
+    }
+
+    // An engine with the item installed and its first frame shown.
+    std::unique_ptr<CompositorPlayerEngine> readyEngine(MoviePlayerItem item,
+                                                        std::shared_ptr<MoviePlayerClock> clock = nullptr)
+    {
+        auto engine = std::make_unique<CompositorPlayerEngine>(std::move(clock));
+        engine->setCallbacks(log_.callbacks());
+        engine->replaceItem(std::move(item));
+        EXPECT_TRUE(waitFor([&] { return engine->status() != Status::unknown; }, waitMs));
+        EXPECT_EQ(engine->status(), Status::readyToPlay) << engine->error();
+        return engine;
+    }
+
+    static bool seekAndWait(MoviePlayerEngine& engine, RationalTime time, bool exact = true)
+    {
+        std::optional<bool> finished;
+        engine.seek(time, exact, [&](bool done) { finished = done; });
+        return waitFor([&] { return finished.has_value(); }, waitMs) && *finished;
+    }
+
+    // The frame as ffmpeg itself decodes it, from every frame decoded once.
+    static QImage decodedFrame(int index)
+    {
+        const auto raw = file("frames.rgba");
+        if (!std::filesystem::exists(raw))
+            runCommand("ffmpeg -v error -y -i " + inQuotes(file("main.mov")) + " -f rawvideo -pix_fmt rgba " + inQuotes(raw));
+        std::ifstream input(raw, std::ios::binary);
+        QImage image(playerWidth, playerHeight, QImage::Format_RGBA8888);
+        input.seekg(std::streamoff(index) * image.sizeInBytes());
+        input.read(reinterpret_cast<char*>(image.bits()), std::streamsize(image.sizeInBytes()));
+        return image;
+    }
+
+    // The frame the export's renderer draws at the time.
+    static QImage exportFrame(const MovieCompositor& compositor, RationalTime time)
+    {
+        const auto composition = std::dynamic_pointer_cast<const CompositorComposition>(compositor.composition());
+        CompositionFrameRenderer renderer(composition->mediaComposition(),
+                                          compositor.currentVideoComposition()->videoComposition());
+        auto frame = renderer.start(time).get();
+        if (!frame) return {};
+        QImage image = imageFromFrame(**frame);
+        image.reinterpretAsFormat(QImage::Format_RGBA8888_Premultiplied);
+        return image;
+    }
+
+    // Moves the clock on and lets the engine's timer see it.
+    static void advance(HandClock& clock, double by)
+    {
+        clock.now += by;
+        testing::runEvents(40);
+    }
+
+    EngineLog log_;
+    static inline wren::test::TemporaryFolder* folder_ = nullptr;
+};
+
+TEST_F(MoviePlayerEngineTest, ExactSeeksShowTheFrameDecodedAtTheirTime)
+{
+    auto engine = readyEngine(tracksItem(file("main.mov")));
+    EXPECT_EQ(engine->duration(), seconds(2));
+    EXPECT_EQ(engine->renderSize(), QSize(playerWidth, playerHeight));
+
+    // In an order that jumps back as well as forward.
+    const struct {
+        const char* name;
+        RationalTime time;
+        int frame;
+    } cases[] = {
+        {"the last frame", frameTime(59), 59},
+        {"the first frame", frameTime(0), 0},
+        {"the frame before a keyframe", frameTime(19.5), 19},
+        {"a keyframe", frameTime(20), 20},
+        {"between two frames", frameTime(44.5), 44},
+        {"the end", seconds(2), 59},
+        {"back before a keyframe", frameTime(9.2), 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(seekAndWait(*engine, c.time));
+        EXPECT_EQ(engine->currentTime(), c.time);
+        ASSERT_TRUE(engine->currentFrame());
+        EXPECT_EQ(blockIndexOf(*engine->currentFrame()), c.frame);
+        EXPECT_GT(psnr(*engine->currentFrame(), decodedFrame(c.frame)), 35);
+        EXPECT_EQ(log_.ticks.back(), c.time);
+    }
+}
+
+TEST_F(MoviePlayerEngineTest, ShowsWhatTheExportDrawsThroughTheCompositorWithTheCameraBubble)
+{
+    const auto compositor = compositorOfMovieWithCamera();
+    const auto instruction =
+        CorvaneVideoCompositionInstruction::of(compositor->currentVideoComposition()->videoComposition().instructions.front());
+    ASSERT_TRUE(instruction && instruction->videoCommentTrackId);
+    auto clock = std::make_shared<HandClock>();
+    auto engine = readyEngine(itemOf(*compositor), clock);
+
+    for (const RationalTime time : {frameTime(0), frameTime(13.5), frameTime(40)}) {
+        SCOPED_TRACE(time.seconds());
+        ASSERT_TRUE(seekAndWait(*engine, time));
+        const QImage expected = exportFrame(*compositor, time);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(*engine->currentFrame(), expected);
+    }
+
+    // Another look draws the frame on screen again, at the same time.
+    const QSize size = *engine->renderSize();
+    std::size_t shown = log_.frames.size();
+    engine->setVideoComposition(compositor->videoCompositionAt(wren::Size{240, 180}));
+    ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs));
+    EXPECT_EQ(engine->currentTime(), frameTime(40));
+    EXPECT_NE(engine->renderSize(), size);
+    EXPECT_EQ(engine->currentFrame()->size(), engine->renderSize());
+    shown = log_.frames.size();
+    engine->setVideoComposition(compositor->videoComposition());
+    ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs));
+    EXPECT_EQ(*engine->currentFrame(), exportFrame(*compositor, frameTime(40)));
+
+    // And while it plays: each frame shown is the export's of its time.
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+    log_.frames.clear();
+    engine->play();
+    for (int step = 0; step < 6; ++step) {
+        shown = log_.frames.size();
+        clock->now += engine->frameDuration()->seconds();
+        ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs));
+    }
+    engine->pause();
+    for (const auto& [frame, time] : log_.frames) EXPECT_EQ(frame, exportFrame(*compositor, time)) << time.seconds();
+}
+
+TEST_F(MoviePlayerEngineTest, PlayBeforeTheFirstFrameDoesNothing)
+{
+    CompositorPlayerEngine empty;
+    empty.play();
+    EXPECT_EQ(empty.rate(), 0);
+    EXPECT_EQ(empty.duration(), RationalTime::indefinite());
+    EXPECT_FALSE(empty.renderSize());
+
+    CompositorPlayerEngine engine;
+    engine.setCallbacks(log_.callbacks());
+    engine.replaceItem(tracksItem(file("main.mov")));
+    EXPECT_EQ(engine.status(), Status::unknown);
+    engine.play();
+    EXPECT_EQ(engine.rate(), 0);
+    ASSERT_TRUE(waitFor([&] { return engine.status() == Status::readyToPlay; }, waitMs));
+    EXPECT_TRUE(log_.rates.empty());
+    engine.play();
+    EXPECT_EQ(engine.rate(), 1);
+    engine.pause();
+    EXPECT_EQ(log_.rates, (std::vector<float>{1, 0}));
+}
+
+TEST_F(MoviePlayerEngineTest, TicksSixtyTimesASecondOfClockTime)
+{
+    auto clock = std::make_shared<HandClock>();
+    auto engine = readyEngine(tracksItem(file("main.mov")), clock);
+    engine->play();
+    ASSERT_EQ(log_.ticks.size(), 1u); // the start
+    for (int step = 1; step <= 60; ++step) {
+        clock->now += 1.0 / 60;
+        ASSERT_TRUE(waitFor([&] { return log_.ticks.size() == std::size_t(step) + 1; }, waitMs)) << step;
+    }
+    testing::runEvents(50); // no tick while the clock stands still
+    EXPECT_EQ(log_.ticks.size(), 61u);
+    EXPECT_NEAR(log_.ticks.back().seconds(), 1, 1e-9);
+    for (std::size_t i = 1; i < log_.ticks.size(); ++i)
+        EXPECT_NEAR((log_.ticks[i] - log_.ticks[i - 1]).seconds(), 1.0 / 60, 1.0 / 600) << i;
+    engine->pause();
+    EXPECT_EQ(log_.ticks.size(), 62u); // the stop
+}
+
+TEST_F(MoviePlayerEngineTest, PlaybackShowsFramesInOrderDropsTheLateOnesAndPausesAtTheEnd)
+{
+    auto clock = std::make_shared<HandClock>();
+    auto engine = readyEngine(tracksItem(file("main.mov")), clock);
+    ASSERT_TRUE(seekAndWait(*engine, frameTime(30)));
+    log_.frames.clear();
+    engine->play();
+    // Frame by frame first, then a jump over nine frames, which are dropped.
+    for (int step = 0; step < 5; ++step) {
+        const std::size_t shown = log_.frames.size();
+        clock->now += 1.0 / playerFrameRate;
+        ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown; }, waitMs)) << step;
+    }
+    clock->now += 10.0 / playerFrameRate;
+    ASSERT_TRUE(waitFor([&] { return blockIndexOf(log_.frames.back().first) == 45; }, waitMs));
+
+    // Whatever was ready of the frames passed over may have been shown on the way, in order; the
+    // rest were dropped.
+    std::vector<int> indices;
+    for (const auto& [frame, time] : log_.frames) {
+        indices.push_back(blockIndexOf(frame));
+        EXPECT_EQ(time, frameTime(indices.back()));
+    }
+    ASSERT_GE(indices.size(), 6u);
+    EXPECT_EQ(std::vector<int>(indices.begin(), indices.begin() + 5), (std::vector<int>{31, 32, 33, 34, 35}));
+    EXPECT_TRUE(std::is_sorted(indices.begin(), indices.end()) &&
+                std::adjacent_find(indices.begin(), indices.end()) == indices.end());
+    EXPECT_EQ(std::int64_t(indices.size()) + engine->statistics().framesDropped, 15); // frames 31 to 45
+    EXPECT_GT(engine->statistics().framesDropped, 0);
+
+    clock->now += 1;
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 1; }, waitMs));
+    EXPECT_EQ(engine->rate(), 0);
+    EXPECT_EQ(engine->currentTime(), seconds(2));
+    EXPECT_EQ(log_.ticks.back(), seconds(2));
+    EXPECT_EQ(log_.rates, (std::vector<float>{1, 0}));
+    // Every frame of the grid after the start was shown or dropped.
+    const auto statistics = engine->statistics();
+    EXPECT_EQ(statistics.framesShown + statistics.framesDropped, 1 + 1 + 29); // first, seek, frames 31-59
+    clock->now += 1;
+    testing::runEvents(50);
+    EXPECT_EQ(log_.ends, 1);
+}
+
+TEST_F(MoviePlayerEngineTest, ANewerSeekCompletesTheOlderWithFalse)
+{
+    auto engine = readyEngine(tracksItem(file("main.mov")));
+    std::vector<std::pair<int, bool>> completions;
+    engine->seek(frameTime(50), true, [&](bool done) { completions.emplace_back(1, done); });
+    engine->seek(frameTime(5), false, [&](bool done) { completions.emplace_back(2, done); });
+    EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{1, false}}));
+    ASSERT_TRUE(waitFor([&] { return completions.size() == 2; }, waitMs));
+    EXPECT_EQ(completions.back(), std::pair(2, true));
+    EXPECT_EQ(blockIndexOf(*engine->currentFrame()), 5);
+    EXPECT_EQ(engine->currentTime(), frameTime(5));
+
+    // A seek under way when the item goes is not finished either.
+    std::optional<bool> replaced;
+    engine->seek(frameTime(20), true, [&](bool done) { replaced = done; });
+    engine->replaceItem(std::nullopt);
+    EXPECT_EQ(replaced, false);
+}
+
+TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
+{
+    for (const char* name : {"missing.mov", "cut.mov", "text.mov", "pipe.mov"}) {
+        SCOPED_TRACE(name);
+        EngineLog log;
+        CompositorPlayerEngine engine;
+        engine.setCallbacks(log.callbacks());
+        engine.replaceItem(tracksItem(file(name)));
+        ASSERT_TRUE(waitFor([&] { return engine.status() != Status::unknown; }, waitMs));
+        EXPECT_EQ(engine.status(), Status::failed);
+        EXPECT_FALSE(engine.error().empty());
+        EXPECT_EQ(log.statuses, std::vector<Status>{Status::failed});
+        engine.play();
+        EXPECT_EQ(engine.rate(), 0);
+        std::optional<bool> finished;
+        engine.seek(seconds(1), true, [&](bool done) { finished = done; });
+        EXPECT_EQ(finished, false);
+    }
+}
+
+// The sound sink's monitor, recorded as it comes, with the steady time of each sample.
+class MonitorRecording {
+public:
+    static constexpr int rate = 48000;
+
+    explicit MonitorRecording(const testing::PulseAudioServer& server)
+    {
+        recorder_.setProcessEnvironment(server.environment());
+        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] {
+            samples_.append(recorder_.readAllStandardOutput());
+            // Each sample was captured before it arrived: the earliest start that every arrival
+            // allows is the closest to the truth.
+            const double start = seconds() - double(samples_.size() / 2) / rate;
+            if (!start_ || start < *start_) start_ = start;
+        });
+        recorder_.start("parec", {"-d", testing::PulseAudioServer::monitorSourceName(), "--format=s16le",
+                                  "--rate=48000", "--channels=1", "--latency-msec=5", "--raw"});
+    }
+    ~MonitorRecording()
+    {
+        recorder_.kill();
+        recorder_.waitForFinished(2000);
+    }
+
+    static double seconds() { return SteadyPlayerClock().seconds(); }
+    bool started() const { return start_.has_value(); }
+
+    // The steady time at which the sound first rises above half its full scale after `from`.
+    std::optional<double> onsetAfter(double from) const
+    {
+        const auto* values = reinterpret_cast<const std::int16_t*>(samples_.constData());
+        const auto first = std::max<qsizetype>(0, qsizetype((from - *start_) * rate));
+        for (qsizetype i = first; i < samples_.size() / 2; ++i)
+            if (std::abs(values[i]) > 16384) return *start_ + double(i) / rate;
+        return std::nullopt;
+    }
+
+private:
+    QProcess recorder_;
+    QByteArray samples_;
+    std::optional<double> start_;
+};
+
+// Qt connects to the sound server once a process: the test runs in a child of its own, whose
+// first sound server is the test's.
+constexpr const char* soundChildVariable = "CORVANE_PLAYER_SOUND_CHILD";
+class MoviePlayerEngineSoundChild : public MoviePlayerEngineTest {};
+
+TEST_F(MoviePlayerEngineTest, TheSoundReachesTheSinkInStepWithThePicture)
+{
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(soundChildVariable, "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MoviePlayerEngineSoundChild.TheSoundReachesTheSinkInStepWithThePicture"});
+    ASSERT_TRUE(child.waitForFinished(waitMs * 2));
+    const QByteArray output = child.readAll();
+    EXPECT_TRUE(child.exitCode() == 0 && output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    std::cout << output.mid(output.indexOf("tone onset")).left(60).toStdString() << std::endl;
+}
+
+TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
+{
+    if (!qEnvironmentVariableIsSet(soundChildVariable)) GTEST_SKIP() << "run by MoviePlayerEngineTest";
+    testing::PulseAudioServer server;
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+    MonitorRecording monitor(server);
+    ASSERT_TRUE(waitFor([&] { return monitor.started(); }, waitMs));
+
+    auto engine = readyEngine(tracksItem(file("onset.mov")));
+    std::optional<double> frame30Shown;
+    auto callbacks = log_.callbacks();
+    callbacks.frameShown = [&](const QImage& frame, RationalTime) {
+        if (!frame30Shown && blockIndexOf(frame) >= 30) frame30Shown = MonitorRecording::seconds();
+    };
+    engine->setCallbacks(callbacks);
+    const double started = MonitorRecording::seconds();
+    engine->play();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 1; }, waitMs));
+    testing::runEvents(300); // what the sink still held reaches the monitor
+    ASSERT_TRUE(frame30Shown);
+    const auto onset = monitor.onsetAfter(started);
+    ASSERT_TRUE(onset) << "no tone reached the sink";
+    // Within three frames of the picture either way (the frame may be shown a little late on a
+    // busy machine; a clock that ran on the sound handed over, not heard, is off by the sink's
+    // whole buffer).
+    EXPECT_NEAR(*onset - *frame30Shown, 0, 3.0 / playerFrameRate);
+    std::cout << "tone onset minus frame shown: " << (*onset - *frame30Shown) * 1000 << " ms" << std::endl;
+
+    // A sound server that goes away mid-play leaves the picture playing to the end.
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+    engine->play();
+    testing::runEvents(300);
+    server.kill();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 2; }, waitMs));
+    EXPECT_EQ(engine->currentTime(), seconds(2));
+}
+
+} // namespace
+} // namespace corvane
