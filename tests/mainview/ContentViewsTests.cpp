@@ -86,9 +86,10 @@ TEST_F(ContentViewsFollowTest, TheInfoViewAndThePlayButtonFollowThePlayerOfAMovi
     editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
     EXPECT_EQ(editor.contentInfosView->playerItemContext(), context);
 
-    emit player.rateChanged(1);
+    ASSERT_NE(player.engine(), nullptr);
+    player.engine()->setRate(1);
     EXPECT_TRUE(editor.playButton->isChecked());
-    emit player.rateChanged(0);
+    player.engine()->setRate(0);
     EXPECT_FALSE(editor.playButton->isChecked());
 }
 
