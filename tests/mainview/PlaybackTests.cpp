@@ -88,5 +88,22 @@ TEST_F(PlaybackTest, AStillAfterAMovieDropsTheEngine)
     EXPECT_EQ(player.rateReceivers(), 0);
 }
 
+// The editor's own player opens the movie module for its engine only when a movie is shown.
+TEST(PlayerEngineUseTest, AStillNeverOpensTheModuleForThePlayer)
+{
+    MainViewServices services = MainViewServices::standard();
+    int opened = 0;
+    services.openMovieModule = [&opened] {
+        ++opened;
+        return movieModule();
+    };
+    MainViewController editor(nullptr, std::move(services));
+    for (const ContentType type : {ContentType::none, ContentType::text, ContentType::image})
+        editor.showDocument(makeDocument(type), false);
+    EXPECT_EQ(opened, 0);
+    editor.showDocument(makeDocument(ContentType::video), false);
+    EXPECT_EQ(opened, 2) << "once for the compositor, once for the player's engine";
+}
+
 } // namespace
 } // namespace corvane
