@@ -16,11 +16,11 @@
 #include "Corvane/recording/RecordManager.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/NotificationNames.h"
-#include "Corvane/timeline/StandInPlayer.h"
+#include "Corvane/controls/WFMediaControlButton.h"
+#include "Corvane/timeline/WFAVPlayerView.h"
 
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -37,7 +37,7 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
           if (document != document_) return document->setSnapshotSettings(settings);
           restoreSnapshotSettings(settings);
       }),
-      moviePlayer_(std::make_unique<StandInPlayer>()),
+      moviePlayer_(std::make_unique<WFAVPlayer>(WFAVPlayer::moduleEngineMaker(services_.openMovieModule))),
       parametizableViewController_(std::make_unique<ParameterizableViewController>()),
       recordManager_(std::make_unique<RecordManager>(RecordManagerServices::system(services_.permissionManager), this))
 {
@@ -92,8 +92,8 @@ void MainViewController::setUpViews()
     buildingPreviewInfosView = building;
 
     imageView = new PreviewImageView;
-    moviePlayerView = new QWidget;
-    moviePlayerView->setObjectName(QStringLiteral("moviePlayerView"));
+    moviePlayerView = new WFAVPlayerView;
+    moviePlayerView->setWfplayer(moviePlayer_.get());
     previewContainerView = new PreviewContainerView(this);
     previewContainerView->setObjectName(QStringLiteral("previewContainerView"));
     contentViews_ = new QStackedWidget(previewContainerView);
@@ -115,12 +115,10 @@ void MainViewController::setUpViews()
     movieControlsStackView->setObjectName(QStringLiteral("movieControlsStackView"));
     auto* controls = new QHBoxLayout(movieControlsStackView);
     controls->setContentsMargins(0, 0, 0, 0);
-    auto* play = new QPushButton(tr("Play"), movieControlsStackView);
-    play->setObjectName(QStringLiteral("playButton"));
-    play->setCheckable(true);
-    connect(play, &QPushButton::clicked, this, [this] { togglePlayback(); });
-    playButton = play;
-    controls->addWidget(play);
+    playButton = new WFMediaControlButton(movieControlsStackView);
+    playButton->setObjectName(QStringLiteral("playButton"));
+    connect(playButton, &QPushButton::clicked, this, [this] { togglePlayback(); });
+    controls->addWidget(playButton);
     controls->addStretch();
     movieControlsStackView->hide();
 
@@ -209,6 +207,7 @@ void MainViewController::observeParametizableView()
 void MainViewController::setMoviePlayer(std::unique_ptr<WFAVPlayer> player)
 {
     moviePlayer_ = std::move(player);
+    moviePlayerView->setWfplayer(moviePlayer_.get());
     moviePlayer_->replaceCurrentItem();
     setUpPlayerItem();
     addPlayerTimeObserver();

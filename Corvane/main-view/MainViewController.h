@@ -85,7 +85,9 @@ class PreviewContainerView;
 class PreviewImageView;
 class WFPopover;
 class SnapshotSettingsViewController;
+class WFAVPlayerView;
 class WFInfosView;
+class WFMediaControlButton;
 
 // The refresh options of the editor; applied in the order panes, tracks, annotations, preview.
 namespace RefreshOption {
@@ -119,8 +121,8 @@ public:
     // The key under which the editor listens to the documents manager.
     static constexpr std::string_view documentsDelegateKey = "MainViewController";
 
-    // `services` default to the application's own; tests give fakes. The player, the overlay and
-    // the record manager are stand-ins until their subsystems replace them (setters below).
+    // `services` default to the application's own; tests give fakes, and replace the player, the
+    // overlay and the record manager through the setters below.
     explicit MainViewController(QWidget* parent = nullptr, MainViewServices services = MainViewServices::standard());
     ~MainViewController() override;
 
@@ -159,9 +161,9 @@ public:
     // ---------------------------------------------------------------- views
     QStackedWidget* contentViews() const { return contentViews_; }
     PreviewImageView* imageView = nullptr;
-    QWidget* moviePlayerView = nullptr;
+    WFAVPlayerView* moviePlayerView = nullptr;
     QWidget* movieControlsStackView = nullptr;
-    QAbstractButton* playButton = nullptr;
+    WFMediaControlButton* playButton = nullptr;
     WFInfosView* contentInfosView = nullptr;
     QWidget* buildingPreviewInfosView = nullptr;
     DragDropView* dragDropView = nullptr;
@@ -449,7 +451,8 @@ private:
     std::optional<std::vector<AssetType>> requestedAssetTypes_;
 
     // --- preview: content views, player item, content rectangles
-    // The movie frame's rectangle in the player view's own coordinates; zero without a layout.
+    // The movie frame's rectangle in the player view's own coordinates: the player view's video
+    // rectangle, else the layout's frame fitted into the view; zero without either.
     QRectF playerVideoRect() const;
     // The compositor while a movie is shown, made then if need be; otherwise the one made for an
     // earlier movie, if any: a still never opens the movie module.

@@ -3,12 +3,15 @@
 
 #include "Corvane/main-view/MainViewController.h"
 
+#include "Corvane/controls/ValueBinding.h"
 #include "Corvane/controls/WFInfosView.h"
+#include "Corvane/controls/WFMediaControlButton.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/timeline/WFAVPlayerView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/TimeRange.h"
@@ -157,6 +160,8 @@ void MainViewController::setUpPlayerItem()
     moviePlayer_->setUpPlayerItem(WFAVPlayerItemParts{movieCompositor_->composition(),
                                                       movieCompositor_->videoComposition(),
                                                       movieCompositor_->audioMix()});
+    // The first frame shows at once, not on the first play.
+    moviePlayer_->seek(RationalTime::zero());
 }
 
 void MainViewController::showPlayerItemContext(const WFAVPlayerItemContext& context)
@@ -181,7 +186,7 @@ void MainViewController::updateContentViews()
     }
     movieControlsStackView->setVisible(movie);
     playButton->setVisible(movie);
-    if (!movie) moviePlayer_->replaceCurrentItem();
+    if (!movie) moviePlayer_->reset();
 
     for (const QMetaObject::Connection& connection : contentViewConnections_) disconnect(connection);
     contentViewConnections_.clear();
@@ -190,11 +195,10 @@ void MainViewController::updateContentViews()
                                                   contentInfosView, [this](const WFAVPlayerItemContext& context) {
                                                       showPlayerItemContext(context);
                                                   }));
-        contentViewConnections_.push_back(connect(moviePlayer_.get(), &WFAVPlayer::rateChanged, playButton,
-                                                  [this](float rate) { playButton->setChecked(rate > 0); }));
+        bindFollowingValue(*playButton, WFAVPlayer::playerRateBinding, *moviePlayer_, QStringLiteral("rate"));
         showPlayerItemContext(moviePlayer_->playerItemContext());
-        playButton->setChecked(moviePlayer_->rate() > 0);
     } else {
+        unbindValue(*playButton, WFAVPlayer::playerRateBinding);
         contentViewConnections_.push_back(connect(imageView, &PreviewImageView::imageChanged, contentInfosView,
                                                   [this] { contentInfosView->setImageObject(imageView->image()); }));
         contentInfosView->setImageObject(imageView->image());
@@ -221,10 +225,12 @@ void MainViewController::observeContentRect()
     };
     connect(imageView, &PreviewImageView::imageChanged, this, imageChanged);
     imageView->installEventFilter(new GeometryChangeFilter(this, imageChanged));
-    moviePlayerView->installEventFilter(new GeometryChangeFilter(this, [this] {
+    const auto videoChanged = [this] {
         videoContentRect();
         updateContentRect();
-    }));
+    };
+    moviePlayerView->installEventFilter(new GeometryChangeFilter(this, videoChanged));
+    connect(moviePlayerView, &WFAVPlayerView::videoRectChanged, this, videoChanged);
 }
 
 MovieCompositorInterface* MainViewController::movieCompositor()
@@ -255,6 +261,8 @@ const Layout* MainViewController::movieLayout() const
 
 QRectF MainViewController::playerVideoRect() const
 {
+    if (const QRectF shown = moviePlayerView->videoRect(); !shown.isEmpty()) return shown;
+    // Before the player knows the item's size, the layout's frame has the same proportions.
     const Layout* layout = movieLayout();
     if (!layout) return {};
     return ContentRects::displayedVideoRect(ContentRects::toQRectF(layout->backgroundImageRect).size(),

@@ -1,5 +1,6 @@
 #include "CorvaneCore/composition/MovieCompositionHandles.h"
 
+#include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/CompositionImageGenerator.h"
 
@@ -49,6 +50,19 @@ CompositorComposition::makeFrameGenerator(std::shared_ptr<const MovieVideoCompos
         return std::make_unique<RefusingFrameGenerator>();
     }
     return std::make_unique<CompositionFrameGenerator>(composition_, own->videoComposition());
+}
+
+wren::Size CompositorVideoComposition::renderSize() const
+{
+    return {videoComposition_.renderSize.width, videoComposition_.renderSize.height};
+}
+
+std::optional<wren::Size> CompositorVideoComposition::internalRenderSize() const
+{
+    if (videoComposition_.instructions.empty()) return std::nullopt;
+    const auto* own = CorvaneVideoCompositionInstruction::of(videoComposition_.instructions.front());
+    if (!own) return std::nullopt;
+    return wren::Size{own->internalrenderSize.width, own->internalrenderSize.height};
 }
 
 } // namespace corvane

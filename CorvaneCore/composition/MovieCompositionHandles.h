@@ -44,6 +44,8 @@ public:
     }
 
     const VideoComposition& videoComposition() const { return videoComposition_; }
+    wren::Size renderSize() const override;
+    std::optional<wren::Size> internalRenderSize() const override;
 
 private:
     VideoComposition videoComposition_;

@@ -27,6 +27,11 @@ namespace corvane {
 class MovieVideoComposition {
 public:
     virtual ~MovieVideoComposition() = default;
+    // The size of the frames it draws, in pixels; zero when it draws none.
+    virtual wren::Size renderSize() const { return {}; }
+    // The size its first instruction lays a frame out at before the final scaling, when that
+    // instruction is the core's own; none otherwise. The player describes its item by it.
+    virtual std::optional<wren::Size> internalRenderSize() const { return std::nullopt; }
 };
 
 // The volumes of the recording's audio; the compositor's own object, shared with the export.

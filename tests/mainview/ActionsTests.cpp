@@ -4,7 +4,7 @@
 #include "Corvane/export/ExportToolbarMenuProvider.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
-#include "Corvane/timeline/StandInPlayer.h"
+#include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/PresentedErrors.h"
@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A player whose rate the test sets; it counts what it is asked.
-class ActionsFakePlayer : public StandInPlayer {
+class ActionsFakePlayer : public testing::FakePlayer {
 public:
     float playingRate = 0;
     int pauses = 0;

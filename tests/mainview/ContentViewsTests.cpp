@@ -1,4 +1,5 @@
 #include "Corvane/controls/WFInfosView.h"
+#include "Corvane/controls/WFMediaControlButton.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
@@ -66,13 +67,15 @@ protected:
 
 TEST_F(ContentViewsFollowTest, ShowingAMovieTwiceLeavesOneConnectionOfEach)
 {
+    // The player view follows the player whatever is shown.
+    const int playerViewReceivers = player.contextReceivers();
     editor.showDocument(makeDocument(ContentType::video), false);
     editor.showDocument(makeDocument(ContentType::video), false);
-    EXPECT_EQ(player.contextReceivers(), 1);
+    EXPECT_EQ(player.contextReceivers(), playerViewReceivers + 1);
     EXPECT_EQ(player.rateReceivers(), 1);
 
     editor.showDocument(makeDocument(ContentType::text), false);
-    EXPECT_EQ(player.contextReceivers(), 0);
+    EXPECT_EQ(player.contextReceivers(), playerViewReceivers);
     EXPECT_EQ(player.rateReceivers(), 0);
 }
 
@@ -86,9 +89,10 @@ TEST_F(ContentViewsFollowTest, TheInfoViewAndThePlayButtonFollowThePlayerOfAMovi
     editor.imageView->setImage(QImage(30, 20, QImage::Format_ARGB32));
     EXPECT_EQ(editor.contentInfosView->playerItemContext(), context);
 
-    emit player.rateChanged(1);
+    ASSERT_NE(player.engine(), nullptr);
+    player.engine()->setRate(1);
     EXPECT_TRUE(editor.playButton->isChecked());
-    emit player.rateChanged(0);
+    player.engine()->setRate(0);
     EXPECT_FALSE(editor.playButton->isChecked());
 }
 

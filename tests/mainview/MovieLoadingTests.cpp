@@ -161,30 +161,5 @@ TEST(MovieModuleUseTest, WithoutTheModuleAMovieIsToldAndNothingElseBreaks)
     EXPECT_EQ(editor.contentInfosView->textField()->text(), QStringLiteral("30x20"));
 }
 
-// The info view of a movie follows what the player publishes: a new item, a new look of it, no item.
-TEST(StandInPlayerTest, PublishesTheContextOfEachItemAndOfEachNewLook)
-{
-    StandInPlayer player;
-    std::vector<WFAVPlayerItemContext> published;
-    QObject::connect(&player, &WFAVPlayer::playerItemContextChanged,
-                     [&](const WFAVPlayerItemContext& context) { published.push_back(context); });
-    player.setStartPlayTime(RationalTime(5, 1));
-
-    player.setUpPlayerItem(WFAVPlayerItemParts{});
-    ASSERT_EQ(published.size(), 1u);
-    EXPECT_TRUE(published.back().duration.isIndefinite()) << "an item of no composition has no known duration";
-    EXPECT_EQ(player.startPlayTime(), RationalTime::zero());
-    EXPECT_EQ(player.rate(), 0) << "nothing plays";
-
-    player.currentItem()->setVideoComposition(nullptr);
-    EXPECT_EQ(published.size(), 2u);
-
-    player.setStartPlayTime(RationalTime(5, 1));
-    player.replaceCurrentItem();
-    EXPECT_EQ(published.size(), 3u);
-    EXPECT_EQ(player.currentItem(), nullptr);
-    EXPECT_EQ(player.startPlayTime(), RationalTime::zero());
-}
-
 } // namespace
 } // namespace corvane

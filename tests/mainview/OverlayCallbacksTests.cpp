@@ -2,6 +2,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/services/NotificationsObserver.h"
+#include "Corvane/timeline/WFAVPlayerView.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/MovieCompositorOf.h"
@@ -84,6 +85,40 @@ TEST_F(OverlayCallbacksTest, TheOverlayFollowsTheCompositorsLayoutOfAMovie)
     EXPECT_EQ(overlay.contentRect.back(), overlay.contentRects.back().imageRect);
     EXPECT_EQ(editor.documentSize(), background.size());
     EXPECT_GT(overlay.displays, displays);
+}
+
+// A video composition that only tells its render size.
+class SizedVideoComposition : public MovieVideoComposition {
+public:
+    explicit SizedVideoComposition(wren::Size size) : size_(size) {}
+    wren::Size renderSize() const override { return size_; }
+
+private:
+    wren::Size size_;
+};
+
+TEST_F(OverlayCallbacksTest, OnceThePlayerKnowsTheItemsSizeTheOverlayFollowsThePlayerView)
+{
+    editor.showDocument(makeDocument(ContentType::video), false);
+    editor.resize(600, 500);
+    editor.show();
+    QApplication::processEvents();
+    testing::movieCompositorOf(editor).computeLayout(wren::Size{1920, 1080});
+    const Layout layout = *testing::movieCompositorOf(editor).layout();
+
+    // Square frames, so that the player view's rectangle differs from the layout's fitted frame.
+    ASSERT_NE(player.currentItem(), nullptr);
+    player.currentItem()->setVideoComposition(std::make_shared<SizedVideoComposition>(wren::Size{500, 500}));
+    const QRectF video = editor.moviePlayerView->videoRect();
+    ASSERT_FALSE(video.isEmpty());
+    EXPECT_EQ(video.width(), video.height());
+    EXPECT_EQ(overlay.contentRects.back(), ContentRects::videoContentsRects(layout, video));
+    EXPECT_EQ(overlay.contentRect.back(), overlay.contentRects.back().imageRect);
+
+    editor.resize(800, 500);
+    QApplication::processEvents();
+    ASSERT_NE(editor.moviePlayerView->videoRect(), video);
+    EXPECT_EQ(overlay.contentRects.back(), ContentRects::videoContentsRects(layout, editor.moviePlayerView->videoRect()));
 }
 
 TEST_F(OverlayCallbacksTest, AMovieWithoutLayoutLeavesTheOverlayAsItWas)

@@ -7,8 +7,8 @@
 #include "Corvane/main-view/TiffEncoding.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/Preference.h"
-#include "Corvane/timeline/StandInPlayer.h"
 #include "platform/system/DefaultsStore.h"
+#include "tests/mainview/PreviewFakes.h"
 #include "tests/support/OversizedPicture.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -62,7 +62,7 @@ QByteArray readBytes(const fs::path& file)
 }
 
 // A player whose current frame the test chooses.
-class FramePlayer : public StandInPlayer {
+class FramePlayer : public testing::FakePlayer {
 public:
     std::optional<QImage> frame;
     std::optional<QImage> currentFrameImage() const override { return frame; }

@@ -6,7 +6,8 @@
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/ParameterizableView.h"
 #include "Corvane/timeline/ParameterizableViewController.h"
-#include "Corvane/timeline/StandInPlayer.h"
+#include "Corvane/timeline/WFAVPlayer.h"
+#include "tests/support/FakeMoviePlayerEngine.h"
 
 #include <vector>
 
@@ -55,28 +56,48 @@ private:
     FakeParameterizableView& view_;
 };
 
-// The stand-in player, which tells how many are connected to its signals and can tick.
-class FakePlayer : public StandInPlayer {
+// The player over a fake engine, which tells how many are connected to its signals and can tick.
+class FakePlayer : public WFAVPlayer {
 public:
+    FakePlayer() : FakePlayer(std::make_shared<FakeMoviePlayerEngines>()) {}
+
     int contextReceivers() const { return receivers(SIGNAL(playerItemContextChanged(corvane::WFAVPlayerItemContext))); }
     int rateReceivers() const { return receivers(SIGNAL(rateChanged(float))); }
     void replaceCurrentItem() override
     {
         ++replacements;
-        StandInPlayer::replaceCurrentItem();
+        WFAVPlayer::replaceCurrentItem();
     }
     void setUpPlayerItem(const WFAVPlayerItemParts& parts) override
     {
         ++itemsSetUp;
-        StandInPlayer::setUpPlayerItem(parts);
+        WFAVPlayer::setUpPlayerItem(parts);
     }
+    // Every time observer, whether or not an engine is there to tick.
     void tick(RationalTime time)
     {
-        for (const auto& [key, observer] : timeObservers()) observer(*this, time);
+        const auto observers = timeObservers();
+        for (const auto& [key, observer] : observers) observer(*this, time);
+    }
+    // The engine of the current item; none before the first movie item and after a reset.
+    FakeMoviePlayerEngine* engine() const { return engines_->made > enginesDropped_ ? engines_->last : nullptr; }
+    void reset() override
+    {
+        WFAVPlayer::reset();
+        enginesDropped_ = engines_->made;
     }
 
     int replacements = 0;
     int itemsSetUp = 0;
+
+private:
+    explicit FakePlayer(std::shared_ptr<FakeMoviePlayerEngines> engines)
+        : WFAVPlayer(engines->maker()), engines_(std::move(engines))
+    {
+    }
+    std::shared_ptr<FakeMoviePlayerEngines> engines_;
+    // How many engines were made when the last reset dropped the engine.
+    int enginesDropped_ = 0;
 };
 
 class FakeTracks : public MovieTracksViewController {

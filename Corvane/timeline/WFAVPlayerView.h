@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+class WFAVPlayer;
+
+// Shows what the player shows: its frame fitted into the view, proportions kept, centred, on
+// black. When the player's item cannot be played the view says why instead of staying black.
+class WFAVPlayerView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WFAVPlayerView(QWidget* parent = nullptr);
+
+    WFAVPlayer* wfplayer() const { return player_; }
+    // The player shown; none shows nothing. The view follows the player it is given.
+    void setWfplayer(WFAVPlayer* player);
+
+    // Where the video is drawn in the view: the item's render size (the shown frame's size until
+    // there is one) fitted into the bounds, proportions kept, centred; zero when either has no area.
+    QRectF videoRect() const;
+    // The frame at the player's current time, as the export draws it; none without one.
+    std::optional<QImage> currentFrameImage() const;
+    // What the view says in place of the picture; empty while the item can be played.
+    QString failureMessage() const;
+
+signals:
+    // The video rectangle moved or changed its size.
+    void videoRectChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void playerDidChange();
+    void updateVideoRect();
+
+    QPointer<WFAVPlayer> player_;
+    std::vector<QMetaObject::Connection> connections_;
+    QRectF videoRect_;
+};
+
+} // namespace corvane
