@@ -10,19 +10,6 @@
 #include <QVariant>
 
 namespace corvane {
-namespace {
-
-// The module's engine; none from a module that hands out no engine.
-template <class Module>
-std::unique_ptr<MoviePlayerEngine> engineOfModule(const Module& module)
-{
-    if constexpr (requires { module.makeMoviePlayerEngine(); })
-        return module.makeMoviePlayerEngine();
-    else
-        return nullptr;
-}
-
-} // namespace
 
 // The item the editor made: it hands a new look or sound on to the engine that plays it.
 class WFAVPlayer::Item final : public WFAVPlayerItem {
@@ -59,7 +46,7 @@ WFAVPlayer::EngineMaker WFAVPlayer::moduleEngineMaker(ModuleOpener open)
     return [open = std::move(open)]() -> std::unique_ptr<MoviePlayerEngine> {
         const auto module = open();
         if (!module) return nullptr; // logged by the loader
-        return engineOfModule(**module);
+        return (*module)->makeMoviePlayerEngine();
     };
 }
 
