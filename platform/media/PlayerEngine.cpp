@@ -34,7 +34,7 @@ PlayerEngine::PlayerEngine(std::shared_ptr<PlayerClock> clock, Log log)
 PlayerEngine::~PlayerEngine()
 {
     // The worker first: it may be about to post to the context.
-    worker_.reset();
+    PlayerFrameWorker::retire(std::move(worker_));
     audio_.reset();
 }
 
@@ -43,7 +43,7 @@ PlayerEngine::~PlayerEngine()
 void PlayerEngine::replaceItem(std::optional<PlayerItem> item)
 {
     haltPlayback();
-    worker_.reset();
+    PlayerFrameWorker::retire(std::move(worker_));
     audio_.reset();
     audioMade_ = false;
     ready_.clear();
@@ -72,7 +72,7 @@ void PlayerEngine::setVideoComposition(std::optional<VideoComposition> videoComp
     item_->videoComposition = std::move(videoComposition);
     const RationalTime time = playing_ ? playbackTime() : currentTime_;
     haltPlayback();
-    worker_.reset();
+    PlayerFrameWorker::retire(std::move(worker_));
     ready_.clear();
     currentTime_ = std::min(time, duration());
     makeWorker();

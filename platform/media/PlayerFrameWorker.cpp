@@ -1,6 +1,7 @@
 #include "platform/media/PlayerFrameWorker.h"
 
 #include "platform/media/FrameImage.h"
+#include "platform/system/SerialQueue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +36,20 @@ PlayerFrameWorker::~PlayerFrameWorker()
     }
     changed_.notify_all();
     thread_.join();
+}
+
+void PlayerFrameWorker::retire(std::unique_ptr<PlayerFrameWorker> worker)
+{
+    if (!worker) return;
+    {
+        const std::lock_guard lock(worker->mutex_);
+        worker->quit_ = true;
+        worker->wake_ = nullptr;
+    }
+    worker->changed_.notify_all();
+    // One queue for the whole process: it lets every retired worker end before the program does.
+    static SerialQueue retired("com.wrenfold.Corvane.playerWorkers");
+    retired.async([ending = std::shared_ptr<PlayerFrameWorker>(std::move(worker))]() mutable { ending.reset(); });
 }
 
 std::optional<QSize> PlayerFrameWorker::renderSize() const

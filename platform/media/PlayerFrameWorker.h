@@ -40,6 +40,10 @@ public:
     PlayerFrameWorker(std::shared_ptr<const MediaComposition> composition,
                       std::optional<VideoComposition> videoComposition, std::function<void()> wake);
     ~PlayerFrameWorker();
+    // Stops the worker without waiting for the frame it is drawing: from now on it hands out
+    // nothing and calls nothing back, and it ends on a thread of its own. The GUI thread never
+    // waits for a decode this way.
+    static void retire(std::unique_ptr<PlayerFrameWorker> worker);
     PlayerFrameWorker(const PlayerFrameWorker&) = delete;
     PlayerFrameWorker& operator=(const PlayerFrameWorker&) = delete;
 
