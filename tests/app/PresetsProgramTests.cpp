@@ -163,6 +163,9 @@ protected:
         ASSERT_TRUE(save) << errors(program);
         user.click(save->center().x(), save->center().y());
         ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
+        // The prompt is in the tree before its field has the keyboard: on a slow machine the
+        // first keys would go to the window it came over.
+        QThread::msleep(500);
         typeName(name);
         chord({}, XK_Return);
     }
