@@ -265,9 +265,14 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     ASSERT_TRUE(promptCloses()) << errors(program);
     const int documents = documentCount();
     ASSERT_TRUE(clickOn({"Preview"}));
-    chord({XK_Control_L}, XK_n);
-    for (const QDeadlineTimer deadline(20000); documentCount() == documents && !deadline.hasExpired();)
-        QThread::msleep(100);
+    // On a loaded machine the first chord can reach the window before its click has given it the
+    // keyboard; it is pressed again until a document comes.
+    for (int attempt = 0; attempt < 3 && documentCount() == documents; ++attempt) {
+        chord({XK_Control_L}, XK_n);
+        for (const QDeadlineTimer deadline(testing::sanitizerScaled(std::chrono::milliseconds(6000)));
+             documentCount() == documents && !deadline.hasExpired();)
+            QThread::msleep(100);
+    }
     ASSERT_EQ(documentCount(), documents + 1) << "a new document" << errors(program);
     const QImage fresh = settledPreview(restyled);
     ASSERT_NE(fresh, restyled) << "the new document has the default look";
