@@ -136,6 +136,7 @@ void MainViewController::loadMovieContent()
         movieLoadFailure_ = tr("The movie cannot be shown: the movie module of Corvane could not be loaded.");
         moviePlayer_->replaceCurrentItem();
         showPlayerItemContext(moviePlayer_->playerItemContext());
+        moviePlayerView->setMessage(movieLoadFailure_);
         return;
     }
     const SnapshotSettings settings = shownSettings(*document_, settingsObject);
@@ -152,6 +153,7 @@ void MainViewController::loadMovieContent()
     moviePlayer_->replaceCurrentItem();
     setUpPlayerItem();
     if (!movieLoadFailure_.isEmpty()) showPlayerItemContext(moviePlayer_->playerItemContext());
+    moviePlayerView->setMessage(movieLoadFailure_);
 }
 
 void MainViewController::setUpPlayerItem()

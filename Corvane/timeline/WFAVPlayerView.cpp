@@ -44,12 +44,20 @@ std::optional<QImage> WFAVPlayerView::currentFrameImage() const
 
 QString WFAVPlayerView::failureMessage() const
 {
+    if (!message_.isEmpty()) return message_;
     if (!player_) return {};
     const auto failure = player_->failure();
     if (!failure) return {};
     QString text = QString::fromStdString(errorDescription(*failure));
     if (const auto reason = errorFailureReason(*failure)) text += QLatin1Char('\n') + QString::fromStdString(*reason);
     return text;
+}
+
+void WFAVPlayerView::setMessage(const QString& message)
+{
+    if (message == message_) return;
+    message_ = message;
+    playerDidChange();
 }
 
 void WFAVPlayerView::playerDidChange()

@@ -30,8 +30,12 @@ public:
     QRectF videoRect() const;
     // The frame at the player's current time, as the export draws it; none without one.
     std::optional<QImage> currentFrameImage() const;
-    // What the view says in place of the picture; empty while the item can be played.
+    // What the view says in place of the picture: the owner's message when it has one, else why
+    // the player's item cannot be played; empty while it can.
     QString failureMessage() const;
+    // The owner's own word on why there is no movie to show (empty: none), said in place of the
+    // player's, so that the user reads one reason and not two.
+    void setMessage(const QString& message);
 
 signals:
     // The video rectangle moved or changed its size.
@@ -48,6 +52,7 @@ private:
     QPointer<WFAVPlayer> player_;
     std::vector<QMetaObject::Connection> connections_;
     QRectF videoRect_;
+    QString message_;
 };
 
 } // namespace corvane

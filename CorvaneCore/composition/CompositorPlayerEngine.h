@@ -15,12 +15,12 @@ public:
     // A null clock: the engine's own.
     explicit CompositorPlayerEngine(std::shared_ptr<MoviePlayerClock> clock = nullptr);
 
-    void setCallbacks(Callbacks callbacks) override;
+    void setCallbacks(Callbacks callbacks) override { engine_.setCallbacks(std::move(callbacks)); }
     void replaceItem(std::optional<MoviePlayerItem> item) override;
     void setVideoComposition(std::shared_ptr<const MovieVideoComposition> videoComposition) override;
     void setAudioMix(std::shared_ptr<const MovieAudioMix> audioMix) override;
 
-    Status status() const override;
+    Status status() const override { return engine_.status(); }
     std::string error() const override { return engine_.error(); }
     RationalTime duration() const override { return engine_.duration(); }
     std::optional<QSize> renderSize() const override { return engine_.renderSize(); }
@@ -37,7 +37,7 @@ public:
     void setVolume(float volume) override { engine_.setVolume(volume); }
 
     std::optional<QImage> currentFrame() const override { return engine_.currentFrame(); }
-    Statistics statistics() const override;
+    Statistics statistics() const override { return engine_.statistics(); }
 
 private:
     PlayerEngine engine_;

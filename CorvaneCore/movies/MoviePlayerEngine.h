@@ -9,6 +9,8 @@
 // Everything here is called, and calls back, on the GUI thread.
 
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
+#include "platform/media/PlayerCallbacks.h"
+#include "platform/media/PlayerClock.h"
 #include "platform/media/RationalTime.h"
 
 #include <QImage>
@@ -23,12 +25,7 @@ namespace corvane {
 
 // The time the engine shows frames against. The engine's own runs from the steady clock, or from
 // the sound sink's position while sound plays; tests inject one they move by hand.
-class MoviePlayerClock {
-public:
-    virtual ~MoviePlayerClock() = default;
-    // Seconds on a monotonic scale of the clock's own; only differences count.
-    virtual double seconds() const = 0;
-};
+using MoviePlayerClock = PlayerClock;
 
 // What is played: fixed composition, replaceable look and sound.
 struct MoviePlayerItem {
@@ -39,26 +36,9 @@ struct MoviePlayerItem {
 
 class MoviePlayerEngine {
 public:
-    enum class Status { unknown, readyToPlay, failed };
-
-    // Frames shown and dropped since the item was installed.
-    struct Statistics {
-        std::int64_t framesShown = 0;
-        std::int64_t framesDropped = 0;
-    };
-
-    struct Callbacks {
-        // A new frame is on screen (the image is the frame at that time).
-        std::function<void(const QImage& frame, RationalTime time)> frameShown;
-        // Every 1/60 s of playback, and at each jump (seek, start, stop), with the current time.
-        std::function<void(RationalTime time)> tick;
-        // The rate changed (0 paused, 1 playing).
-        std::function<void(float rate)> rateChanged;
-        // The status changed; the text is the failure's, empty otherwise.
-        std::function<void(Status status, const std::string& error)> statusChanged;
-        // Playback reached the end of the item (the engine pauses there).
-        std::function<void()> playedToEnd;
-    };
+    using Status = PlayerStatus;
+    using Statistics = PlayerStatistics;
+    using Callbacks = PlayerCallbacks;
 
     virtual ~MoviePlayerEngine() = default;
 

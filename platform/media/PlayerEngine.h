@@ -2,6 +2,7 @@
 
 #include "platform/media/AudioMix.h"
 #include "platform/media/MediaComposition.h"
+#include "platform/media/PlayerCallbacks.h"
 #include "platform/media/PlayerClock.h"
 #include "platform/media/PlayerFrameWorker.h"
 #include "platform/media/RationalTime.h"
@@ -48,20 +49,9 @@ struct PlayerItem {
 // Everything is called, and calls back, on the GUI thread, which runs a Qt event loop.
 class PlayerEngine {
 public:
-    enum class Status { unknown, readyToPlay, failed };
-
-    struct Statistics {
-        std::int64_t framesShown = 0;
-        std::int64_t framesDropped = 0;
-    };
-
-    struct Callbacks {
-        std::function<void(const QImage& frame, RationalTime time)> frameShown;
-        std::function<void(RationalTime time)> tick; // every 1/60 s of playback, and at each jump
-        std::function<void(float rate)> rateChanged;
-        std::function<void(Status status, const std::string& error)> statusChanged;
-        std::function<void()> playedToEnd;
-    };
+    using Status = PlayerStatus;
+    using Statistics = PlayerStatistics;
+    using Callbacks = PlayerCallbacks;
 
     using Log = std::function<void(const std::string& message)>;
 

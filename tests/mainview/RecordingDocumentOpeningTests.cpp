@@ -252,8 +252,9 @@ TEST_F(RecordingDocumentOpeningTest, AMovieThatCannotBeReadIsToldAtOnce)
         Watchdog watchdog(c.damage == Damage::fifo ? std::optional(file) : std::nullopt);
         editor.showDocument(document, true);
         EXPECT_FALSE(watchdog.finish()) << "opening waited";
-        EXPECT_EQ(editor.contentInfosView->textField()->text(),
-                  QStringLiteral("The movie cannot be shown: its recording could not be read."));
+        const QString told = QStringLiteral("The movie cannot be shown: its recording could not be read.");
+        EXPECT_EQ(editor.contentInfosView->textField()->text(), told);
+        EXPECT_EQ(editor.moviePlayerView->failureMessage(), told) << "the player says the same, and only that";
     }
 }
 

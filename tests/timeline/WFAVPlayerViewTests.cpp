@@ -111,6 +111,13 @@ TEST_F(WFAVPlayerViewTest, AFailedItemIsToldInsteadOfABlackPicture)
     EXPECT_GT(lit, 50) << "the message is painted";
     EXPECT_NE(failed, loading);
 
+    // The owner's reason replaces the player's, and the player's comes back when it is cleared.
+    view.setMessage(QStringLiteral("The recording could not be read."));
+    EXPECT_EQ(view.failureMessage(), QStringLiteral("The recording could not be read."));
+    EXPECT_EQ(view.accessibleDescription(), view.failureMessage());
+    view.setMessage({});
+    EXPECT_TRUE(view.failureMessage().startsWith(QStringLiteral("The movie cannot be played.")));
+
     player.replaceCurrentItem();
     EXPECT_TRUE(view.failureMessage().isEmpty());
 }
