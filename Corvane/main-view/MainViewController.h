@@ -231,6 +231,8 @@ public:
     void closeSettingsUndoGroup(const WindowEvent& event);
     // Undo's and Redo's way back into the editor.
     void restoreSnapshotSettings(const SnapshotSettings& settings);
+    // The shown movie between the stored trim's start and end.
+    void applyMovieTimeBounds();
     // Editing states.
     void appStateDidChange(AppState::State oldState, AppState::State newState);
     void enterVideoEditing();

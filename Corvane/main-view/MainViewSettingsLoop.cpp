@@ -95,9 +95,27 @@ void MainViewController::windowDidSendEvent(const WindowEvent& event) { settings
 
 void MainViewController::restoreSnapshotSettings(const SnapshotSettings& settings)
 {
+    const qint64 start = settingsObject.startTime();
+    const qint64 end = settingsObject.endTime();
     settingsObject.update(settings);
+    // A step over a trim bounds the movie anew, as leaving the trim mode does; in the trim mode
+    // the whole movie is shown anyway.
+    if ((settingsObject.startTime() != start || settingsObject.endTime() != end) &&
+        appState().state() != AppState::State::videoEditing)
+        applyMovieTimeBounds();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     refreshAnnotations();
+}
+
+void MainViewController::applyMovieTimeBounds()
+{
+    MovieCompositorInterface* compositor = compositorIfMovie();
+    if (!compositor) return;
+    const qint64 end = settingsObject.endTime();
+    compositor->setTimeBounds(RationalTime(settingsObject.startTime(), 600),
+                              end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
+    compositor->removeAllTracks();
+    loadMovieContent();
 }
 
 void MainViewController::appStateDidChange(AppState::State oldState, AppState::State newState)

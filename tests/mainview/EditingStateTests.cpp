@@ -103,6 +103,27 @@ TEST_F(EditingStateTest, LeavingTheTrimModeBoundsTheMovieByTheTrimRange)
     EXPECT_EQ(testing::movieCompositorOf(*editor).endTime(), RationalTime(3000, 600));
 }
 
+// Undo and Redo of a trim bound the shown movie as the trim they go back to, as leaving the trim
+// mode did.
+TEST_F(EditingStateTest, UndoAndRedoOfATrimBoundTheMovieAgain)
+{
+    const auto document = show("a", true, true);
+    document->undoManager().clear();
+    QUndoStack& stack = document->undoManager();
+    editor->appState().setState(State::videoEditing);
+    editor->settingsObject.setStartTime(300);
+    editor->appState().setState(State::edition);
+    ASSERT_EQ(stack.count(), 1);
+    ASSERT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime(300, 600));
+
+    stack.undo();
+    EXPECT_EQ(editor->settingsObject.startTime(), 0);
+    EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime::zero());
+    stack.redo();
+    EXPECT_EQ(editor->settingsObject.startTime(), 300);
+    EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime(300, 600));
+}
+
 TEST_F(EditingStateTest, ACommitWithoutADocumentStoresNothing)
 {
     editor->commitSettings(true);
