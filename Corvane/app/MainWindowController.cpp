@@ -40,6 +40,8 @@ MainWindowController::~MainWindowController()
 {
     // The window outlives this object's other members: its last events must not reach them.
     window_->setWindowEventsDelegate(nullptr);
+    // The editor goes with the window, after the state it shares: a trim under way ends now.
+    if (mainViewController_) mainViewController_->endTrimBeforeQuit();
 }
 
 void MainWindowController::showWindow()

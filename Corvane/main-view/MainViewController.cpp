@@ -83,6 +83,14 @@ MainViewController::~MainViewController()
     }
 }
 
+// A trim under way is kept as leaving the scissors keeps it: the timed items go back to the
+// trimmed movie's clock and the trim is stored, rather than the package keeping the items on the
+// whole movie's clock under the old trim. The save follows when the editor goes.
+void MainViewController::endTrimBeforeQuit()
+{
+    if (appState_->state() == AppState::State::videoEditing) appState_->setState(AppState::State::edition);
+}
+
 void MainViewController::setUpViews()
 {
     auto* building = new QLabel(tr("Building preview…"), this);

@@ -315,6 +315,8 @@ public:
     // A take under way ends as its stop does and is handed over; then `ended` runs. False when
     // no take runs.
     bool endTakeBeforeQuit(std::function<void()> ended);
+    // Leaves the trim mode, keeping the trim, before the window and the state it shares go.
+    void endTrimBeforeQuit();
     void handOverTake(const MovieContent& movie, const std::filesystem::path& takeFolder);
     void takeUpLeftoverTake(const LeftoverTake& take);
     // The commands of the sources menu and its button; whether the action is one of them.

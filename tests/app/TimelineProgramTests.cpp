@@ -338,7 +338,7 @@ TEST_F(TimelineProgramTest, HoveringOverTheRowsShowsTheFrameUnderThePointer)
 // With the scissors, the begin marker dragged 40 points on trims 0.5 s off the movie's start once
 // the scissors are let go: the package stores the start, the rows shorten to the trimmed movie,
 // and one Undo takes the whole drag back. A restarted program shows the trim again.
-TEST_F(TimelineProgramTest, TheBeginMarkerTrimsTheMovieAsOneUndoStepThatOutlivesARestart)
+TEST_F(TimelineProgramTest, TheBeginMarkerTrimsTheMovieAsOneUndoStepThatOutlivesARestartAndAQuitWhileTrimming)
 {
     QProcess& first = launchOnRecording();
     ASSERT_TRUE(application);
@@ -375,6 +375,16 @@ TEST_F(TimelineProgramTest, TheBeginMarkerTrimsTheMovieAsOneUndoStepThatOutlives
     EXPECT_EQ(rowsWidth(trimmed), trimmed) << errors(second);
     ASSERT_TRUE(clickOn({"Trim movie"}));
     EXPECT_EQ(beginMarkerLeft(rows->left() + 40), rows->left() + 40) << errors(second);
+
+    // A trim still under way when the program is ended is kept.
+    const auto moved = placeOf({"Begin marker"});
+    ASSERT_TRUE(moved);
+    user.drag(middle(*moved), moved->center().y(), middle(*moved) + 40, moved->center().y());
+    restPointer();
+    EXPECT_EQ(beginMarkerLeft(rows->left() + 80), rows->left() + 80);
+    second.terminate();
+    ASSERT_TRUE(second.waitForFinished(90000) && second.exitStatus() == QProcess::NormalExit) << errors(second);
+    EXPECT_EQ(savedStartTime(timescale), timescale);
 }
 
 } // namespace

@@ -92,6 +92,31 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     EXPECT_EQ(stored.movieEffects().front()->startTime.seconds(), 0.0);
 }
 
+// The program quitting while the scissors are on keeps the trim, and the timed items on the
+// trimmed movie's clock, in the package.
+TEST_F(EditingStateTest, AnEditorEndedWhileTrimmingStoresTheTrim)
+{
+    const auto document = show("a", true, true);
+    auto effect = std::make_shared<EffectSettings>();
+    effect->startTime = RationalTime(600, 600);
+    editor->settingsObject.setMovieEffects({effect});
+    editor->commitSettings(false);
+    editor->appState().setState(State::videoEditing);
+    editor->settingsObject.setStartTime(300);
+
+    editor->endTrimBeforeQuit();
+    EXPECT_EQ(editor->appState().state(), State::edition);
+    editor.reset();
+    CorvaneDocument::waitForSaves();
+    const auto stored = SnapshotSettings::read(packageOf("a") / "snapshotSettings.json");
+    ASSERT_TRUE(stored);
+    SettingsObject object;
+    object.update(*stored);
+    EXPECT_EQ(object.startTime(), 300);
+    ASSERT_EQ(object.movieEffects().size(), 1u);
+    EXPECT_EQ(object.movieEffects().front()->startTime, RationalTime(300, 600)) << "1 s of the movie, 0.5 s into the trim";
+}
+
 TEST_F(EditingStateTest, LeavingTheTrimModeBoundsTheMovieByTheTrimRange)
 {
     show("a", true, true);
