@@ -2,8 +2,9 @@
 
 // The inputs of the movie export benchmarks, made once per program with the `ffmpeg` program in a
 // temporary folder: a 10-second recording of the screen (testsrc2 at 1920x1080, 30 fps, H.264 in
-// QuickTime, with a 440 Hz tone as AAC), the camera (the astronaut portrait of the test fixtures,
-// looped for 10 s at 640x480, so that the face detector finds a real face), and the recorded input
+// QuickTime with a key frame every 2 seconds as our recorder writes them, with a 440 Hz tone as
+// AAC), the camera (the astronaut portrait of the test fixtures, looped for 10 s at 640x480, so
+// that the face detector finds a real face), and the recorded input
 // (a metadata file: an arrow cursor as PNG, one entry per frame with the mouse crossing the
 // screen, a click at 4 s and command-S at 4.5 s); and the look and movie settings they are
 // exported with (the built-in default look with a shadow, a 2x zoom from 3 s to 7 s, the camera
@@ -37,6 +38,8 @@ namespace corvane::bench::movie_export {
 
 constexpr double kSeconds = 10;
 constexpr int kRate = 30;
+// Frames from one key frame to the next: two seconds, as our recorder writes them.
+constexpr int kKeyFrameInterval = 2 * kRate;
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 inline const wren::Size kOutputSize{1920, 1080};
@@ -78,10 +81,10 @@ inline std::string mouseExpression(bool x)
     return x ? "(300+130*t)" : "(540+250*sin(2*PI*t/5))";
 }
 
-inline Json recordedInput()
+inline Json recordedInput(double length)
 {
     Json entries = Json::array();
-    for (int frame = 0; frame <= int(kSeconds) * kRate; ++frame) {
+    for (int frame = 0; frame <= int(length) * kRate; ++frame) {
         const double seconds = double(frame) / kRate;
         const QPointF mouse = mouseAt(seconds);
         const bool down = seconds >= kClickStart && seconds < kClickEnd;
@@ -105,6 +108,7 @@ inline std::string text(const Parts&... parts)
 
 inline std::string path(const QTemporaryDir& folder, const char* name) { return folder.filePath(QString::fromUtf8(name)).toStdString(); }
 
+// A recording of `seconds` (a whole number), with a key frame every `keyFrameInterval` frames.
 struct Inputs {
     QTemporaryDir folder;
     std::string screen = path(folder, "screen.mov");
@@ -114,18 +118,21 @@ struct Inputs {
     std::string mask = path(folder, "mask.png");
     std::string caps = path(folder, "caps.png");
 
-    Inputs()
+    explicit Inputs(double seconds = kSeconds, int keyFrameInterval = kKeyFrameInterval)
     {
         if (!folder.isValid()) throw std::runtime_error("no temporary folder");
-        const std::string duration = std::to_string(int(kSeconds));
+        const std::string duration = std::to_string(int(seconds));
+        const std::string keys = std::to_string(keyFrameInterval);
         ffmpeg({"-f", "lavfi", "-i", text("testsrc2=size=", kWidth, "x", kHeight, ":rate=", kRate), "-f", "lavfi",
                 "-i", "sine=frequency=440:sample_rate=48000", "-t", duration, "-c:v", "libx264", "-preset", "fast",
-                "-crf", "20", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-f", "mov", screen});
+                "-crf", "20", "-g", keys, "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", "-ac", "2", "-f", "mov",
+                screen});
         ffmpeg({"-loop", "1", "-framerate", std::to_string(kRate), "-i", CORVANE_FACE_PICTURE, "-t", duration, "-vf",
                 "scale=400:400,pad=640:480:120:40:color=0x3C4A5A,format=yuv420p", "-c:v", "libx264", "-preset", "fast",
-                "-crf", "20", "-f", "mov", camera});
+                "-crf", "20", "-g", keys, "-f", "mov", camera});
         QFile file(QString::fromStdString(metadata));
-        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(recordedInput().dump())) < 0)
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray::fromStdString(recordedInput(seconds).dump())) < 0)
             throw std::runtime_error("the metadata file cannot be written");
     }
 

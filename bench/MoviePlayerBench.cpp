@@ -1,7 +1,7 @@
-// The movie player engine on the export benchmarks' 10-second recording (1920x1080 screen at
-// 30 fps with a tone, the camera in its bubble, the recorded cursor, a 2x zoom and key caps; see
-// MovieExportInputs.h), composed at 30 and at 60 frames a second, in the editor's preview mode and
-// at full size:
+// The movie player engine on a 60-second recording made as the export benchmarks' (1920x1080
+// screen at 30 fps with a tone and a key frame every 2 seconds, the camera in its bubble, the
+// recorded cursor, a 2x zoom and key caps; see MovieExportInputs.h), composed at 30 and at 60
+// frames a second, in the editor's preview mode and at full size:
 // - BM_Play plays it to the end in real time on the engine's own clock (the sound's position: the
 //   sound goes into a null sink of a private PulseAudio server), counting the frames shown and
 //   dropped per second and the processor time;
@@ -9,7 +9,7 @@
 //   them, for the processor time beside it;
 // - BM_ExactSeek seeks exactly to random times, and to the frame just before each keyframe (the
 //   longest decode), from the start each time: median and 95th percentile of the time to the
-//   frame shown;
+//   frame shown; also on the same recording with x264's own key frame interval of 250 frames;
 // - BM_HoverScrub seeks (not exactly) 60 times a second across the movie, as a pointer hovering
 //   over the timeline does: frames shown, seeks finished, and how long the last seek took to show.
 // CORVANE_BENCH_NO_SOUND=1 plays without sound, on the steady clock.
@@ -40,9 +40,23 @@ namespace {
 
 using namespace bench::movie_export;
 
+constexpr double kPlayerSeconds = 60;
+// x264's own key frame interval, which a recording made without one has.
+constexpr int kEncoderKeyFrameInterval = 250;
+
+const Inputs& recording(int keyFrameInterval = kKeyFrameInterval)
+{
+    if (keyFrameInterval == kEncoderKeyFrameInterval) {
+        static const Inputs sparse(kPlayerSeconds, kEncoderKeyFrameInterval);
+        return sparse;
+    }
+    static const Inputs made(kPlayerSeconds, kKeyFrameInterval);
+    return made;
+}
+
 double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-std::unique_ptr<MovieCompositor> composedAt(int framesPerSecond, bool preview)
+std::unique_ptr<MovieCompositor> composedAt(int framesPerSecond, bool preview, const Inputs& inputs = recording())
 {
     auto compositor = std::make_unique<MovieCompositor>(preview);
     compositor->setSnapshotAttributes(look());
@@ -50,7 +64,7 @@ std::unique_ptr<MovieCompositor> composedAt(int framesPerSecond, bool preview)
     attributes.frameRate = MediaTime{1, framesPerSecond};
     compositor->setMovieAttributes(attributes);
     compositor->updateTimeBounds();
-    if (!compositor->update(inputs().content()) || !compositor->layout())
+    if (!compositor->update(inputs.content()) || !compositor->layout())
         throw std::runtime_error("the recording does not compose");
     return compositor;
 }
@@ -138,11 +152,11 @@ void BM_RenderOnly(benchmark::State& state)
 }
 
 // The times of the screen recording's keyframes, as ffprobe reads them.
-std::vector<double> keyframeSeconds()
+std::vector<double> keyframeSeconds(const Inputs& inputs)
 {
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-skip_frame", "nokey", "-show_entries",
-                            "frame=pts_time", "-of", "csv=p=0", QString::fromStdString(inputs().screen)});
+                            "frame=pts_time", "-of", "csv=p=0", QString::fromStdString(inputs.screen)});
     if (!probe.waitForFinished(60000)) throw std::runtime_error("ffprobe did not answer");
     std::vector<double> seconds;
     std::istringstream lines(probe.readAllStandardOutput().toStdString());
@@ -154,14 +168,15 @@ std::vector<double> keyframeSeconds()
 void BM_ExactSeek(benchmark::State& state)
 {
     const bool beforeKeyframes = state.range(0) != 0;
-    const auto compositor = composedAt(kRate, true);
+    const Inputs& inputs = recording(int(state.range(1)));
+    const auto compositor = composedAt(kRate, true, inputs);
     std::vector<double> targets;
     if (beforeKeyframes) {
-        for (const double keyframe : keyframeSeconds())
+        for (const double keyframe : keyframeSeconds(inputs))
             if (keyframe > 0) targets.push_back(keyframe - 1.0 / kRate);
     } else {
         std::mt19937 random(7);
-        std::uniform_real_distribution<double> uniform(0, kSeconds);
+        std::uniform_real_distribution<double> uniform(0, kPlayerSeconds);
         for (int i = 0; i < 20; ++i) targets.push_back(uniform(random));
     }
     std::vector<double> latencies;
@@ -198,7 +213,7 @@ void BM_HoverScrub(benchmark::State& state)
         pointer.setTimerType(Qt::PreciseTimer);
         pointer.setInterval(1000 / 60);
         QObject::connect(&pointer, &QTimer::timeout, [&] {
-            const double target = kSeconds * issued / seeks;
+            const double target = kPlayerSeconds * issued / seeks;
             const bool last = ++issued == seeks;
             if (last) {
                 pointer.stop();
@@ -226,7 +241,7 @@ void BM_HoverScrub(benchmark::State& state)
 
 BENCHMARK(BM_Play)->ArgsProduct({{30, 60}, {1, 0}})->ArgNames({"fps", "preview"})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_RenderOnly)->ArgsProduct({{30, 60}, {1, 0}})->ArgNames({"fps", "preview"})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ExactSeek)->Arg(0)->Arg(1)->ArgName("before_keyframes")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExactSeek)->ArgsProduct({{0, 1}, {kKeyFrameInterval, kEncoderKeyFrameInterval}})->ArgNames({"before_keyframes", "keyint"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HoverScrub)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -82,12 +82,10 @@ CompositionFrameRenderer::sourceFrames(const VideoCompositionInstruction& instru
         for (const CompositionTrack* track : frames_.composition().tracks(MediaType::video))
             trackIds.push_back(track->trackId());
     }
+    auto samples = frames_.frames(trackIds, time);
+    if (!samples) return readFailure(samples.error());
     std::map<TrackId, SharedFrame> frames;
-    for (const TrackId trackId : trackIds) {
-        auto sample = frames_.frame(trackId, time);
-        if (!sample) return readFailure(sample.error());
-        if (*sample) frames.emplace(trackId, (*sample)->frame);
-    }
+    for (auto& [trackId, sample] : *samples) frames.emplace(trackId, std::move(sample.frame));
     return frames;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace corvane {
 
@@ -31,8 +32,20 @@ public:
     // duration on the source track; none in an empty segment, outside the track or for a track the
     // composition does not have. An audio track is refused as noSuchTrack.
     std::expected<std::optional<SampleBuffer>, MediaReadError> frame(TrackId trackId, RationalTime compositionTime);
+    // The frames of several tracks at one time, each as frame() gives it (the tracks with none
+    // left out), or the first error in the order of the tracks. Tracks read from different
+    // sources decode side by side.
+    std::expected<std::map<TrackId, SampleBuffer>, MediaReadError> frames(const std::vector<TrackId>& trackIds,
+                                                                         RationalTime compositionTime);
 
 private:
+    // Where a track's frame at a composition time comes from: none in an empty segment.
+    struct Lookup {
+        VideoFrameReader* reader = nullptr;
+        RationalTime time;
+    };
+    std::expected<Lookup, MediaReadError> lookup(TrackId trackId, RationalTime compositionTime);
+
     using ReaderKey = std::pair<std::filesystem::path, TrackId>;
 
     std::expected<VideoFrameReader*, MediaReadError> reader(const CompositionSource& source);

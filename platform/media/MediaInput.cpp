@@ -3,6 +3,11 @@
 #include "platform/media/MovieBoxes.h"
 #include "platform/system/RegularFile.h"
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -97,6 +102,15 @@ int regularFileError(const std::filesystem::path& file)
     return AVERROR(systemError);
 }
 
+// Video decodes on several threads: a seek decodes the whole way from its key frame to the frame
+// asked for, and frame threads decode that run several frames at once. The count follows the
+// processors this process may run on; beyond eight, more threads only add delay and memory.
+int videoDecodeThreads()
+{
+    constexpr int mostThreads = 8;
+    return std::clamp(av_cpu_count(), 1, mostThreads);
+}
+
 } // namespace
 
 void InputContextDeleter::operator()(AVFormatContext* context) const
@@ -151,6 +165,10 @@ std::expected<std::unique_ptr<TrackDecoder>, MediaReadError> TrackDecoder::open(
     if (const int copied = avcodec_parameters_to_context(decoder->codec_.get(), stream.codecpar); copied < 0)
         return mediaReadFailure(ReadCode::cannotOpenDecoder, copied);
     decoder->codec_->pkt_timebase = stream.time_base;
+    if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        decoder->codec_->thread_count = videoDecodeThreads();
+        decoder->codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    }
     if (const int opened = avcodec_open2(decoder->codec_.get(), codec, nullptr); opened < 0)
         return mediaReadFailure(ReadCode::cannotOpenDecoder, opened);
     decoder->packet_.reset(av_packet_alloc());
@@ -168,11 +186,30 @@ std::expected<bool, MediaReadError> TrackDecoder::sendNextPacket()
         }
         if (read < 0) return mediaReadFailure(ReadCode::decodingFailed, read);
         const bool ours = packet_->stream_index == streamIndex_;
+        if (ours && packet_->pts != AV_NOPTS_VALUE && packet_->dts != AV_NOPTS_VALUE)
+            presentationDelay_ = std::max(presentationDelay_, packet_->pts - packet_->dts);
+        if (ours) codec_->skip_frame = passedOver(*packet_) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         const int sent = ours ? avcodec_send_packet(codec_.get(), packet_.get()) : 0;
         av_packet_unref(packet_.get());
         if (sent < 0) return mediaReadFailure(ReadCode::decodingFailed, sent);
         if (ours) return true;
     }
+}
+
+void TrackDecoder::aimAt(std::int64_t timestamp)
+{
+    aim_ = timestamp;
+    if (latestAtAim_ && *latestAtAim_ > timestamp) latestAtAim_.reset();
+}
+
+// A packet shown before another that was read already and is shown at or before the aim is
+// never the frame asked for, nor the one after it.
+bool TrackDecoder::passedOver(const AVPacket& packet)
+{
+    if (!aim_ || packet.pts == AV_NOPTS_VALUE) return false;
+    const bool passed = latestAtAim_ && packet.pts < *latestAtAim_;
+    if (packet.pts <= *aim_) latestAtAim_ = std::max(latestAtAim_.value_or(packet.pts), packet.pts);
+    return passed;
 }
 
 std::expected<ffmpeg::FramePtr, MediaReadError> TrackDecoder::nextFrame()
@@ -202,6 +239,7 @@ std::expected<void, MediaReadError> TrackDecoder::seek(std::int64_t timestamp)
     if (sought < 0) return mediaReadFailure(ReadCode::decodingFailed, sought);
     avcodec_flush_buffers(codec_.get());
     drained_ = false;
+    latestAtAim_.reset();
     return {};
 }
 

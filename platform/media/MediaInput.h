@@ -38,23 +38,37 @@ public:
 
     // The next decoded frame in presentation order; null at the end of the track.
     std::expected<ffmpeg::FramePtr, MediaReadError> nextFrame();
+    // Tells that the frame wanted next is the last one shown at or before the timestamp. On the
+    // way there, frames that no other frame refers to (most B-frames) are not decoded when a frame
+    // shown after them and still at or before the timestamp was read already: nextFrame() leaves
+    // them out. A decoder never aimed decodes every frame.
+    void aimAt(std::int64_t timestamp);
     // Moves to the key frame at or before the timestamp (in the stream's time base), or to the
     // first key frame when there is none before it, and forgets what the decoder holds.
     std::expected<void, MediaReadError> seek(std::int64_t timestamp);
     // Timestamp of the first packet in the index: where a seek to the start goes.
     std::int64_t firstTimestamp() const;
-    // Timestamp of the latest key frame at or before the timestamp, if the index knows one.
+    // Timestamp of the latest key frame at or before the timestamp, if the index knows one. The
+    // index of a movie with B-frames counts in decoding times, which run behind the times frames
+    // are shown at by up to presentationDelay().
     std::optional<std::int64_t> keyFrameBefore(std::int64_t timestamp) const;
+    // The most that a packet read so far is shown after it is decoded (B-frames), in the stream's
+    // time base; zero without B-frames.
+    std::int64_t presentationDelay() const { return presentationDelay_; }
 
 private:
     TrackDecoder() = default;
     std::expected<bool, MediaReadError> sendNextPacket(); // false at the end of the file
+    bool passedOver(const AVPacket& packet);
 
     InputContextPtr input_;
     ffmpeg::CodecContextPtr codec_;
     ffmpeg::PacketPtr packet_;
     int streamIndex_ = -1;
     bool drained_ = false; // the end-of-stream packet was sent
+    std::int64_t presentationDelay_ = 0;
+    std::optional<std::int64_t> aim_;
+    std::optional<std::int64_t> latestAtAim_; // the latest packet read since the seek that is shown by the aim
 };
 
 } // namespace corvane

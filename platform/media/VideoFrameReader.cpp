@@ -48,6 +48,7 @@ std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime
     const std::int64_t wanted = std::max(
         firstPts_, av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, timeBase_,
                                     AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)));
+    decoder_->aimAt(wanted);
     if (needsSeek(wanted)) {
         if (auto sought = seekTo(wanted); !sought) return std::unexpected(sought.error());
     }
@@ -70,29 +71,39 @@ bool VideoFrameReader::needsSeek(std::int64_t timestamp) const
     if (current_ && timestamp < ptsOf(*current_)) return true;
     if (!current_ && next_ && timestamp < ptsOf(*next_)) return true;
     if (!next_ || timestamp <= ptsOf(*next_)) return false;
-    // Far ahead: a key frame more than a second past the next frame is quicker to seek to than
-    // to decode up to.
-    const auto key = decoder_->keyFrameBefore(timestamp);
-    const std::int64_t second = av_rescale_q(1, AVRational{1, 1}, timeBase_);
-    return key && *key > ptsOf(*next_) + second;
+    // Ahead: decoding on passes every frame up to the time, where a key frame between here and
+    // there starts the same frame with fewer decoded on the way. Only a key frame a few frames
+    // ahead is not worth the seek, which restarts the decoder's threads.
+    const auto key = shownKeyFrameBefore(timestamp);
+    const std::int64_t closeAhead = av_rescale_q(1, AVRational{1, 10}, timeBase_);
+    return key && *key > ptsOf(*next_) + closeAhead;
+}
+
+std::optional<std::int64_t> VideoFrameReader::shownKeyFrameBefore(std::int64_t timestamp) const
+{
+    return decoder_->keyFrameBefore(timestamp - decoder_->presentationDelay());
 }
 
 std::expected<void, MediaReadError> VideoFrameReader::seekTo(std::int64_t timestamp)
 {
     ++seekCount_;
     const std::int64_t first = decoder_->firstTimestamp();
-    std::int64_t target = timestamp;
+    // The key frame shown at or before the time, as far as the delays seen so far tell.
+    std::int64_t target = std::max(first, timestamp - decoder_->presentationDelay());
     std::int64_t backOff = std::max<std::int64_t>(1, av_rescale_q(1, AVRational{1, 1}, timeBase_));
-    // The index of a movie with B-frames orders key frames by decoding time, so the key frame
-    // found may be shown after the time asked: step back until the first frame decoded is not.
+    // A key frame of a movie with B-frames may still be shown after the time asked, when its
+    // delay is larger than any read before: step back until the first frame decoded is not.
     for (int attempt = 0; attempt < maximumSeekTries; ++attempt) {
+        const auto key = decoder_->keyFrameBefore(target);
         if (auto sought = decoder_->seek(target); !sought) return sought;
         current_.reset();
         next_.reset();
         ended_ = false;
         if (auto decoded = decodeNext(); !decoded) return decoded;
         if (target <= first || (next_ && ptsOf(*next_) <= timestamp)) return {};
-        target = std::max(first, std::min(target, next_ ? ptsOf(*next_) : target) - backOff);
+        // Just before the key frame that was found, or further back when the index knows none.
+        target = key ? std::min(*key, target) - 1 : std::min(target, next_ ? ptsOf(*next_) : target) - backOff;
+        target = std::max(first, target);
         backOff *= 2;
     }
     return mediaReadFailure(ReadCode::decodingFailed);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -52,6 +53,7 @@ private:
     std::expected<void, MediaReadError> seekTo(std::int64_t timestamp);
     std::expected<void, MediaReadError> decodeNext(); // the next frame into next_, or ended_
     bool needsSeek(std::int64_t timestamp) const;
+    std::optional<std::int64_t> shownKeyFrameBefore(std::int64_t timestamp) const;
     SampleBuffer sampleOf(const SharedFrame& frame) const;
     std::expected<SharedFrame, MediaReadError> convert(const AVFrame& frame, const VideoOutputSettings& output);
 

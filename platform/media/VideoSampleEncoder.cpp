@@ -24,6 +24,9 @@ constexpr std::int64_t defaultFrameTicks = VideoSampleEncoder::timeScale / 60;
 // to spare, and a moderate quality keeps text sharp.
 constexpr const char* capturePreset = "ultrafast";
 constexpr const char* captureQuality = "20";
+// A key frame at least this often, in ticks: a player seeking into the take decodes at most this
+// much of it. Capture timing varies, so the interval is kept in time rather than in frames.
+constexpr std::int64_t keyFrameTicks = 2 * VideoSampleEncoder::timeScale;
 
 } // namespace
 
@@ -86,6 +89,9 @@ std::expected<void, MediaWriterError> VideoSampleEncoder::encodeHeld(std::int64_
     auto converted = converter_.convert(*frame.frame);
     if (!converted) return std::unexpected(converted.error());
     (*converted)->pts = from;
+    const bool key = lastKeyPts_ < 0 || from - lastKeyPts_ >= keyFrameTicks;
+    (*converted)->pict_type = key ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    if (key) lastKeyPts_ = from;
     output_.setPacketDuration(to - from);
     lastPts_ = from;
     return output_.encode(**converted);

@@ -22,6 +22,8 @@ namespace corvane {
 // an end the last frame lasts its own duration (or the interval before it). Frames that land on
 // the same tick keep only the later one.
 //
+// Key frames: one at least every two seconds of the take, so that a seek into it decodes little.
+//
 // Size: the settings' size, or the first frame's; frames of another size are scaled to it. An
 // odd side is padded to even by repeating the last column or row.
 class VideoSampleEncoder final : public SampleEncoder {
@@ -47,6 +49,7 @@ private:
     std::int64_t heldPts_ = 0;
     std::int64_t lastPts_ = -1;      // of the last encoded frame
     std::int64_t lastInterval_ = 0;  // between the last two frames offered
+    std::int64_t lastKeyPts_ = -1;   // of the last frame encoded as a key frame on purpose
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "platform/media/AssetWriter.h"
 
 #include "commons/logging/AppLogger.h"
+#include "platform/media/MediaInput.h"
 #include "platform/media/MediaLibraries.h"
 #include "platform/system/SerialQueue.h"
 
@@ -28,6 +29,23 @@ using WriterStatus = AssetWriter::Status;
 constexpr AssetWriterSettings monoAac{.codec = AssetWriterSettings::Codec::aac, .channels = 1, .sampleRate = 44100};
 
 AssetWriterSettings h264(int width, int height) { return {.width = width, .height = height}; }
+
+// The times of a movie's key frames in seconds, as its video packets are flagged, in file order.
+std::vector<double> keyFrameSeconds(const std::filesystem::path& file)
+{
+    std::vector<double> seconds;
+    auto input = openMediaInput(file);
+    EXPECT_TRUE(input);
+    if (!input) return seconds;
+    ffmpeg::PacketPtr packet(av_packet_alloc());
+    while (av_read_frame(input->get(), packet.get()) >= 0) {
+        const AVStream& stream = *(*input)->streams[packet->stream_index];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (packet->flags & AV_PKT_FLAG_KEY))
+            seconds.push_back(double(packet->pts) * av_q2d(stream.time_base));
+        av_packet_unref(packet.get());
+    }
+    return seconds;
+}
 
 // Holds a writer's queue busy, so that samples pile up in the writer's own queue.
 class PausedQueue {
@@ -182,6 +200,32 @@ TEST_F(AssetWriterTest, LeavesAPlayableMovieWhileWritingAndARegularOneAtItsEnd)
     ASSERT_TRUE(whole);
     EXPECT_EQ(whole->frames.size(), 75u);
     EXPECT_EQ(std::ranges::distance(std::filesystem::directory_iterator(folder_.path())), 1) << "no copy is left";
+}
+
+// A seek into a take decodes from the key frame before it: whatever the frame rate, there is
+// one at least every two seconds, the first frame and the last two seconds included.
+TEST_F(AssetWriterTest, WritesAKeyFrameAtLeastEveryTwoSeconds)
+{
+    constexpr double takeSeconds = 5;
+    for (const int rate : {10, 30, 60}) {
+        SCOPED_TRACE(rate);
+        const auto file = folder_ / ("take" + std::to_string(rate) + ".mov");
+        auto writer = started(file, AssetFileType::quickTimeMovie, MediaType::video, h264(64, 48));
+        ASSERT_TRUE(writer);
+        for (int i = 0; i < int(takeSeconds) * rate; ++i) {
+            while (!writer->isReadyForMoreMediaData()) std::this_thread::yield();
+            ASSERT_TRUE(writer->append(videoSample(bgr0Frame(64, 48, i), double(i) / rate)));
+        }
+        writer->endSession(testing::clockTime(takeSeconds));
+        finish(*writer);
+        ASSERT_EQ(writer->status(), WriterStatus::completed);
+
+        const auto keys = keyFrameSeconds(file);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.front(), 0);
+        for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LE(keys[i] - keys[i - 1], 2.0) << "after " << keys[i - 1];
+        EXPECT_LE(takeSeconds - keys.back(), 2.0);
+    }
 }
 
 TEST_F(AssetWriterTest, PlacesFramesInTheSessionAndTrimsThemToIt)

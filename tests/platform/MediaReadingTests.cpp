@@ -51,7 +51,7 @@ protected:
         // The same frames through x264 with B-frames: reordered frames and an edit list.
         const auto bframes = (*folder_ / "bframes.mp4").string();
         const std::string command = "ffmpeg -v error -y -i '" + (*folder_ / "recording.mov").string() +
-                                    "' -c:v libx264 -bf 2 -g 9 -fps_mode passthrough -pix_fmt yuv420p '" + bframes + "'";
+                                    "' -c:v libx264 -bf 2 -g 9 -sc_threshold 0 -fps_mode passthrough -pix_fmt yuv420p '" + bframes + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
         const std::string tone = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 "
                                  "-c:a aac -b:a 192k '" + (*folder_ / "tone.m4a").string() + "'";
@@ -182,6 +182,38 @@ TEST_F(MediaReadingTest, GivesTheExactFrameShownAtEachTime)
         check(-timeBase.den);
         check(times.back() + 10 * timeBase.den);
         EXPECT_GT(reader->seekCount(), 0u);
+    }
+}
+
+// A time ahead decodes on from the frames in hand while no key frame lies between; past one the
+// reader seeks to it and decodes fewer frames, unless it is only a few frames ahead.
+TEST_F(MediaReadingTest, DecodesOnToATimeAheadAndSeeksPastAKeyFrame)
+{
+    // Key frames every 9 frames: 0, 9, 18, 27 and 36; with B-frames between them.
+    AVRational timeBase{0, 1};
+    const auto times = framePresentationTimes(*folder_ / "bframes.mp4", timeBase);
+    ASSERT_EQ(times.size(), std::size_t(frameCount));
+    auto reader = videoReader(*folder_ / "bframes.mp4");
+    ASSERT_TRUE(reader);
+    const struct {
+        const char* name;
+        int frame;
+        std::size_t seeks;
+    } steps[] = {
+        {"the first frame", 0, 0},
+        {"ahead before the next key frame", 7, 0},
+        {"past three key frames", 31, 1},
+        {"on from there", 35, 1},
+        {"over a key frame that is next", 39, 1},
+        {"back", 20, 2},
+        {"just before the next key frame", 26, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        auto sample = reader->frame(RationalTime(times[std::size_t(step.frame)], timeBase.den), VideoOutputSettings{AV_PIX_FMT_RGBA});
+        ASSERT_TRUE(sample);
+        EXPECT_EQ(indexOf(*sample), step.frame);
+        EXPECT_EQ(reader->seekCount(), step.seeks);
     }
 }
 
