@@ -8,6 +8,7 @@
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/SinkMonitorRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -428,48 +429,7 @@ TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
     }
 }
 
-// The sound sink's monitor, recorded as it comes, with the steady time of each sample.
-class MonitorRecording {
-public:
-    static constexpr int rate = 48000;
-
-    explicit MonitorRecording(const testing::PulseAudioServer& server)
-    {
-        recorder_.setProcessEnvironment(server.environment());
-        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] {
-            samples_.append(recorder_.readAllStandardOutput());
-            // Each sample was captured before it arrived: the earliest start that every arrival
-            // allows is the closest to the truth.
-            const double start = seconds() - double(samples_.size() / 2) / rate;
-            if (!start_ || start < *start_) start_ = start;
-        });
-        recorder_.start("parec", {"-d", testing::PulseAudioServer::monitorSourceName(), "--format=s16le",
-                                  "--rate=48000", "--channels=1", "--latency-msec=5", "--raw"});
-    }
-    ~MonitorRecording()
-    {
-        recorder_.kill();
-        recorder_.waitForFinished(2000);
-    }
-
-    static double seconds() { return SteadyPlayerClock().seconds(); }
-    bool started() const { return start_.has_value(); }
-
-    // The steady time at which the sound first rises above half its full scale after `from`.
-    std::optional<double> onsetAfter(double from) const
-    {
-        const auto* values = reinterpret_cast<const std::int16_t*>(samples_.constData());
-        const auto first = std::max<qsizetype>(0, qsizetype((from - *start_) * rate));
-        for (qsizetype i = first; i < samples_.size() / 2; ++i)
-            if (std::abs(values[i]) > 16384) return *start_ + double(i) / rate;
-        return std::nullopt;
-    }
-
-private:
-    QProcess recorder_;
-    QByteArray samples_;
-    std::optional<double> start_;
-};
+using MonitorRecording = testing::SinkMonitorRecording;
 
 // Qt connects to the sound server once a process: the test runs in a child of its own, whose
 // first sound server is the test's.
