@@ -95,7 +95,6 @@ void PlayerEngine::setAudioMix(std::optional<AudioMix> audioMix)
 void PlayerEngine::makeWorker()
 {
     worker_ = std::make_unique<PlayerFrameWorker>(item_->composition, item_->videoComposition, [this] { wake(); });
-    workerDrawable_ = false;
     if (item_->videoComposition) {
         if (auto valid = item_->videoComposition->validate(*item_->composition); !valid) {
             // Told from the event loop, as every other change of status.
@@ -108,23 +107,7 @@ void PlayerEngine::makeWorker()
             return;
         }
     }
-    workerDrawable_ = true;
-    scheduleRedraw();
-}
-
-// The first frame of a new worker is drawn once the event loop turns: opening a document sets up
-// the item, seeks and gives it its look in one go, and only the last of these is worth drawing.
-void PlayerEngine::scheduleRedraw()
-{
-    if (redrawScheduled_) return;
-    redrawScheduled_ = true;
-    QMetaObject::invokeMethod(
-        context_.get(),
-        [this] {
-            redrawScheduled_ = false;
-            if (worker_ && workerDrawable_) redraw(seek_ ? seek_->time : currentTime_);
-        },
-        Qt::QueuedConnection);
+    redraw(seek_ ? seek_->time : currentTime_);
 }
 
 // Renders the frame at the time (the one a pending seek waits for, or the one on screen).
@@ -260,12 +243,9 @@ void PlayerEngine::seek(RationalTime time, bool exact, std::function<void(bool f
     ready_.clear();
     time = std::clamp(time, RationalTime::zero(), duration());
     auto older = std::exchange(seek_, PendingSeek{0, time, std::move(completion)});
-    // A new worker's first frame, still to be drawn, is drawn at this time instead.
-    if (!redrawScheduled_) {
-        ++generation_;
-        seek_->generation = generation_;
-        worker_->renderFrame(generation_, renderTime(time, exact));
-    }
+    ++generation_;
+    seek_->generation = generation_;
+    worker_->renderFrame(generation_, renderTime(time, exact));
     if (older && older->completion) older->completion(false);
 }
 

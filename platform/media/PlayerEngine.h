@@ -101,7 +101,6 @@ private:
     };
 
     void makeWorker();
-    void scheduleRedraw();
     void redraw(RationalTime time);
     void wake();
     void takeFrames();
@@ -160,8 +159,6 @@ private:
     std::unique_ptr<PlayerAudioOutput> audio_;
     bool audioMade_ = false;
     std::unique_ptr<PlayerFrameWorker> worker_;
-    bool workerDrawable_ = false; // its video composition is valid for the composition
-    bool redrawScheduled_ = false;
 };
 
 } // namespace corvane
