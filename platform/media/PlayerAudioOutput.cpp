@@ -1,9 +1,16 @@
 #include "platform/media/PlayerAudioOutput.h"
 
 #include "platform/media/PlayerAudioStream.h"
+#include "platform/media/PlayerClock.h"
 
 #include <QAudioSink>
+#include <QByteArray>
 #include <QMediaDevices>
+#include <QObject>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace corvane {
 namespace {
@@ -18,81 +25,198 @@ QAudioFormat sinkFormat(QAudioFormat::SampleFormat sampleFormat)
     return format;
 }
 
+std::unique_ptr<PlayerAudioStream> streamOf(std::shared_ptr<const MediaComposition> composition,
+                                            std::optional<AudioMix> audioMix, PlayerAudioStream::SampleFormat format)
+{
+    return std::make_unique<PlayerAudioStream>(std::move(composition), std::move(audioMix),
+                                               PlayerAudioOutput::sampleRate, PlayerAudioOutput::channels, format);
+}
+
+double steadySeconds() { return SteadyPlayerClock().seconds(); }
+
 } // namespace
+
+// The sink and its feeding, on the sound thread: every member is used there only. The sink is
+// made at the first start and kept; each start opens a new stream of it on the server, whose
+// position counts from there.
+class PlayerAudioOutput::Thread final : public QObject {
+public:
+    Thread(std::shared_ptr<const MediaComposition> composition, std::optional<AudioMix> audioMix,
+           std::unique_ptr<PlayerAudioStream> stream, std::shared_ptr<Shared> shared)
+        : composition_(std::move(composition)), audioMix_(std::move(audioMix)), stream_(std::move(stream)),
+          shared_(std::move(shared))
+    {
+    }
+
+    void start(std::uint64_t run, double seconds, float volume)
+    {
+        stop();
+        run_ = run;
+        if (!sink_ && !makeSink()) {
+            failed_ = true;
+            publish(0);
+            return;
+        }
+        stream_->setPosition(seconds);
+        stream_->open(QIODevice::ReadOnly);
+        sink_->setVolume(volume);
+        // Pushed rather than pulled: fed from this thread's own timer, as much as the sink takes.
+        input_ = sink_->start();
+        if (!input_) failed_ = true;
+        feed();
+        feeder_->start();
+    }
+
+    void stop()
+    {
+        if (feeder_) feeder_->stop();
+        if (sink_ && input_) sink_->stop();
+        input_ = nullptr;
+        stream_->close();
+    }
+
+    void setVolume(float volume)
+    {
+        if (sink_) sink_->setVolume(volume);
+    }
+
+    // Closes the sink, here where it lives, and ends the thread.
+    void end()
+    {
+        stop();
+        feeder_.reset();
+        sink_.reset();
+        stream_.reset();
+        thread()->quit();
+    }
+
+private:
+    bool makeSink()
+    {
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        if (device.isNull()) return false;
+        QAudioFormat format = sinkFormat(QAudioFormat::Float);
+        if (!device.isFormatSupported(format)) {
+            format = sinkFormat(QAudioFormat::Int16);
+            if (!device.isFormatSupported(format)) return false;
+            stream_ = streamOf(composition_, audioMix_, PlayerAudioStream::SampleFormat::int16);
+        }
+        sink_ = std::make_unique<QAudioSink>(device, format);
+        sink_->setBufferSize(format.bytesForDuration(bufferMicroseconds));
+        feeder_ = std::make_unique<QTimer>();
+        feeder_->setTimerType(Qt::PreciseTimer);
+        feeder_->setInterval(feedMilliseconds);
+        QObject::connect(feeder_.get(), &QTimer::timeout, this, [this] { feed(); });
+        return true;
+    }
+
+    // Tops the sink's buffer up and tells its position.
+    void feed()
+    {
+        if (sink_ && input_) {
+            if (const qint64 room = sink_->bytesFree(); room > 0) {
+                buffer_.resize(room);
+                const qint64 made = stream_->read(buffer_.data(), room);
+                if (made > 0) input_->write(buffer_.constData(), made);
+            }
+            const QAudio::Error error = sink_->error();
+            if (error == QAudio::OpenError || error == QAudio::FatalError ||
+                (error == QAudio::IOError && sink_->state() == QAudio::StoppedState))
+                failed_ = true;
+        }
+        publish(sink_ && input_ ? sink_->processedUSecs() : 0);
+    }
+
+    void publish(std::int64_t playedMicroseconds)
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->published = {run_, playedMicroseconds, steadySeconds(), failed_};
+    }
+
+    std::shared_ptr<const MediaComposition> composition_;
+    std::optional<AudioMix> audioMix_;
+    std::unique_ptr<PlayerAudioStream> stream_;
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<QTimer> feeder_;
+    QIODevice* input_ = nullptr; // the sink's, while it plays
+    QByteArray buffer_;
+    std::uint64_t run_ = 0;
+    bool failed_ = false;
+};
 
 std::unique_ptr<PlayerAudioOutput> PlayerAudioOutput::make(std::shared_ptr<const MediaComposition> composition,
                                                            std::optional<AudioMix> audioMix)
 {
     if (!composition || composition->tracks(MediaType::audio).empty()) return nullptr;
-    QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (device.isNull()) return nullptr;
-    QAudioFormat format = sinkFormat(QAudioFormat::Float);
-    auto sampleFormat = PlayerAudioStream::SampleFormat::float32;
-    if (!device.isFormatSupported(format)) {
-        format = sinkFormat(QAudioFormat::Int16);
-        sampleFormat = PlayerAudioStream::SampleFormat::int16;
-        if (!device.isFormatSupported(format)) return nullptr;
-    }
-    auto stream = std::make_unique<PlayerAudioStream>(std::move(composition), std::move(audioMix), sampleRate, channels,
-                                                      sampleFormat);
+    auto stream = streamOf(composition, audioMix, PlayerAudioStream::SampleFormat::float32);
     if (!stream->hasAudio()) return nullptr;
-    return std::unique_ptr<PlayerAudioOutput>(new PlayerAudioOutput(std::move(device), format, std::move(stream)));
+
+    auto* thread = new QThread;
+    thread->setObjectName("corvane.playerSound");
+    stream->moveToThread(thread);
+    auto shared = std::make_shared<Shared>();
+    auto* driver = new Thread(std::move(composition), std::move(audioMix), std::move(stream), shared);
+    driver->moveToThread(thread);
+    // Objects of a thread that has ended may be deleted from the thread that made them.
+    QObject::connect(thread, &QThread::finished, driver, &QObject::deleteLater);
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return std::unique_ptr<PlayerAudioOutput>(new PlayerAudioOutput(driver, std::move(shared)));
 }
 
-PlayerAudioOutput::PlayerAudioOutput(QAudioDevice device, QAudioFormat format, std::unique_ptr<PlayerAudioStream> stream)
-    : device_(std::move(device)), format_(format), stream_(std::move(stream))
+PlayerAudioOutput::PlayerAudioOutput(Thread* thread, std::shared_ptr<Shared> shared)
+    : thread_(thread), shared_(std::move(shared))
 {
 }
 
-PlayerAudioOutput::~PlayerAudioOutput() { stop(); }
+PlayerAudioOutput::~PlayerAudioOutput()
+{
+    post([](Thread& thread) { thread.end(); });
+}
+
+template <typename Command>
+void PlayerAudioOutput::post(Command command)
+{
+    Thread* thread = thread_;
+    QMetaObject::invokeMethod(thread, [thread, command = std::move(command)] { command(*thread); },
+                              Qt::QueuedConnection);
+}
 
 void PlayerAudioOutput::start(double seconds, float volume)
 {
-    stop();
-    stream_->setPosition(seconds);
-    stream_->open(QIODevice::ReadOnly);
-    // A new sink each time, so that its position counts from this start and nothing of the
-    // sound before a seek is still queued.
-    sink_ = std::make_unique<QAudioSink>(device_, format_);
-    sink_->setVolume(volume);
-    sink_->setBufferSize(format_.bytesForDuration(bufferMicroseconds));
-    // Pushed rather than pulled: the player feeds the sink from its own timer, as much as it takes.
-    input_ = sink_->start();
-    feed();
-}
-
-void PlayerAudioOutput::feed()
-{
-    if (!sink_ || !input_) return;
-    const qint64 room = sink_->bytesFree();
-    if (room <= 0) return;
-    buffer_.resize(room);
-    const qint64 made = stream_->read(buffer_.data(), room);
-    if (made > 0) input_->write(buffer_.constData(), made);
+    const std::uint64_t run = ++starts_;
+    playing_ = true;
+    post([run, seconds, volume](Thread& thread) { thread.start(run, seconds, volume); });
 }
 
 void PlayerAudioOutput::stop()
 {
-    if (!sink_) return;
-    sink_->stop();
-    sink_.reset();
-    input_ = nullptr;
-    stream_->close();
+    if (!playing_) return;
+    playing_ = false;
+    post([](Thread& thread) { thread.stop(); });
 }
 
 void PlayerAudioOutput::setVolume(float volume)
 {
-    if (sink_) sink_->setVolume(volume);
+    post([volume](Thread& thread) { thread.setVolume(volume); });
 }
 
-double PlayerAudioOutput::playedSeconds() const { return sink_ ? double(sink_->processedUSecs()) / 1e6 : 0; }
+double PlayerAudioOutput::playedSeconds() const
+{
+    if (!playing_) return 0;
+    const std::lock_guard lock(shared_->mutex);
+    const Published& published = shared_->published;
+    if (published.start != starts_ || published.playedMicroseconds <= 0) return 0;
+    // Read at most one feed ago: what has played since is carried on by the steady clock.
+    const double since = std::clamp(steadySeconds() - published.readAt, 0.0, feedMilliseconds / 1000.0);
+    return double(published.playedMicroseconds) / 1e6 + since;
+}
 
 bool PlayerAudioOutput::failed() const
 {
-    if (!sink_) return false;
-    const QAudio::Error error = sink_->error();
-    return error == QAudio::OpenError || error == QAudio::FatalError ||
-           (error == QAudio::IOError && sink_->state() == QAudio::StoppedState);
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->published.failed;
 }
 
 } // namespace corvane

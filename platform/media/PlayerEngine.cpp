@@ -365,7 +365,6 @@ void PlayerEngine::showDueFrame(std::int64_t dueIndex)
 // picture on the steady clock from where it is.
 void PlayerEngine::watchSound()
 {
-    if (audio_) audio_->feed();
     if (!soundClock_) return;
     const double now = steadyClock_.seconds();
     const double played = audio_->playedSeconds();

@@ -8,6 +8,8 @@
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/SanitizerScaled.h"
+#include "tests/support/SinkMonitorRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +19,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <iostream>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane {
@@ -428,67 +433,29 @@ TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
     }
 }
 
-// The sound sink's monitor, recorded as it comes, with the steady time of each sample.
-class MonitorRecording {
-public:
-    static constexpr int rate = 48000;
-
-    explicit MonitorRecording(const testing::PulseAudioServer& server)
-    {
-        recorder_.setProcessEnvironment(server.environment());
-        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput, [this] {
-            samples_.append(recorder_.readAllStandardOutput());
-            // Each sample was captured before it arrived: the earliest start that every arrival
-            // allows is the closest to the truth.
-            const double start = seconds() - double(samples_.size() / 2) / rate;
-            if (!start_ || start < *start_) start_ = start;
-        });
-        recorder_.start("parec", {"-d", testing::PulseAudioServer::monitorSourceName(), "--format=s16le",
-                                  "--rate=48000", "--channels=1", "--latency-msec=5", "--raw"});
-    }
-    ~MonitorRecording()
-    {
-        recorder_.kill();
-        recorder_.waitForFinished(2000);
-    }
-
-    static double seconds() { return SteadyPlayerClock().seconds(); }
-    bool started() const { return start_.has_value(); }
-
-    // The steady time at which the sound first rises above half its full scale after `from`.
-    std::optional<double> onsetAfter(double from) const
-    {
-        const auto* values = reinterpret_cast<const std::int16_t*>(samples_.constData());
-        const auto first = std::max<qsizetype>(0, qsizetype((from - *start_) * rate));
-        for (qsizetype i = first; i < samples_.size() / 2; ++i)
-            if (std::abs(values[i]) > 16384) return *start_ + double(i) / rate;
-        return std::nullopt;
-    }
-
-private:
-    QProcess recorder_;
-    QByteArray samples_;
-    std::optional<double> start_;
-};
+using MonitorRecording = testing::SinkMonitorRecording;
 
 // Qt connects to the sound server once a process: the test runs in a child of its own, whose
 // first sound server is the test's.
 constexpr const char* soundChildVariable = "CORVANE_PLAYER_SOUND_CHILD";
 class MoviePlayerEngineSoundChild : public MoviePlayerEngineTest {};
 
-TEST_F(MoviePlayerEngineTest, TheSoundReachesTheSinkInStepWithThePicture)
+TEST_F(MoviePlayerEngineTest, TheSoundPlaysInStepAndNeverHoldsThePicture)
 {
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(soundChildVariable, "1");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=MoviePlayerEngineSoundChild.TheSoundReachesTheSinkInStepWithThePicture"});
-    ASSERT_TRUE(child.waitForFinished(waitMs * 2));
-    const QByteArray output = child.readAll();
-    EXPECT_TRUE(child.exitCode() == 0 && output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    std::cout << output.mid(output.indexOf("tone onset")).left(60).toStdString() << std::endl;
+    for (const char* child : {"TheSoundReachesTheSinkInStepWithThePicture", "AServerThatDoesNotAnswerHoldsNothing"}) {
+        SCOPED_TRACE(child);
+        QProcess process;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(soundChildVariable, "1");
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {QString("--gtest_filter=MoviePlayerEngineSoundChild.") + child});
+        ASSERT_TRUE(process.waitForFinished(waitMs * 2));
+        const QByteArray output = process.readAll();
+        EXPECT_TRUE(process.exitCode() == 0 && output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        if (output.contains("tone onset")) std::cout << output.mid(output.indexOf("tone onset")).left(60).toStdString() << std::endl;
+    }
 }
 
 TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
@@ -519,6 +486,24 @@ TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
     EXPECT_NEAR(*onset - *frame30Shown, 0, 3.0 / playerFrameRate);
     std::cout << "tone onset minus frame shown: " << (*onset - *frame30Shown) * 1000 << " ms" << std::endl;
 
+    // Nothing the sink held at a pause is heard after it: the silence played from the start after
+    // a pause in the tone stays silent until the tone's own time.
+    ASSERT_TRUE(seekAndWait(*engine, seconds(1.2)));
+    engine->play();
+    testing::runEvents(400);
+    engine->pause();
+    const double paused = MonitorRecording::seconds();
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+    const double replayed = MonitorRecording::seconds();
+    engine->play();
+    ASSERT_TRUE(waitFor([&] { return engine->currentTime() >= seconds(1.3); }, waitMs));
+    engine->pause();
+    testing::runEvents(300);
+    // What the device itself already played out at the pause may still reach the monitor.
+    const auto heard = monitor.onsetAfter(paused + 0.1);
+    ASSERT_TRUE(heard) << "the tone played after the replay reached its time";
+    EXPECT_GT(*heard - replayed, 0.7) << "the tone from before the pause was heard after it";
+
     // A sound server that goes away mid-play leaves the picture playing to the end.
     ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
     engine->play();
@@ -526,6 +511,39 @@ TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
     server.kill();
     ASSERT_TRUE(waitFor([&] { return log_.ends == 2; }, waitMs));
     EXPECT_EQ(engine->currentTime(), seconds(2));
+}
+
+// A sound server that stops answering (hung, or stopped in a debugger) holds neither the GUI
+// thread nor the picture, which plays on on the steady clock.
+TEST_F(MoviePlayerEngineSoundChild, AServerThatDoesNotAnswerHoldsNothing)
+{
+    if (!qEnvironmentVariableIsSet(soundChildVariable)) GTEST_SKIP() << "run by MoviePlayerEngineTest";
+    testing::PulseAudioServer server;
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+    auto engine = readyEngine(tracksItem(file("main.mov")));
+    server.pause();
+    // Should the player wait for the server after all, the test fails instead of hanging.
+    std::atomic<bool> done = false;
+    std::thread wakeUp([&done, pid = server.processId()] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ::kill(pid_t(pid), SIGCONT);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    engine->play();
+    const auto played = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitFor([&] { return log_.ends == 1; }, waitMs));
+    EXPECT_LT(played - started, testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_EQ(engine->currentTime(), seconds(2));
+    // Playing again, and dropping the player, does not wait for the server either.
+    ASSERT_TRUE(seekAndWait(*engine, seconds(1.5)));
+    const auto again = std::chrono::steady_clock::now();
+    engine->play();
+    engine->pause();
+    engine.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - again, testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    done = true;
+    wakeUp.join();
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -68,6 +69,7 @@ public:
 
     ~PulseAudioServer()
     {
+        resume();
         for (auto& player : players_) stopProcess(*player);
         stopProcess(server_);
         if (previousServer_) ::setenv("PULSE_SERVER", previousServer_->c_str(), 1);
@@ -83,6 +85,11 @@ public:
         server_.kill();
         server_.waitForFinished(5000);
     }
+    // Stops the server without ending it, as a server that hangs: its clients stay connected and
+    // wait for answers until resume().
+    void pause() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
+    qint64 processId() const { return server_.processId(); }
     // The PULSE_SERVER value, such as "unix:/tmp/.../native".
     const QString& address() const { return address_; }
     static QString monitorSourceName() { return QString(sinkName) + ".monitor"; }
@@ -144,6 +151,11 @@ public:
     }
 
 private:
+    void signal(int number)
+    {
+        if (server_.state() == QProcess::Running) ::kill(pid_t(server_.processId()), number);
+    }
+
     static void stopProcess(QProcess& process)
     {
         if (process.state() == QProcess::NotRunning) return;
