@@ -85,10 +85,14 @@ MainViewController::~MainViewController()
 
 // A trim under way is kept as leaving the scissors keeps it: the timed items go back to the
 // trimmed movie's clock and the trim is stored, rather than the package keeping the items on the
-// whole movie's clock under the old trim. The save follows when the editor goes.
+// whole movie's clock under the old trim. The save follows when the editor goes. The movie is not
+// shown again: nothing is drawn for a program that is ending.
 void MainViewController::endTrimBeforeQuit()
 {
-    if (appState_->state() == AppState::State::videoEditing) appState_->setState(AppState::State::edition);
+    if (appState_->state() != AppState::State::videoEditing || trimEndedForQuit_) return;
+    trimEndedForQuit_ = true;
+    shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
+    storeSettingsObjectInDocument();
 }
 
 void MainViewController::setUpViews()

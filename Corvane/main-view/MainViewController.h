@@ -434,6 +434,7 @@ private:
     std::unique_ptr<CapturePhotoInterface> capturePhoto_;
     AppState ownAppState_;
     AppState* appState_ = &ownAppState_;
+    bool trimEndedForQuit_ = false; // the trim under way was stored as the program ends
     QPointer<DocumentsViewController> documentsViewController_;
     NotificationsObserver notificationsObserver_;
     std::optional<wren::NotificationObserverToken> stateChangesNotificationObserver_;

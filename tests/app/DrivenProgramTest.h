@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 
@@ -45,6 +46,21 @@ protected:
         ProgramTest::SetUp();
         ASSERT_TRUE(startAccessibility().ready()) << accessibility->log().toStdString();
         ASSERT_TRUE(user.ready());
+    }
+
+    // A document of the movie file, written as the only one of the user's documents, so the one
+    // the program shows at launch; the path of its package.
+    std::filesystem::path writeOnlyMovieDocument(const QString& movieFile)
+    {
+        const QString documents = home.filePath("data/com.wrenfold.Corvane/Corvane Documents");
+        EXPECT_TRUE(QDir().mkpath(documents));
+        CorvaneDocument document;
+        const std::filesystem::path package = QDir(documents).filePath("Recording.corvaneSnapshot").toStdString();
+        document.setDocumentUrl(package);
+        EXPECT_TRUE(document.setContent(
+            MovieContent(QUrl::fromLocalFile(movieFile), std::nullopt, std::nullopt, std::nullopt)));
+        EXPECT_TRUE(document.save(package));
+        return package;
     }
 
     // The program, up with its window and its accessible tree.

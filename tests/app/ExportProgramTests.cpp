@@ -63,15 +63,8 @@ protected:
         if (HasFatalFailure()) return;
         // The notification server and the file manager on the program's session bus.
         ASSERT_TRUE(fake.publish(bus.connect()));
-        // The only document, so the one the program shows at launch.
-        const QString documents = home.filePath("data/com.wrenfold.Corvane/Corvane Documents");
-        ASSERT_TRUE(QDir().mkpath(documents));
-        CorvaneDocument document;
-        package = QDir(documents).filePath("Recording.corvaneSnapshot").toStdString();
-        document.setDocumentUrl(package);
-        ASSERT_TRUE(document.setContent(MovieContent(QUrl::fromLocalFile(recordingFolder->filePath("recording.mov")),
-                                                     std::nullopt, std::nullopt, std::nullopt)));
-        ASSERT_TRUE(document.save(package));
+        package = writeOnlyMovieDocument(recordingFolder->filePath("recording.mov"));
+        if (HasFailure()) return;
         exports = fs::path("/tmp") / ("corvexport" + std::to_string(QCoreApplication::applicationPid()));
         fs::remove_all(exports);
         fs::create_directories(exports);

@@ -99,15 +99,8 @@ protected:
         ASSERT_TRUE(sound.ready()) << sound.log().toStdString();
         DrivenProgramTest::SetUp();
         if (HasFatalFailure()) return;
-        // The only document, so the one the program shows at launch.
-        const QString documents = home.filePath("data/com.wrenfold.Corvane/Corvane Documents");
-        ASSERT_TRUE(QDir().mkpath(documents));
-        CorvaneDocument document;
-        package = QDir(documents).filePath("Recording.corvaneSnapshot").toStdString();
-        document.setDocumentUrl(package);
-        ASSERT_TRUE(document.setContent(MovieContent(QUrl::fromLocalFile(recordingFolder->filePath("recording.mov")),
-                                                     std::nullopt, std::nullopt, std::nullopt)));
-        ASSERT_TRUE(document.save(package));
+        package = writeOnlyMovieDocument(recordingFolder->filePath("recording.mov"));
+        if (HasFailure()) return;
     }
 
     // The program with its timeline open on the recording, the player ready.
@@ -383,7 +376,8 @@ TEST_F(TimelineProgramTest, TheBeginMarkerTrimsTheMovieAsOneUndoStepThatOutlives
     restPointer();
     EXPECT_EQ(beginMarkerLeft(rows->left() + 80), rows->left() + 80);
     second.terminate();
-    ASSERT_TRUE(second.waitForFinished(90000) && second.exitStatus() == QProcess::NormalExit) << errors(second);
+    ASSERT_TRUE(second.waitForFinished(90000) && second.exitStatus() == QProcess::NormalExit)
+        << "exit " << second.exitCode() << " " << int(second.exitStatus()) << " " << errors(second);
     EXPECT_EQ(savedStartTime(timescale), timescale);
 }
 

@@ -105,7 +105,7 @@ TEST_F(EditingStateTest, AnEditorEndedWhileTrimmingStoresTheTrim)
     editor->settingsObject.setStartTime(300);
 
     editor->endTrimBeforeQuit();
-    EXPECT_EQ(editor->appState().state(), State::edition);
+    editor->endTrimBeforeQuit(); // once only: the items move back once
     editor.reset();
     CorvaneDocument::waitForSaves();
     const auto stored = SnapshotSettings::read(packageOf("a") / "snapshotSettings.json");
