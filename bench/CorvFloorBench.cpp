@@ -19,6 +19,7 @@
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "CorvaneCore/snapshot/SyntaxHighlight.h"
+#include "bench/BenchStatistics.h"
 #include "bench/BenchImages.h"
 #include "bench/ProcessRun.h"
 
@@ -44,6 +45,8 @@
 #include <vector>
 
 namespace {
+
+using corvane::bench::median;
 
 using namespace corvane;
 using Clock = std::chrono::steady_clock;
@@ -210,13 +213,6 @@ void snapshotCase(benchmark::State& state, const QString& content, bool isCode, 
     state.counters["highlighter_peak_MB"] = floor.peakMegabytes;
     state.counters["memory_ratio"] = (corvPeak - floor.peakMegabytes) / rasterMegabytes;
     if (pythonSeconds > 0) state.counters["pygments_s"] = pythonSeconds / n;
-}
-
-double median(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.empty() ? 0 : values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 // The first lines of a module of Python's standard library; empty when Python cannot tell where.

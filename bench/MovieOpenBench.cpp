@@ -13,6 +13,7 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/WFAVPlayer.h"
+#include "bench/BenchStatistics.h"
 #include "bench/MovieExportInputs.h"
 
 #include <benchmark/benchmark.h>
@@ -29,6 +30,8 @@
 
 namespace {
 
+using corvane::bench::median;
+
 using namespace corvane;
 
 std::filesystem::path recordingPackage(const QTemporaryDir& folder, const char* name)
@@ -42,12 +45,6 @@ std::filesystem::path recordingPackage(const QTemporaryDir& folder, const char* 
     if (!document->save(url)) throw std::runtime_error("cannot write the package");
     CorvaneDocument::waitForSaves();
     return url;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }

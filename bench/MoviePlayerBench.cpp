@@ -13,6 +13,7 @@
 // - BM_HoverScrub seeks (not exactly) 60 times a second across the movie, as a pointer hovering
 //   over the timeline does: frames shown, seeks finished, and how long the last seek took to show.
 // CORVANE_BENCH_NO_SOUND=1 plays without sound, on the steady clock.
+#include "bench/BenchStatistics.h"
 #include "bench/MovieExportInputs.h"
 #include "bench/QtBenchmarks.h"
 
@@ -37,6 +38,8 @@
 
 namespace corvane {
 namespace {
+
+using corvane::bench::percentile;
 
 using namespace bench::movie_export;
 
@@ -88,12 +91,6 @@ std::unique_ptr<CompositorPlayerEngine> readyEngine(const MovieCompositor& compo
     runUntil([&] { return engine->status() != MoviePlayerEngine::Status::unknown; });
     if (engine->status() != MoviePlayerEngine::Status::readyToPlay) throw std::runtime_error(engine->error());
     return engine;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
 }
 
 void BM_Play(benchmark::State& state)

@@ -10,6 +10,7 @@
 //   time at which frame 30 was shown: positive when the sound comes late. Median and largest
 //   absolute value over whole plays. The monitor's own latency (its 5 ms fragments) is taken out
 //   by dating each sample from the earliest arrival it allows.
+#include "bench/BenchStatistics.h"
 #include "bench/MovieExportInputs.h"
 #include "bench/QtBenchmarks.h"
 
@@ -36,6 +37,8 @@
 
 namespace corvane {
 namespace {
+
+using corvane::bench::median;
 
 constexpr int frameRate = 30;
 
@@ -133,12 +136,6 @@ void rewind(MoviePlayerEngine& engine)
     std::optional<bool> finished;
     engine.seek(seconds(0), true, [&](bool done) { finished = done; });
     runUntil([&] { return finished.has_value(); });
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double largest(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }

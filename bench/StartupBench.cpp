@@ -3,6 +3,7 @@
 // Qt before it prints, run in turn. Each row also counts the shared
 // libraries that the dynamic loader maps at the start of corv, of the application and of the two
 // yardsticks (the floor above and a bare Qt Widgets program), as `ldd` would list them.
+#include "bench/BenchStatistics.h"
 #include "bench/ProcessRun.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+using corvane::bench::median;
 
 // Seconds from spawn to exit of the program; negative when it failed.
 double runSeconds(const std::vector<std::string>& arguments)
@@ -31,13 +34,6 @@ int loadedLibraries(const std::string& program)
         if (c == '\n') ++lines;
     pclose(pipe);
     return lines;
-}
-
-double median(std::vector<double> values)
-{
-    std::ranges::sort(values);
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void BM_CorvVersion(benchmark::State& state)

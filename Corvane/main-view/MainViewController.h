@@ -237,6 +237,7 @@ public:
     void appStateDidChange(AppState::State oldState, AppState::State newState);
     void enterVideoEditing();
     void leaveVideoEditing();
+    void showMovieBetween(RationalTime start, RationalTime end);
     void shiftTimedItems(RationalTime offset);
     void commitSettings(bool registerUndo);
 

@@ -109,12 +109,18 @@ void MainViewController::restoreSnapshotSettings(const SnapshotSettings& setting
 
 void MainViewController::applyMovieTimeBounds()
 {
-    MovieCompositorInterface* compositor = compositorIfMovie();
-    if (!compositor) return;
     const qint64 end = settingsObject.endTime();
-    compositor->setTimeBounds(RationalTime(settingsObject.startTime(), 600),
-                              end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
-    compositor->removeAllTracks();
+    showMovieBetween(RationalTime(settingsObject.startTime(), 600),
+                     end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
+}
+
+// The compositor is rebuilt for the new bounds and the player is given the movie again.
+void MainViewController::showMovieBetween(RationalTime start, RationalTime end)
+{
+    if (MovieCompositorInterface* compositor = compositorIfMovie()) {
+        compositor->setTimeBounds(start, end);
+        compositor->removeAllTracks();
+    }
     loadMovieContent();
 }
 
@@ -170,11 +176,8 @@ void MainViewController::appStateDidChange(AppState::State oldState, AppState::S
 // While trimming, the whole movie is shown and the timed items count from its start.
 void MainViewController::enterVideoEditing()
 {
-    MovieCompositorInterface* compositor = compositorIfMovie();
-    if (compositor) compositor->setTimeBounds(RationalTime::zero(), RationalTime::indefinite());
     shiftTimedItems(RationalTime(settingsObject.startTime(), 600));
-    if (compositor) compositor->removeAllTracks();
-    loadMovieContent();
+    showMovieBetween(RationalTime::zero(), RationalTime::indefinite());
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     commitSettings(false);
     if (movieTracksViewController) {
@@ -189,14 +192,8 @@ void MainViewController::leaveVideoEditing()
         movieTracksViewController->setEditMode(false);
         movieTracksViewController->updateMarkersVisibility();
     }
-    const qint64 start = settingsObject.startTime();
-    const qint64 end = settingsObject.endTime();
-    MovieCompositorInterface* compositor = compositorIfMovie();
-    if (compositor)
-        compositor->setTimeBounds(RationalTime(start, 600), end == 0 ? RationalTime::indefinite() : RationalTime(end, 600));
-    shiftTimedItems(RationalTime(-start, 600));
-    if (compositor) compositor->removeAllTracks();
-    loadMovieContent();
+    shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
+    applyMovieTimeBounds();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     commitSettings(true);
 }
