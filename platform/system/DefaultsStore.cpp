@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
@@ -292,20 +291,41 @@ std::optional<std::filesystem::path> keepDamagedFile(const std::filesystem::path
     return std::nullopt;
 }
 
-// Replaces the file in one step: a temporary file beside it, renamed over it when complete.
+// Replaces the file in one step: a temporary file beside it, renamed over it when complete. A link
+// is written through, so a defaults file kept elsewhere and linked here stays where it is.
+//
+// The file is not flushed to the disk first. Settings are written on the GUI thread, and a flush
+// waits for everything else the disk has to write: while a take is written that holds the window
+// for a tenth of a second or more. The rename keeps the old or the new file whole when the
+// program ends at any point; file systems that write a file's data before a rename that replaces
+// another (ext4 by default) keep it so across a power loss as well.
 bool writeRoot(const std::filesystem::path& file, const Json& root)
 {
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) return false;
-    QSaveFile output(QString::fromStdString(file.string()));
-    if (!output.open(QIODevice::WriteOnly)) return false;
-    const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (output.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        output.cancelWriting();
-        return false;
+    std::filesystem::path target = file;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) {
+        target = std::filesystem::weakly_canonical(file, error);
+        if (error) return false;
     }
-    return output.commit();
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error) return false;
+
+    // The new file keeps the permissions of the one it replaces; a first file gets those the
+    // user's mask allows.
+    const std::string temporary =
+        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
+            .string();
+    FileDescriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (output.get() < 0) return false;
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    const bool written = (!replacing || ::fchmod(output.get(), existing.st_mode & 07777) == 0) &&
+                         writeEveryByte(output.get(), QByteArrayView(text.data(), qsizetype(text.size()))) == 0 &&
+                         ::rename(temporary.c_str(), target.c_str()) == 0;
+    if (!written) ::unlink(temporary.c_str());
+    return written;
 }
 
 // Called with the store's mutex held: reads the file again when it is not the version last seen.

@@ -266,6 +266,28 @@ TEST_F(DefaultsStoreTest, OnlyARegularFileIsRead)
     EXPECT_TRUE(damagedCopies().empty());
 }
 
+// A write replaces the file, not what the user made of it: its permissions stay, a link to a file
+// kept elsewhere stays a link, and nothing of the write is left beside it.
+TEST_F(DefaultsStoreTest, AWriteKeepsTheFilesPermissionsAndLink)
+{
+    const std::filesystem::path kept = file().parent_path() / "elsewhere" / "defaults.json";
+    std::filesystem::create_directories(kept.parent_path());
+    std::ofstream(kept) << "{}";
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(kept, file());
+
+    DefaultsStore store(file());
+    for (int value = 0; value < 3; ++value) ASSERT_TRUE(store.setObject("a", value));
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_EQ(DefaultsStore(kept).object("a"), QVariant(qlonglong(2)));
+    EXPECT_EQ(std::filesystem::status(kept).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::vector<std::string> beside;
+    for (const auto& entry : std::filesystem::directory_iterator(kept.parent_path()))
+        beside.push_back(entry.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"defaults.json"});
+}
+
 TEST_F(DefaultsStoreTest, AFolderThatCannotBeMadeGivesCannotWrite)
 {
     // A file stands where the store's folder should be (permissions do not stop the root user).
