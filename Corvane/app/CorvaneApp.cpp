@@ -13,6 +13,7 @@
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/OwnWindowsOffScreen.h"
 #include "CorvaneCore/imaging/FatalError.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
 
@@ -20,6 +21,7 @@
 #include <QStyleFactory>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -75,6 +77,7 @@ int CorvaneApp::run()
     const int status = exec();
     appDelegate_->applicationWillTerminate();
     leaveBackgroundRenders(status);
+    leavePlayers(status);
     return status;
 }
 
@@ -88,6 +91,20 @@ void CorvaneApp::leaveBackgroundRenders(int status)
     constexpr int backgroundRendersWaitMs = 500;
     if (QThreadPool::globalInstance()->waitForDone(backgroundRendersWaitMs)) return;
     wren::AppLogger::error("Quitting while snapshots still render: they are dropped.");
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+// A player that went with its window ends its last frame on a thread of its own. The program
+// waits for it here, while the libraries that frame uses are all there: left to the end of the
+// process, it would end while they are torn down. One that does not end in time is left with
+// the rest of the process.
+void CorvaneApp::leavePlayers(int status)
+{
+    constexpr std::chrono::milliseconds playersWait(500);
+    const MovieModule* module = movieModuleIfOpened();
+    if (!module || module->waitForEndedPlayers(playersWait)) return;
+    wren::AppLogger::error("Quitting while a movie frame is still drawn: it is dropped.");
     std::fflush(nullptr);
     std::_Exit(status);
 }

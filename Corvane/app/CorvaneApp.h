@@ -76,6 +76,8 @@ signals:
 private:
     // Ends the program at once when work on the thread pool outlives a short wait.
     static void leaveBackgroundRenders(int status);
+    // Waits a little for the players that went to stop drawing, and ends at once past that.
+    static void leavePlayers(int status);
 
     std::unique_ptr<AppDelegate> appDelegate_;
     std::unique_ptr<QMenu> mainMenu_;

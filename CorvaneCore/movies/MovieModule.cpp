@@ -3,6 +3,8 @@
 #include "commons/logging/AppLogger.h"
 #include "platform/system/LibraryModule.h"
 
+#include <atomic>
+
 namespace corvane {
 namespace {
 
@@ -33,11 +35,23 @@ std::expected<const MovieModule*, MovieModuleError> loadMovieModule(const std::f
     return moduleOf(openLibraryModule(path, movieModuleEntryName));
 }
 
+namespace {
+std::atomic<const MovieModule*> openedModule = nullptr;
+}
+
 std::expected<const MovieModule*, MovieModuleError> movieModule()
 {
-    static const std::expected<const MovieModule*, MovieModuleError> module =
-        moduleOf(libraryModuleEntry(movieModulePath(), movieModuleEntryName));
+    static const std::expected<const MovieModule*, MovieModuleError> module = [] {
+        auto opened = moduleOf(libraryModuleEntry(movieModulePath(), movieModuleEntryName));
+        if (opened) openedModule = *opened;
+        return opened;
+    }();
     return module;
+}
+
+const MovieModule* movieModuleIfOpened()
+{
+    return openedModule.load();
 }
 
 AnimatedSnapshotFactoryMaker movieModuleAnimatedSnapshotFactoryMaker()

@@ -17,6 +17,7 @@
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactoryInterface.h"
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,10 @@ public:
     // sound's position while sound plays, else the steady clock). GUI thread.
     virtual std::unique_ptr<MoviePlayerEngine>
     makeMoviePlayerEngine(std::shared_ptr<MoviePlayerClock> clock = nullptr) const = 0;
+    // Waits until the players that have gone have stopped drawing, at most `limit`: whether they
+    // all have. Their last frames end off the GUI thread; the program's end waits for them here,
+    // before the objects they may still use go.
+    virtual bool waitForEndedPlayers(std::chrono::milliseconds limit) const = 0;
     // The frame sequences of animated exports of one look.
     virtual std::shared_ptr<AnimatedSnapshotFactoryInterface>
     makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer> renderer, const SnapshotAttributes& attributes,
@@ -74,6 +79,8 @@ public:
 // The module, opened on the first call from beside the programs' own libraries, or the reason it
 // cannot be; both are kept for the rest of the run. Thread-safe.
 std::expected<const MovieModule*, MovieModuleError> movieModule();
+// The module when movieModule() has opened it, else none; it never opens the module.
+const MovieModule* movieModuleIfOpened();
 // Opens the module at a path; for tests of the loader.
 std::expected<const MovieModule*, MovieModuleError> loadMovieModule(const std::filesystem::path& path);
 // The path movieModule() opens.

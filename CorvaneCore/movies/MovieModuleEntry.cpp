@@ -14,6 +14,7 @@
 #include "platform/capture/CameraNodes.h"
 #include "platform/capture/PulseSources.h"
 #include "platform/media/MediaLibraries.h"
+#include "platform/media/PlayerFrameWorker.h"
 
 #include <mutex>
 
@@ -30,6 +31,11 @@ public:
     std::unique_ptr<MoviePlayerEngine> makeMoviePlayerEngine(std::shared_ptr<MoviePlayerClock> clock) const override
     {
         return std::make_unique<CompositorPlayerEngine>(std::move(clock));
+    }
+
+    bool waitForEndedPlayers(std::chrono::milliseconds limit) const override
+    {
+        return PlayerFrameWorker::waitForRetiredWorkers(limit);
     }
 
     std::shared_ptr<AnimatedSnapshotFactoryInterface>

@@ -4,6 +4,8 @@
 #include "platform/system/SerialQueue.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 
 namespace corvane {
@@ -17,6 +19,18 @@ std::size_t playbackDepth() { return std::clamp(std::thread::hardware_concurrenc
 constexpr std::int64_t framesAhead = 6;
 // How long the worker waits on the oldest frame in flight before it looks for a new job.
 constexpr auto pollInterval = std::chrono::milliseconds(2);
+
+// The retired workers that have not ended yet.
+struct RetiredWorkers {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int pending = 0;
+};
+RetiredWorkers& retiredWorkers()
+{
+    static RetiredWorkers shared;
+    return shared;
+}
 
 } // namespace
 
@@ -47,9 +61,26 @@ void PlayerFrameWorker::retire(std::unique_ptr<PlayerFrameWorker> worker)
         worker->wake_ = nullptr;
     }
     worker->changed_.notify_all();
-    // One queue for the whole process: it lets every retired worker end before the program does.
+    RetiredWorkers& workers = retiredWorkers();
+    {
+        const std::lock_guard lock(workers.mutex);
+        ++workers.pending;
+    }
+    // One queue for the whole process: the workers end one after another, off the GUI thread.
     static SerialQueue retired("com.wrenfold.Corvane.playerWorkers");
-    retired.async([ending = std::shared_ptr<PlayerFrameWorker>(std::move(worker))]() mutable { ending.reset(); });
+    retired.async([ending = std::shared_ptr<PlayerFrameWorker>(std::move(worker)), &workers]() mutable {
+        ending.reset();
+        const std::lock_guard lock(workers.mutex);
+        --workers.pending;
+        workers.ended.notify_all();
+    });
+}
+
+bool PlayerFrameWorker::waitForRetiredWorkers(std::chrono::milliseconds limit)
+{
+    RetiredWorkers& workers = retiredWorkers();
+    std::unique_lock lock(workers.mutex);
+    return workers.ended.wait_for(lock, limit, [&workers] { return workers.pending == 0; });
 }
 
 std::optional<QSize> PlayerFrameWorker::renderSize() const

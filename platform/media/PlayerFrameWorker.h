@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,9 @@ public:
     // nothing and calls nothing back, and it ends on a thread of its own. The GUI thread never
     // waits for a decode this way.
     static void retire(std::unique_ptr<PlayerFrameWorker> worker);
+    // Waits until every retired worker has ended, at most `limit`: whether they all have. The
+    // program's end calls it while the libraries they use are all still there.
+    static bool waitForRetiredWorkers(std::chrono::milliseconds limit);
     PlayerFrameWorker(const PlayerFrameWorker&) = delete;
     PlayerFrameWorker& operator=(const PlayerFrameWorker&) = delete;
 

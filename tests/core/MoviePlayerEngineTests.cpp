@@ -4,6 +4,7 @@
 #include "platform/media/CompositionFrameRenderer.h"
 #include "platform/media/FrameImage.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/media/PlayerFrameWorker.h"
 
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/EventLoopWait.h"
@@ -411,6 +412,18 @@ TEST_F(MoviePlayerEngineTest, ANewerSeekCompletesTheOlderWithFalse)
     engine->seek(frameTime(20), true, [&](bool done) { replaced = done; });
     engine->replaceItem(std::nullopt);
     EXPECT_EQ(replaced, false);
+}
+
+// An engine that goes while it plays leaves its worker to end on its own; the program's end can
+// wait until every such worker has.
+TEST_F(MoviePlayerEngineTest, TheWorkersOfEnginesThatWentCanBeWaitedFor)
+{
+    for (int engines = 0; engines < 3; ++engines) {
+        auto engine = readyEngine(tracksItem(file("main.mov")));
+        engine->play();
+        testing::runEvents(30);
+    }
+    EXPECT_TRUE(PlayerFrameWorker::waitForRetiredWorkers(std::chrono::milliseconds(waitMs)));
 }
 
 TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
