@@ -1,0 +1,5 @@
+# Read by CTest after the discovered tests: the tests that time the program's window run alone.
+set_tests_properties(
+  "RecordingProgramTest.ATakeOnADiskThatFillsKeepsWhatWasWritten"
+  "PresetsProgramTest.HostilePresetFilesFreezeNothingAndWriteNothingOutside"
+  PROPERTIES RUN_SERIAL TRUE)
