@@ -16,9 +16,11 @@ class WFAVPlayer::Item final : public WFAVPlayerItem {
 public:
     Item(WFAVPlayer& player, WFAVPlayerItemParts given) : parts(std::move(given)), player_(player) {}
 
-    // The context describes the item's look: a new one is published with it.
+    // The context describes the item's look: a new one is published with it. The look the item
+    // has already is not drawn again.
     void setVideoComposition(std::shared_ptr<MovieVideoComposition> videoComposition) override
     {
+        if (videoComposition == parts.videoComposition) return;
         parts.videoComposition = std::move(videoComposition);
         if (player_.engine_) player_.engine_->setVideoComposition(parts.videoComposition);
         player_.updatePlayerItemContext();

@@ -37,6 +37,9 @@ struct CorvaneVideoCompositionInstruction final : InstructionPayload {
     static VideoCompositionInstruction install(std::shared_ptr<const CorvaneVideoCompositionInstruction> instruction);
     // The payload of an instruction when it is one of these; null otherwise.
     static const CorvaneVideoCompositionInstruction* of(const VideoCompositionInstruction& instruction);
+    // Whether the two draw the same frames: every field alike, the attributes as they are
+    // stored (attributes that cannot be stored count as different), the metadata the same object.
+    static bool drawAlike(const CorvaneVideoCompositionInstruction& one, const CorvaneVideoCompositionInstruction& other);
 };
 
 } // namespace corvane

@@ -37,7 +37,8 @@ namespace corvane {
 // a half-built composition. The video composition and the audio mix are handed out as immutable
 // objects: every update publishes new ones and never changes one already handed out, so a player
 // or an export holding one keeps a consistent instruction, render size and volumes; callers ask
-// again after an update to see it.
+// again after an update to see it. An update that leaves the look as it was keeps the video
+// composition handed out, so that its holder can tell there is nothing to draw again.
 class MovieCompositor final : public MovieCompositorInterface {
 public:
     // The composition's tracks, each at most once.

@@ -1,11 +1,13 @@
 // The video-composition half of the movie compositor: the layout, the render sizes, the one
 // instruction, the frame duration and the volumes of the audio mix.
 
+#include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositor.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 
 #include "commons/logging/AppLogger.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane {
@@ -30,6 +32,22 @@ RationalTime frameDuration(const MovieAttributes& attributes)
     const RationalTime duration = attributes.frameRate.cmTime();
     if (duration.isNumeric() && duration > RationalTime::zero()) return duration;
     return MovieAttributes{}.frameRate.cmTime();
+}
+
+// Whether two video compositions of this compositor draw the same frames; the compositor maker
+// is the same, as every one is derived from the first.
+bool drawAlike(const VideoComposition& one, const VideoComposition& other)
+{
+    const auto sameInstruction = [](const VideoCompositionInstruction& first, const VideoCompositionInstruction& second) {
+        const auto* firstPayload = CorvaneVideoCompositionInstruction::of(first);
+        const auto* secondPayload = CorvaneVideoCompositionInstruction::of(second);
+        return first.timeRange == second.timeRange && first.requiredSourceTrackIds == second.requiredSourceTrackIds &&
+               first.backgroundColor == second.backgroundColor && firstPayload && secondPayload &&
+               CorvaneVideoCompositionInstruction::drawAlike(*firstPayload, *secondPayload);
+    };
+    return one.renderSize == other.renderSize && one.frameDuration == other.frameDuration &&
+           one.renderScale == other.renderScale &&
+           std::ranges::equal(one.instructions, other.instructions, sameInstruction);
 }
 
 } // namespace
@@ -129,7 +147,9 @@ std::expected<void, MovieCompositorError> MovieCompositor::updateVideoCompositio
         next.instructions = {CorvaneVideoCompositionInstruction::install(std::move(instruction))};
         next.frameDuration = frameDuration(*movieAttributes_);
         next.renderSize = compositionRenderSize(fullSize, previewMode_);
-        publish(std::make_shared<CompositorVideoComposition>(std::move(next)));
+        // The same look keeps the object handed out: a player given it again has nothing to redraw.
+        if (!drawAlike(current->videoComposition(), next))
+            publish(std::make_shared<CompositorVideoComposition>(std::move(next)));
     }
     updateAudioMix();
     return {};

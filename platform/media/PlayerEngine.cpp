@@ -95,6 +95,7 @@ void PlayerEngine::setAudioMix(std::optional<AudioMix> audioMix)
 void PlayerEngine::makeWorker()
 {
     worker_ = std::make_unique<PlayerFrameWorker>(item_->composition, item_->videoComposition, [this] { wake(); });
+    drawing_.reset();
     if (item_->videoComposition) {
         if (auto valid = item_->videoComposition->validate(*item_->composition); !valid) {
             // Told from the event loop, as every other change of status.
@@ -113,9 +114,18 @@ void PlayerEngine::makeWorker()
 // Renders the frame at the time (the one a pending seek waits for, or the one on screen).
 void PlayerEngine::redraw(RationalTime time)
 {
-    ++generation_;
+    drawSingle(renderTime(time, true));
     if (seek_) seek_->generation = generation_;
-    worker_->renderFrame(generation_, renderTime(time, true));
+}
+
+// A frame asked for again while it is being drawn is not drawn twice (a new item is drawn at zero,
+// and whoever installs it seeks there at once).
+void PlayerEngine::drawSingle(RationalTime time)
+{
+    if (drawing_ && drawing_->generation == generation_ && drawing_->time == time) return;
+    ++generation_;
+    drawing_ = SingleFrame{generation_, time};
+    worker_->renderFrame(generation_, time);
 }
 
 RationalTime PlayerEngine::duration() const
@@ -213,6 +223,7 @@ void PlayerEngine::showSupersededSeekFrame(const PlayerFrameWorker::Frame& frame
 
 void PlayerEngine::singleFrameDone(PlayerFrameWorker::Frame frame)
 {
+    drawing_.reset();
     if (!frame.image) {
         fail(errorDescription(frame.image.error()));
         return;
@@ -243,9 +254,8 @@ void PlayerEngine::seek(RationalTime time, bool exact, std::function<void(bool f
     ready_.clear();
     time = std::clamp(time, RationalTime::zero(), duration());
     auto older = std::exchange(seek_, PendingSeek{0, time, std::move(completion)});
-    ++generation_;
+    drawSingle(renderTime(time, exact));
     seek_->generation = generation_;
-    worker_->renderFrame(generation_, renderTime(time, exact));
     if (older && older->completion) older->completion(false);
 }
 

@@ -89,9 +89,14 @@ private:
         RationalTime time;
         std::function<void(bool)> completion;
     };
+    struct SingleFrame {
+        std::uint64_t generation = 0;
+        RationalTime time; // the time drawn
+    };
 
     void makeWorker();
     void redraw(RationalTime time);
+    void drawSingle(RationalTime time);
     void wake();
     void takeFrames();
     void singleFrameDone(PlayerFrameWorker::Frame frame);
@@ -129,6 +134,7 @@ private:
     Statistics statistics_;
     std::uint64_t generation_ = 0; // of the worker's job; frames of older jobs are dropped unseen
     std::optional<PendingSeek> seek_;
+    std::optional<SingleFrame> drawing_; // the single frame asked of the worker and not shown yet
     std::uint64_t supersededShown_ = 0; // the generation of the last superseded seek's frame shown
 
     // Playback: advancing from anchorTime_ at clock reading anchorClock_.

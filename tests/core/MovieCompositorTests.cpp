@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -472,6 +473,54 @@ TEST_F(MovieCompositorTest, ChangingTheEffectsSwitchInstallsANewInstruction)
     const auto* old = CorvaneVideoCompositionInstruction::of(
         std::dynamic_pointer_cast<CompositorVideoComposition>(before)->videoComposition().instructions.front());
     EXPECT_TRUE(old->applyEffects);
+}
+
+// A player given the video composition it has already draws nothing again: an update that leaves
+// the look as it was hands out the same object, and one that changes anything a frame is drawn
+// from hands out a new one.
+TEST_F(MovieCompositorTest, AnUpdateKeepsTheVideoCompositionUnlessTheLookChanges)
+{
+    SnapshotAttributes look;
+    look.imageSize = "w=200,h=100";
+    const struct {
+        const char* name;
+        std::function<void(MovieCompositor&)> change;
+        bool newLook;
+    } cases[] = {
+        {"the same attributes again", [&](MovieCompositor& movie) { movie.setSnapshotAttributes(look); }, false},
+        {"nothing set", [](MovieCompositor&) {}, false},
+        {"another size", [&](MovieCompositor& movie) {
+             SnapshotAttributes larger = look;
+             larger.imageSize = "w=400,h=200";
+             movie.setSnapshotAttributes(larger);
+         }, true},
+        {"another padding", [&](MovieCompositor& movie) {
+             SnapshotAttributes padded = look;
+             padded.imageAttributes.padding = Padding(12);
+             movie.setSnapshotAttributes(padded);
+         }, true},
+        {"no snapshot attributes", [](MovieCompositor& movie) { movie.setSnapshotAttributes(std::nullopt); }, true},
+        {"the camera bubble hidden", [](MovieCompositor& movie) {
+             MovieAttributes hidden;
+             hidden.showVideoComment = false;
+             movie.setMovieAttributes(hidden);
+         }, true},
+        {"another frame rate", [](MovieCompositor& movie) {
+             MovieAttributes faster;
+             faster.frameRate = MediaTime{1, 30};
+             movie.setMovieAttributes(faster);
+         }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto movie = compositor();
+        movie->setSnapshotAttributes(look);
+        ASSERT_TRUE(movie->updateComposition(content("main.mov", "comment.m4a")));
+        const auto before = movie->videoComposition();
+        c.change(*movie);
+        ASSERT_TRUE(movie->updateVideoComposition());
+        EXPECT_EQ(movie->videoComposition() != before, c.newLook);
+    }
 }
 
 TEST_F(MovieCompositorTest, ReadsTheInputMetadataAtEveryUpdate)

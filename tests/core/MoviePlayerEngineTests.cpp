@@ -426,6 +426,40 @@ TEST_F(MoviePlayerEngineTest, TheWorkersOfEnginesThatWentCanBeWaitedFor)
     EXPECT_TRUE(PlayerFrameWorker::waitForRetiredWorkers(std::chrono::milliseconds(waitMs)));
 }
 
+// Whoever installs an item seeks to where it is shown at once: a seek to the frame the new item
+// is already drawing waits for it rather than drawing it again; a seek elsewhere draws its own.
+TEST_F(MoviePlayerEngineTest, ASeekToTheFrameANewItemDrawsWaitsForIt)
+{
+    const struct {
+        const char* name;
+        RationalTime time;
+        int frame;
+        std::size_t framesShown;
+    } cases[] = {
+        {"its start", RationalTime::zero(), 0, 1},
+        {"another frame", frameTime(5), 5, 2}, // the start, drawn already, is shown on the way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineLog log;
+        CompositorPlayerEngine engine(nullptr);
+        engine.setCallbacks(log.callbacks());
+        engine.replaceItem(tracksItem(file("main.mov")));
+        // The worker has taken up the first frame when the seek comes (the events that would show
+        // it wait).
+        std::this_thread::sleep_for(testing::sanitizerScaled(std::chrono::milliseconds(50)));
+        std::optional<bool> finished;
+        engine.seek(c.time, true, [&](bool done) { finished = done; });
+        ASSERT_TRUE(waitFor([&] { return finished.has_value(); }, waitMs));
+        EXPECT_TRUE(*finished);
+        testing::runEvents(50);
+        EXPECT_EQ(engine.status(), Status::readyToPlay);
+        ASSERT_EQ(log.frames.size(), c.framesShown);
+        EXPECT_EQ(blockIndexOf(log.frames.back().first), c.frame);
+        EXPECT_EQ(log.ticks, std::vector<RationalTime>{c.time});
+    }
+}
+
 TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
 {
     for (const char* name : {"missing.mov", "cut.mov", "text.mov", "pipe.mov"}) {

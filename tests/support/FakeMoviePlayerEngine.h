@@ -34,6 +34,7 @@ public:
     int pauses = 0;
     std::vector<float> volumes;
     std::shared_ptr<const MovieVideoComposition> videoComposition;
+    int videoCompositionsSet = 0; // after the item's own: each would draw the frame again
     std::shared_ptr<const MovieAudioMix> audioMix;
 
     void setCallbacks(Callbacks given) override { callbacks = std::move(given); }
@@ -50,6 +51,7 @@ public:
     void setVideoComposition(std::shared_ptr<const MovieVideoComposition> given) override
     {
         videoComposition = std::move(given);
+        ++videoCompositionsSet;
     }
     void setAudioMix(std::shared_ptr<const MovieAudioMix> given) override { audioMix = std::move(given); }
 

@@ -220,6 +220,12 @@ TEST_F(WFAVPlayerTest, ANewItemStartsAtZeroAndPublishesItsContextThenItsDuration
     ASSERT_EQ(published.size(), 3u);
     EXPECT_EQ(published[2].renderSize, QSizeF(1280, 720));
     EXPECT_EQ(engine.videoComposition, look);
+    EXPECT_EQ(engine.videoCompositionsSet, 1);
+
+    // The look it has already is neither drawn again nor told again.
+    player.currentItem()->setVideoComposition(look);
+    EXPECT_EQ(published.size(), 3u);
+    EXPECT_EQ(engine.videoCompositionsSet, 1);
 }
 
 TEST_F(WFAVPlayerTest, WithoutAnItemTheDurationIsIndefiniteAndNothingIsShown)
