@@ -25,8 +25,9 @@ namespace corvane {
 // which renders the frames of a grid (frame `index` at index × frame duration) ahead of the
 // playhead in order, a few in flight to the compositor at once. A new job abandons the one
 // before: its frames in flight are cancelled and nothing more of it is started. A single frame
-// under way stops decoding its source frames and is not handed out; one whose sources were read
-// already is finished and handed out all the same, under its own generation.
+// under way stops between two decoded source frames, or before the compositor has it, and is not
+// handed out; one the compositor has is finished and handed out all the same, under its own
+// generation.
 //
 // The finished frames are collected with takeFrames(); `wake` is called (on the worker's
 // thread) when there are some. Every function is called from the player's thread.
