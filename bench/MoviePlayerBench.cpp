@@ -77,11 +77,12 @@ MoviePlayerItem itemOf(const MovieCompositor& compositor)
     return {compositor.composition(), compositor.videoComposition(), compositor.audioMix()};
 }
 
-// Runs the event loop until the condition holds.
+// Runs the event loop until the condition holds, sleeping between events as the editor's loop
+// does: a loop that polls would take a processor from the decoders it waits for.
 template <typename Condition>
 void runUntil(Condition condition)
 {
-    while (!condition()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!condition()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 std::unique_ptr<CompositorPlayerEngine> readyEngine(const MovieCompositor& compositor)

@@ -10,10 +10,10 @@
 #include "CorvaneCore/composition/TimedEffectChain.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/logging/WorkerExceptions.h"
+#include "platform/system/UsableProcessors.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace corvane {
 
@@ -160,7 +160,7 @@ CorvaneVideoCompositor::render(const std::shared_ptr<CompositionRequest>& reques
     // A frame rendered alone (a player scrubbing) spreads over the processors; frames rendered
     // side by side, or asked for several at a time (an export, where the encoder runs beside
     // them), already keep them busy.
-    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int processors = static_cast<int>(usableProcessors());
     const int bands = processors / std::max({1, rendering.load(), requestsInFlight.load()});
     ffmpeg::FramePtr output =
         renderFrame(*image, instruction->internalrenderSize, request->renderSize(), outputFrames, bands);

@@ -51,18 +51,21 @@ MediaSize CompositionFrameRenderer::renderSize() const
             videoComposition_->renderSize.height * videoComposition_->renderScale};
 }
 
-std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::start(RationalTime time)
+std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::start(RationalTime time,
+                                                                                  std::stop_token stop)
 {
     if (!time.isNumeric()) return ready(readFailure(MediaReadError{MediaReadError::Code::invalidTime}));
-    return compositor_ ? composedFrame(time) : ready(trackFrame(time));
+    return compositor_ ? composedFrame(time, stop) : ready(trackFrame(time, stop));
 }
 
-std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::composedFrame(RationalTime time)
+std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::composedFrame(RationalTime time,
+                                                                                          const std::stop_token& stop)
 {
     const VideoCompositionInstruction* instruction = videoComposition_->instruction(time);
     if (!instruction) return ready(failure(ImageCode::noInstruction));
-    auto frames = sourceFrames(*instruction, time);
+    auto frames = sourceFrames(*instruction, time, stop);
     if (!frames) return ready(std::unexpected(frames.error()));
+    if (stop.stop_requested()) return ready(failure(ImageCode::cancelled));
     auto answer = std::make_shared<std::promise<FrameResult>>();
     auto result = answer->get_future();
     compositor_->startRequest(std::make_shared<CompositionRequest>(
@@ -73,7 +76,8 @@ std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::com
 }
 
 std::expected<std::map<TrackId, SharedFrame>, CompositionImageError>
-CompositionFrameRenderer::sourceFrames(const VideoCompositionInstruction& instruction, RationalTime time)
+CompositionFrameRenderer::sourceFrames(const VideoCompositionInstruction& instruction, RationalTime time,
+                                       const std::stop_token& stop)
 {
     std::vector<TrackId> trackIds;
     if (instruction.requiredSourceTrackIds) {
@@ -82,18 +86,19 @@ CompositionFrameRenderer::sourceFrames(const VideoCompositionInstruction& instru
         for (const CompositionTrack* track : frames_.composition().tracks(MediaType::video))
             trackIds.push_back(track->trackId());
     }
-    auto samples = frames_.frames(trackIds, time);
+    auto samples = frames_.frames(trackIds, time, stop);
     if (!samples) return readFailure(samples.error());
     std::map<TrackId, SharedFrame> frames;
     for (auto& [trackId, sample] : *samples) frames.emplace(trackId, std::move(sample.frame));
     return frames;
 }
 
-CompositionFrameRenderer::FrameResult CompositionFrameRenderer::trackFrame(RationalTime time)
+CompositionFrameRenderer::FrameResult CompositionFrameRenderer::trackFrame(RationalTime time,
+                                                                         const std::stop_token& stop)
 {
     const auto tracks = frames_.composition().tracks(MediaType::video);
     if (tracks.empty()) return failure(ImageCode::noVideoTrack);
-    auto sample = frames_.frame(tracks.front()->trackId(), time);
+    auto sample = frames_.frame(tracks.front()->trackId(), time, stop);
     if (!sample) return readFailure(sample.error());
     if (!*sample) return failure(ImageCode::noSourceFrame);
     return (*sample)->frame;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace corvane {
 
@@ -41,13 +42,15 @@ public:
 
     // The frame at `time`: ready at once when it fails before the compositor has it, or has no
     // compositor to wait for; otherwise once the compositor finished (or dropped) the request.
-    std::future<FrameResult> start(RationalTime time);
+    // A stop asked through the token while the source frames are read abandons them and the
+    // frame, which then fails (cancelled, or reading abandoned) without reaching the compositor.
+    std::future<FrameResult> start(RationalTime time, std::stop_token stop = {});
 
 private:
-    std::future<FrameResult> composedFrame(RationalTime time);
-    FrameResult trackFrame(RationalTime time);
+    std::future<FrameResult> composedFrame(RationalTime time, const std::stop_token& stop);
+    FrameResult trackFrame(RationalTime time, const std::stop_token& stop);
     std::expected<std::map<TrackId, SharedFrame>, CompositionImageError>
-    sourceFrames(const VideoCompositionInstruction& instruction, RationalTime time);
+    sourceFrames(const VideoCompositionInstruction& instruction, RationalTime time, const std::stop_token& stop);
 
     std::optional<VideoComposition> videoComposition_;
     std::shared_ptr<VideoCompositor> compositor_;

@@ -14,19 +14,19 @@ CompositionFrameSource::CompositionFrameSource(std::shared_ptr<const MediaCompos
 {
 }
 
-std::expected<std::optional<SampleBuffer>, MediaReadError> CompositionFrameSource::frame(TrackId trackId,
-                                                                                       RationalTime compositionTime)
+std::expected<std::optional<SampleBuffer>, MediaReadError>
+CompositionFrameSource::frame(TrackId trackId, RationalTime compositionTime, std::stop_token stop)
 {
     auto found = lookup(trackId, compositionTime);
     if (!found) return std::unexpected(found.error());
     if (!found->reader) return std::nullopt;
-    auto sample = found->reader->frame(found->time, output_);
+    auto sample = found->reader->frame(found->time, output_, std::move(stop));
     if (!sample) return std::unexpected(sample.error());
     return std::move(*sample);
 }
 
 std::expected<std::map<TrackId, SampleBuffer>, MediaReadError> CompositionFrameSource::frames(
-    const std::vector<TrackId>& trackIds, RationalTime compositionTime)
+    const std::vector<TrackId>& trackIds, RationalTime compositionTime, std::stop_token stop)
 {
     // Readers are opened here, one at a time; each then decodes its own tracks' frames in order.
     std::vector<Lookup> lookups;
@@ -40,7 +40,7 @@ std::expected<std::map<TrackId, SampleBuffer>, MediaReadError> CompositionFrameS
     std::vector<std::expected<SampleBuffer, MediaReadError>> samples(lookups.size(),
                                                                      std::unexpected(MediaReadError{ReadCode::noMediaData}));
     auto decode = [&](const std::vector<std::size_t>& indices) {
-        for (const std::size_t index : indices) samples[index] = lookups[index].reader->frame(lookups[index].time, output_);
+        for (const std::size_t index : indices) samples[index] = lookups[index].reader->frame(lookups[index].time, output_, stop);
     };
     std::vector<std::future<void>> others;
     for (auto each = std::next(byReader.begin(), byReader.empty() ? 0 : 1); each != byReader.end(); ++each)

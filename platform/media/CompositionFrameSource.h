@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -30,13 +31,16 @@ public:
 
     // The frame shown on a video track at a composition time, with its presentation time and
     // duration on the source track; none in an empty segment, outside the track or for a track the
-    // composition does not have. An audio track is refused as noSuchTrack.
-    std::expected<std::optional<SampleBuffer>, MediaReadError> frame(TrackId trackId, RationalTime compositionTime);
+    // composition does not have. An audio track is refused as noSuchTrack. A stop asked through
+    // the token abandons the decode (see VideoFrameReader::frame).
+    std::expected<std::optional<SampleBuffer>, MediaReadError> frame(TrackId trackId, RationalTime compositionTime,
+                                                                     std::stop_token stop = {});
     // The frames of several tracks at one time, each as frame() gives it (the tracks with none
     // left out), or the first error in the order of the tracks. Tracks read from different
     // sources decode side by side.
     std::expected<std::map<TrackId, SampleBuffer>, MediaReadError> frames(const std::vector<TrackId>& trackIds,
-                                                                         RationalTime compositionTime);
+                                                                         RationalTime compositionTime,
+                                                                         std::stop_token stop = {});
 
 private:
     // Where a track's frame at a composition time comes from: none in an empty segment.

@@ -18,6 +18,7 @@ std::string errorDescription(const MediaReadError& error)
     case Code::noMediaData: return "The track holds no media data.";
     case Code::cannotConvert: return "The decoded media could not be converted.";
     case Code::invalidTime: return "The time is not valid.";
+    case Code::abandoned: return "The reading was abandoned.";
     }
     return "The media could not be read.";
 }

@@ -18,6 +18,7 @@ struct MediaReadError {
         noMediaData,       // the track holds no frame or sample at all
         cannotConvert,     // the pixel or sample conversion failed
         invalidTime,       // the time or time range asked is not numeric
+        abandoned,         // the caller stopped the read before its frame was decoded
     };
 
     Code code = Code::decodingFailed;

@@ -38,7 +38,6 @@ PlayerFrameWorker::PlayerFrameWorker(std::shared_ptr<const MediaComposition> com
                                      std::optional<VideoComposition> videoComposition, std::function<void()> wake)
     : renderer_(std::move(composition), std::move(videoComposition)), wake_(std::move(wake))
 {
-    if (const auto& compositor = renderer_.compositor()) compositor->setRequestsInFlight(int(playbackDepth()));
     thread_ = std::thread([this] { run(); });
 }
 
@@ -47,6 +46,7 @@ PlayerFrameWorker::~PlayerFrameWorker()
     {
         const std::lock_guard lock(mutex_);
         quit_ = true;
+        singleStop_.request_stop();
     }
     changed_.notify_all();
     thread_.join();
@@ -59,6 +59,7 @@ void PlayerFrameWorker::retire(std::unique_ptr<PlayerFrameWorker> worker)
         const std::lock_guard lock(worker->mutex_);
         worker->quit_ = true;
         worker->wake_ = nullptr;
+        worker->singleStop_.request_stop();
     }
     worker->changed_.notify_all();
     RetiredWorkers& workers = retiredWorkers();
@@ -125,6 +126,7 @@ void PlayerFrameWorker::post(Job job)
         job_ = job;
         ++jobSerial_;
         playhead_ = job.firstIndex;
+        singleStop_.request_stop();
     }
     changed_.notify_all();
 }
@@ -154,7 +156,11 @@ void PlayerFrameWorker::run()
             running_ = job_;
             runningSerial_ = jobSerial_;
             singleDone_ = false;
+            singleStop_ = std::stop_source();
             nextIndex_ = running_.firstIndex;
+            // A single frame has the processors to itself; playback shares them among its frames.
+            if (const auto& compositor = renderer_.compositor())
+                compositor->setRequestsInFlight(running_.kind == Kind::playback ? int(playbackDepth()) : 1);
             continue;
         }
         if (running_.kind == Kind::single && !singleDone_) {
@@ -179,12 +185,18 @@ bool PlayerFrameWorker::canStart() const
 void PlayerFrameWorker::renderSingle(std::unique_lock<std::mutex>& lock)
 {
     const RationalTime time = running_.time;
+    const std::stop_token stop = singleStop_.get_token();
     lock.unlock();
-    auto image = imageOf(renderer_.start(time).get());
+    auto result = renderer_.start(time, stop).get();
+    // A frame given up half-way is nobody's: its seek was superseded and reports so itself.
+    const bool abandoned = !result && stop.stop_requested();
+    std::optional<std::expected<QImage, CompositionImageError>> image;
+    if (!abandoned) image = imageOf(std::move(result));
     lock.lock();
     singleDone_ = true;
+    if (!image) return;
     // Handed out even when a newer job came meanwhile: a player that is scrubbing shows it.
-    hand({running_.generation, -1, time, std::move(image)});
+    hand({running_.generation, -1, time, std::move(*image)});
 }
 
 void PlayerFrameWorker::renderPlayback(std::unique_lock<std::mutex>& lock)

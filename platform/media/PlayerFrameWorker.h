@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -25,7 +26,9 @@ namespace corvane {
 // which renders the frames of a grid (frame `index` at index × frame duration) ahead of the
 // playhead in order, a few in flight to the compositor at once. A new job abandons the one
 // before: its frames in flight are cancelled and nothing more of it is started. A single frame
-// under way is finished and handed out all the same, under its own generation.
+// under way stops between two decoded source frames, or before the compositor has it, and is not
+// handed out; one the compositor has is finished and handed out all the same, under its own
+// generation.
 //
 // The finished frames are collected with takeFrames(); `wake` is called (on the worker's
 // thread) when there are some. Every function is called from the player's thread.
@@ -101,6 +104,7 @@ private:
     Job running_;          // the job in hand
     std::uint64_t runningSerial_ = 0;
     bool singleDone_ = false;
+    std::stop_source singleStop_; // abandons the single frame in hand
     std::int64_t nextIndex_ = 0;
     std::int64_t playhead_ = 0;
     std::deque<InFlight> inFlight_;

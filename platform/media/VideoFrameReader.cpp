@@ -41,7 +41,7 @@ std::expected<std::unique_ptr<VideoFrameReader>, MediaReadError> VideoFrameReade
     return reader;
 }
 
-std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time)
+std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time, std::stop_token stop)
 {
     if (!time.isNumeric()) return mediaReadFailure(ReadCode::invalidTime);
     // The last frame at or before the time: round the time down to the track's units.
@@ -49,16 +49,21 @@ std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime
         firstPts_, av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, timeBase_,
                                     AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)));
     decoder_->aimAt(wanted);
-    if (needsSeek(wanted)) {
+    if ((abandonedAim_ && wanted < *abandonedAim_) || needsSeek(wanted)) {
         if (auto sought = seekTo(wanted); !sought) return std::unexpected(sought.error());
     }
-    if (auto decoded = decodeUpTo(wanted); !decoded) return std::unexpected(decoded.error());
+    if (auto decoded = decodeUpTo(wanted, stop); !decoded) {
+        if (decoded.error().code == ReadCode::abandoned) abandonedAim_ = std::max(abandonedAim_.value_or(wanted), wanted);
+        return std::unexpected(decoded.error());
+    }
+    abandonedAim_.reset();
     return sampleOf(current_);
 }
 
-std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time, const VideoOutputSettings& output)
+std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime time, const VideoOutputSettings& output,
+                                                                   std::stop_token stop)
 {
-    auto decoded = frame(time);
+    auto decoded = frame(time, std::move(stop));
     if (!decoded || isAlreadyIn(*decoded->frame, output)) return decoded;
     auto converted = convert(*decoded->frame, output);
     if (!converted) return std::unexpected(converted.error());
@@ -99,6 +104,7 @@ std::expected<void, MediaReadError> VideoFrameReader::seekTo(std::int64_t timest
         current_.reset();
         next_.reset();
         ended_ = false;
+        abandonedAim_.reset();
         if (auto decoded = decodeNext(); !decoded) return decoded;
         if (target <= first || (next_ && ptsOf(*next_) <= timestamp)) return {};
         // Just before the key frame that was found, or further back when the index knows none.
@@ -120,13 +126,16 @@ std::expected<void, MediaReadError> VideoFrameReader::decodeNext()
     return {};
 }
 
-std::expected<void, MediaReadError> VideoFrameReader::decodeUpTo(std::int64_t timestamp)
+std::expected<void, MediaReadError> VideoFrameReader::decodeUpTo(std::int64_t timestamp, const std::stop_token& stop)
 {
     while (true) {
         if (!next_ && !ended_) {
             if (auto decoded = decodeNext(); !decoded) return decoded;
         }
         if (!next_ || (current_ && ptsOf(*next_) > timestamp)) break;
+        // Stopped with the next frame in hand, as every other request leaves the reader, so that
+        // the next one knows whether to seek.
+        if (stop.stop_requested()) return mediaReadFailure(ReadCode::abandoned);
         // Without a frame yet (at the start of the track) the first frame stands in.
         current_ = std::move(next_);
     }

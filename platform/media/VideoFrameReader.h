@@ -8,6 +8,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace corvane {
 
@@ -37,11 +38,13 @@ public:
     const AssetTrack& track() const { return track_; }
 
     // The decoded frame shown at the time, with its presentation time and duration on the track's
-    // time scale.
-    std::expected<SampleBuffer, MediaReadError> frame(RationalTime time);
+    // time scale. A stop asked through the token ends the decode between two frames as abandoned;
+    // the reader stays where it got to, and the next request goes on from there or seeks.
+    std::expected<SampleBuffer, MediaReadError> frame(RationalTime time, std::stop_token stop = {});
     // The same frame converted to a pixel format and size; the decoded frame itself when it is
     // in that format and size already.
-    std::expected<SampleBuffer, MediaReadError> frame(RationalTime time, const VideoOutputSettings& output);
+    std::expected<SampleBuffer, MediaReadError> frame(RationalTime time, const VideoOutputSettings& output,
+                                                      std::stop_token stop = {});
 
     // How often the reader moved its read position; sequential reading never does.
     std::size_t seekCount() const { return seekCount_; }
@@ -49,7 +52,7 @@ public:
 private:
     VideoFrameReader(std::unique_ptr<TrackDecoder> decoder, AssetTrack track);
 
-    std::expected<void, MediaReadError> decodeUpTo(std::int64_t timestamp);
+    std::expected<void, MediaReadError> decodeUpTo(std::int64_t timestamp, const std::stop_token& stop);
     std::expected<void, MediaReadError> seekTo(std::int64_t timestamp);
     std::expected<void, MediaReadError> decodeNext(); // the next frame into next_, or ended_
     bool needsSeek(std::int64_t timestamp) const;
@@ -64,6 +67,9 @@ private:
     SharedFrame current_; // the last frame handed out or passed over
     SharedFrame next_;    // the frame after it, decoded ahead
     bool ended_ = false;  // no frame after current_
+    // The furthest time an abandoned decode aimed at: the decoder may have passed over frames
+    // before it, so a request for an earlier time seeks.
+    std::optional<std::int64_t> abandonedAim_;
     std::size_t seekCount_ = 0;
     ffmpeg::ScaleContextPtr scale_;
 };

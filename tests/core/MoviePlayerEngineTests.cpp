@@ -460,6 +460,29 @@ TEST_F(MoviePlayerEngineTest, ASeekToTheFrameANewItemDrawsWaitsForIt)
     }
 }
 
+// Seeks that follow each other faster than frames are decoded give up their decodes part-way:
+// every frame shown on the way is the whole frame at one of the times asked, never one the
+// decoder passed through, and only the last seek finishes.
+TEST_F(MoviePlayerEngineTest, SupersededSeeksShowOnlyFramesAtTheirOwnTimes)
+{
+    auto engine = readyEngine(tracksItem(file("main.mov")));
+    log_.frames.clear();
+    const int targets[] = {59, 3, 48, 19, 9, 57, 28, 38, 1, 44};
+    std::vector<std::optional<bool>> finished(std::size(targets));
+    for (std::size_t i = 0; i < std::size(targets); ++i)
+        engine->seek(frameTime(targets[i]), true, [&finished, i](bool done) { finished[i] = done; });
+    ASSERT_TRUE(waitFor([&] { return finished.back().has_value(); }, waitMs));
+    EXPECT_EQ(finished.back(), true);
+    for (std::size_t i = 0; i + 1 < finished.size(); ++i) EXPECT_EQ(finished[i], false) << i;
+    ASSERT_FALSE(log_.frames.empty());
+    for (const auto& [image, time] : log_.frames) {
+        const int shown = blockIndexOf(image);
+        EXPECT_NE(std::find(std::begin(targets), std::end(targets), shown), std::end(targets)) << shown;
+        EXPECT_EQ(time, frameTime(shown));
+    }
+    EXPECT_EQ(blockIndexOf(*engine->currentFrame()), targets[std::size(targets) - 1]);
+}
+
 TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
 {
     for (const char* name : {"missing.mov", "cut.mov", "text.mov", "pipe.mov"}) {

@@ -19,6 +19,7 @@
 #include <future>
 #include <numbers>
 #include <random>
+#include <stop_token>
 #include <thread>
 
 #include <fcntl.h>
@@ -214,6 +215,47 @@ TEST_F(MediaReadingTest, DecodesOnToATimeAheadAndSeeksPastAKeyFrame)
         ASSERT_TRUE(sample);
         EXPECT_EQ(indexOf(*sample), step.frame);
         EXPECT_EQ(reader->seekCount(), step.seeks);
+    }
+}
+
+// A decode stopped part-way fails as abandoned and leaves the reader able to answer exactly: a
+// time before the one abandoned may need B-frames the decoder passed over on its way there.
+TEST_F(MediaReadingTest, AnAbandonedDecodeLeavesTheNextRequestsExact)
+{
+    AVRational timeBase{0, 1};
+    const auto times = framePresentationTimes(*folder_ / "bframes.mp4", timeBase);
+    ASSERT_EQ(times.size(), std::size_t(frameCount));
+    const struct {
+        const char* name;
+        std::vector<int> abandoned;
+        std::vector<int> then;
+    } cases[] = {
+        // Key frames at 0, 9, 18, 27 and 36: an abandoned time past one seeks to it first.
+        {"between the key frame and the time abandoned", {17}, {10, 11, 17}},
+        {"at and after the time abandoned", {17}, {17, 20}},
+        {"after two abandoned", {17, 35}, {29, 28, 13}},
+        {"on from the key frame", {30}, {28, 29, 31}},
+        {"before the next key frame", {7}, {4, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reader = videoReader(*folder_ / "bframes.mp4");
+        ASSERT_TRUE(reader);
+        ASSERT_TRUE(reader->frame(RationalTime(times[0], timeBase.den)));
+        std::stop_source stopped;
+        stopped.request_stop();
+        for (const int frame : c.abandoned) {
+            auto sample = reader->frame(RationalTime(times[std::size_t(frame)], timeBase.den),
+                                        VideoOutputSettings{AV_PIX_FMT_RGBA}, stopped.get_token());
+            ASSERT_FALSE(sample);
+            EXPECT_EQ(sample.error().code, ReadCode::abandoned);
+        }
+        for (const int frame : c.then) {
+            SCOPED_TRACE(frame);
+            auto sample = reader->frame(RationalTime(times[std::size_t(frame)], timeBase.den), VideoOutputSettings{AV_PIX_FMT_RGBA});
+            ASSERT_TRUE(sample);
+            EXPECT_EQ(indexOf(*sample), frame);
+        }
     }
 }
 
