@@ -19,6 +19,10 @@ std::size_t playbackDepth() { return std::clamp(std::thread::hardware_concurrenc
 constexpr std::int64_t framesAhead = 6;
 // How long the worker waits on the oldest frame in flight before it looks for a new job.
 constexpr auto pollInterval = std::chrono::milliseconds(2);
+// While seeks come faster than frames are drawn (a pointer scrubbing over the timeline), the frame
+// in hand is given up for the newest only while the picture is fresh. Once none has come for this
+// long, the frame in hand is finished, so that the picture keeps following the pointer.
+constexpr auto scrubFrameInterval = std::chrono::milliseconds(100);
 
 // The retired workers that have not ended yet.
 struct RetiredWorkers {
@@ -123,10 +127,11 @@ void PlayerFrameWorker::post(Job job)
 {
     {
         const std::lock_guard lock(mutex_);
+        const bool pictureIsFresh = std::chrono::steady_clock::now() - lastSingleHandedOut_ < scrubFrameInterval;
+        if (job.kind != Kind::single || pictureIsFresh) singleStop_.request_stop();
         job_ = job;
         ++jobSerial_;
         playhead_ = job.firstIndex;
-        singleStop_.request_stop();
     }
     changed_.notify_all();
 }
@@ -197,6 +202,7 @@ void PlayerFrameWorker::renderSingle(std::unique_lock<std::mutex>& lock)
     if (!image) return;
     // Handed out even when a newer job came meanwhile: a player that is scrubbing shows it.
     hand({running_.generation, -1, time, std::move(*image)});
+    lastSingleHandedOut_ = std::chrono::steady_clock::now();
 }
 
 void PlayerFrameWorker::renderPlayback(std::unique_lock<std::mutex>& lock)

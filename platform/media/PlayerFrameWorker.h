@@ -28,7 +28,8 @@ namespace corvane {
 // before: its frames in flight are cancelled and nothing more of it is started. A single frame
 // under way stops between two decoded source frames, or before the compositor has it, and is not
 // handed out; one the compositor has is finished and handed out all the same, under its own
-// generation.
+// generation. While single frames are asked for faster than they are drawn, the one under way is
+// stopped only while the last was handed out a moment ago, so that some are always shown.
 //
 // The finished frames are collected with takeFrames(); `wake` is called (on the worker's
 // thread) when there are some. Every function is called from the player's thread.
@@ -105,6 +106,7 @@ private:
     std::uint64_t runningSerial_ = 0;
     bool singleDone_ = false;
     std::stop_source singleStop_; // abandons the single frame in hand
+    std::chrono::steady_clock::time_point lastSingleHandedOut_;
     std::int64_t nextIndex_ = 0;
     std::int64_t playhead_ = 0;
     std::deque<InFlight> inFlight_;
