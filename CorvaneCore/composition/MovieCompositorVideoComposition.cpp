@@ -38,11 +38,11 @@ RationalTime frameDuration(const MovieAttributes& attributes)
 // is the same, as every one is derived from the first.
 bool drawAlike(const VideoComposition& one, const VideoComposition& other)
 {
+    // The instruction's time range and tracks are its payload's (install() copies them).
     const auto sameInstruction = [](const VideoCompositionInstruction& first, const VideoCompositionInstruction& second) {
         const auto* firstPayload = CorvaneVideoCompositionInstruction::of(first);
         const auto* secondPayload = CorvaneVideoCompositionInstruction::of(second);
-        return first.timeRange == second.timeRange && first.requiredSourceTrackIds == second.requiredSourceTrackIds &&
-               first.backgroundColor == second.backgroundColor && firstPayload && secondPayload &&
+        return first.backgroundColor == second.backgroundColor && firstPayload && secondPayload &&
                CorvaneVideoCompositionInstruction::drawAlike(*firstPayload, *secondPayload);
     };
     return one.renderSize == other.renderSize && one.frameDuration == other.frameDuration &&

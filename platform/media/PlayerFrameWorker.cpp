@@ -4,9 +4,9 @@
 #include "platform/system/SerialQueue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <chrono>
 
 namespace corvane {
 namespace {

@@ -291,8 +291,8 @@ std::optional<std::filesystem::path> keepDamagedFile(const std::filesystem::path
     return std::nullopt;
 }
 
-// Replaces the file in one step: a temporary file beside it, renamed over it when complete. A link
-// is written through, so a defaults file kept elsewhere and linked here stays where it is.
+// Replaces the file in one step (replaceRegularFile). A link is written through, so a defaults
+// file kept elsewhere and linked here stays where it is, and the file keeps its permissions.
 //
 // The file is not flushed to the disk first. Settings are written on the GUI thread, and a flush
 // waits for everything else the disk has to write: while a take is written that holds the window
@@ -309,23 +309,11 @@ bool writeRoot(const std::filesystem::path& file, const Json& root)
     }
     std::filesystem::create_directories(target.parent_path(), error);
     if (error) return false;
-
-    // The new file keeps the permissions of the one it replaces; a first file gets those the
-    // user's mask allows.
-    const std::string temporary =
-        (target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
-            .string();
-    FileDescriptor output(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (output.get() < 0) return false;
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    std::optional<std::filesystem::perms> permissions;
+    if (const auto existing = std::filesystem::status(target, error); std::filesystem::exists(existing))
+        permissions = existing.permissions();
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    const bool written = (!replacing || ::fchmod(output.get(), existing.st_mode & 07777) == 0) &&
-                         writeEveryByte(output.get(), QByteArrayView(text.data(), qsizetype(text.size()))) == 0 &&
-                         ::rename(temporary.c_str(), target.c_str()) == 0;
-    if (!written) ::unlink(temporary.c_str());
-    return written;
+    return replaceRegularFile(target, QByteArrayView(text.data(), qsizetype(text.size())), permissions) == 0;
 }
 
 // Called with the store's mutex held: reads the file again when it is not the version last seen.

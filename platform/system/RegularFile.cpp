@@ -88,7 +88,8 @@ int writeEveryByte(int descriptor, QByteArrayView bytes)
     return 0;
 }
 
-int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes)
+int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
+                       std::optional<std::filesystem::perms> permissions)
 {
     // A name of its own beside the file: the rename below stays within one folder and one file
     // system, and never meets an entry a link could have put there.
@@ -97,7 +98,8 @@ int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes)
         ("." + file.filename().string() + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString());
     const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) return errno;
-    int error = writeEveryByte(descriptor, bytes);
+    int error = permissions && ::fchmod(descriptor, static_cast<mode_t>(*permissions)) != 0 ? errno : 0;
+    if (error == 0) error = writeEveryByte(descriptor, bytes);
     // Some file systems report a lack of space only when the file is closed.
     if (::close(descriptor) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(beside.c_str(), file.c_str()) != 0) error = errno;

@@ -61,8 +61,10 @@ int writeEveryByte(int descriptor, QByteArrayView bytes);
 // Replaces the entry at the path in one step: the bytes are written beside it under a hidden name
 // of their own, then renamed over it. A link standing at the path is itself replaced, never written
 // through, and a reader (or a process killed meanwhile) sees the old file or the new one whole.
-// 0, or the error number of the failure (nothing is left beside the entry then).
-int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes);
+// The new file has `permissions` when given, else those the user's mask allows. 0, or the error
+// number of the failure (nothing is left beside the entry then).
+int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
+                       std::optional<std::filesystem::perms> permissions = std::nullopt);
 
 // The same checks for a reader of its own (a decoder that opens the path itself): true when the
 // path names a regular file that can be opened for reading.
