@@ -36,6 +36,8 @@ public:
     EasingFunction enterTimingFunction = EasingFunction::easeInOutSine;
     EasingFunction exitTimingFunction = EasingFunction::easeInOutSine;
 
+    bool operator==(const EffectSettings&) const = default;
+
     EffectAttributes effectAttributes() const;
     // Overwrites every field from the attributes. Times are truncated toward zero; a time without
     // a 64-bit value (not finite, too large) becomes 0.

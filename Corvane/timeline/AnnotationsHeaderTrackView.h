@@ -10,6 +10,7 @@ class AnnotationsHeaderTrackView : public MovieTrackHeaderView {
 
 public:
     explicit AnnotationsHeaderTrackView(QWidget* parent = nullptr);
+    void clearAll() override;
 };
 
 } // namespace corvane

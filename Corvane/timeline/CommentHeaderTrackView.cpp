@@ -3,6 +3,7 @@
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/controls/ValueBinding.h"
 #include "Corvane/services/Localized.h"
+#include "Corvane/timeline/MovieTrackEffectView.h"
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
 #include "commons/notifications/NotificationCenter.h"
@@ -47,6 +48,15 @@ CommentHeaderTrackView::CommentHeaderTrackView(QWidget* parent) : MovieTrackHead
 void CommentHeaderTrackView::record()
 {
     wren::NotificationCenter::defaultCenter().post(NotificationName::requireNewVideoCommentNotification);
+}
+
+void CommentHeaderTrackView::clearAll()
+{
+    auto* track = qobject_cast<CommentTrackView*>(assosiatedTrackView.data());
+    if (!track) return;
+    // The overlay stops editing this row's effect before the segments go.
+    track->stopParametizableEditing();
+    track->removeAllSegments();
 }
 
 } // namespace corvane

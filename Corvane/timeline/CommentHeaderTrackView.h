@@ -15,6 +15,7 @@ public:
     static inline const QString muteBinding = QStringLiteral("checked");
 
     explicit CommentHeaderTrackView(QWidget* parent = nullptr);
+    void clearAll() override;
 
     TrackHeaderButton* muteButton() const { return muteButton_; }
     TrackHeaderButton* recordButton() const { return recordButton_; }

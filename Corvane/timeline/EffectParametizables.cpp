@@ -1,6 +1,5 @@
 #include "Corvane/timeline/EffectParametizables.h"
 
-#include "Corvane/settings/EffectSettings.h"
 #include "Corvane/timeline/EffectSegmentValues.h"
 
 namespace corvane {
@@ -13,16 +12,21 @@ QString segmentId(const char* prefix, const EffectSegment& segment)
 
 bool answer(const EffectSegmentUpdate& onUpdate, int identifier) { return onUpdate ? onUpdate(identifier) : false; }
 
+template <class Values>
+Values* valuesOf(const EffectSegment& segment)
+{
+    return dynamic_cast<Values*>(segment.values.get());
+}
+
 // The one rectangle (identifier 0) of a zoom or a focus.
 template <class Values>
 bool updateRectangle(const EffectSegment& segment, const EffectSegmentUpdate& onUpdate, int identifier,
                      const EntityValue& value)
 {
     const auto* rect = std::get_if<wren::Rect>(&value);
-    if (!segment.effect || identifier != 0 || !rect) return false;
-    Values values = Values::read(*segment.effect);
-    values.rectValue = *rect;
-    values.write(*segment.effect);
+    Values* values = valuesOf<Values>(segment);
+    if (!values || identifier != 0 || !rect) return false;
+    values->rectValue = *rect;
     return answer(onUpdate, 0);
 }
 
@@ -39,8 +43,9 @@ QString ZoomEffectParametizable::id() const { return segmentId("MovieTrackZoomEf
 
 std::vector<ParameterizableValue> ZoomEffectParametizable::values() const
 {
-    if (!segment.effect) return {};
-    return {{0, ZoomEffectValues::read(*segment.effect).rectValue, QStringLiteral("to"), true}};
+    const auto* values = valuesOf<ZoomEffectValues>(segment);
+    if (!values) return {};
+    return {{0, values->rectValue, QStringLiteral("to"), true}};
 }
 
 bool ZoomEffectParametizable::update(int identifier, const EntityValue& value)
@@ -54,8 +59,8 @@ MoveEffectParametizable::MoveEffectParametizable(EffectSegment edited, EffectSeg
     : segment(std::move(edited)), onUpdate(std::move(update))
 {
     if (onUpdate) return;
-    onUpdate = [effect = std::weak_ptr(segment.effect)](int identifier) {
-        const std::shared_ptr<EffectSettings> held = effect.lock();
+    onUpdate = [values = std::weak_ptr(segment.values)](int identifier) {
+        const std::shared_ptr<MovieTrackSegmentValues> held = values.lock();
         return held && updateMoveEffect(*held, identifier);
     };
 }
@@ -64,32 +69,31 @@ QString MoveEffectParametizable::id() const { return segmentId("MovieTrackMoveEf
 
 std::vector<ParameterizableValue> MoveEffectParametizable::values() const
 {
-    if (!segment.effect) return {};
-    const MoveEffectValues values = MoveEffectValues::read(*segment.effect);
-    return {{0, values.rectValue, QStringLiteral("window"), true},
-            {1, values.pointsValues, QStringLiteral("path"), false}};
+    const auto* values = valuesOf<MoveEffectValues>(segment);
+    if (!values) return {};
+    return {{0, values->rectValue, QStringLiteral("window"), true},
+            {1, values->pointsValues, QStringLiteral("path"), false}};
 }
 
 bool MoveEffectParametizable::update(int identifier, const EntityValue& value)
 {
-    if (!segment.effect) return false;
-    MoveEffectValues values = MoveEffectValues::read(*segment.effect);
+    auto* values = valuesOf<MoveEffectValues>(segment);
+    if (!values) return false;
     if (const auto* rect = std::get_if<wren::Rect>(&value); rect && identifier == 0) {
-        values.rectValue = *rect;
+        values->rectValue = *rect;
     } else if (const auto* points = std::get_if<std::vector<wren::Point>>(&value); points && identifier == 1) {
-        values.pointsValues = *points;
+        values->pointsValues = *points;
     } else {
         return false;
     }
-    values.write(*segment.effect);
     return answer(onUpdate, identifier);
 }
 
-bool updateMoveEffect(EffectSettings& effect, int identifier)
+bool updateMoveEffect(MovieTrackSegmentValues& values, int identifier)
 {
-    MoveEffectValues values = MoveEffectValues::read(effect);
-    keepMoveConsistent(values, identifier);
-    values.write(effect);
+    auto* move = dynamic_cast<MoveEffectValues*>(&values);
+    if (!move) return false;
+    keepMoveConsistent(*move, identifier);
     return true;
 }
 
@@ -104,8 +108,9 @@ QString FocusEffectParametizable::id() const { return segmentId("FocusEffectSegm
 
 std::vector<ParameterizableValue> FocusEffectParametizable::values() const
 {
-    if (!segment.effect) return {};
-    return {{0, FocusEffectValues::read(*segment.effect).rectValue, QStringLiteral("to"), false}};
+    const auto* values = valuesOf<FocusEffectValues>(segment);
+    if (!values) return {};
+    return {{0, values->rectValue, QStringLiteral("to"), false}};
 }
 
 bool FocusEffectParametizable::update(int identifier, const EntityValue& value)

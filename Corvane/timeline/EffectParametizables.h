@@ -1,7 +1,7 @@
 #pragma once
 
 // The objects the overlay edits for a selected zoom, move or focus segment. Each reads its values
-// from the segment's effect at every call and writes an edited value back, then asks the effect
+// from the segment's values at every call and writes an edited value back, then asks the effect
 // kind's `onUpdate` (with the value's identifier) whether the overlay is to read them all again.
 
 #include "Corvane/timeline/ParameterizableValue.h"
@@ -54,8 +54,8 @@ public:
     bool update(int identifier, const EntityValue& value) override;
 };
 
-// The move kind's answer to a change of identifier `identifier` of the effect: keeps its rectangle
-// and path together and inside the video, and asks the overlay to read them again.
-bool updateMoveEffect(EffectSettings& effect, int identifier);
+// The move's own rule after its value `identifier` changed: keeps its rectangle and path together
+// and inside the video; whether the overlay is to read them again (false for values of no move).
+bool updateMoveEffect(MovieTrackSegmentValues& values, int identifier);
 
 } // namespace corvane

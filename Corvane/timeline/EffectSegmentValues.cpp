@@ -17,48 +17,92 @@ double clampedInto(double value, double low, double high)
     return std::clamp(value, low, high);
 }
 
+// The first entry becomes `value`; the others stay.
+template <class T>
+void setFirst(std::vector<T>& list, T value)
+{
+    if (list.empty())
+        list.push_back(std::move(value));
+    else
+        list.front() = std::move(value);
+}
+
+void setNumber(std::vector<double>& numbers, std::size_t index, double value)
+{
+    if (numbers.size() <= index) numbers.resize(index + 1, 0.0);
+    numbers[index] = value;
+}
+
+RationalTime seconds(double value) { return RationalTime::fromSeconds(value, 600); }
+
 } // namespace
 
-ZoomEffectValues ZoomEffectValues::read(const EffectSettings& effect)
+// ---------------------------------------------------------------- every effect
+
+MovieTrackSegmentEffectValues::MovieTrackSegmentEffectValues(QString name, double minimumSeconds)
+    : effectName(std::move(name))
 {
-    ZoomEffectValues values;
-    if (!effect.rectValues.empty()) values.rectValue = segmentRect(effect.rectValues.front());
-    return values;
+    minimumDuration = seconds(minimumSeconds);
+    duration = minimumDuration;
 }
 
-void ZoomEffectValues::write(EffectSettings& effect) const { effect.rectValues = {settingsRect(rectValue)}; }
-
-MoveEffectValues MoveEffectValues::read(const EffectSettings& effect)
+void MovieTrackSegmentEffectValues::update(const EffectSettings& effect)
 {
-    MoveEffectValues values;
-    // A rectangle without its path (or the reverse) is not a move: both take the defaults.
-    if (effect.rectValues.empty() || effect.pointValues.empty()) return values;
-    values.rectValue = segmentRect(effect.rectValues.front());
-    values.pointsValues.clear();
-    for (const QPointF& point : effect.pointValues) values.pointsValues.push_back({point.x(), point.y()});
-    return values;
+    startTime = effect.startTime;
+    duration = effect.duration;
+    effectName = effect.effectName;
+    stored_ = std::make_shared<const EffectSettings>(effect);
+    readParameters(effect);
 }
 
-void MoveEffectValues::write(EffectSettings& effect) const
+std::shared_ptr<EffectSettings> MovieTrackSegmentEffectValues::effectSettings() const
 {
-    effect.rectValues = {settingsRect(rectValue)};
+    auto effect = stored_ ? std::make_shared<EffectSettings>(*stored_) : std::make_shared<EffectSettings>();
+    effect->effectName = effectName;
+    effect->startTime = startTime;
+    effect->duration = duration;
+    writeParameters(*effect, !stored_);
+    return effect;
+}
+
+// ---------------------------------------------------------------- zoom
+
+ZoomEffectValues::ZoomEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("zoom"), 2) {}
+
+void ZoomEffectValues::readParameters(const EffectSettings& effect)
+{
+    rectValue = effect.rectValues.empty() ? wren::Rect(0.25, 0.25, 0.5, 0.5) : segmentRect(effect.rectValues.front());
+    readRect_ = rectValue;
+}
+
+void ZoomEffectValues::writeParameters(EffectSettings& effect, bool all) const
+{
+    if (all || rectValue != readRect_) setFirst(effect.rectValues, settingsRect(rectValue));
+}
+
+// ---------------------------------------------------------------- move
+
+MoveEffectValues::MoveEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("move"), 2) {}
+
+void MoveEffectValues::readParameters(const EffectSettings& effect)
+{
+    const MoveEffectValues defaults;
+    rectValue = effect.rectValues.empty() ? defaults.rectValue : segmentRect(effect.rectValues.front());
+    pointsValues = defaults.pointsValues;
+    if (!effect.pointValues.empty()) {
+        pointsValues.clear();
+        for (const QPointF& point : effect.pointValues) pointsValues.push_back({point.x(), point.y()});
+    }
+    readRect_ = rectValue;
+    readPoints_ = pointsValues;
+}
+
+void MoveEffectValues::writeParameters(EffectSettings& effect, bool all) const
+{
+    if (all || rectValue != readRect_) setFirst(effect.rectValues, settingsRect(rectValue));
+    if (!all && pointsValues == readPoints_) return;
     effect.pointValues.clear();
     for (const wren::Point& point : pointsValues) effect.pointValues.emplace_back(point.x, point.y);
-}
-
-FocusEffectValues FocusEffectValues::read(const EffectSettings& effect)
-{
-    FocusEffectValues values;
-    if (!effect.rectValues.empty()) values.rectValue = segmentRect(effect.rectValues.front());
-    if (!effect.floatValues.empty()) values.dimmedValue = effect.floatValues[0];
-    if (effect.floatValues.size() >= 2) values.cornerRadius = effect.floatValues[1];
-    return values;
-}
-
-void FocusEffectValues::write(EffectSettings& effect) const
-{
-    effect.rectValues = {settingsRect(rectValue)};
-    effect.floatValues = {dimmedValue, cornerRadius};
 }
 
 void keepMoveConsistent(MoveEffectValues& values, int identifier)
@@ -76,5 +120,51 @@ void keepMoveConsistent(MoveEffectValues& values, int identifier)
     if (identifier == 0) first = values.rectValue.center();
     if (identifier == 1) values.rectValue.origin = size.origin(first);
 }
+
+// ---------------------------------------------------------------- focus
+
+FocusEffectValues::FocusEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("focus"), 2) {}
+
+void FocusEffectValues::readParameters(const EffectSettings& effect)
+{
+    rectValue = effect.rectValues.empty() ? wren::Rect(0.25, 0.25, 0.5, 0.5) : segmentRect(effect.rectValues.front());
+    dimmedValue = effect.floatValues.empty() ? 0.5 : effect.floatValues[0];
+    cornerRadius = effect.floatValues.size() >= 2 ? effect.floatValues[1] : 0.0;
+    readRect_ = rectValue;
+    readDimmed_ = dimmedValue;
+    readCorner_ = cornerRadius;
+}
+
+void FocusEffectValues::writeParameters(EffectSettings& effect, bool all) const
+{
+    if (all || rectValue != readRect_) setFirst(effect.rectValues, settingsRect(rectValue));
+    if (!all && dimmedValue == readDimmed_ && cornerRadius == readCorner_) return;
+    setNumber(effect.floatValues, 0, dimmedValue);
+    setNumber(effect.floatValues, 1, cornerRadius);
+}
+
+// ---------------------------------------------------------------- follow the mouse
+
+FollowMouseEffectValues::FollowMouseEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("followmouse"), 2)
+{
+}
+
+void FollowMouseEffectValues::readParameters(const EffectSettings& effect)
+{
+    zoomValue = effect.floatValues.empty() ? 1.0 : effect.floatValues[0];
+    readZoom_ = zoomValue;
+}
+
+void FollowMouseEffectValues::writeParameters(EffectSettings& effect, bool all) const
+{
+    if (all || zoomValue != readZoom_) setNumber(effect.floatValues, 0, zoomValue);
+}
+
+// ---------------------------------------------------------------- the camera bubble
+
+AppearEffectValues::AppearEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("appear"), 1) {}
+DisappearEffectValues::DisappearEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("disappear"), 1) {}
+HideEffectValues::HideEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("hide"), 2) {}
+FullscreenEffectValues::FullscreenEffectValues() : MovieTrackSegmentEffectValues(QStringLiteral("fullscreen"), 2) {}
 
 } // namespace corvane

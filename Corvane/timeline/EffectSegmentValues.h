@@ -1,51 +1,130 @@
 #pragma once
 
-// The parameters of the effects edited on the preview, read from and written into a segment's
-// EffectSettings: a zoom's and a focus's rectangle, a move's rectangle and path. Rectangles and
-// points are normalised to the video (0…1 on each axis, y up).
+// The values of the timed effects of the timeline: a name and times, and for the kinds edited on
+// the preview or in a popover their parameters (rectangles and points normalised to the video,
+// 0…1 on each axis). A new segment takes its kind's defaults; a stored one is read from its
+// settings entry and written back over that entry, so that what the timeline does not edit (the
+// entry's properties, its entering and leaving, further numbers) stays as it was stored, and a
+// parameter the user did not change is written as it came.
 
+#include "Corvane/timeline/MovieTrackSegmentValues.h"
 #include "commons/geometry/Point.h"
 #include "commons/geometry/Rect.h"
+
+#include <QString>
 
 #include <vector>
 
 namespace corvane {
 
-class EffectSettings;
+class MovieTrackSegmentEffectValues : public MovieTrackSegmentValues {
+public:
+    QString effectName;
 
-struct ZoomEffectValues {
-    wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
+    // The name and the times as stored (with their own time scale), then the parameters; the
+    // minimum duration stays the kind's.
+    void update(const EffectSettings& effect) override;
+    // The stored entry (a new one for a new segment) with this segment's name, times and every
+    // parameter that changed since it was read.
+    std::shared_ptr<EffectSettings> effectSettings() const override;
 
-    // The first rectangle; the default one when there is none.
-    static ZoomEffectValues read(const EffectSettings& effect);
-    // Writes the rectangle as the effect's only one.
-    void write(EffectSettings& effect) const;
+protected:
+    // The name, and a duration and minimum duration of `minimumSeconds` at time scale 600.
+    MovieTrackSegmentEffectValues(QString name, double minimumSeconds);
+
+    virtual void readParameters(const EffectSettings&) {}
+    // `all`: a new segment, whose every parameter is written.
+    virtual void writeParameters(EffectSettings&, bool /*all*/) const {}
+
+private:
+    std::shared_ptr<const EffectSettings> stored_;
 };
 
-struct MoveEffectValues {
+class ZoomEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    ZoomEffectValues();
+    wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
+
+protected:
+    void readParameters(const EffectSettings& effect) override;
+    void writeParameters(EffectSettings& effect, bool all) const override;
+
+private:
+    wren::Rect readRect_ = rectValue;
+};
+
+class MoveEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    MoveEffectValues();
     wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
     std::vector<wren::Point> pointsValues{{0.25, 0.25}, {0.5, 0.5}};
 
-    // The first rectangle and the points, when the effect has both; the defaults of a new move
-    // otherwise.
-    static MoveEffectValues read(const EffectSettings& effect);
-    void write(EffectSettings& effect) const;
+protected:
+    // A stored rectangle is kept even without its path, and a path without its rectangle.
+    void readParameters(const EffectSettings& effect) override;
+    void writeParameters(EffectSettings& effect, bool all) const override;
+
+private:
+    wren::Rect readRect_ = rectValue;
+    std::vector<wren::Point> readPoints_ = pointsValues;
 };
 
-struct FocusEffectValues {
+class FocusEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    FocusEffectValues();
     wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
     double dimmedValue = 0.5;
-    double cornerRadius = 0.0;
+    double cornerRadius = 0;
 
-    static FocusEffectValues read(const EffectSettings& effect);
-    // The rectangle, and always both numbers.
-    void write(EffectSettings& effect) const;
+protected:
+    void readParameters(const EffectSettings& effect) override;
+    // Both numbers, when either changed.
+    void writeParameters(EffectSettings& effect, bool all) const override;
+
+private:
+    wren::Rect readRect_ = rectValue;
+    double readDimmed_ = dimmedValue;
+    double readCorner_ = cornerRadius;
+};
+
+class FollowMouseEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    FollowMouseEffectValues();
+    double zoomValue = 1.0;
+
+protected:
+    void readParameters(const EffectSettings& effect) override;
+    void writeParameters(EffectSettings& effect, bool all) const override;
+
+private:
+    double readZoom_ = zoomValue;
+};
+
+// The camera bubble's effects have times only.
+class AppearEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    AppearEffectValues();
+};
+
+class DisappearEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    DisappearEffectValues();
+};
+
+class HideEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    HideEffectValues();
+};
+
+class FullscreenEffectValues : public MovieTrackSegmentEffectValues {
+public:
+    FullscreenEffectValues();
 };
 
 // Keeps a move's rectangle and path together after the value `identifier` changed (0: the
 // rectangle, 1: the path): every point is kept where the rectangle centred on it stays inside the
 // video, then the first point goes to the rectangle's centre (0), or the rectangle is centred on
-// the first point (1). Other identifiers only keep the points inside.
+// the first point (1). Other identifiers only keep the points inside. An empty path stays empty.
 void keepMoveConsistent(MoveEffectValues& values, int identifier);
 
 } // namespace corvane

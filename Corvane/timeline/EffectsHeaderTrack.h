@@ -10,6 +10,7 @@ class EffectsHeaderTrack : public MovieTrackHeaderView {
 
 public:
     explicit EffectsHeaderTrack(QWidget* parent = nullptr);
+    void clearAll() override;
 };
 
 } // namespace corvane

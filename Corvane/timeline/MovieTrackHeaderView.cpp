@@ -69,9 +69,7 @@ void MovieTrackHeaderView::setupHeader(const QString& title)
     clearButton_->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("trash.fill"), QSizeF(14, 14), true))));
     clearButton_->setAccessibleName(tr("Clear all"));
     clearButton_->setToolTip(tr("Clear all"));
-    // The rows show their stored segments read-only for now: there is nothing the button could
-    // remove segment by segment yet, so it stays off rather than claim to clear.
-    clearButton_->setEnabled(false);
+    connect(clearButton_, &QToolButton::clicked, this, [this] { clearAll(); });
     buttonsStackView_->addWidget(clearButton_);
 }
 

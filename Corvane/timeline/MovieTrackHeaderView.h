@@ -31,6 +31,8 @@ public:
     QHBoxLayout* buttonsStackView() const { return buttonsStackView_; }
     // Empties the row at once; every header has one.
     TrackHeaderButton* clearButton() const { return clearButton_; }
+    // Empties the row, without asking; nothing without a row of the header's kind.
+    virtual void clearAll() {}
 
 protected:
     // The title, and the clear-all button in the trailing area.

@@ -16,6 +16,10 @@ QColor qColor(const RgbaColor& color)
 
 MovieTrackView::MovieTrackView(QWidget* parent) : ColoredView(parent) {}
 
+WFAVPlayer* MovieTrackView::player() const { return player_; }
+
+void MovieTrackView::setPlayer(WFAVPlayer* player) { player_ = player; }
+
 RationalTime MovieTrackView::duration() const
 {
     return player_ ? player_->playerItemContext().duration : RationalTime::indefinite();

@@ -35,8 +35,8 @@ public:
 
     SettingsObject* settingsObject() const { return settingsObject_; }
     virtual void setSettingsObject(SettingsObject* object) { settingsObject_ = object; }
-    WFAVPlayer* player() const { return player_; }
-    virtual void setPlayer(WFAVPlayer* player) { player_ = player; }
+    WFAVPlayer* player() const;
+    virtual void setPlayer(WFAVPlayer* player);
     ParameterizableViewController* parametizableViewController() const { return parametizableViewController_; }
     virtual void setParametizableViewController(ParameterizableViewController* controller)
     {

@@ -13,7 +13,9 @@
 #include "Corvane/timeline/MovieHeaderTrackContainerView.h"
 #include "Corvane/timeline/MovieTrackContainerView.h"
 #include "Corvane/timeline/MovieTracksBackgroundView.h"
-#include "Corvane/timeline/StoredSegmentsTrackView.h"
+#include "Corvane/timeline/MovieTrackEffectView.h"
+#include "Corvane/timeline/SubtitleValues.h"
+#include "Corvane/timeline/SubtitlesTrackView.h"
 #include "Corvane/timeline/SubtitlesHeaderTrackView.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
 #include "Corvane/timeline/TimelineHeaderView.h"
@@ -21,6 +23,9 @@
 #include "Corvane/timeline/WFAVPlayerObserver.h"
 #include "commons/notifications/NotificationCenter.h"
 
+#include "Corvane/services/AppState.h"
+
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -37,33 +42,6 @@ const QString playMarkerIdentifier = QStringLiteral("PlayMarker");
 // The name under which a row's visibility follows its setting.
 const QString visibilityBinding = QStringLiteral("visible");
 
-std::vector<StoredSegment> effectSegments(const EffectSettingsList& effects)
-{
-    std::vector<StoredSegment> segments;
-    for (const auto& effect : effects)
-        if (effect) segments.push_back({effect->startTime, effect->duration, effect->effectName});
-    return segments;
-}
-
-std::vector<StoredSegment> subtitleSegments(const SettingsObject& settings)
-{
-    std::vector<StoredSegment> segments;
-    if (!settings.subtitles()) return segments;
-    for (const Subtitle& subtitle : settings.subtitles()->subtitles.subtitles)
-        segments.push_back({subtitle.startTime, subtitle.duration, subtitle.text});
-    return segments;
-}
-
-std::vector<StoredSegment> annotationSegments(const SettingsObject& settings)
-{
-    std::vector<StoredSegment> segments;
-    for (const auto& annotation : settings.annotations())
-        if (annotation)
-            segments.push_back({annotation->startTime, annotation->duration,
-                                annotation->type == QLatin1String("text") ? annotation->text : annotation->type});
-    return segments;
-}
-
 } // namespace
 
 MovieTracksViewController::MovieTracksViewController(QWidget* parent) : QFrame(parent)
@@ -72,14 +50,12 @@ MovieTracksViewController::MovieTracksViewController(QWidget* parent) : QFrame(p
     setMinimumHeight(120);
     commentHeaderTrackView_ = new CommentHeaderTrackView;
     effectHeaderTrackView_ = new EffectsHeaderTrack;
-    commentTrackView_ = new StoredSegmentsTrackView(
-        [](const SettingsObject& settings) { return effectSegments(settings.videoCommentEffetcs()); }, std::nullopt);
-    effectTrackView_ = new StoredSegmentsTrackView(
-        [](const SettingsObject& settings) { return effectSegments(settings.movieEffects()); }, std::nullopt);
+    commentTrackView_ = new CommentTrackView;
+    effectTrackView_ = new EffectsTrackView;
     subtitlesHeaderTrackView_ = new SubtitlesHeaderTrackView;
-    subtitlesTrackView_ = new StoredSegmentsTrackView(subtitleSegments, 40);
+    subtitlesTrackView_ = new SubtitlesTrackView;
     annotationsHeaderTrackView_ = new AnnotationsHeaderTrackView;
-    annotationsTrackView_ = new StoredSegmentsTrackView(annotationSegments, 40);
+    annotationsTrackView_ = new AnnotationsTrackView;
     beginMarker_ = new MarkerView(beginMarkerIdentifier, MarkerView::MarkerType::left, std::nullopt,
                                   {RationalTime(0, TimelineRules::timescale), false});
     beginMarker_->setAccessibleName(tr("Begin marker"));
@@ -224,10 +200,95 @@ void MovieTracksViewController::propagateSettingsObject()
 
 void MovieTracksViewController::reloadTracks()
 {
-    for (const Row& row : rows()) row.track->reloadSegments();
+    commentTrackView_->reloadSegments();
+    effectTrackView_->reloadSegments();
+    reloadSubtitles();
+    reloadAnnotations();
     movieTrackContainerView_->updateWidths();
     movieTrackContainerView_->updatePlayingCursor();
     backgroundView_->update();
+}
+
+void MovieTracksViewController::reloadSubtitles()
+{
+    subtitlesTrackView_->avoidInformChanges = true;
+    subtitlesTrackView_->removeAllSegments();
+    if (settingsObject_ && settingsObject_->subtitles()) {
+        for (const Subtitle& subtitle : settingsObject_->subtitles()->subtitles.subtitles) {
+            auto values = std::make_shared<SubtitleValues>();
+            values->startTime = subtitle.startTime;
+            values->duration = subtitle.duration;
+            values->text = subtitle.text;
+            values->minimumDuration = RationalTime::fromSeconds(0.5, TimelineRules::timescale);
+            subtitlesTrackView_->addSegmentView(values);
+        }
+    }
+    subtitlesTrackView_->segmentsDidChange();
+    subtitlesTrackView_->avoidInformChanges = false;
+}
+
+void MovieTracksViewController::reloadAnnotations()
+{
+    annotationsTrackView_->avoidInformChanges = true;
+    annotationsTrackView_->reloadSegments();
+    annotationsTrackView_->segmentsDidChange();
+    annotationsTrackView_->avoidInformChanges = false;
+}
+
+// ---------------------------------------------------------------- selection across rows
+
+std::array<MovieTrackSegmentedView*, 3> MovieTracksViewController::selectableRows() const
+{
+    return {commentTrackView_, effectTrackView_, subtitlesTrackView_};
+}
+
+void MovieTracksViewController::deselectRows(const MovieTrackSegmentedView* except)
+{
+    for (MovieTrackSegmentedView* row : selectableRows())
+        if (row != except) row->deselectAll();
+}
+
+void MovieTracksViewController::trackViewDidClearSelection(MovieTrackSegmentedView& track)
+{
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) return;
+    deselectRows(&track);
+}
+
+void MovieTracksViewController::trackViewDidSelectSegment(MovieTrackSegmentedView& track)
+{
+    if (!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)) deselectRows(&track);
+    if (appState_ && appState_->state() != AppState::State::videoEffetsEditing)
+        appState_->setState(AppState::State::videoEffetsEditing);
+}
+
+void MovieTracksViewController::didSelectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation)
+{
+    if (delegate_) delegate_->selectAnnotation(annotation);
+}
+
+bool MovieTracksViewController::hasSelectedSegments() const
+{
+    for (const MovieTrackSegmentedView* row : selectableRows())
+        for (const MovieTrackSegmentView* segment : row->segments())
+            if (segment->isSelected()) return true;
+    return false;
+}
+
+void MovieTracksViewController::removeSelectedSegments()
+{
+    for (MovieTrackEffectView* row : {static_cast<MovieTrackEffectView*>(commentTrackView_),
+                                      static_cast<MovieTrackEffectView*>(effectTrackView_)}) {
+        row->stopParametizableEditing();
+        row->removeSelectedSegments();
+    }
+    subtitlesTrackView_->removeSelectedSegments();
+}
+
+void MovieTracksViewController::deselectAllSegments() { deselectRows(nullptr); }
+
+void MovieTracksViewController::bringToFront(const std::shared_ptr<AnnotationSettings>& annotation)
+{
+    annotationsTrackView_->bringToFront(annotation);
 }
 
 void MovieTracksViewController::bindTrackVisibility()

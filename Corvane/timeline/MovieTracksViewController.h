@@ -9,6 +9,7 @@
 // moc cannot parse the standard library's <compare>, which the media time needs.
 #ifndef Q_MOC_RUN
 #include "Corvane/settings/AnnotationSettings.h"
+#include "Corvane/timeline/AnnotationsTrackView.h"
 #include "Corvane/timeline/MovieTrackView.h"
 #include "Corvane/timeline/PlayerObserverDelegate.h"
 #include "Corvane/timeline/TimelineView.h"
@@ -25,6 +26,8 @@ namespace corvane {
 
 class AppState;
 class CommentHeaderTrackView;
+class CommentTrackView;
+class EffectsTrackView;
 class MarkerView;
 class MovieHeaderTrackContainerView;
 class MovieTrackContainerView;
@@ -32,7 +35,7 @@ class MovieTrackHeaderView;
 class MovieTracksBackgroundView;
 class ParameterizableViewController;
 class SettingsObject;
-class StoredSegmentsTrackView;
+class SubtitlesTrackView;
 class WFAVPlayer;
 class WFAVPlayerObserver;
 class WFScrollView;
@@ -47,7 +50,7 @@ public:
 
 class MovieTracksViewController : public QFrame,
                                   public TimelineViewDelegate,
-                                  public MovieTrackViewDelegate,
+                                  public AnnotationTrackViewDelegate,
                                   public PlayerObserverDelegate {
     Q_OBJECT
 
@@ -81,10 +84,12 @@ public:
 
     // Reloads every track from the settings object.
     virtual void reloadTracks();
-    // The rows show their stored segments read-only: nothing is ever selected.
-    virtual bool hasSelectedSegments() const { return false; }
-    virtual void deselectAllSegments() {}
-    virtual void removeSelectedSegments() {}
+    // Whether a segment of the comment, effects or subtitles row is selected (annotation segments
+    // never stay selected).
+    virtual bool hasSelectedSegments() const;
+    virtual void deselectAllSegments();
+    // Removes the selected segments of those three rows; the overlay stops editing first.
+    virtual void removeSelectedSegments();
     // The trim mode: begin and end markers instead of the play marker.
     bool editMode() const { return editMode_; }
     void setEditMode(bool editMode) { editMode_ = editMode; }
@@ -93,7 +98,12 @@ public:
     // Sets the player's start play time and seeks there exactly; nothing without a player.
     void seek(RationalTime time) override;
     // Brings the annotation's segment to the front of the annotations row, unselected.
-    virtual void bringToFront(const std::shared_ptr<AnnotationSettings>&) {}
+    virtual void bringToFront(const std::shared_ptr<AnnotationSettings>& annotation);
+
+    // --- The rows' selection. Unless Shift is held, selecting on one row deselects the others.
+    void trackViewDidSelectSegment(MovieTrackSegmentedView& track) override;
+    void trackViewDidClearSelection(MovieTrackSegmentedView& track) override;
+    void didSelectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation) override;
 
     // --- The ruler's drags.
     TimelineRules::MarkerTime timelineViewIsDragging(TimelineView& view, MarkerView& marker,
@@ -117,16 +127,16 @@ public:
     MovieTrackHeaderView* effectHeaderTrackView() const { return effectHeaderTrackView_; }
     MovieTrackHeaderView* subtitlesHeaderTrackView() const { return subtitlesHeaderTrackView_; }
     MovieTrackHeaderView* annotationsHeaderTrackView() const { return annotationsHeaderTrackView_; }
-    StoredSegmentsTrackView* commentTrackView() const { return commentTrackView_; }
-    StoredSegmentsTrackView* effectTrackView() const { return effectTrackView_; }
-    StoredSegmentsTrackView* subtitlesTrackView() const { return subtitlesTrackView_; }
-    StoredSegmentsTrackView* annotationsTrackView() const { return annotationsTrackView_; }
+    CommentTrackView* commentTrackView() const { return commentTrackView_; }
+    EffectsTrackView* effectTrackView() const { return effectTrackView_; }
+    SubtitlesTrackView* subtitlesTrackView() const { return subtitlesTrackView_; }
+    AnnotationsTrackView* annotationsTrackView() const { return annotationsTrackView_; }
     WFAVPlayerObserver* playerObserver() const { return playerObserver_.get(); }
 
 private:
     struct Row {
         MovieTrackHeaderView* header;
-        StoredSegmentsTrackView* track;
+        MovieTrackView* track;
         const char* color;
         int headerHeight;
         const char* visibilityKey; // none: always shown
@@ -141,6 +151,11 @@ private:
     // The duration of the player's item; none without a player.
     std::optional<RationalTime> duration() const;
     void postMarkerNotification(std::string_view name, const MarkerView& marker);
+    void reloadSubtitles();
+    void reloadAnnotations();
+    // The comment, effects and subtitles rows, but `except`, deselected.
+    void deselectRows(const MovieTrackSegmentedView* except);
+    std::array<MovieTrackSegmentedView*, 3> selectableRows() const;
 
     bool editMode_ = false;
     MovieTracksViewControllerDelegate* delegate_ = nullptr;
@@ -154,12 +169,12 @@ private:
     MovieTrackContainerView* movieTrackContainerView_ = nullptr;
     CommentHeaderTrackView* commentHeaderTrackView_ = nullptr;
     MovieTrackHeaderView* effectHeaderTrackView_ = nullptr;
-    StoredSegmentsTrackView* commentTrackView_ = nullptr;
-    StoredSegmentsTrackView* effectTrackView_ = nullptr;
+    CommentTrackView* commentTrackView_ = nullptr;
+    EffectsTrackView* effectTrackView_ = nullptr;
     MovieTrackHeaderView* subtitlesHeaderTrackView_ = nullptr;
-    StoredSegmentsTrackView* subtitlesTrackView_ = nullptr;
+    SubtitlesTrackView* subtitlesTrackView_ = nullptr;
     MovieTrackHeaderView* annotationsHeaderTrackView_ = nullptr;
-    StoredSegmentsTrackView* annotationsTrackView_ = nullptr;
+    AnnotationsTrackView* annotationsTrackView_ = nullptr;
     MarkerView* beginMarker_ = nullptr;
     MarkerView* endMarker_ = nullptr;
     MarkerView* playMarker_ = nullptr;

@@ -14,7 +14,7 @@
 
 namespace corvane {
 
-class EffectSettings;
+class MovieTrackSegmentValues;
 
 // One value of an edited object, in coordinates normalised to 0…1.
 struct ParameterizableValue {
@@ -34,11 +34,11 @@ public:
     virtual bool update(int identifier, const EntityValue& value) = 0;
 };
 
-// The segment of an effect track that an adapter edits: its id and its effect, which the adapter
-// reads and writes in place.
+// The segment of an effect track that an adapter edits: its id and its values, which the adapter
+// reads and writes in place before its kind has the row write them.
 struct EffectSegment {
     std::uint64_t id = 0;
-    std::shared_ptr<EffectSettings> effect;
+    std::shared_ptr<MovieTrackSegmentValues> values;
 };
 
 } // namespace corvane

@@ -10,6 +10,7 @@ class SubtitlesHeaderTrackView : public MovieTrackHeaderView {
 
 public:
     explicit SubtitlesHeaderTrackView(QWidget* parent = nullptr);
+    void clearAll() override;
 };
 
 } // namespace corvane

@@ -9,7 +9,7 @@
 #include "Corvane/timeline/MovieTrackContainerView.h"
 #include "Corvane/timeline/MovieTrackCursorView.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
-#include "Corvane/timeline/StoredSegmentsTrackView.h"
+#include "Corvane/timeline/MovieTrackEffectView.h"
 #include "Corvane/timeline/TimelineHeaderView.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
 #include "Corvane/timeline/WFAVPlayerObserver.h"
@@ -421,11 +421,11 @@ TEST_F(TimelineTest, StoredSegmentsAreDrawnAtTheirTimes)
     effect->duration = RationalTime(2, 1);
     settings.setMovieEffects({effect});
     tracks.reloadTracks();
-    const std::vector<QRectF> frames = tracks.effectTrackView()->segmentFrames();
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_EQ(frames[0].left(), 80);
-    EXPECT_EQ(frames[0].width(), 160);
-    EXPECT_TRUE(tracks.commentTrackView()->segmentFrames().empty());
+    const auto& segments = tracks.effectTrackView()->segments();
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0]->geometry().left(), 80);
+    EXPECT_EQ(segments[0]->geometry().width(), 160);
+    EXPECT_TRUE(tracks.commentTrackView()->segments().empty());
 }
 
 TEST(MovieTracksBackgroundTest, BandsContinueTheShownRowsDarker)

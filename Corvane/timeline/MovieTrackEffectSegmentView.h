@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Corvane/timeline/MovieTrackSegmentView.h"
+
+namespace corvane {
+
+class MovieTrackSegmentSettingsBaseView;
+
+// The segment of a timed effect, titled with the effect's name (which names its kind to the
+// row), with a settings button that the kinds with settings show.
+class MovieTrackEffectSegmentView : public MovieTrackSegmentView {
+    Q_OBJECT
+
+public:
+    explicit MovieTrackEffectSegmentView(QWidget* parent = nullptr);
+
+    QWidget* effectSettingsButton() const { return effectSettingsButton_; }
+    // A fresh settings view for the popover; none in this class.
+    virtual MovieTrackSegmentSettingsBaseView* effectSettingsView() { return nullptr; }
+    // Shows a fresh settings view beside `sender`; nothing without one. The popover, or none.
+    WFPopover* showEffectSettings(QWidget& sender);
+
+    // The effect's name; empty for values of no effect.
+    void updateTitle() override;
+
+private:
+    QWidget* effectSettingsButton_ = nullptr;
+};
+
+// The main video's effect segments, one class per kind.
+class EffectSegmentView : public MovieTrackEffectSegmentView {
+    Q_OBJECT
+
+public:
+    using MovieTrackEffectSegmentView::MovieTrackEffectSegmentView;
+};
+
+class ZoomEffectSegmentView : public EffectSegmentView {
+    Q_OBJECT
+
+public:
+    using EffectSegmentView::EffectSegmentView;
+};
+
+class MoveEffectSegmentView : public EffectSegmentView {
+    Q_OBJECT
+
+public:
+    using EffectSegmentView::EffectSegmentView;
+};
+
+// Its popover sets the dimming and the corner radius.
+class FocusEffectSegmentView : public EffectSegmentView {
+    Q_OBJECT
+
+public:
+    explicit FocusEffectSegmentView(QWidget* parent = nullptr);
+    MovieTrackSegmentSettingsBaseView* effectSettingsView() override;
+};
+
+// Its popover sets the zoom factor.
+class FollowMouseEffectSegmentView : public EffectSegmentView {
+    Q_OBJECT
+
+public:
+    explicit FollowMouseEffectSegmentView(QWidget* parent = nullptr);
+    MovieTrackSegmentSettingsBaseView* effectSettingsView() override;
+};
+
+// The camera bubble's effects.
+class CommentEffectSegmentView : public MovieTrackEffectSegmentView {
+    Q_OBJECT
+
+public:
+    using MovieTrackEffectSegmentView::MovieTrackEffectSegmentView;
+};
+
+} // namespace corvane

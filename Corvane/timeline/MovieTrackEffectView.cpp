@@ -1,0 +1,162 @@
+#include "Corvane/timeline/MovieTrackEffectView.h"
+
+#include "Corvane/controls/ControlFont.h"
+#include "Corvane/services/Localized.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "Corvane/timeline/EffectSegmentValues.h"
+#include "Corvane/timeline/MovieTrackEffectSegmentView.h"
+
+#include <QMenu>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+bool sameEffects(const EffectSettingsList& left, const EffectSettingsList& right)
+{
+    return std::ranges::equal(left, right, [](const auto& a, const auto& b) { return a && b ? *a == *b : a == b; });
+}
+
+} // namespace
+
+MovieTrackEffectView::MovieTrackEffectView(QWidget* parent) : MovieParametizableTrackView(parent) {}
+
+void MovieTrackEffectView::setEffects(std::vector<std::unique_ptr<MovieTrackEffectProtocol>> kinds)
+{
+    effects_ = std::move(kinds);
+}
+
+const MovieTrackEffectProtocol* MovieTrackEffectView::effect(const QString& name) const
+{
+    const auto found = std::ranges::find_if(effects_, [&](const auto& kind) { return kind->name() == name; });
+    return found == effects_.end() ? nullptr : found->get();
+}
+
+std::shared_ptr<ParameterizableValueProtocol> MovieTrackEffectView::parameterizable(MovieTrackSegmentView* segment) const
+{
+    if (!segment) return nullptr;
+    // An effect segment is titled with its kind's name.
+    const MovieTrackEffectProtocol* kind = effect(segment->title());
+    return kind ? kind->parameterizable(segment) : nullptr;
+}
+
+MovieTrackSegmentView* MovieTrackEffectView::makeSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values)
+{
+    const auto* effectValues = dynamic_cast<const MovieTrackSegmentEffectValues*>(values.get());
+    if (!effectValues) return nullptr;
+    const MovieTrackEffectProtocol* kind = effect(effectValues->effectName);
+    MovieTrackSegmentView* view = kind ? kind->makeSegmentView(values) : nullptr;
+    if (view) view->setDelegate(this);
+    return view;
+}
+
+// ---------------------------------------------------------------- the settings
+
+EffectSettingsList MovieTrackEffectView::storedEffects() const
+{
+    return settingsObject() ? settingsObject()->movieEffects() : EffectSettingsList();
+}
+
+void MovieTrackEffectView::store(const EffectSettingsList& effects)
+{
+    if (!settingsObject() || sameEffects(effects, storedEffects())) return;
+    settingsObject()->setMovieEffects(effects);
+}
+
+void MovieTrackEffectView::reloadSegments()
+{
+    avoidInformChanges = true;
+    stopParametizableEditing();
+    removeAllSegments();
+    slots_.clear();
+    for (const std::shared_ptr<EffectSettings>& stored : storedEffects()) {
+        if (!stored) continue;
+        const MovieTrackEffectProtocol* kind = effect(stored->effectName);
+        std::shared_ptr<MovieTrackSegmentEffectValues> values = kind ? kind->makeValues() : nullptr;
+        MovieTrackSegmentView* view = nullptr;
+        if (values) {
+            values->update(*stored);
+            view = addSegmentView(values);
+        }
+        // An entry the row cannot show stays where it was in the list.
+        slots_.push_back(view ? Slot{view->id, nullptr} : Slot{0, stored});
+    }
+    segmentsDidChange();
+    avoidInformChanges = false;
+}
+
+EffectSettingsList MovieTrackEffectView::currentEffects()
+{
+    // The stored order first, without the segments that went; new segments at the end.
+    std::vector<Slot> next;
+    for (const Slot& slot : slots_) {
+        const bool kept = slot.kept || std::ranges::any_of(segments(), [&](auto* s) { return s->id == slot.segmentId; });
+        if (kept) next.push_back(slot);
+    }
+    for (const MovieTrackSegmentView* segment : segments())
+        if (std::ranges::none_of(next, [&](const Slot& slot) { return slot.segmentId == segment->id; }))
+            next.push_back({segment->id, nullptr});
+    slots_ = std::move(next);
+
+    EffectSettingsList effects;
+    for (const Slot& slot : slots_) {
+        if (slot.kept) {
+            effects.push_back(slot.kept);
+            continue;
+        }
+        const auto segment = std::ranges::find_if(segments(), [&](auto* s) { return s->id == slot.segmentId; });
+        effects.push_back((*segment)->segmentValues()->effectSettings());
+    }
+    return effects;
+}
+
+void MovieTrackEffectView::segmentsDidChange()
+{
+    if (!avoidInformChanges) store(currentEffects());
+    MovieParametizableTrackView::segmentsDidChange();
+}
+
+// ---------------------------------------------------------------- adding
+
+void MovieTrackEffectView::addEffect(const EffectItem& item)
+{
+    const MovieTrackEffectProtocol* kind = effect(item.effectName);
+    if (!kind) return;
+    if (std::shared_ptr<MovieTrackSegmentEffectValues> values = kind->makeValues()) addSegment(values, item.location);
+}
+
+std::unique_ptr<QMenu> MovieTrackEffectView::menuForEvent(const QPoint& point)
+{
+    if (segment(point)) return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    menu->setAccessibleName(tr("Add effect"));
+    applyControlSizeFont(*menu, ControlSize::regular);
+    for (const auto& kind : effects_) {
+        QAction* action = menu->addAction(localized(kind->name()));
+        action->setData(QVariant::fromValue(EffectItem{kind->name(), QPointF(point)}));
+        connect(action, &QAction::triggered, this, [this, action] {
+            if (action->data().canConvert<EffectItem>()) addEffect(action->data().value<EffectItem>());
+        });
+    }
+    return menu;
+}
+
+// ---------------------------------------------------------------- the two rows
+
+EffectsTrackView::EffectsTrackView(QWidget* parent) : MovieTrackEffectView(parent) { setEffects(mainVideoEffectKinds()); }
+
+CommentTrackView::CommentTrackView(QWidget* parent) : MovieTrackEffectView(parent) { setEffects(commentEffectKinds()); }
+
+EffectSettingsList CommentTrackView::storedEffects() const
+{
+    return settingsObject() ? settingsObject()->videoCommentEffetcs() : EffectSettingsList();
+}
+
+void CommentTrackView::store(const EffectSettingsList& effects)
+{
+    if (!settingsObject() || sameEffects(effects, storedEffects())) return;
+    settingsObject()->setVideoCommentEffetcs(effects);
+}
+
+} // namespace corvane

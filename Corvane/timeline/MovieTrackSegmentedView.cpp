@@ -1,0 +1,297 @@
+#include "Corvane/timeline/MovieTrackSegmentedView.h"
+
+#include "Corvane/controls/Label.h"
+#include "Corvane/timeline/WFAVPlayer.h"
+
+#include <QContextMenuEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+QGraphicsDropShadowEffect* placeholderShadow()
+{
+    auto* shadow = new QGraphicsDropShadowEffect;
+    shadow->setColor(Qt::black);
+    shadow->setOffset(1, 1);
+    shadow->setBlurRadius(2);
+    return shadow;
+}
+
+} // namespace
+
+MovieTrackSegmentedView::MovieTrackSegmentedView(QWidget* parent) : MovieTrackView(parent)
+{
+    infosTextField_ = new Label(this);
+    QFont font = infosTextField_->font();
+    font.setPointSizeF(30 * 0.75); // 30 points of the platform's screen
+    font.setPixelSize(30);
+    infosTextField_->setFont(font);
+    infosTextField_->setGraphicsEffect(placeholderShadow());
+    infosTextField_->setForegroundRole(QPalette::PlaceholderText);
+    infosTextField_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    updateInfosVisibility();
+}
+
+MovieTrackSegmentedView::~MovieTrackSegmentedView()
+{
+    // The segments go with the row: none may call back into it.
+    for (MovieTrackSegmentView* segment : segments_) segment->setDelegate(nullptr);
+}
+
+void MovieTrackSegmentedView::setInfosText(const QString& text)
+{
+    infosText_ = text;
+    infosTextField_->setText(text);
+    infosTextField_->adjustSize();
+    updateInfosVisibility();
+}
+
+void MovieTrackSegmentedView::updateInfosVisibility()
+{
+    infosTextField_->setVisible(!infosText_.isEmpty() && segments_.empty());
+    infosTextField_->move(20, (height() - infosTextField_->height()) / 2);
+}
+
+void MovieTrackSegmentedView::segmentsDidChange() { updateInfosVisibility(); }
+
+void MovieTrackSegmentedView::segmentViewDidChange(MovieTrackSegmentView&) { segmentsDidChange(); }
+
+MovieTrackSegmentView* MovieTrackSegmentedView::makeSegmentView(const std::shared_ptr<MovieTrackSegmentValues>&)
+{
+    return new MovieTrackSegmentView;
+}
+
+double MovieTrackSegmentedView::pointsPerSecond() const
+{
+    const RationalTime itemDuration = duration();
+    if (!player() || !itemDuration.isNumeric()) return 0;
+    return width() / itemDuration.seconds();
+}
+
+std::optional<QRectF> MovieTrackSegmentedView::frame(const MovieTrackSegmentValues& values) const
+{
+    return SegmentRules::frame(values.startTime, values.duration, pointsPerSecond(), offset, height());
+}
+
+void MovieTrackSegmentedView::placeSegment(MovieTrackSegmentView& segment)
+{
+    if (const auto box = frame(*segment.segmentValues())) segment.setGeometry(box->toAlignedRect());
+    segment.updateAccessibleText();
+}
+
+void MovieTrackSegmentedView::layoutSegments()
+{
+    for (MovieTrackSegmentView* segment : segments_) placeSegment(*segment);
+}
+
+void MovieTrackSegmentedView::resizeEvent(QResizeEvent* event)
+{
+    MovieTrackView::resizeEvent(event);
+    layoutSegments();
+    updateInfosVisibility();
+}
+
+// ---------------------------------------------------------------- adding and removing
+
+std::optional<SegmentRules::Room> MovieTrackSegmentedView::canInsert(RationalTime duration, const QPointF& point) const
+{
+    std::vector<QRectF> boxes;
+    for (const MovieTrackSegmentView* segment : segments_) boxes.push_back(QRectF(segment->geometry()));
+    const auto room = SegmentRules::roomAt(point.x(), width(), boxes);
+    if (!room || !SegmentRules::fits(duration.seconds() * pointsPerSecond(), *room)) return std::nullopt;
+    return room;
+}
+
+void MovieTrackSegmentedView::addSegment(const std::shared_ptr<MovieTrackSegmentValues>& values, const QPointF& point)
+{
+    // Without a known duration a position has no time.
+    const double scale = pointsPerSecond();
+    if (!values || !(scale > 0)) return;
+    const auto room = canInsert(values->minimumDuration, point);
+    if (!room) return;
+    const double x = SegmentRules::insertionX(point.x(), values->minimumDuration.seconds() * scale, *room);
+    values->startTime = std::max(time(x), RationalTime(0, timescale()));
+    if (!addSegmentView(values)) return;
+    segmentsDidChange();
+}
+
+MovieTrackSegmentView* MovieTrackSegmentedView::addSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values)
+{
+    MovieTrackSegmentView* view = makeSegmentView(values);
+    if (!view) return nullptr;
+    appendSegmentView(*view, values);
+    return view;
+}
+
+void MovieTrackSegmentedView::appendSegmentView(MovieTrackSegmentView& view,
+                                                const std::shared_ptr<MovieTrackSegmentValues>& values)
+{
+    values->view = &view;
+    view.setParent(this);
+    segments_.push_back(&view);
+    placeSegment(view);
+    view.show();
+    updateInfosVisibility();
+}
+
+void MovieTrackSegmentedView::releaseSegment(MovieTrackSegmentView& segment)
+{
+    std::erase(segments_, &segment);
+    if (drag_ && drag_->segment == &segment) drag_.reset();
+    segment.detach();
+}
+
+void MovieTrackSegmentedView::removeSelectedSegments()
+{
+    std::vector<MovieTrackSegmentView*> selected;
+    for (MovieTrackSegmentView* segment : segments_)
+        if (segment->isSelected()) selected.push_back(segment);
+    for (MovieTrackSegmentView* segment : selected) {
+        didRemoveSegment(*segment);
+        releaseSegment(*segment);
+    }
+    if (!selected.empty()) segmentsDidChange();
+}
+
+void MovieTrackSegmentedView::removeAllSegments()
+{
+    if (segments_.empty()) return;
+    const std::vector<MovieTrackSegmentView*> all = segments_;
+    for (MovieTrackSegmentView* segment : all) releaseSegment(*segment);
+    segmentsDidChange();
+}
+
+// ---------------------------------------------------------------- selection
+
+void MovieTrackSegmentedView::select(MovieTrackSegmentView& segment)
+{
+    for (MovieTrackSegmentView* other : segments_) other->setSelected(false);
+    segment.setSelected(true);
+}
+
+void MovieTrackSegmentedView::deselect(MovieTrackSegmentView& segment) { segment.setSelected(false); }
+
+void MovieTrackSegmentedView::deselectAll()
+{
+    for (MovieTrackSegmentView* segment : segments_) segment->setSelected(false);
+}
+
+MovieTrackSegmentedViewDelegate* MovieTrackSegmentedView::segmentedDelegate() const
+{
+    return dynamic_cast<MovieTrackSegmentedViewDelegate*>(delegate);
+}
+
+void MovieTrackSegmentedView::informDelegateOfSelection(MovieTrackSegmentView&)
+{
+    if (MovieTrackSegmentedViewDelegate* told = segmentedDelegate()) told->trackViewDidSelectSegment(*this);
+}
+
+MovieTrackSegmentView* MovieTrackSegmentedView::segment(const QPointF& point) const
+{
+    // The topmost first: children are stacked in the order of the row's children.
+    const QObjectList& children = this->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* view = qobject_cast<MovieTrackSegmentView*>(*it);
+        if (!view || view->isHidden() || !view->delegate()) continue;
+        if (QRectF(view->geometry()).contains(point)) return view;
+    }
+    return nullptr;
+}
+
+SegmentRules::Room MovieTrackSegmentedView::spaceAround(const MovieTrackSegmentView& segment) const
+{
+    std::vector<QRectF> others;
+    for (const MovieTrackSegmentView* other : segments_)
+        if (other->id != segment.id) others.push_back(QRectF(other->geometry()));
+    return SegmentRules::spaceAround(QRectF(segment.geometry()), others);
+}
+
+// ---------------------------------------------------------------- the mouse
+
+void MovieTrackSegmentedView::mousePressEvent(QMouseEvent* event)
+{
+    draggingOccurs_ = false;
+    doubleClicked_ = false;
+    drag_.reset();
+    MovieTrackSegmentView* pressed = event->button() == Qt::LeftButton ? segment(event->position()) : nullptr;
+    if (!pressed) return MovieTrackView::mousePressEvent(event);
+    drag_ = Drag{pressed, event->position(), {}, false};
+    event->accept();
+}
+
+void MovieTrackSegmentedView::beginDrag(MovieTrackSegmentView& segment)
+{
+    const QPointF inSegment = drag_->pressPoint - QPointF(segment.geometry().topLeft());
+    drag_->start = SegmentRules::DragStart{segment.hitPart(inSegment), QRectF(segment.geometry()), spaceAround(segment),
+                                           double(width()), segment.segmentValues()->minimumDuration.seconds()};
+    drag_->started = true;
+    select(segment);
+    informDelegateOfSelection(segment);
+}
+
+void MovieTrackSegmentedView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!drag_ || !(event->buttons() & Qt::LeftButton) || !drag_->segment) return MovieTrackView::mouseMoveEvent(event);
+    if (!drag_->started) beginDrag(*drag_->segment);
+    // Selecting may have ended the drag (the segment went).
+    if (drag_ && drag_->segment) dragTo(event->position().x());
+    event->accept();
+}
+
+void MovieTrackSegmentedView::dragTo(double x)
+{
+    MovieTrackSegmentView& segment = *drag_->segment;
+    MovieTrackSegmentValues& values = *segment.segmentValues();
+    const auto times = SegmentRules::dragStep(drag_->start, x - drag_->pressPoint.x(), pointsPerSecond(),
+                                              {values.startTime, values.duration});
+    draggingOccurs_ = true;
+    if (!times) return;
+    values.startTime = times->startTime;
+    values.duration = times->duration;
+    placeSegment(segment);
+    segmentsDidChange();
+}
+
+void MovieTrackSegmentedView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool dragged = draggingOccurs_ || (drag_ && drag_->started);
+    drag_.reset();
+    if (event->button() != Qt::LeftButton || dragged || doubleClicked_) return MovieTrackView::mouseReleaseEvent(event);
+    if (MovieTrackSegmentView* clicked = segment(event->position())) {
+        if (clicked->isSelected()) {
+            deselect(*clicked);
+        } else {
+            select(*clicked);
+            informDelegateOfSelection(*clicked);
+        }
+    } else {
+        deselectAll();
+        if (MovieTrackSegmentedViewDelegate* told = segmentedDelegate()) told->trackViewDidClearSelection(*this);
+    }
+    event->accept();
+}
+
+void MovieTrackSegmentedView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click changes nothing: its release is no click.
+    doubleClicked_ = true;
+    drag_.reset();
+    MovieTrackView::mouseDoubleClickEvent(event);
+}
+
+std::unique_ptr<QMenu> MovieTrackSegmentedView::menuForEvent(const QPoint&) { return nullptr; }
+
+void MovieTrackSegmentedView::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::unique_ptr<QMenu> menu = menuForEvent(event->pos());
+    if (!menu) return MovieTrackView::contextMenuEvent(event);
+    menu->exec(event->globalPos());
+    event->accept();
+}
+
+} // namespace corvane

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Corvane/timeline/MovieTrackSegmentSettingsView.h"
+
+namespace corvane {
+
+class SubtitleSettingsView;
+
+// A subtitle on the subtitles row: titled with its text, with a settings button that opens its
+// text editor.
+class SubtitleSegmentView : public MovieTrackSegmentSettingsView {
+    Q_OBJECT
+
+public:
+    explicit SubtitleSegmentView(QWidget* parent = nullptr);
+
+    // A new editor showing the text; the end of its editing stores a changed text while the
+    // segment is still on its row.
+    SubtitleSettingsView* makeSettingsView();
+    MovieTrackSegmentSettingsBaseView* settingsView() override;
+    void updateTitle() override;
+};
+
+} // namespace corvane

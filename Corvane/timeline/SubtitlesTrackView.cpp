@@ -1,0 +1,68 @@
+#include "Corvane/timeline/SubtitlesTrackView.h"
+
+#include "Corvane/controls/ControlFont.h"
+#include "Corvane/services/Localized.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SubtitlesObject.h"
+#include "Corvane/timeline/SubtitleSegmentView.h"
+#include "Corvane/timeline/SubtitleValues.h"
+
+#include <QMenu>
+
+namespace corvane {
+
+SubtitlesTrackView::SubtitlesTrackView(QWidget* parent) : MovieTrackSegmentedView(parent) {}
+
+MovieTrackSegmentView* SubtitlesTrackView::makeSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values)
+{
+    if (!std::dynamic_pointer_cast<SubtitleValues>(values)) return nullptr;
+    auto* view = new SubtitleSegmentView;
+    view->setSegmentValues(values);
+    view->setDelegate(this);
+    return view;
+}
+
+void SubtitlesTrackView::segmentsDidChange()
+{
+    if (!avoidInformChanges && settingsObject()) {
+        Subtitles subtitles{QStringLiteral("default"), {}};
+        for (const MovieTrackSegmentView* segment : segments())
+            if (const auto* values = dynamic_cast<const SubtitleValues*>(segment->segmentValues().get()))
+                subtitles.subtitles.push_back({values->startTime, values->duration, values->text});
+        const std::shared_ptr<SubtitlesObject>& stored = settingsObject()->subtitles();
+        if (!stored || stored->subtitles != subtitles) {
+            auto object = std::make_shared<SubtitlesObject>();
+            object->subtitles = std::move(subtitles);
+            settingsObject()->setSubtitles(std::move(object));
+        }
+    }
+    MovieTrackSegmentedView::segmentsDidChange();
+}
+
+SegmentRules::Room SubtitlesTrackView::spaceAround(const MovieTrackSegmentView& segment) const
+{
+    const QRectF box(segment.geometry());
+    return {box.left(), width() - box.right()};
+}
+
+std::unique_ptr<QMenu> SubtitlesTrackView::menuForEvent(const QPoint& point)
+{
+    if (segment(point)) return nullptr;
+    auto menu = std::make_unique<QMenu>();
+    applyControlSizeFont(*menu, ControlSize::regular);
+    QAction* action = menu->addAction(localized("Add subtitle\u2026"));
+    connect(action, &QAction::triggered, this, [this, point] { addSubtitle(QPointF(point)); });
+    return menu;
+}
+
+void SubtitlesTrackView::addSubtitle(const QPointF& point)
+{
+    auto values = std::make_shared<SubtitleValues>();
+    values->duration = RationalTime::fromSeconds(0.5, 600);
+    values->minimumDuration = values->duration;
+    values->language = QStringLiteral("default");
+    values->text = QStringLiteral("<Text>");
+    addSegment(values, point);
+}
+
+} // namespace corvane
