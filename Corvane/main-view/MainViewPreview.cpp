@@ -351,7 +351,7 @@ void MainViewController::refreshAnnotations()
     // which has none, would otherwise reload the overlay at every refresh.
     if (shown == parametizableViewController_->reloadedAnnotations()) return;
     parametizableViewController_->reloadAnnotations(shown);
-    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    if (movieTracksViewController) movieTracksViewController->reloadAnnotationsTrack();
 }
 
 void MainViewController::deleteSelectedAnnotation()

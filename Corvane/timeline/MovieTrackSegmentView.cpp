@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <mutex>
@@ -132,17 +131,12 @@ void MovieTrackSegmentView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath outline;
-    outline.addRoundedRect(box, cornerRadius, cornerRadius);
-    painter.fillPath(outline, darker(segmentColor));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(darker(segmentColor));
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    // The handles are wider than the corners are round: the inner area needs no clipping.
     const QRectF inner = QRectF(rect()).adjusted(SegmentRules::edgeWidth, 0, -SegmentRules::edgeWidth, 0);
-    if (inner.width() > 0) {
-        painter.save();
-        painter.setClipPath(outline);
-        painter.fillRect(inner, segmentColor);
-        painter.restore();
-    }
+    if (inner.width() > 0) painter.fillRect(inner, segmentColor);
     if (!title_.isEmpty() && inner.width() > 2 * titleInset) {
         painter.setPen(Qt::white);
         const QRectF titleBox = inner.adjusted(titleInset, 4, -titleInset, 0);

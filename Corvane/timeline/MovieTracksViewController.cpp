@@ -203,7 +203,7 @@ void MovieTracksViewController::reloadTracks()
     commentTrackView_->reloadSegments();
     effectTrackView_->reloadSegments();
     reloadSubtitles();
-    reloadAnnotations();
+    reloadAnnotationsTrack();
     movieTrackContainerView_->updateWidths();
     movieTrackContainerView_->updatePlayingCursor();
     backgroundView_->update();
@@ -227,7 +227,7 @@ void MovieTracksViewController::reloadSubtitles()
     subtitlesTrackView_->avoidInformChanges = false;
 }
 
-void MovieTracksViewController::reloadAnnotations()
+void MovieTracksViewController::reloadAnnotationsTrack()
 {
     annotationsTrackView_->avoidInformChanges = true;
     annotationsTrackView_->reloadSegments();

@@ -97,6 +97,9 @@ public:
     virtual void updateMarkersVisibility();
     // Sets the player's start play time and seeks there exactly; nothing without a player.
     void seek(RationalTime time) override;
+    // The annotations row follows the settings' annotations, without writing them back; the other
+    // rows stay as they are.
+    void reloadAnnotationsTrack();
     // Brings the annotation's segment to the front of the annotations row, unselected.
     virtual void bringToFront(const std::shared_ptr<AnnotationSettings>& annotation);
 
@@ -152,7 +155,6 @@ private:
     std::optional<RationalTime> duration() const;
     void postMarkerNotification(std::string_view name, const MarkerView& marker);
     void reloadSubtitles();
-    void reloadAnnotations();
     // The comment, effects and subtitles rows, but `except`, deselected.
     void deselectRows(const MovieTrackSegmentedView* except);
     std::array<MovieTrackSegmentedView*, 3> selectableRows() const;

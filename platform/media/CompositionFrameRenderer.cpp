@@ -31,24 +31,44 @@ std::future<CompositionFrameRenderer::FrameResult> ready(CompositionFrameRendere
     return answer.get_future();
 }
 
+std::shared_ptr<VideoCompositor> makeCompositor(const std::optional<VideoComposition>& videoComposition)
+{
+    return videoComposition && videoComposition->customVideoCompositor ? videoComposition->customVideoCompositor()
+                                                                        : nullptr;
+}
+
+// The source frames in the compositor's format, as the tracks are without one.
+VideoOutputSettings sourceOutput(const std::shared_ptr<VideoCompositor>& compositor)
+{
+    return VideoOutputSettings{compositor ? compositor->sourcePixelFormat() : AV_PIX_FMT_RGBA};
+}
+
 } // namespace
 
 CompositionFrameRenderer::CompositionFrameRenderer(std::shared_ptr<const MediaComposition> composition,
                                                    std::optional<VideoComposition> videoComposition)
     : videoComposition_(std::move(videoComposition)),
-      compositor_(videoComposition_ && videoComposition_->customVideoCompositor
-                      ? videoComposition_->customVideoCompositor()
-                      : nullptr),
-      frames_(std::move(composition),
-              VideoOutputSettings{compositor_ ? compositor_->sourcePixelFormat() : AV_PIX_FMT_RGBA})
+      compositor_(makeCompositor(videoComposition_)),
+      frames_(std::move(composition), sourceOutput(compositor_))
 {
+}
+
+void CompositionFrameRenderer::setVideoComposition(std::optional<VideoComposition> videoComposition)
+{
+    videoComposition_ = std::move(videoComposition);
+    compositor_ = makeCompositor(videoComposition_);
+    frames_.setOutput(sourceOutput(compositor_));
 }
 
 MediaSize CompositionFrameRenderer::renderSize() const
 {
-    if (!videoComposition_) return {};
-    return {videoComposition_->renderSize.width * videoComposition_->renderScale,
-            videoComposition_->renderSize.height * videoComposition_->renderScale};
+    return videoComposition_ ? renderSize(*videoComposition_) : MediaSize();
+}
+
+MediaSize CompositionFrameRenderer::renderSize(const VideoComposition& videoComposition)
+{
+    return {videoComposition.renderSize.width * videoComposition.renderScale,
+            videoComposition.renderSize.height * videoComposition.renderScale};
 }
 
 std::future<CompositionFrameRenderer::FrameResult> CompositionFrameRenderer::start(RationalTime time,

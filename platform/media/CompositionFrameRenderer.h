@@ -34,11 +34,16 @@ public:
 
     const MediaComposition& composition() const { return frames_.composition(); }
     const std::optional<VideoComposition>& videoComposition() const { return videoComposition_; }
+    // Draws through another video composition from now on, with a compositor of its own. The
+    // source frames' readers stay where they are, so a frame asked for again at the same time is
+    // drawn without decoding anything.
+    void setVideoComposition(std::optional<VideoComposition> videoComposition);
     // The compositor that draws the frames; none without a custom compositor. Another thread may
     // cancel its pending requests.
     const std::shared_ptr<VideoCompositor>& compositor() const { return compositor_; }
     // The size that the compositor draws at: the render size times its scale.
     MediaSize renderSize() const;
+    static MediaSize renderSize(const VideoComposition& videoComposition);
 
     // The frame at `time`: ready at once when it fails before the compositor has it, or has no
     // compositor to wait for; otherwise once the compositor finished (or dropped) the request.

@@ -28,6 +28,8 @@ public:
                                     VideoOutputSettings output = {});
 
     const MediaComposition& composition() const { return *composition_; }
+    // The format of the frames from now on; the readers and what they decoded stay.
+    void setOutput(VideoOutputSettings output) { output_ = output; }
 
     // The frame shown on a video track at a composition time, with its presentation time and
     // duration on the source track; none in an empty segment, outside the track or for a track the

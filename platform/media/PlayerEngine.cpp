@@ -72,10 +72,13 @@ void PlayerEngine::setVideoComposition(std::optional<VideoComposition> videoComp
     item_->videoComposition = std::move(videoComposition);
     const RationalTime time = playing_ ? playbackTime() : currentTime_;
     haltPlayback();
-    PlayerFrameWorker::retire(std::move(worker_));
     ready_.clear();
     currentTime_ = std::min(time, duration());
-    makeWorker();
+    // The worker keeps what it decoded: the frame on screen is drawn again with the new look
+    // without seeking.
+    if (!worker_) return makeWorker();
+    worker_->setVideoComposition(item_->videoComposition);
+    drawWithVideoComposition();
 }
 
 void PlayerEngine::setAudioMix(std::optional<AudioMix> audioMix)
@@ -95,6 +98,11 @@ void PlayerEngine::setAudioMix(std::optional<AudioMix> audioMix)
 void PlayerEngine::makeWorker()
 {
     worker_ = std::make_unique<PlayerFrameWorker>(item_->composition, item_->videoComposition, [this] { wake(); });
+    drawWithVideoComposition();
+}
+
+void PlayerEngine::drawWithVideoComposition()
+{
     drawing_.reset();
     if (item_->videoComposition) {
         if (auto valid = item_->videoComposition->validate(*item_->composition); !valid) {

@@ -95,6 +95,8 @@ private:
     };
 
     void makeWorker();
+    // Checks the item's video composition, then draws the frame in hand through it.
+    void drawWithVideoComposition();
     void redraw(RationalTime time);
     void drawSingle(RationalTime time);
     void wake();

@@ -24,6 +24,13 @@ constexpr auto pollInterval = std::chrono::milliseconds(2);
 // long, the frame in hand is finished, so that the picture keeps following the pointer.
 constexpr auto scrubFrameInterval = std::chrono::milliseconds(100);
 
+std::optional<QSize> drawnSize(const std::optional<VideoComposition>& videoComposition)
+{
+    if (!videoComposition) return std::nullopt;
+    const MediaSize size = CompositionFrameRenderer::renderSize(*videoComposition);
+    return QSize(int(size.width), int(size.height));
+}
+
 // The retired workers that have not ended yet.
 struct RetiredWorkers {
     std::mutex mutex;
@@ -42,6 +49,7 @@ PlayerFrameWorker::PlayerFrameWorker(std::shared_ptr<const MediaComposition> com
                                      std::optional<VideoComposition> videoComposition, std::function<void()> wake)
     : renderer_(std::move(composition), std::move(videoComposition)), wake_(std::move(wake))
 {
+    renderSize_ = drawnSize(renderer_.videoComposition());
     thread_ = std::thread([this] { run(); });
 }
 
@@ -90,9 +98,30 @@ bool PlayerFrameWorker::waitForRetiredWorkers(std::chrono::milliseconds limit)
 
 std::optional<QSize> PlayerFrameWorker::renderSize() const
 {
-    if (!renderer_.videoComposition()) return std::nullopt;
-    const MediaSize size = renderer_.renderSize();
-    return QSize(int(size.width), int(size.height));
+    const std::lock_guard lock(mutex_);
+    return renderSize_;
+}
+
+void PlayerFrameWorker::setVideoComposition(std::optional<VideoComposition> videoComposition)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        renderSize_ = drawnSize(videoComposition);
+        nextVideoComposition_ = std::move(videoComposition);
+        finished_.clear();
+        singleStop_.request_stop();
+    }
+    changed_.notify_all();
+}
+
+void PlayerFrameWorker::takeVideoComposition(std::unique_lock<std::mutex>& lock)
+{
+    abandonInFlight(lock);
+    std::optional<VideoComposition> next = std::move(*nextVideoComposition_);
+    nextVideoComposition_.reset();
+    lock.unlock();
+    renderer_.setVideoComposition(std::move(next));
+    lock.lock();
 }
 
 void PlayerFrameWorker::renderFrame(std::uint64_t generation, RationalTime time)
@@ -156,6 +185,11 @@ void PlayerFrameWorker::run()
 {
     std::unique_lock lock(mutex_);
     while (!quit_) {
+        // The player posts the frame to draw with the new look right after it.
+        if (nextVideoComposition_) {
+            takeVideoComposition(lock);
+            continue;
+        }
         if (runningSerial_ != jobSerial_) {
             abandonInFlight(lock);
             running_ = job_;

@@ -57,6 +57,10 @@ public:
 
     // The size frames are drawn at (the video composition's), none without a video composition.
     std::optional<QSize> renderSize() const;
+    // Draws through another video composition of the same composition from the next job on: the
+    // frames in flight are abandoned, those finished are dropped, and the source frames decoded so
+    // far stay, so the frame on screen is drawn again without a seek.
+    void setVideoComposition(std::optional<VideoComposition> videoComposition);
 
     void renderFrame(std::uint64_t generation, RationalTime time);
     // Frames firstIndex, firstIndex + 1, … before endIndex.
@@ -94,12 +98,17 @@ private:
     std::expected<QImage, CompositionImageError> imageOf(CompositionFrameRenderer::FrameResult result);
     void hand(Frame frame); // under the lock
 
+    // Under the lock: the video composition to draw through from the next job on.
+    void takeVideoComposition(std::unique_lock<std::mutex>& lock);
+
     CompositionFrameRenderer renderer_; // used on the worker's thread only
     std::function<void()> wake_;
     QSize lastSize_;                    // of the last frame drawn, for the black of a gap
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
+    std::optional<std::optional<VideoComposition>> nextVideoComposition_;
+    std::optional<QSize> renderSize_;
     Job job_;              // the job asked for
     std::uint64_t jobSerial_ = 0;
     Job running_;          // the job in hand

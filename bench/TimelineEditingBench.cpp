@@ -1,0 +1,191 @@
+// The timeline's editing, as the editor runs it:
+// - one drag step of a zoom segment on a 1920x1080 recording: the mouse event to the row, the
+//   segment's new times written into the document (its undo step, its save timer), the movie
+//   compositor given the new effects, and the player's frame under the segment drawn and shown
+//   again (target: under 16 ms). The recording is the export benchmarks' (see
+//   MovieExportInputs.h); the player stands in the segment, whose zoom changes with each step.
+// - painting a row of 200 effect segments whole, into an image (target: under 4 ms).
+// Run pinned, with --benchmark_repetitions=5.
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/MainViewController.h"
+#include "Corvane/settings/EffectSettings.h"
+#include "Corvane/timeline/MovieTrackContainerView.h"
+#include "Corvane/timeline/MovieTrackEffectView.h"
+#include "Corvane/timeline/MovieTrackSegmentView.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
+#include "Corvane/timeline/WFAVPlayer.h"
+#include "bench/BenchStatistics.h"
+#include "bench/MovieExportInputs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
+
+// QtGui's entry for synthesised window-system mouse events, as its test library declares it.
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+
+namespace {
+
+using namespace corvane;
+using corvane::bench::median;
+
+struct Editor {
+    MovieTracksViewController tracks;
+    MainViewController view;
+    Editor()
+    {
+        view.movieTracksViewController = &tracks;
+        view.connectMovieTracksViewController();
+        tracks.resize(1200, 260);
+        // Shown, so that mouse events come through the window as a pointer sends them.
+        tracks.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The recording's document, written to its package and read back as the editor opens it.
+std::shared_ptr<CorvaneDocument> recordingDocument(const QTemporaryDir& folder)
+{
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    const std::filesystem::path url = folder.filePath("Recording.corvaneSnapshot").toStdString();
+    document->setDocumentUrl(url);
+    document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+    if (!document->setContent(bench::movie_export::inputs().content())) throw std::runtime_error("no recording");
+    if (!document->save(url)) throw std::runtime_error("cannot write the package");
+    CorvaneDocument::waitForSaves();
+    auto loaded = std::make_shared<CorvaneDocument>();
+    loaded->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    if (!loaded->load(url)) throw std::runtime_error("the package does not load");
+    return loaded;
+}
+
+void waitFor(const bool& done, const char* what)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!done) {
+        if (since.elapsed() > 60000) throw std::runtime_error(what);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
+    }
+}
+
+// The mouse as the window system reports it, so that the application's button state and hover
+// follow as they do under a real pointer.
+void send(QWidget& row, QEvent::Type type, QPointF point)
+{
+    static int timestamp = 0;
+    QWindow* window = row.window()->windowHandle();
+    const QPointF inWindow = row.mapTo(row.window(), point.toPoint());
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    qt_handleMouseEvent(window, inWindow, window->mapToGlobal(inWindow), buttons, button, type, Qt::NoModifier,
+                        timestamp += 20);
+}
+
+void BM_SegmentDragStep(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    Editor editor;
+    bool frameShown = false;
+    QObject::connect(&editor.view.moviePlayer(), &WFAVPlayer::shownFrameChanged, [&] {
+        if (!editor.view.moviePlayer().shownFrame().isNull()) frameShown = true;
+    });
+    editor.view.showDocument(recordingDocument(folder), true);
+    waitFor(frameShown, "no first frame");
+    EffectsTrackView& row = *editor.tracks.effectTrackView();
+    row.resize(int(editor.tracks.movieTrackContainerView()->trackWidth()), 50);
+    // A zoom from 1 s to 3 s, the player at 2 s within it.
+    row.addEffect({QStringLiteral("zoom"), QPointF(2 * row.pointsPerSecond(), 25)});
+    if (row.segments().size() != 1) throw std::runtime_error("no zoom segment");
+    frameShown = false;
+    editor.tracks.seek(RationalTime(2, 1));
+    waitFor(frameShown, "no frame at 2 s");
+
+    MovieTrackSegmentView& segment = *row.segments().front();
+    const QPointF grip(segment.geometry().center());
+    send(row, QEvent::MouseButtonPress, grip);
+    std::vector<double> steps, handled;
+    int step = 0;
+    for (auto _ : state) {
+        // A quarter second to and fro: the zoom under the player changes at each step.
+        const double dx = (step++ % 2 == 0 ? 0.25 : 0.0) * row.pointsPerSecond();
+        frameShown = false;
+        QElapsedTimer since;
+        since.start();
+        send(row, QEvent::MouseMove, grip + QPointF(dx, 0));
+        handled.push_back(double(since.nsecsElapsed()) / 1e6);
+        waitFor(frameShown, "the frame was not shown again");
+        steps.push_back(double(since.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(steps.back() / 1000);
+    }
+    send(row, QEvent::MouseButtonRelease, grip);
+    CorvaneDocument::waitForSaves();
+    state.counters["median_ms"] = median(steps);
+    // The part the GUI thread spends in the event: the document written, the compositor updated.
+    state.counters["event_ms"] = median(handled);
+    state.counters["max_ms"] = *std::max_element(steps.begin(), steps.end());
+}
+BENCHMARK(BM_SegmentDragStep)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// A player whose item lasts as long as the row needs.
+class StillPlayer : public WFAVPlayer {
+public:
+    explicit StillPlayer(RationalTime duration) { context_.duration = duration; }
+    WFAVPlayerItemContext playerItemContext() const override { return context_; }
+
+private:
+    WFAVPlayerItemContext context_;
+};
+
+void BM_PaintRowOf200Segments(benchmark::State& state)
+{
+    constexpr int count = 200;
+    // 400 s at 80 points a second: a 2 s zoom every 2 s, side by side.
+    StillPlayer player(RationalTime(2 * count, 1));
+    EffectsTrackView row;
+    row.setPlayer(&player);
+    row.resize(2 * count * 80, 50);
+    for (int index = 0; index < count; ++index)
+        row.addEffect({QStringLiteral("zoom"), QPointF((2 * index + 1) * 80.0, 25)});
+    if (row.segments().size() != count) throw std::runtime_error("the row does not hold 200 segments");
+    row.segments()[7]->setSelected(true);
+    QImage image(row.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        row.render(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_PaintRowOf200Segments)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
+    QApplication app(argc, argv);
+    corvane::bench::movie_export::inputs();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
