@@ -2,6 +2,7 @@
 #include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "platform/media/CompositionFrameRenderer.h"
+#include "platform/media/CompositionFrameSource.h"
 #include "platform/media/FrameImage.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PlayerFrameWorker.h"
@@ -308,6 +309,28 @@ TEST_F(MoviePlayerEngineTest, ShowsWhatTheExportDrawsThroughTheCompositorWithThe
     }
     engine->pause();
     for (const auto& [frame, time] : log_.frames) EXPECT_EQ(frame, exportFrame(*compositor, time)) << time.seconds();
+}
+
+// A new look of the same movie asks the source frames in another format: the readers stay where
+// they are, so the frame on screen comes again without decoding (a request that may not decode,
+// its stop asked before it starts, still gets it).
+TEST_F(MoviePlayerEngineTest, AnotherFormatOfTheSourceFramesKeepsWhatWasDecoded)
+{
+    const auto compositor = compositorOfMovieWithCamera();
+    const auto composition = std::dynamic_pointer_cast<const CompositorComposition>(compositor->composition());
+    const std::vector<const CompositionTrack*> videos = composition->mediaComposition()->tracks(MediaType::video);
+    ASSERT_FALSE(videos.empty());
+    const TrackId track = videos.front()->trackId();
+    std::stop_source stopped;
+    stopped.request_stop();
+
+    CompositionFrameSource source(composition->mediaComposition());
+    ASSERT_FALSE(source.frame(track, frameTime(13.5), stopped.get_token())) << "a fresh source has to decode";
+    ASSERT_TRUE(source.frame(track, frameTime(13.5)));
+    source.setOutput(VideoOutputSettings{AV_PIX_FMT_BGRA});
+    const auto again = source.frame(track, frameTime(13.5), stopped.get_token());
+    ASSERT_TRUE(again && *again);
+    EXPECT_EQ(AVPixelFormat((*again)->frame->format), AV_PIX_FMT_BGRA);
 }
 
 TEST_F(MoviePlayerEngineTest, PlayBeforeTheFirstFrameDoesNothing)
