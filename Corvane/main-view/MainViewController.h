@@ -254,7 +254,8 @@ public:
     // Redraws the preview of the current document with its stored look, or with the temporary
     // attributes given in place of the stored ones. Stores nothing. A still is rendered on the
     // thread pool and shown when done, unless a newer preview was asked for meanwhile; one too
-    // large to render shows the reason in its place.
+    // large to render shows the reason in its place. A movie's look reaches its compositor at most
+    // once per shown frame (updateMoviePreview).
     void updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes = std::nullopt,
                        const std::optional<AnimationAttributes>& temporaryAnimationAttributes = std::nullopt,
                        const std::optional<MovieAttributes>& tempMovieAttributes = std::nullopt);

@@ -29,7 +29,10 @@ class RecordingCompositor : public MovieCompositorInterface {
 public:
     explicit RecordingCompositor(std::vector<CompositorUpdate>& updates) : updates_(updates) {}
 
-    void setSnapshotAttributes(std::optional<SnapshotAttributes> attributes) override { snapshot_ = std::move(attributes); }
+    void setSnapshotAttributes(std::optional<SnapshotAttributes> attributes) override
+    {
+        snapshot_ = std::move(attributes);
+    }
     void setMovieAttributes(std::optional<MovieAttributes> attributes) override { movie_ = std::move(attributes); }
     void updateTimeBounds() override {}
     std::expected<bool, MovieCompositorError> update(const MovieContent&) override { return false; }
@@ -74,9 +77,9 @@ public:
         return nullptr;
     }
     bool waitForEndedPlayers(std::chrono::milliseconds) const override { return true; }
-    std::shared_ptr<AnimatedSnapshotFactoryInterface> makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer>,
-                                                                                  const SnapshotAttributes&,
-                                                                                  const AnimationAttributes&) const override
+    std::shared_ptr<AnimatedSnapshotFactoryInterface>
+    makeAnimatedSnapshotFactory(std::shared_ptr<const StillRenderer>, const SnapshotAttributes&,
+                                const AnimationAttributes&) const override
     {
         return nullptr;
     }
@@ -91,7 +94,10 @@ public:
     void enableScreenCaptureDevicesIfNeeded() const override {}
     bool microphoneAvailable() const override { return false; }
     bool cameraAvailable() const override { return false; }
-    std::shared_ptr<CaptureStreamInterface> makeCaptureStream(const CaptureStreamDevices&) const override { return nullptr; }
+    std::shared_ptr<CaptureStreamInterface> makeCaptureStream(const CaptureStreamDevices&) const override
+    {
+        return nullptr;
+    }
     std::unique_ptr<CaptureDeviceListInterface> makeCaptureDevices(const CaptureMediaType&) const override
     {
         return nullptr;
