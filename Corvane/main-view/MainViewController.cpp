@@ -66,6 +66,9 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
     saveTimer_.setTimerType(Qt::PreciseTimer);
     saveTimer_.setInterval(saveDelay);
     connect(&saveTimer_, &QTimer::timeout, this, &MainViewController::saveDocumentInBackground);
+    moviePreviewFrameTimer_.setSingleShot(true);
+    moviePreviewFrameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&moviePreviewFrameTimer_, &QTimer::timeout, this, &MainViewController::applyPendingMoviePreview);
 
     setUpViews();
     setUp();
@@ -74,6 +77,7 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
 MainViewController::~MainViewController()
 {
     settingsObject.settingsChangesActions = nullptr;
+    dropPendingMoviePreview(); // nothing is drawn for an editor that is going
     if (documentsManager_) documentsManager_->removeDelegate(documentsDelegateKey);
     // A change still waiting for its save is written now: the view is going, the change is not.
     if (saveTimer_.isActive() && document_ && document_->documentUrl()) {

@@ -8,7 +8,9 @@
 //
 // Everything runs on the GUI thread with direct calls: the order of the steps, and the
 // re-entrancy of the settings loop, are the behaviour. Only the rendering of a still preview runs
-// away from it (StillPreviewRendering), its image shown once it is done. Its parts are split by concern:
+// away from it (StillPreviewRendering), its image shown once it is done, and a movie's new look
+// may wait for the end of a shown frame before it reaches the compositor (updateMoviePreview).
+// Its parts are split by concern:
 //   MainViewController.cpp     creation, set-up, wiring, keys
 //   MainViewSettingsLoop.cpp   settings changes, refresh, save, undo, scripted changes, trim mode
 //   MainViewDocuments.cpp      showing documents, new documents, the documents manager's calls
@@ -64,6 +66,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -139,6 +142,9 @@ public:
     QUndoGroup& undoGroup() { return undoGroup_; }
     QSizeF documentSize() const { return documentSize_; }
     const QTimer& saveTimer() const { return saveTimer_; }
+    // Runs through the frame after each compositor update of the movie preview; the changes made
+    // meanwhile reach the compositor when it ends (see updateMoviePreview).
+    const QTimer& moviePreviewFrameTimer() const { return moviePreviewFrameTimer_; }
     // Stopped by every preview; nothing here starts it.
     QPointer<QTimer> buildintTimer;
     // The movie compositor, made through the movie module on the first call (the first movie
@@ -248,7 +254,8 @@ public:
     // Redraws the preview of the current document with its stored look, or with the temporary
     // attributes given in place of the stored ones. Stores nothing. A still is rendered on the
     // thread pool and shown when done, unless a newer preview was asked for meanwhile; one too
-    // large to render shows the reason in its place.
+    // large to render shows the reason in its place. A movie's look reaches its compositor at most
+    // once per shown frame (updateMoviePreview).
     void updatePreview(const std::optional<SnapshotAttributes>& temporarySnapshotAttributes = std::nullopt,
                        const std::optional<AnimationAttributes>& temporaryAnimationAttributes = std::nullopt,
                        const std::optional<MovieAttributes>& tempMovieAttributes = std::nullopt);
@@ -398,7 +405,21 @@ private:
     // MainViewPreview.cpp
     void updateStillPreview(const SnapshotAttributes& snapshotAttributes,
                             const AnimationAttributes& animationAttributes);
+    // The movie's look goes to the compositor and the player's item at most once per shown frame:
+    // a drag on the timeline writes the document at every step of the pointer, and rebuilding the
+    // video composition for each would fall behind it. A change after a quiet frame is applied at
+    // once; those made during the frame that follows wait for its end, where only the latest is
+    // applied. What waits belongs to the document shown then: showing another drops it, and a
+    // load of the movie supersedes it.
     void updateMoviePreview(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
+    void applyMoviePreview(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
+    void updateMovieCompositor(const SnapshotAttributes& snapshotAttributes, const MovieAttributes& movieAttributes);
+    // The change waiting for the frame's end, applied now while its document is shown.
+    void applyPendingMoviePreview();
+    // Forgets the change waiting and the frame under way: the next change is applied at once.
+    void dropPendingMoviePreview();
+    // The player's frame duration, else 1/60 s; never more than 1/30 s, so that the wait stays unseen.
+    std::chrono::milliseconds moviePreviewFrameInterval() const;
     void stillPreviewDidRender(StillPreviewRendering::Result result);
     void clearPreview(std::string_view reason);
 
@@ -424,6 +445,13 @@ private:
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;
+    struct PendingMoviePreview {
+        std::weak_ptr<CorvaneDocument> document;
+        SnapshotAttributes snapshotAttributes;
+        MovieAttributes movieAttributes;
+    };
+    std::optional<PendingMoviePreview> pendingMoviePreview_;
+    QTimer moviePreviewFrameTimer_;
     QUndoGroup undoGroup_;
     SettingsUndo settingsUndo_;
     QSizeF documentSize_{0, 0};

@@ -87,6 +87,7 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
 
     document_ = std::move(document);
     presetPreview_.reset(); // a look previewed on the last document is not this one's
+    dropPendingMoviePreview(); // nor a change of it still waiting for the compositor
     disconnect(documentSnapshotSettingsObservation_);
     if (document_) {
         CorvaneDocument* observed = document_.get();
@@ -254,6 +255,7 @@ void MainViewController::documentDidClose(DocumentsManager&, const std::shared_p
     settingsUndo_.discardPendingStep();
     undoGroup_.setActiveStack(nullptr);
     stillPreviews_->supersede();
+    dropPendingMoviePreview();
     document_.reset();
 }
 

@@ -173,6 +173,7 @@ std::optional<MainViewController::PasteboardItem> MainViewController::createPast
     }
     case ContentType::video: {
         if (!alternate) return std::nullopt;
+        applyPendingMoviePreview(); // the frame as the last change draws it
         const std::optional<QImage> frame = moviePlayer().currentFrameImage();
         if (!frame || frame->isNull()) return std::nullopt;
         return pasteboardItemForImage(*frame, false, false);

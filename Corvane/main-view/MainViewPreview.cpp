@@ -21,6 +21,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane {
 namespace {
@@ -103,6 +104,25 @@ void MainViewController::updateMoviePreview(const SnapshotAttributes& snapshotAt
 {
     stillPreviews_->supersede(); // a still of an earlier document must not come after the movie
     if (!std::holds_alternative<MovieContent>(document_->resolvedContent())) return;
+    if (moviePreviewFrameTimer_.isActive()) {
+        pendingMoviePreview_ = PendingMoviePreview{document_, snapshotAttributes, movieAttributes};
+        return;
+    }
+    applyMoviePreview(snapshotAttributes, movieAttributes);
+}
+
+void MainViewController::applyMoviePreview(const SnapshotAttributes& snapshotAttributes,
+                                           const MovieAttributes& movieAttributes)
+{
+    updateMovieCompositor(snapshotAttributes, movieAttributes);
+    // The frame counts from the update's end, so that the event loop runs between two updates
+    // however long each takes.
+    moviePreviewFrameTimer_.start(moviePreviewFrameInterval());
+}
+
+void MainViewController::updateMovieCompositor(const SnapshotAttributes& snapshotAttributes,
+                                               const MovieAttributes& movieAttributes)
+{
     MovieCompositorInterface* compositor = compositorIfMovie();
     if (!compositor) return;
     compositor->setSnapshotAttributes(snapshotAttributes);
@@ -121,6 +141,32 @@ void MainViewController::updateMoviePreview(const SnapshotAttributes& snapshotAt
     item->setAudioMix(compositor->audioMix());
 }
 
+void MainViewController::applyPendingMoviePreview()
+{
+    if (!pendingMoviePreview_) return; // a quiet frame: the next change is applied at once
+    const PendingMoviePreview pending = std::move(*pendingMoviePreview_);
+    pendingMoviePreview_.reset();
+    if (!document_ || pending.document.lock() != document_) return;
+    if (!std::holds_alternative<MovieContent>(document_->resolvedContent())) return;
+    applyMoviePreview(pending.snapshotAttributes, pending.movieAttributes);
+}
+
+void MainViewController::dropPendingMoviePreview()
+{
+    pendingMoviePreview_.reset();
+    moviePreviewFrameTimer_.stop();
+}
+
+std::chrono::milliseconds MainViewController::moviePreviewFrameInterval() const
+{
+    constexpr double longest = 1.0 / 30;
+    const std::optional<RationalTime> frame = moviePlayer_->frameDuration();
+    double seconds = frame && frame->isNumeric() && *frame > RationalTime::zero() ? frame->seconds() : 1.0 / 60;
+    seconds = std::min(seconds, longest);
+    // Rounded up: a frame never ends before it is shown.
+    return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+}
+
 // ---------------------------------------------------------------- the movie in the player
 
 void MainViewController::loadMovieContent()
@@ -129,6 +175,9 @@ void MainViewController::loadMovieContent()
     const SnapshotContent content = document_->resolvedContent();
     const auto* movie = std::get_if<MovieContent>(&content);
     if (!movie) return;
+    // The load gives the compositor and the player the look as it stands: a change waiting for
+    // the frame's end has nothing left to add.
+    pendingMoviePreview_.reset();
     movieLoadFailure_.clear();
     MovieCompositorInterface* compositor = compositorIfMovie();
     if (!compositor) {

@@ -37,8 +37,10 @@ public:
     // The default subtitles attributes with these subtitles (no font of their own); the settings
     // object adds the style.
     SubtitlesAttributes subtitlesAttributes() const;
-    // Replaces the subtitles with those of the attributes; the style is not read. Times are
-    // truncated toward zero; a time without a 64-bit value (not finite, too large) becomes 0.
+    // Replaces the subtitles with those of the attributes, in their order; the style is not read.
+    // Times are truncated toward zero. A subtitle whose start or duration cannot be kept (not
+    // finite, no 64-bit value, a time scale of zero or less) is left out and logged: guessing a
+    // time for it would move it where it never was, and the rest still load.
     void update(const SubtitlesAttributes& attributes);
 };
 

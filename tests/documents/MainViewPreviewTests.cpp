@@ -401,6 +401,13 @@ protected:
         return attributes;
     }
 
+    // The movie shown, and the frame of its first preview over: the next change goes at once.
+    static void showQuietly(MainViewController& view, std::shared_ptr<CorvaneDocument> document)
+    {
+        view.showDocument(std::move(document), false);
+        ASSERT_TRUE(testing::waitFor([&view] { return !view.moviePreviewFrameTimer().isActive(); }));
+    }
+
     static inline QTemporaryDir* folder_ = nullptr;
 };
 
@@ -408,7 +415,7 @@ TEST_F(MainViewMoviePreviewTest, PlayerItemGetsTheNewCompositionOfTheTemporaryLo
 {
     MainViewController view;
     PreviewFakePlayer* player = &useFakePlayer(view, true);
-    view.showDocument(movieDocument(), false);
+    showQuietly(view, movieDocument());
 
     view.updatePreview(paddedLook(12), std::nullopt, temporaryMovieAttributes());
     ASSERT_TRUE(testing::movieCompositorOf(view).movieAttributes());
@@ -424,7 +431,7 @@ TEST_F(MainViewMoviePreviewTest, WithoutPlayerItemTheCompositorIsStillUpdated)
 {
     MainViewController view;
     useFakePlayer(view, false);
-    view.showDocument(movieDocument(), false);
+    showQuietly(view, movieDocument());
 
     testing::CapturedLog log(wren::LogLevel::error);
     view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());
@@ -437,7 +444,7 @@ TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeave
 {
     MainViewController view;
     PreviewFakePlayer* player = &useFakePlayer(view, true);
-    view.showDocument(makeDocument(ContentType::video), false); // a recording without files
+    showQuietly(view, makeDocument(ContentType::video)); // a recording without files
 
     testing::CapturedLog log(wren::LogLevel::error);
     view.updatePreview(std::nullopt, std::nullopt, temporaryMovieAttributes());

@@ -1,8 +1,12 @@
 #include "Corvane/settings/SubtitlesObject.h"
+#include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -62,20 +66,54 @@ TEST(SubtitlesObjectTests, UpdateReadsOnlyTheListAndReplacesIt)
     EXPECT_TRUE(object.subtitles.language.isEmpty());
 }
 
-// A stored document may hold a time that has no 64-bit value; loading it must not fail.
-TEST(SubtitlesObjectTests, TimesWithoutA64BitValueLoadAsZero)
+SubtitleAttributes subtitleAttributes(const std::string& text, MediaTime start, MediaTime duration)
 {
-    SubtitlesAttributes attributes;
-    SubtitleAttributes subtitle;
-    subtitle.text = "far";
-    subtitle.startTime = {std::numeric_limits<double>::infinity(), 600};
-    subtitle.duration = {1e30, 600};
-    attributes.subtitles = {subtitle, subtitle};
+    SubtitleAttributes item;
+    item.text = text;
+    item.startTime = start;
+    item.duration = duration;
+    return item;
+}
 
-    SubtitlesObject object;
-    object.update(attributes);
-    ASSERT_EQ(object.subtitles.subtitles.size(), 2u);
-    EXPECT_EQ(object.subtitles.subtitles[0], (Subtitle{{0, 600}, {0, 600}, "far"}));
+// A stored document may hold a time that cannot be kept. Loading it leaves that subtitle out and
+// logs it, and keeps the others in their order.
+TEST(SubtitlesObjectTests, SubtitlesWhoseTimesCannotBeKeptAreLeftOut)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+    const Subtitle first{{0, 600}, {600, 600}, "first"};
+    const Subtitle last{{2400, 600}, {600, 600}, "last"};
+    const struct {
+        const char* name;
+        MediaTime start;
+        MediaTime duration;
+        std::optional<Subtitle> kept;
+    } cases[] = {
+        {"start not a number", {notANumber, 600}, {1200, 600}, std::nullopt},
+        {"duration infinite", {900, 600}, {infinity, 600}, std::nullopt},
+        {"start minus infinity", {-infinity, 600}, {1200, 600}, std::nullopt},
+        {"duration past 64 bits", {900, 600}, {1e30, 600}, std::nullopt},
+        {"start with a fraction", {900.7, 600}, {1200, 600}, Subtitle{{900, 600}, {1200, 600}, "middle"}},
+        {"start over a time scale of 0", {900, 0}, {1200, 600}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubtitlesAttributes attributes;
+        attributes.subtitles = {subtitleAttributes("first", {0, 600}, {600, 600}),
+                                subtitleAttributes("middle", c.start, c.duration),
+                                subtitleAttributes("last", {2400, 600}, {600, 600})};
+
+        const testing::CapturedLog log(wren::LogLevel::error);
+        SubtitlesObject object;
+        object.update(attributes);
+
+        std::vector<Subtitle> expected{first};
+        if (c.kept) expected.push_back(*c.kept);
+        expected.push_back(last);
+        EXPECT_EQ(object.subtitles.subtitles, expected);
+        EXPECT_EQ(log.errors().size(), c.kept ? 0u : 1u);
+        EXPECT_EQ(log.containsError("update(from:)"), !c.kept);
+    }
 }
 
 } // namespace
