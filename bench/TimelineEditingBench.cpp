@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -74,14 +76,28 @@ std::shared_ptr<CorvaneDocument> recordingDocument(const QTemporaryDir& folder)
     return loaded;
 }
 
+// Runs the event loop until `done`, asleep in between, so that the wait takes no processor from
+// the frame being drawn.
 void waitFor(const bool& done, const char* what)
 {
-    QElapsedTimer since;
-    since.start();
-    while (!done) {
-        if (since.elapsed() > 60000) throw std::runtime_error(what);
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 2);
-    }
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done) loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    bool expired = false;
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+        expired = true;
+        loop.quit();
+    });
+    if (done) return;
+    poll.start(1);
+    limit.start(60000);
+    loop.exec();
+    if (expired && !done) throw std::runtime_error(what);
 }
 
 // The mouse as the window system reports it, so that the application's button state and hover
