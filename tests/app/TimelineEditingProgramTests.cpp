@@ -51,16 +51,22 @@ protected:
 
     // A right click at a place of the row, then the item `index` (from 1) of its menu, with keys:
     // menus are no part of the accessible tree.
-    void chooseFromRowMenu(const QRect& row, double seconds, int index)
+    ::testing::AssertionResult chooseFromRowMenu(const QRect& row, double seconds, int index)
     {
         user.movePointer(xAt(row, seconds), row.center().y());
-        QThread::msleep(100);
+        const QImage before = settledScreen();
         user.pressButton(3);
         user.releaseButton(3);
         user.sync();
-        QThread::msleep(400);
+        return chooseFromOpenedMenu(before, index);
+    }
+    // Once a menu has opened over `before`, its item `index` (from 1), with keys.
+    ::testing::AssertionResult chooseFromOpenedMenu(const QImage& before, int index)
+    {
+        if (!openedPopup(before)) return ::testing::AssertionFailure() << "no menu opened";
         for (int step = 0; step < index; ++step) chord({}, XK_Down);
         chord({}, XK_Return);
+        return ::testing::AssertionSuccess();
     }
     // The segment of this name on the row, once its description is `description` when given.
     std::optional<QRect> segmentPlace(const QString& row, const QString& name, const QString& description = {})
@@ -116,9 +122,9 @@ protected:
         }
         return last;
     }
-    // Where a popover opened: what changed on the screen since `before`. Popovers, as menus, are
-    // no part of the accessible tree.
-    std::optional<QRect> openedPopover(const QImage& before)
+    // Where a menu or a popover opened: what changed on the screen since `before`. Neither is part
+    // of the accessible tree.
+    std::optional<QRect> openedPopup(const QImage& before)
     {
         for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
             const QImage now = windows.screenshot();
@@ -127,8 +133,8 @@ protected:
             for (int y = 0; y < now.height(); ++y)
                 for (int x = 0; x < now.width(); ++x)
                     if (now.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-            // A popover is larger than a button's hover.
-            if (changed.width() > 100 && changed.height() > 40) return changed;
+            // Larger than a button's hover.
+            if (changed.width() > 60 && changed.height() > 20) return changed;
         }
         return std::nullopt;
     }
@@ -142,7 +148,7 @@ protected:
         const QImage before = settledScreen();
         user.click(gear->center().x(), gear->center().y());
         restPointer();
-        popover = openedPopover(before);
+        popover = openedPopup(before);
         if (!popover) return ::testing::AssertionFailure() << "no popover opened";
         const QRect part = popover->united(*tracks);
         return becomesGolden(name, [this, part] { return windows.screenshot().copy(part); });
@@ -160,7 +166,7 @@ TEST_F(TimelineEditingProgramTest, AZoomAddedFromTheRowMenuIsCentredWhereClicked
     const auto row = rowPlace("Video effects");
     ASSERT_TRUE(row);
 
-    chooseFromRowMenu(*row, 5, 1);
+    ASSERT_TRUE(chooseFromRowMenu(*row, 5, 1)) << errors(process);
     const auto zoom = segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s");
     ASSERT_TRUE(zoom) << segmentDescription("Video effects", "zoom").value_or("no segment").toStdString();
     EXPECT_EQ(zoom->left(), xAt(*row, 4));
@@ -203,7 +209,7 @@ TEST_F(TimelineEditingProgramTest, TheFocusAndFollowMouseGearsOpenTheirSettingsB
     };
     for (const Kind& kind : {Kind{"focus", 4, 3}, Kind{"followmouse", 3, 9}}) {
         SCOPED_TRACE(kind.name);
-        chooseFromRowMenu(*row, kind.second, kind.item);
+        ASSERT_TRUE(chooseFromRowMenu(*row, kind.second, kind.item)) << errors(process);
         ASSERT_TRUE(segmentPlace("Video effects", kind.name)) << errors(process);
         std::optional<QRect> popover;
         EXPECT_TRUE(gearOpensPopover(kind.name, std::string("timeline-") + kind.name + "-settings", popover));
@@ -218,7 +224,7 @@ TEST_F(TimelineEditingProgramTest, TheCameraRowAddsAnAppearance)
     ASSERT_TRUE(application);
     const auto row = rowPlace("Audio/Video comments");
     ASSERT_TRUE(row) << "the camera row shows by default";
-    chooseFromRowMenu(*row, 3, 1);
+    ASSERT_TRUE(chooseFromRowMenu(*row, 3, 1)) << errors(process);
     EXPECT_TRUE(segmentPlace("Audio/Video comments", "appear", "From 2.50 s for 1.00 s"));
     EXPECT_EQ(savedCameraEffects({"appear 2.50+1.00"}), std::vector<std::string>{"appear 2.50+1.00"}) << errors(process);
     EXPECT_EQ(savedMovieEffects({}), std::vector<std::string>{}) << "the main video's effects untouched";
@@ -233,7 +239,7 @@ TEST_F(TimelineEditingProgramTest, ASubtitleTypedInItsPopoverIsStoredAndShownOnI
     ASSERT_TRUE(application);
     const auto row = rowPlace("Subtitles");
     ASSERT_TRUE(row) << "the subtitles row shows while the document has subtitles";
-    chooseFromRowMenu(*row, 3, 1);
+    ASSERT_TRUE(chooseFromRowMenu(*row, 3, 1)) << errors(process);
     ASSERT_TRUE(segmentPlace("Subtitles", "<Text>", "From 2.75 s for 0.50 s")) << errors(process);
 
     std::optional<QRect> popover;
@@ -266,11 +272,10 @@ TEST_F(TimelineEditingProgramTest, AnAnnotationsSegmentDraggedOnTheRowMovesItsSt
     const auto shape = placeOf({"Shape", "button menu", "main"});
     ASSERT_TRUE(shape) << errors(process);
     // The rectangle, second in the menu of the button's arrow.
+    user.movePointer(shape->right() - 4, shape->center().y());
+    const QImage before = settledScreen();
     user.click(shape->right() - 4, shape->center().y());
-    QThread::msleep(400);
-    chord({}, XK_Down);
-    chord({}, XK_Down);
-    chord({}, XK_Return);
+    ASSERT_TRUE(chooseFromOpenedMenu(before, 2)) << errors(process);
     const auto segment = segmentPlace("Annotations", "Segment", "From 0.00 s for 1.00 s");
     ASSERT_TRUE(segment) << "the annotations row shows the new annotation; " << errors(process);
 
@@ -293,7 +298,7 @@ TEST_F(TimelineEditingProgramTest, AMovesRectangleDraggedOnThePreviewCarriesItsP
     ASSERT_TRUE(application);
     const auto row = rowPlace("Video effects");
     ASSERT_TRUE(row);
-    chooseFromRowMenu(*row, 6, 2);
+    ASSERT_TRUE(chooseFromRowMenu(*row, 6, 2)) << errors(process);
     const auto move = segmentPlace("Video effects", "move", "From 5.00 s for 2.00 s");
     ASSERT_TRUE(move) << errors(process);
     user.click(move->center().x(), move->center().y());
