@@ -2,12 +2,8 @@
 // playing and pausing with Space, the frame under the hovering pointer, the trim of the begin
 // marker with its undo, its save and its return after a restart; goldens of the timeline and the
 // player while paused after playing and while trimmed.
-#include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/settings/SettingsObject.h"
-#include "tests/app/DrivenProgramTest.h"
-#include "tests/support/GoldenImage.h"
-#include "tests/support/PulseAudioServer.h"
-#include "tests/support/SanitizerScaled.h"
+#include "tests/app/TimelineProgramFixture.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -31,13 +27,6 @@ namespace {
 using testing::AccessibleState;
 using testing::sanitizerScaled;
 using namespace std::chrono_literals;
-
-// The rows' scale, and the recording: twelve seconds of FFmpeg's test pattern (its counter shows
-// the whole seconds) at 1280 x 720 and 30 frames a second, with a tone, as a screen recording comes.
-constexpr int pointsPerSecond = 80;
-constexpr int recordedSeconds = 12;
-// The stored movie times' scale.
-constexpr qint64 timescale = 600;
 
 // The seconds at which the recording's frames are decoded for comparison with what the player shows.
 constexpr int referenceSeconds[] = {0, 2, 3, 5, 6, 7, 9};
@@ -65,21 +54,15 @@ int middle(const QRect& place) { return place.left() + place.width() / 2; }
 // A small copy, so that comparisons look at the picture rather than at scaling and coding noise.
 QImage thumbnail(const QImage& picture) { return picture.scaled(128, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
 
-class TimelineProgramTest : public testing::DrivenProgramTest {
+class TimelineProgramTest : public testing::TimelineProgramFixture {
 protected:
     static void SetUpTestSuite()
     {
-        recordingFolder = new QTemporaryDir;
-        const std::string movie = recordingFolder->filePath("recording.mov").toStdString();
-        const std::string seconds = std::to_string(recordedSeconds);
-        const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=1280x720:rate=30:duration=" + seconds +
-                                    " -f lavfi -i sine=frequency=440:duration=" + seconds +
-                                    " -c:v libx264 -pix_fmt yuv420p -c:a aac -shortest '" + movie + "'";
-        recordingMade = std::system(command.c_str()) == 0;
+        TimelineProgramFixture::SetUpTestSuite();
         references = new std::map<int, QImage>;
         for (const int second : referenceSeconds) {
             const QString frame = recordingFolder->filePath(QStringLiteral("frame-%1.png").arg(second));
-            const std::string decode = "ffmpeg -v error -y -ss " + std::to_string(second) + " -i '" + movie +
+            const std::string decode = "ffmpeg -v error -y -ss " + std::to_string(second) + " -i '" + recordingPath() +
                                        "' -frames:v 1 -update 1 '" + frame.toStdString() + "'";
             if (std::system(decode.c_str()) == 0) (*references)[second] = thumbnail(QImage(frame));
         }
@@ -88,28 +71,13 @@ protected:
     {
         delete references;
         references = nullptr;
-        delete recordingFolder;
-        recordingFolder = nullptr;
+        TimelineProgramFixture::TearDownTestSuite();
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(recordingMade) << "ffmpeg made the recording";
         ASSERT_EQ(references->size(), std::size(referenceSeconds)) << "ffmpeg decoded the reference frames";
-        ASSERT_TRUE(sound.ready()) << sound.log().toStdString();
-        DrivenProgramTest::SetUp();
-        if (HasFatalFailure()) return;
-        package = writeOnlyMovieDocument(recordingFolder->filePath("recording.mov"));
-        if (HasFailure()) return;
-    }
-
-    // The program with its timeline open on the recording, the player ready.
-    QProcess& launchOnRecording()
-    {
-        QProcess& process = launch();
-        EXPECT_TRUE(control({"Play"})) << errors(process);
-        EXPECT_TRUE(rowsPlace()) << errors(process);
-        return process;
+        TimelineProgramFixture::SetUp();
     }
 
     // What the player shows.
@@ -167,39 +135,6 @@ protected:
         }
         return rows;
     }
-    // Where the rows lie: their left edge is the movie's start.
-    std::optional<QRect> rowsPlace()
-    {
-        return placeOf({"Video effects track"});
-    }
-    // The part of the window that the movie plays in: the player, its button and the timeline.
-    QImage playerAndTimeline()
-    {
-        const auto movie = placeOf({"Movie"});
-        // The pane; the toolbar's button that shows it has its name too.
-        const auto tracks = placeOf({"Movie Tracks", "filler"});
-        if (!movie || !tracks) return {};
-        return windows.screenshot().copy(movie->united(*tracks));
-    }
-    // Whether the player and the timeline come to look as their golden: a seek's frame may come
-    // after the screen has held still for a moment.
-    ::testing::AssertionResult becomesGolden(const std::string& name)
-    {
-        ::testing::AssertionResult matched = ::testing::AssertionFailure();
-        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(250))
-            if ((matched = matchesGolden(playerAndTimeline(), name))) break;
-        keepScreenshot(QString::fromStdString(name));
-        return matched;
-    }
-    // The pointer away from the timeline and the player, while paused: beside the play button,
-    // where it shows nothing.
-    void restPointer()
-    {
-        const auto button = placeOf({"Play", "check box"});
-        const auto movie = placeOf({"Movie"});
-        if (button && movie) user.movePointer(movie->center().x(), button->center().y());
-    }
-
     // The begin marker's left edge once it is at `expected`, else the last one seen.
     std::optional<int> beginMarkerLeft(int expected)
     {
@@ -226,23 +161,10 @@ protected:
     // The start time stored in the package once it is `expected`, else the last one read.
     std::optional<qint64> savedStartTime(qint64 expected)
     {
-        std::optional<qint64> stored;
-        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200)) {
-            forEachSavedDocument([&](CorvaneDocument& document) {
-                SettingsObject look;
-                look.update(document.snapshotSettings());
-                stored = look.startTime();
-            });
-            if (stored == expected) break;
-        }
-        return stored;
+        return savedUntil<qint64>([](SettingsObject& look) { return look.startTime(); }, expected);
     }
 
-    static inline QTemporaryDir* recordingFolder = nullptr;
-    static inline bool recordingMade = false;
     static inline std::map<int, QImage>* references = nullptr;
-    testing::PulseAudioServer sound;
-    std::filesystem::path package;
 };
 
 // The rows are the movie's length at 80 points a second. Space, through the editor's keys, plays:

@@ -1,0 +1,345 @@
+// The timeline's rows of segments in the built program, edited as a user edits them: effects,
+// camera effects and subtitles added from the rows' context menus, a segment's edge dragged and
+// undone, a move's rectangle dragged on the preview, a subtitle typed in its popover, an
+// annotation's segment moved; each checked in the saved package. Goldens of a selected zoom on
+// the rows and the preview, and of the focus, follow-mouse and subtitle popovers.
+#include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SubtitlesObject.h"
+#include "tests/app/OverlayHandles.h"
+#include "tests/app/TimelineProgramFixture.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using testing::sanitizerScaled;
+using namespace std::chrono_literals;
+
+// A stored segment as "<name> <start>+<duration>", in seconds.
+std::string segmentText(const QString& name, RationalTime start, RationalTime duration)
+{
+    return QStringLiteral("%1 %2+%3")
+        .arg(name, QString::number(start.seconds(), 'f', 2), QString::number(duration.seconds(), 'f', 2))
+        .toStdString();
+}
+
+std::vector<std::string> effectTexts(const EffectSettingsList& effects)
+{
+    std::vector<std::string> texts;
+    for (const auto& effect : effects)
+        if (effect) texts.push_back(segmentText(effect->effectName, effect->startTime, effect->duration));
+    return texts;
+}
+
+class TimelineEditingProgramTest : public testing::TimelineProgramFixture {
+protected:
+    // The place of a row by its header's name.
+    std::optional<QRect> rowPlace(const QString& row) { return placeOf({row + " track"}); }
+    // The x of a time on the rows.
+    int xAt(const QRect& row, double seconds) const { return row.left() + int(std::lround(seconds * pointsPerSecond)); }
+
+    // A right click at a place of the row, then the item `index` (from 1) of its menu, with keys:
+    // menus are no part of the accessible tree.
+    ::testing::AssertionResult chooseFromRowMenu(const QRect& row, double seconds, int index)
+    {
+        user.movePointer(xAt(row, seconds), row.center().y());
+        const QImage before = settledScreen();
+        user.pressButton(3);
+        user.releaseButton(3);
+        user.sync();
+        return chooseFromOpenedMenu(before, index);
+    }
+    // Once a menu has opened over `before`, its item `index` (from 1), with keys.
+    ::testing::AssertionResult chooseFromOpenedMenu(const QImage& before, int index)
+    {
+        if (!openedPopup(before)) return ::testing::AssertionFailure() << "no menu opened";
+        for (int step = 0; step < index; ++step) chord({}, XK_Down);
+        chord({}, XK_Return);
+        return ::testing::AssertionSuccess();
+    }
+    // The segment of this name on the row, once its description is `description` when given.
+    std::optional<QRect> segmentPlace(const QString& row, const QString& name, const QString& description = {})
+    {
+        for (const QDeadlineTimer deadline(sanitizerScaled(15s).count()); !deadline.hasExpired(); QThread::msleep(100)) {
+            const auto node = tree->find(*application, {name, "", row + " track"});
+            if (!node) continue;
+            if (!description.isEmpty() && tree->description(*node) != description) continue;
+            if (const auto extents = tree->extents(*node); extents && !extents->isEmpty()) return *extents;
+        }
+        return std::nullopt;
+    }
+    std::optional<QString> segmentDescription(const QString& row, const QString& name)
+    {
+        const auto node = tree->find(*application, {name, "", row + " track"});
+        return node ? tree->description(*node) : std::nullopt;
+    }
+    // The movie's effects in the package once they are `expected`, else the last ones read.
+    std::vector<std::string> savedMovieEffects(const std::vector<std::string>& expected)
+    {
+        return savedUntil<std::vector<std::string>>(
+                   [](SettingsObject& look) { return effectTexts(look.movieEffects()); }, expected)
+            .value_or(std::vector<std::string>{"(no package)"});
+    }
+    std::vector<std::string> savedCameraEffects(const std::vector<std::string>& expected)
+    {
+        return savedUntil<std::vector<std::string>>(
+                   [](SettingsObject& look) { return effectTexts(look.videoCommentEffetcs()); }, expected)
+            .value_or(std::vector<std::string>{"(no package)"});
+    }
+    // Drags with the left button in small steps, as a hand does.
+    void drag(QPoint from, QPoint to, int steps = 10) { user.drag(from.x(), from.y(), to.x(), to.y(), steps); }
+
+    // The handles the overlay shows, on the screen.
+    std::vector<QPointF> shownHandles()
+    {
+        const auto place = placeOf({"Movie"});
+        if (!place) return {};
+        std::vector<QPointF> found = testing::handleCentres(windows.screenshot().copy(*place));
+        for (QPointF& point : found) point += place->topLeft();
+        return found;
+    }
+
+    // The screen once it has held still.
+    QImage settledScreen()
+    {
+        QImage last = windows.screenshot();
+        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired();) {
+            QThread::msleep(200);
+            QImage now = windows.screenshot();
+            if (now == last) break;
+            last = std::move(now);
+        }
+        return last;
+    }
+    // Where a menu or a popover opened: what changed on the screen since `before`. Neither is part
+    // of the accessible tree.
+    std::optional<QRect> openedPopup(const QImage& before)
+    {
+        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
+            const QImage now = windows.screenshot();
+            if (now.size() != before.size()) return std::nullopt;
+            QRect changed;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    if (now.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+            // Larger than a button's hover.
+            if (changed.width() > 60 && changed.height() > 20) return changed;
+        }
+        return std::nullopt;
+    }
+    // The popover of the gear of a segment, with the rows it came from, as the golden `name`.
+    ::testing::AssertionResult gearOpensPopover(const QString& segment, const std::string& name, std::optional<QRect>& popover)
+    {
+        const auto gear = placeOf({"Segment settings", "push button", segment});
+        const auto tracks = placeOf({"Movie Tracks", "filler"});
+        if (!gear || !tracks) return ::testing::AssertionFailure() << "no gear on " << segment.toStdString();
+        restPointer();
+        const QImage before = settledScreen();
+        user.click(gear->center().x(), gear->center().y());
+        restPointer();
+        popover = openedPopup(before);
+        if (!popover) return ::testing::AssertionFailure() << "no popover opened";
+        const QRect part = popover->united(*tracks);
+        return becomesGolden(name, [this, part] { return windows.screenshot().copy(part); });
+    }
+};
+
+// "zoom" chosen from the menu of a right click on the effects row adds one zoom of 2 s centred
+// where clicked. Its right edge dragged over several steps lengthens it by 1 s as one undo step:
+// one Undo gives the 2 s back, a second one the row without it. A selected zoom shows its
+// rectangle on the preview, as the golden shows.
+TEST_F(TimelineEditingProgramTest, AZoomAddedFromTheRowMenuIsCentredWhereClickedAndItsResizeIsOneUndoStep)
+{
+    QProcess& process = launchOnRecording();
+    ASSERT_TRUE(application);
+    const auto row = rowPlace("Video effects");
+    ASSERT_TRUE(row);
+
+    ASSERT_TRUE(chooseFromRowMenu(*row, 5, 1)) << errors(process);
+    const auto zoom = segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s");
+    ASSERT_TRUE(zoom) << segmentDescription("Video effects", "zoom").value_or("no segment").toStdString();
+    EXPECT_EQ(zoom->left(), xAt(*row, 4));
+    EXPECT_EQ(savedMovieEffects({"zoom 4.00+2.00"}), std::vector<std::string>{"zoom 4.00+2.00"}) << errors(process);
+
+    // Pressed 4 points inside the right edge; 80 points on in ten steps, each written.
+    const int edge = zoom->left() + zoom->width() - 4;
+    drag({edge, zoom->center().y()}, {edge + pointsPerSecond, zoom->center().y()});
+    EXPECT_TRUE(segmentPlace("Video effects", "zoom", "From 4.00 s for 3.00 s, selected"));
+    EXPECT_EQ(savedMovieEffects({"zoom 4.00+3.00"}), std::vector<std::string>{"zoom 4.00+3.00"});
+
+    chord({XK_Control_L}, XK_z);
+    EXPECT_TRUE(segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s"));
+    EXPECT_EQ(savedMovieEffects({"zoom 4.00+2.00"}), std::vector<std::string>{"zoom 4.00+2.00"}) << "one Undo, the whole drag";
+    chord({XK_Control_L}, XK_z);
+    EXPECT_EQ(savedMovieEffects({}), std::vector<std::string>{}) << "a second Undo, the adding";
+    chord({XK_Control_L, XK_Shift_L}, XK_z);
+    const auto back = segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s");
+    ASSERT_TRUE(back);
+
+    // Selected with a click, it shows its rectangle on the preview.
+    user.click(back->center().x(), back->center().y());
+    ASSERT_TRUE(segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s, selected"));
+    restPointer();
+    EXPECT_TRUE(becomesGolden("timeline-zoom-selected"));
+}
+
+// A focus's and a follow-mouse's gear open their settings in a popover beside the segment, as
+// the goldens show; Escape closes each.
+TEST_F(TimelineEditingProgramTest, TheFocusAndFollowMouseGearsOpenTheirSettingsBesideTheSegment)
+{
+    QProcess& process = launchOnRecording();
+    ASSERT_TRUE(application);
+    const auto row = rowPlace("Video effects");
+    ASSERT_TRUE(row);
+    struct Kind {
+        const char* name;
+        int item;
+        int second;
+    };
+    for (const Kind& kind : {Kind{"focus", 4, 3}, Kind{"followmouse", 3, 9}}) {
+        SCOPED_TRACE(kind.name);
+        ASSERT_TRUE(chooseFromRowMenu(*row, kind.second, kind.item)) << errors(process);
+        ASSERT_TRUE(segmentPlace("Video effects", kind.name)) << errors(process);
+        std::optional<QRect> popover;
+        EXPECT_TRUE(gearOpensPopover(kind.name, std::string("timeline-") + kind.name + "-settings", popover));
+        chord({}, XK_Escape);
+    }
+}
+
+// The camera row's "appear" adds a camera effect of 1 s centred where clicked.
+TEST_F(TimelineEditingProgramTest, TheCameraRowAddsAnAppearance)
+{
+    QProcess& process = launchOnRecording();
+    ASSERT_TRUE(application);
+    const auto row = rowPlace("Audio/Video comments");
+    ASSERT_TRUE(row) << "the camera row shows by default";
+    ASSERT_TRUE(chooseFromRowMenu(*row, 3, 1)) << errors(process);
+    EXPECT_TRUE(segmentPlace("Audio/Video comments", "appear", "From 2.50 s for 1.00 s"));
+    EXPECT_EQ(savedCameraEffects({"appear 2.50+1.00"}), std::vector<std::string>{"appear 2.50+1.00"}) << errors(process);
+    EXPECT_EQ(savedMovieEffects({}), std::vector<std::string>{}) << "the main video's effects untouched";
+}
+
+// "Add subtitle…" adds a half-second "<Text>"; its gear opens the editor, where typed text is
+// kept when the popover closes: the package stores it, and the segment shows it.
+TEST_F(TimelineEditingProgramTest, ASubtitleTypedInItsPopoverIsStoredAndShownOnItsSegment)
+{
+    changeDocumentSettings([](SettingsObject& look) { look.setHasSubstitles(true); });
+    QProcess& process = launchOnRecording();
+    ASSERT_TRUE(application);
+    const auto row = rowPlace("Subtitles");
+    ASSERT_TRUE(row) << "the subtitles row shows while the document has subtitles";
+    ASSERT_TRUE(chooseFromRowMenu(*row, 3, 1)) << errors(process);
+    ASSERT_TRUE(segmentPlace("Subtitles", "<Text>", "From 2.75 s for 0.50 s")) << errors(process);
+
+    std::optional<QRect> popover;
+    EXPECT_TRUE(gearOpensPopover("<Text>", "timeline-subtitle-settings", popover));
+    ASSERT_TRUE(popover);
+    // The editor fills the popover.
+    user.click(popover->center().x(), popover->center().y());
+    chord({XK_Control_L}, XK_a);
+    for (const char* c = "hello there"; *c; ++c) chord({}, std::uint32_t(*c));
+    chord({}, XK_Escape);
+
+    EXPECT_TRUE(segmentPlace("Subtitles", "hello there", "From 2.75 s for 0.50 s")) << errors(process);
+    const auto subtitles = [](SettingsObject& look) {
+        std::vector<std::string> texts;
+        if (look.subtitles())
+            for (const Subtitle& subtitle : look.subtitles()->subtitles.subtitles)
+                texts.push_back(segmentText(subtitle.text, subtitle.startTime, subtitle.duration));
+        return texts;
+    };
+    const std::vector<std::string> expected{"hello there 2.75+0.50"};
+    EXPECT_EQ(savedUntil<std::vector<std::string>>(subtitles, expected), expected) << errors(process);
+}
+
+// A rectangle annotation made with the toolbar's shape menu shows its second on the annotations
+// row; its segment dragged 2 s on moves the annotation's start there.
+TEST_F(TimelineEditingProgramTest, AnAnnotationsSegmentDraggedOnTheRowMovesItsStart)
+{
+    QProcess& process = launchOnRecording();
+    ASSERT_TRUE(application);
+    const auto shape = placeOf({"Shape", "button menu", "main"});
+    ASSERT_TRUE(shape) << errors(process);
+    // The rectangle, second in the menu of the button's arrow.
+    user.movePointer(shape->right() - 4, shape->center().y());
+    const QImage before = settledScreen();
+    user.click(shape->right() - 4, shape->center().y());
+    ASSERT_TRUE(chooseFromOpenedMenu(before, 2)) << errors(process);
+    const auto segment = segmentPlace("Annotations", "Segment", "From 0.00 s for 1.00 s");
+    ASSERT_TRUE(segment) << "the annotations row shows the new annotation; " << errors(process);
+
+    drag(segment->center(), segment->center() + QPoint(2 * pointsPerSecond, 0));
+    EXPECT_TRUE(segmentPlace("Annotations", "Segment", "From 2.00 s for 1.00 s"));
+    const auto starts = [](SettingsObject& look) {
+        std::vector<double> seconds;
+        for (const auto& annotation : look.annotations())
+            if (annotation) seconds.push_back(annotation->startTime.seconds());
+        return seconds;
+    };
+    EXPECT_EQ(savedUntil<std::vector<double>>(starts, {2.0}), std::vector<double>{2.0}) << errors(process);
+}
+
+// A selected move shows its rectangle on the preview; the rectangle dragged there carries the
+// move's path: the stored first point follows the rectangle's centre, the second stays.
+TEST_F(TimelineEditingProgramTest, AMovesRectangleDraggedOnThePreviewCarriesItsPath)
+{
+    QProcess& process = launchOnRecording();
+    ASSERT_TRUE(application);
+    const auto row = rowPlace("Video effects");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(chooseFromRowMenu(*row, 6, 2)) << errors(process);
+    const auto move = segmentPlace("Video effects", "move", "From 5.00 s for 2.00 s");
+    ASSERT_TRUE(move) << errors(process);
+    user.click(move->center().x(), move->center().y());
+    restPointer();
+
+    // The new move's rectangle is the middle half of the video, y up: its handles tell where the
+    // video lies on the screen.
+    std::vector<QPointF> handles;
+    for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150))
+        if ((handles = shownHandles()).size() >= 8) break;
+    keepScreenshot("timeline-move-selected");
+    ASSERT_GE(handles.size(), 8u) << "the rectangle's handles, and the path's";
+    const QRectF frame = testing::boundsOf(handles);
+    const QRectF video(frame.left() - frame.width() / 2, frame.top() - frame.height() / 2, 2 * frame.width(),
+                       2 * frame.height());
+    const auto at = [&](double x, double y) {
+        return QPointF(video.left() + x * video.width(), video.bottom() - y * video.height()).toPoint();
+    };
+
+    // Grabbed inside, away from the path's line, and dragged a tenth right and a tenth down.
+    drag(at(0.65, 0.35), at(0.75, 0.25));
+    const auto stored = [](SettingsObject& look) {
+        std::vector<double> numbers;
+        for (const auto& effect : look.movieEffects()) {
+            if (!effect || effect->effectName != "move" || effect->rectValues.empty()) continue;
+            const QRectF& rect = effect->rectValues.front();
+            numbers = {rect.x(), rect.y(), rect.width(), rect.height()};
+            for (const QPointF& point : effect->pointValues) numbers.insert(numbers.end(), {point.x(), point.y()});
+        }
+        return numbers;
+    };
+    const std::vector<double> expected{0.35, 0.15, 0.5, 0.5, 0.6, 0.4, 0.5, 0.5};
+    const auto near = [&](const std::vector<double>& numbers) {
+        if (numbers.size() != expected.size()) return false;
+        for (std::size_t index = 0; index < numbers.size(); ++index)
+            if (std::abs(numbers[index] - expected[index]) > 3 / video.width()) return false;
+        return true;
+    };
+    const std::vector<double> numbers = savedWhen<std::vector<double>>(stored, near).value_or(std::vector<double>{});
+    EXPECT_TRUE(near(numbers)) << ::testing::PrintToString(numbers) << errors(process);
+}
+
+} // namespace
+} // namespace corvane
