@@ -124,6 +124,9 @@ WFPopover* MovieTrackSegmentView::showSettingsPopover(QWidget* settingsView, QWi
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(settingsView);
     popover->showRelativeTo(sender.rect(), sender, Qt::RightEdge);
+    // The keys go to the settings at once: a subtitle's text can be typed straight away.
+    popover->activateWindow();
+    settingsView->setFocus(Qt::PopupFocusReason);
     return popover;
 }
 
@@ -144,9 +147,12 @@ void MovieTrackSegmentView::paintEvent(QPaintEvent*)
                          painter.fontMetrics().elidedText(title_, Qt::ElideRight, int(titleBox.width())));
     }
     if (isSelected_) {
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        // The accent colour, lined with white so that it shows on every row's colour.
         painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
     }
 }
 

@@ -245,8 +245,7 @@ TEST_F(TimelineEditingProgramTest, ASubtitleTypedInItsPopoverIsStoredAndShownOnI
     std::optional<QRect> popover;
     EXPECT_TRUE(gearOpensPopover("<Text>", "timeline-subtitle-settings", popover));
     ASSERT_TRUE(popover);
-    // The editor fills the popover.
-    user.click(popover->center().x(), popover->center().y());
+    // The editor has the keys as soon as the popover opens.
     chord({XK_Control_L}, XK_a);
     for (const char* c = "hello there"; *c; ++c) chord({}, std::uint32_t(*c));
     chord({}, XK_Escape);
