@@ -15,6 +15,7 @@
 #include "Corvane/timeline/WFAVPlayer.h"
 #include "bench/BenchStatistics.h"
 #include "bench/MovieExportInputs.h"
+#include "bench/RecordingEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,21 +32,9 @@
 namespace {
 
 using corvane::bench::median;
+using corvane::bench::recordingPackage;
 
 using namespace corvane;
-
-std::filesystem::path recordingPackage(const QTemporaryDir& folder, const char* name)
-{
-    auto document = std::make_shared<CorvaneDocument>();
-    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    const std::filesystem::path url = folder.filePath(name).toStdString();
-    document->setDocumentUrl(url);
-    document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
-    if (!document->setContent(bench::movie_export::inputs().content())) throw std::runtime_error("no recording");
-    if (!document->save(url)) throw std::runtime_error("cannot write the package");
-    CorvaneDocument::waitForSaves();
-    return url;
-}
 
 double milliseconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
 
@@ -103,16 +92,4 @@ BENCHMARK(BM_OpenRecordingToFirstFrame)->UseManualTime()->Iterations(11)->Unit(b
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The player's sound is not what is measured; no sound server is needed.
-    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
-    QApplication app(argc, argv);
-    corvane::bench::movie_export::inputs();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runEditorBenchmarks(argc, argv); }

@@ -16,6 +16,7 @@
 #include "Corvane/timeline/WFAVPlayer.h"
 #include "bench/BenchStatistics.h"
 #include "bench/MovieExportInputs.h"
+#include "bench/RecordingEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,20 +60,13 @@ struct Editor {
     }
 };
 
-// The recording's document, written to its package and read back as the editor opens it.
+// The recording's document, read from its package as the editor opens it.
 std::shared_ptr<CorvaneDocument> recordingDocument(const QTemporaryDir& folder)
 {
-    auto document = std::make_shared<CorvaneDocument>();
-    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    const std::filesystem::path url = folder.filePath("Recording.corvaneSnapshot").toStdString();
-    document->setDocumentUrl(url);
-    document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
-    if (!document->setContent(bench::movie_export::inputs().content())) throw std::runtime_error("no recording");
-    if (!document->save(url)) throw std::runtime_error("cannot write the package");
-    CorvaneDocument::waitForSaves();
     auto loaded = std::make_shared<CorvaneDocument>();
     loaded->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    if (!loaded->load(url)) throw std::runtime_error("the package does not load");
+    if (!loaded->load(bench::recordingPackage(folder, "Recording.corvaneSnapshot")))
+        throw std::runtime_error("the package does not load");
     return loaded;
 }
 
@@ -193,15 +187,4 @@ BENCHMARK(BM_PaintRowOf200Segments)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
-    QApplication app(argc, argv);
-    corvane::bench::movie_export::inputs();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runEditorBenchmarks(argc, argv); }

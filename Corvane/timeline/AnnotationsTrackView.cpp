@@ -102,8 +102,7 @@ void AnnotationsTrackView::informDelegateOfSelection(MovieTrackSegmentView& segm
 
 SegmentRules::Room AnnotationsTrackView::spaceAround(const MovieTrackSegmentView& segment) const
 {
-    const QRectF box(segment.geometry());
-    return {box.left(), width() - box.right()};
+    return roomToRowEnds(segment);
 }
 
 } // namespace corvane

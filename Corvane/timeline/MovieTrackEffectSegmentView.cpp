@@ -4,15 +4,12 @@
 #include "Corvane/timeline/FocusEffectSettingsView.h"
 #include "Corvane/timeline/FollowMouseEffectSettingsView.h"
 
-#include <QToolButton>
 
 namespace corvane {
 
 MovieTrackEffectSegmentView::MovieTrackEffectSegmentView(QWidget* parent) : MovieTrackSegmentView(parent)
 {
-    effectSettingsButton_ = makeSettingsButton();
-    connect(static_cast<QToolButton*>(effectSettingsButton_), &QToolButton::clicked, this,
-            [this] { showEffectSettings(*effectSettingsButton_); });
+    effectSettingsButton_ = makeSettingsButton([this](QWidget& button) { showEffectSettings(button); });
 }
 
 WFPopover* MovieTrackEffectSegmentView::showEffectSettings(QWidget& sender)

@@ -2,10 +2,10 @@
 
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/controls/Label.h"
+#include "Corvane/controls/TextShadow.h"
 #include "Corvane/timeline/MovieTrackView.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace corvane {
-
-namespace {
-
-QGraphicsDropShadowEffect* headerShadow()
-{
-    auto* shadow = new QGraphicsDropShadowEffect;
-    shadow->setColor(Qt::black);
-    shadow->setOffset(1, 1);
-    shadow->setBlurRadius(2);
-    return shadow;
-}
-
-} // namespace
 
 MovieTrackHeaderView::MovieTrackHeaderView(QWidget* parent) : ColoredView(parent)
 {
@@ -38,12 +25,12 @@ void MovieTrackHeaderView::setupViews()
     label_ = new Label;
     label_->setControlSize(ControlSize::small);
     label_->setStyleSheet(QStringLiteral("color: white"));
-    label_->setGraphicsEffect(headerShadow());
+    label_->setGraphicsEffect(makeTextShadow());
     optionsButton_ = new QToolButton;
     optionsButton_->setCheckable(true);
     optionsButton_->setAutoRaise(true);
     optionsButton_->setFixedSize(10, 11);
-    optionsButton_->setGraphicsEffect(headerShadow());
+    optionsButton_->setGraphicsEffect(makeTextShadow());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(5, 5, 5, 5);

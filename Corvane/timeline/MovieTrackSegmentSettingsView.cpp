@@ -2,15 +2,12 @@
 
 #include "Corvane/timeline/MovieTrackSegmentSettingsBaseView.h"
 
-#include <QToolButton>
 
 namespace corvane {
 
 MovieTrackSegmentSettingsView::MovieTrackSegmentSettingsView(QWidget* parent) : MovieTrackSegmentView(parent)
 {
-    settingsButton_ = makeSettingsButton();
-    connect(static_cast<QToolButton*>(settingsButton_), &QToolButton::clicked, this,
-            [this] { showSettings(*settingsButton_); });
+    settingsButton_ = makeSettingsButton([this](QWidget& button) { showSettings(button); });
 }
 
 WFPopover* MovieTrackSegmentSettingsView::showSettings(QWidget& sender)

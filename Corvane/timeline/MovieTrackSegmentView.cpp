@@ -99,9 +99,10 @@ void MovieTrackSegmentView::updateAccessibleText()
     setAccessibleDescription(description);
 }
 
-QWidget* MovieTrackSegmentView::makeSettingsButton()
+QWidget* MovieTrackSegmentView::makeSettingsButton(std::function<void(QWidget& button)> clicked)
 {
     auto* button = new TrackActionButton;
+    connect(button, &QToolButton::clicked, this, [button, clicked = std::move(clicked)] { clicked(*button); });
     button->setAutoRaise(true);
     button->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("gearshape"), QSizeF(15, 15), true))));
     button->setIconSize(QSize(15, 15));

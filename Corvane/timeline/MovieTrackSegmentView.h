@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QHBoxLayout;
@@ -73,8 +74,9 @@ public:
 
 protected:
     void setTitle(const QString& title);
-    // A settings button, hidden until a kind that has settings shows it.
-    QWidget* makeSettingsButton();
+    // A settings button, hidden until a kind that has settings shows it; a click hands it to
+    // `clicked`.
+    QWidget* makeSettingsButton(std::function<void(QWidget& button)> clicked);
     // Shows `settingsView` in a transient popover beside `sender`; a new one each time.
     static WFPopover* showSettingsPopover(QWidget* settingsView, QWidget& sender);
 

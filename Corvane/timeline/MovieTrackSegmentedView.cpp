@@ -1,29 +1,16 @@
 #include "Corvane/timeline/MovieTrackSegmentedView.h"
 
 #include "Corvane/controls/Label.h"
+#include "Corvane/controls/TextShadow.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 
 #include <QContextMenuEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
 
 namespace corvane {
-namespace {
-
-QGraphicsDropShadowEffect* placeholderShadow()
-{
-    auto* shadow = new QGraphicsDropShadowEffect;
-    shadow->setColor(Qt::black);
-    shadow->setOffset(1, 1);
-    shadow->setBlurRadius(2);
-    return shadow;
-}
-
-} // namespace
-
 MovieTrackSegmentedView::MovieTrackSegmentedView(QWidget* parent) : MovieTrackView(parent)
 {
     infosTextField_ = new Label(this);
@@ -31,7 +18,7 @@ MovieTrackSegmentedView::MovieTrackSegmentedView(QWidget* parent) : MovieTrackVi
     font.setPointSizeF(30 * 0.75); // 30 points of the platform's screen
     font.setPixelSize(30);
     infosTextField_->setFont(font);
-    infosTextField_->setGraphicsEffect(placeholderShadow());
+    infosTextField_->setGraphicsEffect(makeTextShadow());
     infosTextField_->setForegroundRole(QPalette::PlaceholderText);
     infosTextField_->setAttribute(Qt::WA_TransparentForMouseEvents);
     updateInfosVisibility();
@@ -209,6 +196,12 @@ SegmentRules::Room MovieTrackSegmentedView::spaceAround(const MovieTrackSegmentV
     for (const MovieTrackSegmentView* other : segments_)
         if (other->id != segment.id) others.push_back(QRectF(other->geometry()));
     return SegmentRules::spaceAround(QRectF(segment.geometry()), others);
+}
+
+SegmentRules::Room MovieTrackSegmentedView::roomToRowEnds(const MovieTrackSegmentView& segment) const
+{
+    const QRectF box(segment.geometry());
+    return {box.left(), width() - box.right()};
 }
 
 // ---------------------------------------------------------------- the mouse

@@ -79,6 +79,8 @@ public:
     // The room around a point; none when the point lies in a segment or `duration` does not fit.
     std::optional<SegmentRules::Room> canInsert(RationalTime duration, const QPointF& point) const;
     virtual SegmentRules::Room spaceAround(const MovieTrackSegmentView& segment) const;
+    // The room up to the row's start and end, for rows whose segments may overlap.
+    SegmentRules::Room roomToRowEnds(const MovieTrackSegmentView& segment) const;
     // The box of the values in the row; none when it cannot be computed.
     std::optional<QRectF> frame(const MovieTrackSegmentValues& values) const;
     // Points per second: the row's width over the item's duration; 0 while the duration is not

@@ -41,8 +41,7 @@ void SubtitlesTrackView::segmentsDidChange()
 
 SegmentRules::Room SubtitlesTrackView::spaceAround(const MovieTrackSegmentView& segment) const
 {
-    const QRectF box(segment.geometry());
-    return {box.left(), width() - box.right()};
+    return roomToRowEnds(segment);
 }
 
 std::unique_ptr<QMenu> SubtitlesTrackView::menuForEvent(const QPoint& point)
