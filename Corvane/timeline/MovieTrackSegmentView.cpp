@@ -56,7 +56,11 @@ MovieTrackSegmentView::MovieTrackSegmentView(QWidget* parent)
     updateAccessibleText();
 }
 
-MovieTrackSegmentView::~MovieTrackSegmentView() = default;
+MovieTrackSegmentView::~MovieTrackSegmentView()
+{
+    delegate_ = nullptr;
+    for (WFPopover* popover : findChildren<WFPopover*>()) popover->close();
+}
 
 void MovieTrackSegmentView::setSegmentValues(std::shared_ptr<MovieTrackSegmentValues> values)
 {
@@ -86,6 +90,8 @@ void MovieTrackSegmentView::setTitle(const QString& title)
 void MovieTrackSegmentView::detach()
 {
     delegate_ = nullptr;
+    // Its open settings close now, while it is whole: what they still hand in goes nowhere.
+    for (WFPopover* popover : findChildren<WFPopover*>()) popover->close();
     hide();
     deleteLater();
 }
