@@ -418,7 +418,7 @@ private:
     void applyPendingMoviePreview();
     // Forgets the change waiting and the frame under way: the next change is applied at once.
     void dropPendingMoviePreview();
-    // The player's frame duration, else 1/60 s; never more than 1/30 s, so that the wait stays unseen.
+    // One tick of the player's display: 16 ms.
     std::chrono::milliseconds moviePreviewFrameInterval() const;
     void stillPreviewDidRender(StillPreviewRendering::Result result);
     void clearPreview(std::string_view reason);

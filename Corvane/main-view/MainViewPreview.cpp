@@ -159,12 +159,9 @@ void MainViewController::dropPendingMoviePreview()
 
 std::chrono::milliseconds MainViewController::moviePreviewFrameInterval() const
 {
-    constexpr double longest = 1.0 / 30;
-    const std::optional<RationalTime> frame = moviePlayer_->frameDuration();
-    double seconds = frame && frame->isNumeric() && *frame > RationalTime::zero() ? frame->seconds() : 1.0 / 60;
-    seconds = std::min(seconds, longest);
-    // Rounded up: a frame never ends before it is shown.
-    return std::chrono::milliseconds(static_cast<std::int64_t>(std::ceil(seconds * 1000)));
+    // The player shows a frame every 1/60 s, whatever the movie's rate: rounded down, so that a
+    // pointer moving at that rate is never held back.
+    return std::chrono::milliseconds(16);
 }
 
 // ---------------------------------------------------------------- the movie in the player

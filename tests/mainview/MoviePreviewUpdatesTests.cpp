@@ -204,26 +204,15 @@ TEST_F(MoviePreviewUpdatesTest, CopyingAFrameAppliesTheWaitingChangeFirst)
     EXPECT_EQ(updates.size(), before + 1);
 }
 
-// A frame is the player's own, bounded so that the wait is never seen; without an item, 1/60 s.
-TEST_F(MoviePreviewUpdatesTest, AFrameLastsAsTheMoviesFrameRoundedUp)
+// A frame is the player's display tick, whatever the movie's rate.
+TEST_F(MoviePreviewUpdatesTest, AFrameLastsOneTickOfThePlayersDisplay)
 {
-    const struct {
-        std::optional<RationalTime> frameDuration;
-        int milliseconds;
-    } cases[] = {
-        {std::nullopt, 17},
-        {RationalTime(1, 60), 17},
-        {RationalTime(1, 120), 9},
-        {RationalTime(1, 30), 34},
-        {RationalTime(1, 1), 34},
-        {RationalTime(0, 1), 17},
-    };
     showMovie();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.milliseconds);
-        player.engine()->givenFrameDuration = c.frameDuration;
+    for (const std::optional<RationalTime> frameDuration : {std::optional<RationalTime>(), std::optional(RationalTime(1, 30)),
+                                                            std::optional(RationalTime(1, 120))}) {
+        player.engine()->givenFrameDuration = frameDuration;
         editor.settingsObject.setMovieCursorSize(editor.settingsObject.movieCursorSize() + 1);
-        EXPECT_EQ(editor.moviePreviewFrameTimer().interval(), c.milliseconds);
+        EXPECT_EQ(editor.moviePreviewFrameTimer().interval(), 16);
         endFrame();
     }
 }
