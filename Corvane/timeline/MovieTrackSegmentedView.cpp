@@ -271,10 +271,12 @@ void MovieTrackSegmentedView::mouseReleaseEvent(QMouseEvent* event)
 
 void MovieTrackSegmentedView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A double click changes nothing: its release is no click.
+    // A double click changes nothing: its release is no click, and it starts no drag. (Qt's own
+    // handling would take it for a press of the row, which a release then turns into a click.)
+    draggingOccurs_ = false;
     doubleClicked_ = true;
     drag_.reset();
-    MovieTrackView::mouseDoubleClickEvent(event);
+    event->setAccepted(event->button() == Qt::LeftButton && segment(event->position()));
 }
 
 std::unique_ptr<QMenu> MovieTrackSegmentedView::menuForEvent(const QPoint&) { return nullptr; }
