@@ -99,6 +99,8 @@ TEST(AnnotationsRow, ADragWritesTheAnnotationsTimesAndCountsEachStepThatChangesT
     EXPECT_EQ(b->startTime, RationalTime(2, 1));
     EXPECT_EQ(b->duration, RationalTime(10, 1));
     EXPECT_EQ(updates.count, 3);
+    row.segmentsDidChange();
+    EXPECT_EQ(updates.count, 3) << "no time changed";
 
     // While the timeline reloads the row, nothing is written.
     row.avoidInformChanges = true;

@@ -87,6 +87,30 @@ protected:
     AnnotationsTrackView& annotations = *tracks.annotationsTrackView();
 };
 
+TEST_F(TimelineRowsTest, ReloadingTheTracksWritesNothing)
+{
+    auto stored = std::make_shared<SubtitlesObject>(*settings.subtitles());
+    stored->subtitles.subtitles.push_back({RationalTime(3, 1), RationalTime(1, 2), QStringLiteral("There")});
+    settings.setSubtitles(stored);
+    settings.setMovieEffects({effectEntry("focus", 6, 2), effectEntry("zoom", 1, 2)});
+    std::vector<std::unique_ptr<Writes>> writes;
+    for (auto signal : {&SettingsObject::movieEffectsChanged, &SettingsObject::videoCommentEffetcsChanged,
+                        &SettingsObject::subtitlesChanged, &SettingsObject::annotationsChanged,
+                        &SettingsObject::updateCountChanged})
+        writes.push_back(std::make_unique<Writes>(settings, signal));
+
+    tracks.reloadTracks();
+
+    for (const auto& written : writes) EXPECT_EQ(written->count, 0);
+    EXPECT_EQ(settings.subtitles(), stored);
+    ASSERT_EQ(subtitles.segments().size(), 2u);
+    EXPECT_EQ(subtitles.segments()[1]->title(), QStringLiteral("There"));
+    EXPECT_EQ(subtitles.segments()[1]->geometry(), QRect(240, 2, 40, 36));
+    ASSERT_EQ(effects.segments().size(), 2u);
+    EXPECT_EQ(effects.segments()[0]->title(), QStringLiteral("focus")) << "in the stored order";
+    EXPECT_EQ(annotations.segments().size(), 1u);
+}
+
 TEST_F(TimelineRowsTest, SelectingOnOneRowDeselectsTheOthersUnlessShiftIsHeld)
 {
     ASSERT_EQ(effects.width(), 960);
