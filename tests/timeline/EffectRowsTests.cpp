@@ -100,11 +100,14 @@ TEST(EffectRows, AKindIsAddedCentredOnItsPointLastInTheListOnlyWhereItFits)
         const char* what;
         const char* kind;
         double seconds;
+        double y;
     };
-    for (const Case& c : {Case{"inside a segment", "move", 2}, Case{"a gap of 1 s for a 2 s kind", "focus", 3.5},
-                          Case{"a kind the row does not offer", "appear", 11}}) {
+    for (const Case& c : {Case{"inside a segment", "move", 2, 25},
+                          Case{"inside a segment's time, above its box", "move", 2, 0},
+                          Case{"a gap of 1 s for a 2 s kind", "focus", 3.5, 25},
+                          Case{"a kind the row does not offer", "appear", 11, 25}}) {
         SCOPED_TRACE(c.what);
-        row.addEffect({QString::fromLatin1(c.kind), QPointF(fixture.at(c.seconds))});
+        row.addEffect({QString::fromLatin1(c.kind), QPointF(c.seconds * testing::pointsPerSecond, c.y)});
         EXPECT_EQ(writes.count, 1);
         EXPECT_EQ(row.segments().size(), 3u);
     }
@@ -242,6 +245,25 @@ TEST(EffectRows, AnEdgeDragWritesEachStepThatChangesTheSegmentAndKeepsItsOtherEn
     QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, fixture.at(1));
     EXPECT_EQ(writes.count, 3);
     EXPECT_EQ(fixture.settings.movieEffects()[0]->startTime, RationalTime(3, 1));
+}
+
+// A segment between whole points, from 1.23 s to 5.23 s (98.4 to 418.4): its edges are dragged
+// from where its times place it, not from the whole points its box is drawn on.
+TEST(EffectRows, AnEdgeDragOfASegmentBetweenWholePointsKeepsItsOtherEndExactly)
+{
+    EffectsRow fixture;
+    EffectsTrackView& row = fixture.row;
+    fixture.settings.setMovieEffects({effectEntry("zoom", 1.23, 4)});
+    row.reloadSegments();
+    const auto stored = [&] { return fixture.settings.movieEffects().at(0); };
+
+    dragRow(row, {103, 143}, 25);
+    EXPECT_EQ(stored()->startTime, RationalTime(1038, 600));
+    EXPECT_EQ(stored()->startTime + stored()->duration, RationalTime(3138, 600)) << "the end stays at 5.23 s";
+
+    dragRow(row, {415, 375}, 25);
+    EXPECT_EQ(stored()->startTime, RationalTime(1038, 600)) << "the start stays at 1.73 s";
+    EXPECT_EQ(stored()->duration, RationalTime(1800, 600));
 }
 
 } // namespace
