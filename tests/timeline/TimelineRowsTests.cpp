@@ -111,6 +111,18 @@ TEST_F(TimelineRowsTest, ReloadingTheTracksWritesNothing)
     EXPECT_EQ(annotations.segments().size(), 1u);
 }
 
+// The stored subtitles carry no language; the row writes them as "default" only with a change.
+TEST_F(TimelineRowsTest, ADragStepThatLeavesASubtitleWhereItWasWritesNothing)
+{
+    const auto stored = settings.subtitles();
+    Writes writes(settings, &SettingsObject::subtitlesChanged);
+    testing::dragRow(subtitles, {120, 120, 160}, 20);
+    EXPECT_EQ(writes.count, 1) << "only the step that moved it";
+    EXPECT_NE(settings.subtitles(), stored);
+    EXPECT_EQ(settings.subtitles()->subtitles.subtitles.at(0).startTime, RationalTime(900, 600));
+    EXPECT_EQ(settings.subtitles()->subtitles.language, QStringLiteral("default"));
+}
+
 TEST_F(TimelineRowsTest, SelectingOnOneRowDeselectsTheOthersUnlessShiftIsHeld)
 {
     ASSERT_EQ(effects.width(), 960);
