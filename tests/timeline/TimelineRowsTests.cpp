@@ -191,6 +191,10 @@ TEST_F(TimelineRowsTest, ASelectedZoomIsEditedOnTheOverlayAndAnAppearSegmentHand
     clickRow(effects, at(effects, 2));
     EXPECT_TRUE(std::dynamic_pointer_cast<ZoomEffectParametizable>(overlayController.object()));
     EXPECT_EQ(overlayController.ownerIdentifier(), QStringLiteral("EffectsTrackView"));
+    clickRow(effects, at(effects, 2));
+    EXPECT_FALSE(overlayController.object()) << "deselected, it is no longer edited";
+    clickRow(effects, at(effects, 2));
+    ASSERT_TRUE(overlayController.object());
 
     // Dragged on the overlay, the zoom's rectangle is written at each step.
     Writes writes(settings, &SettingsObject::movieEffectsChanged);
