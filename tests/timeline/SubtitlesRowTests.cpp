@@ -1,3 +1,4 @@
+#include "Corvane/controls/WFPopover.h"
 #include "Corvane/services/Localized.h"
 #include "Corvane/settings/SubtitlesObject.h"
 #include "Corvane/timeline/SubtitleSegmentView.h"
@@ -98,6 +99,51 @@ TEST(SubtitlesRow, EndingAnEditWritesAChangedTextOnce)
     EXPECT_EQ(fixture.stored().at(0).text, QStringLiteral("Hello"));
     editor->textDidEndEditing();
     EXPECT_EQ(writes.count, 1);
+}
+
+// The editor in the popover of a subtitle, whose end of editing is counted.
+SubtitleSettingsView* openEditor(SubtitleSegmentView& segment, int& ends)
+{
+    WFPopover* popover = segment.showSettings(*segment.settingsButton());
+    auto* editor = popover ? popover->findChild<SubtitleSettingsView*>() : nullptr;
+    if (!editor) return nullptr;
+    editor->onSettingsUpdate = [&ends, store = editor->onSettingsUpdate](SubtitleSettingsView& view) {
+        ++ends;
+        store(view);
+    };
+    editor->textView()->setPlainText(QStringLiteral("Late"));
+    return editor;
+}
+
+TEST(SubtitlesRow, AnOpenEditorClosesWithItsSubtitleAndStoresNothing)
+{
+    SubtitlesRow fixture;
+    fixture.row.addSubtitle(fixture.at(6));
+    auto& segment = dynamic_cast<SubtitleSegmentView&>(*fixture.row.segments().at(0));
+    int ends = 0;
+    const QPointer<SubtitleSettingsView> editor = openEditor(segment, ends);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
+
+    fixture.row.select(segment);
+    fixture.row.removeSelectedSegments();
+    EXPECT_FALSE(editor->isVisible()) << "the popover closed with its subtitle";
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(writes.count, 1) << "the removal alone";
+    EXPECT_TRUE(fixture.stored().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(ends, 1);
+
+    // The row itself goes with a popover open: the editor ends while its subtitle is whole.
+    ends = 0;
+    {
+        SubtitlesRow closing;
+        closing.row.addSubtitle(closing.at(6));
+        ASSERT_TRUE(openEditor(dynamic_cast<SubtitleSegmentView&>(*closing.row.segments().at(0)), ends));
+    }
+    EXPECT_EQ(ends, 1);
 }
 
 } // namespace
