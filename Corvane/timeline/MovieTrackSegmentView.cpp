@@ -59,7 +59,7 @@ MovieTrackSegmentView::MovieTrackSegmentView(QWidget* parent)
 MovieTrackSegmentView::~MovieTrackSegmentView()
 {
     delegate_ = nullptr;
-    for (WFPopover* popover : findChildren<WFPopover*>()) popover->close();
+    closeSettingsPopovers();
 }
 
 void MovieTrackSegmentView::setSegmentValues(std::shared_ptr<MovieTrackSegmentValues> values)
@@ -91,9 +91,14 @@ void MovieTrackSegmentView::detach()
 {
     delegate_ = nullptr;
     // Its open settings close now, while it is whole: what they still hand in goes nowhere.
-    for (WFPopover* popover : findChildren<WFPopover*>()) popover->close();
+    closeSettingsPopovers();
     hide();
     deleteLater();
+}
+
+void MovieTrackSegmentView::closeSettingsPopovers()
+{
+    for (WFPopover* popover : findChildren<WFPopover*>()) popover->close();
 }
 
 void MovieTrackSegmentView::updateAccessibleText()

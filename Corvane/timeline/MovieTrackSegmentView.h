@@ -77,6 +77,9 @@ protected:
     // A settings button, hidden until a kind that has settings shows it; a click hands it to
     // `clicked`.
     QWidget* makeSettingsButton(std::function<void(QWidget& button)> clicked);
+    // Closes the popovers shown from this segment. An editor may end its editing as its popover
+    // closes, and so call back into the segment: a popover closes while the segment is whole.
+    void closeSettingsPopovers();
     // Shows `settingsView` in a transient popover beside `sender`; a new one each time.
     static WFPopover* showSettingsPopover(QWidget* settingsView, QWidget& sender);
 

@@ -65,6 +65,11 @@ std::optional<QRectF> MovieTrackSegmentedView::frame(const MovieTrackSegmentValu
     return SegmentRules::frame(values.startTime, values.duration, pointsPerSecond(), offset, height());
 }
 
+QRectF MovieTrackSegmentedView::segmentFrame(const MovieTrackSegmentView& segment) const
+{
+    return frame(*segment.segmentValues()).value_or(QRectF(segment.geometry()));
+}
+
 void MovieTrackSegmentedView::placeSegment(MovieTrackSegmentView& segment)
 {
     if (const auto box = frame(*segment.segmentValues())) segment.setGeometry(box->toAlignedRect());
@@ -88,7 +93,7 @@ void MovieTrackSegmentedView::resizeEvent(QResizeEvent* event)
 std::optional<SegmentRules::Room> MovieTrackSegmentedView::canInsert(RationalTime duration, const QPointF& point) const
 {
     std::vector<QRectF> boxes;
-    for (const MovieTrackSegmentView* segment : segments_) boxes.push_back(QRectF(segment->geometry()));
+    for (const MovieTrackSegmentView* segment : segments_) boxes.push_back(segmentFrame(*segment));
     const auto room = SegmentRules::roomAt(point.x(), width(), boxes);
     if (!room || !SegmentRules::fits(duration.seconds() * pointsPerSecond(), *room)) return std::nullopt;
     return room;
@@ -194,13 +199,13 @@ SegmentRules::Room MovieTrackSegmentedView::spaceAround(const MovieTrackSegmentV
 {
     std::vector<QRectF> others;
     for (const MovieTrackSegmentView* other : segments_)
-        if (other->id != segment.id) others.push_back(QRectF(other->geometry()));
-    return SegmentRules::spaceAround(QRectF(segment.geometry()), others);
+        if (other->id != segment.id) others.push_back(segmentFrame(*other));
+    return SegmentRules::spaceAround(segmentFrame(segment), others);
 }
 
 SegmentRules::Room MovieTrackSegmentedView::roomToRowEnds(const MovieTrackSegmentView& segment) const
 {
-    const QRectF box(segment.geometry());
+    const QRectF box = segmentFrame(segment);
     return {box.left(), width() - box.right()};
 }
 
@@ -220,7 +225,8 @@ void MovieTrackSegmentedView::mousePressEvent(QMouseEvent* event)
 void MovieTrackSegmentedView::beginDrag(MovieTrackSegmentView& segment)
 {
     const QPointF inSegment = drag_->pressPoint - QPointF(segment.geometry().topLeft());
-    drag_->start = SegmentRules::DragStart{segment.hitPart(inSegment), QRectF(segment.geometry()), spaceAround(segment),
+    // The edge that is not dragged stays exactly where the segment's times put it.
+    drag_->start = SegmentRules::DragStart{segment.hitPart(inSegment), segmentFrame(segment), spaceAround(segment),
                                            double(width()), segment.segmentValues()->minimumDuration.seconds()};
     drag_->started = true;
     select(segment);
@@ -271,10 +277,12 @@ void MovieTrackSegmentedView::mouseReleaseEvent(QMouseEvent* event)
 
 void MovieTrackSegmentedView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // A double click changes nothing: its release is no click.
+    // A double click changes nothing: its release is no click, and it starts no drag. (Qt's own
+    // handling would take it for a press of the row, which a release then turns into a click.)
+    draggingOccurs_ = false;
     doubleClicked_ = true;
     drag_.reset();
-    MovieTrackView::mouseDoubleClickEvent(event);
+    event->setAccepted(event->button() == Qt::LeftButton && segment(event->position()));
 }
 
 std::unique_ptr<QMenu> MovieTrackSegmentedView::menuForEvent(const QPoint&) { return nullptr; }

@@ -83,6 +83,9 @@ public:
     SegmentRules::Room roomToRowEnds(const MovieTrackSegmentView& segment) const;
     // The box of the values in the row; none when it cannot be computed.
     std::optional<QRectF> frame(const MovieTrackSegmentValues& values) const;
+    // Where a segment's times place it, to a fraction of a point (its view stands on whole
+    // points); where it stands when its times give no box.
+    QRectF segmentFrame(const MovieTrackSegmentView& segment) const;
     // Points per second: the row's width over the item's duration; 0 while the duration is not
     // known or there is no player.
     double pointsPerSecond() const;

@@ -13,6 +13,8 @@ SubtitleSegmentView::SubtitleSegmentView(QWidget* parent) : MovieTrackSegmentSet
     settingsButton()->show();
 }
 
+SubtitleSegmentView::~SubtitleSegmentView() { closeSettingsPopovers(); }
+
 SubtitleSettingsView* SubtitleSegmentView::makeSettingsView()
 {
     auto* editor = new SubtitleSettingsView;

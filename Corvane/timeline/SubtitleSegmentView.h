@@ -13,6 +13,8 @@ class SubtitleSegmentView : public MovieTrackSegmentSettingsView {
 
 public:
     explicit SubtitleSegmentView(QWidget* parent = nullptr);
+    // An open editor ends its editing while this segment is still whole.
+    ~SubtitleSegmentView() override;
 
     // A new editor showing the text; the end of its editing stores a changed text while the
     // segment is still on its row.

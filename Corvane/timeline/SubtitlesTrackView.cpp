@@ -29,8 +29,9 @@ void SubtitlesTrackView::segmentsDidChange()
         for (const MovieTrackSegmentView* segment : segments())
             if (const auto* values = dynamic_cast<const SubtitleValues*>(segment->segmentValues().get()))
                 subtitles.subtitles.push_back({values->startTime, values->duration, values->text});
+        // The language is only carried (a loaded list has none): the subtitles decide a change.
         const std::shared_ptr<SubtitlesObject>& stored = settingsObject()->subtitles();
-        if (!stored || stored->subtitles != subtitles) {
+        if (!stored || stored->subtitles.subtitles != subtitles.subtitles) {
             auto object = std::make_shared<SubtitlesObject>();
             object->subtitles = std::move(subtitles);
             settingsObject()->setSubtitles(std::move(object));

@@ -1,6 +1,5 @@
 #include "Corvane/annotations/PathEntity.h"
 #include "Corvane/annotations/RectEntity.h"
-#include "Corvane/settings/EffectSettings.h"
 #include "Corvane/timeline/EffectParametizables.h"
 #include "Corvane/timeline/EffectSegmentValues.h"
 #include "Corvane/timeline/ParameterizableViewController.h"
@@ -17,13 +16,11 @@ using testing::LaidOutOverlay;
 
 const QString effectsTrack = QStringLiteral("EffectsTrackView");
 
-std::shared_ptr<EffectSettings> effect(std::vector<QRectF> rects = {}, std::vector<QPointF> points = {},
-                                       std::vector<double> numbers = {})
+template <class Values>
+std::shared_ptr<Values> values(const wren::Rect& rect)
 {
-    auto made = std::make_shared<EffectSettings>();
-    made->rectValues = std::move(rects);
-    made->pointValues = std::move(points);
-    made->floatValues = std::move(numbers);
+    auto made = std::make_shared<Values>();
+    made->rectValue = rect;
     return made;
 }
 
@@ -51,11 +48,12 @@ TEST(EffectParametizables, EachKindNamesItsSegmentAndItsValues)
         std::vector<std::pair<QString, bool>> labelsAndRatios;
     };
     const std::vector<Case> cases{
-        {std::make_shared<ZoomEffectParametizable>(EffectSegment{7, effect()}), "MovieTrackZoomEffectSegment_7",
-         {{"to", true}}},
-        {std::make_shared<MoveEffectParametizable>(EffectSegment{0, effect()}), "MovieTrackMoveEffectSegment_0",
-         {{"window", true}, {"path", false}}},
-        {std::make_shared<FocusEffectParametizable>(EffectSegment{18446744073709551615u, effect()}),
+        {std::make_shared<ZoomEffectParametizable>(EffectSegment{7, std::make_shared<ZoomEffectValues>()}),
+         "MovieTrackZoomEffectSegment_7", {{"to", true}}},
+        {std::make_shared<MoveEffectParametizable>(EffectSegment{0, std::make_shared<MoveEffectValues>()}),
+         "MovieTrackMoveEffectSegment_0", {{"window", true}, {"path", false}}},
+        {std::make_shared<FocusEffectParametizable>(
+             EffectSegment{18446744073709551615u, std::make_shared<FocusEffectValues>()}),
          "FocusEffectSegment_18446744073709551615", {{"to", false}}},
     };
     for (const Case& c : cases) {
@@ -69,39 +67,6 @@ TEST(EffectParametizables, EachKindNamesItsSegmentAndItsValues)
             EXPECT_EQ(values[i].keepRatio, c.labelsAndRatios[i].second);
         }
     }
-}
-
-TEST(EffectSegmentValues, MissingParametersFallBackToTheKindsDefaults)
-{
-    const QRectF stored(0.1, 0.2, 0.3, 0.4);
-    const wren::Rect fallback(0.25, 0.25, 0.5, 0.5);
-
-    EXPECT_EQ(ZoomEffectValues::read(*effect()).rectValue, fallback);
-    EXPECT_EQ(ZoomEffectValues::read(*effect({stored})).rectValue, wren::Rect(0.1, 0.2, 0.3, 0.4));
-
-    struct FocusCase {
-        std::vector<double> numbers;
-        double dimmed;
-        double cornerRadius;
-    };
-    for (const FocusCase& c : {FocusCase{{}, 0.5, 0}, FocusCase{{0.8}, 0.8, 0}, FocusCase{{0.8, 12}, 0.8, 12}}) {
-        const FocusEffectValues focus = FocusEffectValues::read(*effect({}, {}, c.numbers));
-        EXPECT_EQ(focus.rectValue, fallback);
-        EXPECT_EQ(focus.dimmedValue, c.dimmed);
-        EXPECT_EQ(focus.cornerRadius, c.cornerRadius);
-        // Written back it always gives both numbers.
-        EffectSettings written;
-        focus.write(written);
-        EXPECT_EQ(written.floatValues, (std::vector<double>{c.dimmed, c.cornerRadius}));
-    }
-
-    // A move without its path is not taken: its rectangle goes with it.
-    const MoveEffectValues rectOnly = MoveEffectValues::read(*effect({stored}));
-    EXPECT_EQ(rectOnly.rectValue, fallback);
-    EXPECT_EQ(rectOnly.pointsValues, (std::vector<wren::Point>{{0.25, 0.25}, {0.5, 0.5}}));
-    const MoveEffectValues both = MoveEffectValues::read(*effect({stored}, {{0.7, 0.7}}));
-    EXPECT_EQ(both.rectValue, wren::Rect(0.1, 0.2, 0.3, 0.4));
-    EXPECT_EQ(both.pointsValues, (std::vector<wren::Point>{{0.7, 0.7}}));
 }
 
 // ---------------------------------------------------------------- the move's rule
@@ -129,7 +94,9 @@ TEST(EffectSegmentValues, AMoveKeepsItsPointsWhereItsWindowFitsAndItsFirstPointA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MoveEffectValues values{c.rect, c.points};
+        MoveEffectValues values;
+        values.rectValue = c.rect;
+        values.pointsValues = c.points;
         keepMoveConsistent(values, c.identifier);
         expectNear(values.rectValue, c.expectedRect);
         ASSERT_EQ(values.pointsValues.size(), c.expectedPoints.size());
@@ -163,23 +130,49 @@ TEST(EffectParametizables, UnknownIdentifiersAndValuesAnswerFalseAndWriteNothing
         {"focus: points", Kind::focus, 0, points},
         {"focus: identifier 1", Kind::focus, 1, wren::Rect(0, 0, 1, 1)},
     };
+    const wren::Rect rect(0.1, 0.1, 0.2, 0.2);
+    const std::vector<wren::Point> path{{0.2, 0.2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto stored = effect({QRectF(0.1, 0.1, 0.2, 0.2)}, {QPointF(0.2, 0.2)}, {0.7});
         int updates = 0;
         const auto onUpdate = [&updates](int) { return ++updates, true; };
-        const EffectSegment segment{1, stored};
+        const auto zoom = values<ZoomEffectValues>(rect);
+        const auto move = values<MoveEffectValues>(rect);
+        move->pointsValues = path;
+        const auto focus = values<FocusEffectValues>(rect);
         std::unique_ptr<ParameterizableValueProtocol> adapter;
-        if (c.kind == Kind::zoom) adapter = std::make_unique<ZoomEffectParametizable>(segment, onUpdate);
-        if (c.kind == Kind::move) adapter = std::make_unique<MoveEffectParametizable>(segment, onUpdate);
-        if (c.kind == Kind::focus) adapter = std::make_unique<FocusEffectParametizable>(segment, onUpdate);
+        if (c.kind == Kind::zoom) adapter = std::make_unique<ZoomEffectParametizable>(EffectSegment{1, zoom}, onUpdate);
+        if (c.kind == Kind::move) adapter = std::make_unique<MoveEffectParametizable>(EffectSegment{1, move}, onUpdate);
+        if (c.kind == Kind::focus)
+            adapter = std::make_unique<FocusEffectParametizable>(EffectSegment{1, focus}, onUpdate);
 
         EXPECT_FALSE(adapter->update(c.identifier, c.value));
         EXPECT_EQ(updates, 0);
-        EXPECT_EQ(stored->rectValues, (std::vector<QRectF>{QRectF(0.1, 0.1, 0.2, 0.2)}));
-        EXPECT_EQ(stored->pointValues, (std::vector<QPointF>{QPointF(0.2, 0.2)}));
-        EXPECT_EQ(stored->floatValues, (std::vector<double>{0.7}));
+        EXPECT_EQ(zoom->rectValue, rect);
+        EXPECT_EQ(move->rectValue, rect);
+        EXPECT_EQ(move->pointsValues, path);
+        EXPECT_EQ(focus->rectValue, rect);
     }
+}
+
+TEST(EffectParametizables, AnAdapterOverValuesOfAnotherKindShowsAndWritesNothing)
+{
+    int updates = 0;
+    const auto onUpdate = [&updates](int) { return ++updates, true; };
+    const auto focus = values<FocusEffectValues>({0.1, 0.1, 0.2, 0.2});
+    const auto zoom = values<ZoomEffectValues>({0.1, 0.1, 0.2, 0.2});
+    ZoomEffectParametizable zoomOverFocus(EffectSegment{1, focus}, onUpdate);
+    MoveEffectParametizable moveOverZoom(EffectSegment{2, zoom}, onUpdate);
+    FocusEffectParametizable focusOverZoom(EffectSegment{3, zoom}, onUpdate);
+    for (ParameterizableValueProtocol* adapter :
+         std::initializer_list<ParameterizableValueProtocol*>{&zoomOverFocus, &moveOverZoom, &focusOverZoom}) {
+        SCOPED_TRACE(adapter->id().toStdString());
+        EXPECT_TRUE(adapter->values().empty());
+        EXPECT_FALSE(adapter->update(0, wren::Rect(0, 0, 1, 1)));
+    }
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(focus->rectValue, wren::Rect(0.1, 0.1, 0.2, 0.2));
+    EXPECT_EQ(zoom->rectValue, wren::Rect(0.1, 0.1, 0.2, 0.2));
 }
 
 // ---------------------------------------------------------------- on the overlay
@@ -193,7 +186,7 @@ protected:
 
 TEST_F(EffectOnOverlayTest, ADraggedZoomRectangleIsWrittenAtEveryStep)
 {
-    const auto stored = effect({QRectF(0.25, 0.25, 0.5, 0.5)});
+    const auto stored = values<ZoomEffectValues>({0.25, 0.25, 0.5, 0.5});
     std::vector<int> told;
     controller.setParameterizableObject(
         std::make_shared<ZoomEffectParametizable>(EffectSegment{4, stored},
@@ -207,14 +200,15 @@ TEST_F(EffectOnOverlayTest, ADraggedZoomRectangleIsWrittenAtEveryStep)
     // The picture is 400 x 300: 40 x 30 points are a tenth of it.
     laidOut.dragThrough({{200, 150}, {220, 165}, {240, 180}});
 
-    ASSERT_EQ(stored->rectValues.size(), 1u);
-    expectNear(stored->rectValues[0], QRectF(0.35, 0.35, 0.5, 0.5));
+    expectNear(stored->rectValue, wren::Rect(0.35, 0.35, 0.5, 0.5));
     EXPECT_EQ(told, (std::vector<int>{0, 0}));
 }
 
 TEST_F(EffectOnOverlayTest, AFocusRectangleIsResizedFreely)
 {
-    const auto stored = effect({QRectF(0.25, 0.25, 0.5, 0.5)}, {}, {0.3, 8});
+    const auto stored = values<FocusEffectValues>({0.25, 0.25, 0.5, 0.5});
+    stored->dimmedValue = 0.3;
+    stored->cornerRadius = 8;
     controller.setParameterizableObject(std::make_shared<FocusEffectParametizable>(EffectSegment{4, stored}),
                                         effectsTrack);
     ASSERT_TRUE(dynamic_cast<RectEntity*>(overlay.entity(0)));
@@ -223,14 +217,15 @@ TEST_F(EffectOnOverlayTest, AFocusRectangleIsResizedFreely)
     // The top-right handle, 40 points right: the width alone grows.
     laidOut.dragThrough({{300, 225}, {340, 225}});
 
-    ASSERT_EQ(stored->rectValues.size(), 1u);
-    expectNear(stored->rectValues[0], QRectF(0.25, 0.25, 0.6, 0.5));
-    EXPECT_EQ(stored->floatValues, (std::vector<double>{0.3, 8}));
+    expectNear(stored->rectValue, wren::Rect(0.25, 0.25, 0.6, 0.5));
+    EXPECT_EQ(stored->dimmedValue, 0.3);
+    EXPECT_EQ(stored->cornerRadius, 8);
 }
 
 TEST_F(EffectOnOverlayTest, AMovesPathAndWindowFollowEachOtherOnTheOverlay)
 {
-    const auto stored = effect({QRectF(0.25, 0.25, 0.5, 0.5)}, {QPointF(0.5, 0.5), QPointF(0.6, 0.4)});
+    const auto stored = values<MoveEffectValues>({0.25, 0.25, 0.5, 0.5});
+    stored->pointsValues = {{0.5, 0.5}, {0.6, 0.4}};
     const auto adapter = std::make_shared<MoveEffectParametizable>(EffectSegment{9, stored});
     controller.setParameterizableObject(adapter, effectsTrack);
     auto* window = dynamic_cast<RectEntity*>(overlay.entity(0));
@@ -240,8 +235,8 @@ TEST_F(EffectOnOverlayTest, AMovesPathAndWindowFollowEachOtherOnTheOverlay)
     // The first point dragged far to the top right: it stops where the window still fits, and the
     // window is centred on it.
     laidOut.dragThrough({{200, 150}, {380, 290}});
-    expectNear(stored->rectValues.at(0), QRectF(0.5, 0.5, 0.5, 0.5));
-    EXPECT_EQ(stored->pointValues.at(0), QPointF(0.75, 0.75));
+    expectNear(stored->rectValue, wren::Rect(0.5, 0.5, 0.5, 0.5));
+    EXPECT_EQ(stored->pointsValues.at(0), (wren::Point{0.75, 0.75}));
     expectNear(window->normalizedRect, wren::Rect(0.5, 0.5, 0.5, 0.5));
     EXPECT_EQ(path->points.at(0), (wren::Point{0.75, 0.75}));
     EXPECT_EQ(path->drawRects.at(0), EntityGeometry::handle({300, 225}));
@@ -249,11 +244,11 @@ TEST_F(EffectOnOverlayTest, AMovesPathAndWindowFollowEachOtherOnTheOverlay)
     // The window dragged down and left: the first point goes to its centre.
     overlay.clearCurrentAnchor();
     laidOut.dragThrough({{250, 170}, {210, 140}});
-    expectNear(stored->rectValues.at(0), QRectF(0.4, 0.4, 0.5, 0.5));
-    EXPECT_NEAR(stored->pointValues.at(0).x(), 0.65, 1e-9);
-    EXPECT_NEAR(stored->pointValues.at(0).y(), 0.65, 1e-9);
+    expectNear(stored->rectValue, wren::Rect(0.4, 0.4, 0.5, 0.5));
+    EXPECT_NEAR(stored->pointsValues.at(0).x, 0.65, 1e-9);
+    EXPECT_NEAR(stored->pointsValues.at(0).y, 0.65, 1e-9);
     EXPECT_NEAR(path->points.at(0).x, 0.65, 1e-9);
-    EXPECT_EQ(stored->pointValues.at(1), QPointF(0.6, 0.4));
+    EXPECT_EQ(stored->pointsValues.at(1), (wren::Point{0.6, 0.4}));
 }
 
 } // namespace

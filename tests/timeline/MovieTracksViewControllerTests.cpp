@@ -10,6 +10,7 @@
 #include "Corvane/timeline/MovieTrackCursorView.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
 #include "Corvane/timeline/MovieTrackEffectView.h"
+#include "Corvane/timeline/SubtitlesTrackView.h"
 #include "Corvane/timeline/TimelineHeaderView.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
 #include "Corvane/timeline/WFAVPlayerObserver.h"

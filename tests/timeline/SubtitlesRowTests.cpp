@@ -1,0 +1,150 @@
+#include "Corvane/controls/WFPopover.h"
+#include "Corvane/services/Localized.h"
+#include "Corvane/settings/SubtitlesObject.h"
+#include "Corvane/timeline/SubtitleSegmentView.h"
+#include "Corvane/timeline/SubtitleSettingsView.h"
+#include "Corvane/timeline/SubtitleValues.h"
+#include "Corvane/timeline/SubtitlesTrackView.h"
+#include "tests/timeline/SegmentRows.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using testing::dragRow;
+using testing::Writes;
+
+struct SubtitlesRow : testing::StandaloneRow<SubtitlesTrackView> {
+    SubtitlesRow() : StandaloneRow(40) {}
+
+    const std::vector<Subtitle>& stored() const { return settings.subtitles()->subtitles.subtitles; }
+    std::vector<double> storedStarts() const
+    {
+        std::vector<double> starts;
+        for (const Subtitle& subtitle : stored()) starts.push_back(subtitle.startTime.seconds());
+        return starts;
+    }
+};
+
+TEST(SubtitlesRow, EmptyRoomOffersOnlyAddSubtitleWhichAddsAHalfSecondTextCentredThere)
+{
+    SubtitlesRow fixture;
+    SubtitlesTrackView& row = fixture.row;
+    Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
+
+    const std::unique_ptr<QMenu> menu = row.menuForEvent(fixture.at(6));
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), localized(QStringLiteral("Add subtitle\u2026")));
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Add subtitle\u2026")) << "the key is its own text";
+    menu->actions()[0]->trigger();
+
+    EXPECT_EQ(writes.count, 1);
+    ASSERT_TRUE(fixture.settings.subtitles());
+    EXPECT_EQ(fixture.settings.subtitles()->subtitles.language, QStringLiteral("default"));
+    EXPECT_EQ(fixture.stored(),
+              (std::vector<Subtitle>{{RationalTime(3450, 600), RationalTime(300, 600), QStringLiteral("<Text>")}}));
+    ASSERT_EQ(row.segments().size(), 1u);
+    const MovieTrackSegmentView& added = *row.segments()[0];
+    EXPECT_EQ(added.title(), QStringLiteral("<Text>"));
+    EXPECT_EQ(added.geometry(), QRect(460, 2, 40, 36));
+    EXPECT_EQ(std::dynamic_pointer_cast<SubtitleValues>(added.segmentValues())->language, QStringLiteral("default"));
+
+    EXPECT_FALSE(row.menuForEvent(fixture.at(6))) << "no menu over a subtitle";
+}
+
+TEST(SubtitlesRow, SubtitlesMayOverlapAndDeletingOneKeepsTheOthersInTheirOrder)
+{
+    SubtitlesRow fixture;
+    SubtitlesTrackView& row = fixture.row;
+    for (double seconds : {6.0, 2.0, 9.0}) row.addSubtitle(fixture.at(seconds));
+    EXPECT_EQ(fixture.storedStarts(), (std::vector<double>{5.75, 1.75, 8.75})) << "in the order they were added";
+
+    // The first one (460 to 500) over the second (140 to 180), then to the row's start and end.
+    dragRow(row, {480, 180}, 20);
+    EXPECT_EQ(fixture.storedStarts(), (std::vector<double>{2, 1.75, 8.75}));
+    dragRow(row, {190, -500}, 20);
+    EXPECT_EQ(fixture.stored()[0].startTime, RationalTime(0, 600));
+    dragRow(row, {20, 2000}, 20);
+    EXPECT_EQ(fixture.stored()[0].startTime, RationalTime(6900, 600));
+
+    Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
+    row.select(*row.segments()[1]);
+    row.removeSelectedSegments();
+    EXPECT_EQ(writes.count, 1);
+    EXPECT_EQ(fixture.storedStarts(), (std::vector<double>{11.5, 8.75}));
+}
+
+TEST(SubtitlesRow, EndingAnEditWritesAChangedTextOnce)
+{
+    SubtitlesRow fixture;
+    fixture.row.addSubtitle(fixture.at(6));
+    auto& segment = dynamic_cast<SubtitleSegmentView&>(*fixture.row.segments().at(0));
+    EXPECT_FALSE(segment.settingsButton()->isHidden());
+    Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
+
+    const std::unique_ptr<SubtitleSettingsView> editor(segment.makeSettingsView());
+    EXPECT_EQ(editor->textView()->toPlainText(), QStringLiteral("<Text>"));
+    editor->textDidEndEditing();
+    EXPECT_EQ(writes.count, 0) << "unchanged";
+
+    editor->textView()->setPlainText(QStringLiteral("Hello"));
+    editor->textDidEndEditing();
+    EXPECT_EQ(writes.count, 1);
+    EXPECT_EQ(segment.title(), QStringLiteral("Hello"));
+    EXPECT_EQ(fixture.stored().at(0).text, QStringLiteral("Hello"));
+    editor->textDidEndEditing();
+    EXPECT_EQ(writes.count, 1);
+}
+
+// The editor in the popover of a subtitle, whose end of editing is counted.
+SubtitleSettingsView* openEditor(SubtitleSegmentView& segment, int& ends)
+{
+    WFPopover* popover = segment.showSettings(*segment.settingsButton());
+    auto* editor = popover ? popover->findChild<SubtitleSettingsView*>() : nullptr;
+    if (!editor) return nullptr;
+    editor->onSettingsUpdate = [&ends, store = editor->onSettingsUpdate](SubtitleSettingsView& view) {
+        ++ends;
+        store(view);
+    };
+    editor->textView()->setPlainText(QStringLiteral("Late"));
+    return editor;
+}
+
+TEST(SubtitlesRow, AnOpenEditorClosesWithItsSubtitleAndStoresNothing)
+{
+    SubtitlesRow fixture;
+    fixture.row.addSubtitle(fixture.at(6));
+    auto& segment = dynamic_cast<SubtitleSegmentView&>(*fixture.row.segments().at(0));
+    int ends = 0;
+    const QPointer<SubtitleSettingsView> editor = openEditor(segment, ends);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isVisible());
+    Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
+
+    fixture.row.select(segment);
+    fixture.row.removeSelectedSegments();
+    EXPECT_FALSE(editor->isVisible()) << "the popover closed with its subtitle";
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(writes.count, 1) << "the removal alone";
+    EXPECT_TRUE(fixture.stored().empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(editor);
+    EXPECT_EQ(ends, 1);
+
+    // The row itself goes with a popover open: the editor ends while its subtitle is whole.
+    ends = 0;
+    {
+        SubtitlesRow closing;
+        closing.row.addSubtitle(closing.at(6));
+        ASSERT_TRUE(openEditor(dynamic_cast<SubtitleSegmentView&>(*closing.row.segments().at(0)), ends));
+    }
+    EXPECT_EQ(ends, 1);
+}
+
+} // namespace
+} // namespace corvane
