@@ -1,5 +1,6 @@
 #include "Corvane/app/CorvaneApp.h"
 
+#include "Corvane/app/AccessibleApplication.h"
 #include "Corvane/app/AppActions.h"
 #include "Corvane/app/AppDelegate.h"
 #include "Corvane/app/MainMenu.h"
@@ -47,6 +48,7 @@ CorvaneApp::CorvaneApp(int& argc, char** argv) : QApplication(argc, argv), appDe
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(darkPalette());
     setQuitOnLastWindowClosed(appDelegate_->applicationShouldTerminateAfterLastWindowClosed());
+    AccessibleApplication::install();
     SharingNoneWindows::install(*this);
     OwnWindowsOffScreen::install(*this);
     ScriptManager::shared();

@@ -195,7 +195,7 @@ TEST_F(TimelineEditingProgramTest, AZoomAddedFromTheRowMenuIsCentredWhereClicked
 }
 
 // A focus's and a follow-mouse's gear open their settings in a popover beside the segment, as
-// the goldens show; Escape closes each.
+// the goldens show, its sliders found through the accessibility tree; Escape closes each.
 TEST_F(TimelineEditingProgramTest, TheFocusAndFollowMouseGearsOpenTheirSettingsBesideTheSegment)
 {
     QProcess& process = launchOnRecording();
@@ -206,13 +206,16 @@ TEST_F(TimelineEditingProgramTest, TheFocusAndFollowMouseGearsOpenTheirSettingsB
         const char* name;
         int item;
         int second;
+        std::vector<const char*> sliders;
     };
-    for (const Kind& kind : {Kind{"focus", 4, 3}, Kind{"followmouse", 3, 9}}) {
+    for (const Kind& kind : {Kind{"focus", 4, 3, {"Corner radius", "Dimmed value"}}, Kind{"followmouse", 3, 9, {"Zoom"}}}) {
         SCOPED_TRACE(kind.name);
         ASSERT_TRUE(chooseFromRowMenu(*row, kind.second, kind.item)) << errors(process);
         ASSERT_TRUE(segmentPlace("Video effects", kind.name)) << errors(process);
         std::optional<QRect> popover;
         EXPECT_TRUE(gearOpensPopover(kind.name, std::string("timeline-") + kind.name + "-settings", popover));
+        for (const char* slider : kind.sliders)
+            EXPECT_TRUE(placeOf({slider, "slider", "Segment settings"})) << slider << errors(process);
         chord({}, XK_Escape);
     }
 }
