@@ -119,6 +119,9 @@ void MovieTracksViewController::loadView()
     scrollView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView_->setWidgetResizable(true);
+    // A click on the rows leaves the keys with the editor, whose Delete and Escape act on the
+    // selected segments.
+    scrollView_->setFocusPolicy(Qt::NoFocus);
     scrollView_->setWidget(movieTrackContainerView_);
     // The scroll view draws no background: the bands behind it continue the rows.
     scrollView_->setAutoFillBackground(false);

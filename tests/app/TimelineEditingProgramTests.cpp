@@ -158,7 +158,7 @@ protected:
 // "zoom" chosen from the menu of a right click on the effects row adds one zoom of 2 s centred
 // where clicked. Its right edge dragged over several steps lengthens it by 1 s as one undo step:
 // one Undo gives the 2 s back, a second one the row without it. A selected zoom shows its
-// rectangle on the preview, as the golden shows.
+// rectangle on the preview, as the golden shows; the forward-delete key removes it.
 TEST_F(TimelineEditingProgramTest, AZoomAddedFromTheRowMenuIsCentredWhereClickedAndItsResizeIsOneUndoStep)
 {
     QProcess& process = launchOnRecording();
@@ -186,12 +186,20 @@ TEST_F(TimelineEditingProgramTest, AZoomAddedFromTheRowMenuIsCentredWhereClicked
     chord({XK_Control_L, XK_Shift_L}, XK_z);
     const auto back = segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s");
     ASSERT_TRUE(back);
+    EXPECT_EQ(savedMovieEffects({"zoom 4.00+2.00"}), std::vector<std::string>{"zoom 4.00+2.00"}) << "Redo";
 
     // Selected with a click, it shows its rectangle on the preview.
     user.click(back->center().x(), back->center().y());
     ASSERT_TRUE(segmentPlace("Video effects", "zoom", "From 4.00 s for 2.00 s, selected"));
     restPointer();
     EXPECT_TRUE(becomesGolden("timeline-zoom-selected"));
+
+    chord({}, XK_Delete);
+    EXPECT_EQ(savedMovieEffects({}), std::vector<std::string>{}) << errors(process);
+    bool gone = false;
+    for (const QDeadlineTimer deadline(sanitizerScaled(5s).count()); !gone && !deadline.hasExpired(); QThread::msleep(100))
+        gone = !segmentDescription("Video effects", "zoom");
+    EXPECT_TRUE(gone) << "the zoom's segment left its row";
 }
 
 // A focus's and a follow-mouse's gear open their settings in a popover beside the segment, as
