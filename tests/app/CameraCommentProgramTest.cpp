@@ -136,36 +136,65 @@ void CameraCommentProgramTest::typeText(const std::string& text)
 
 // Opens a pop-up of the save panel's accessory, known by its current item, and moves `steps`
 // items down (up when negative).
-bool CameraCommentProgramTest::choose(const QString& currentItem, int steps)
+void CameraCommentProgramTest::choose(const QString& currentItem, int steps)
 {
-    if (!clickOn({currentItem, "combo box", "Export snapshot"})) return false;
-    QThread::msleep(400);
+    if (!clickOn({currentItem, "combo box", "Export snapshot"})) return;
+    QThread::msleep(700);
     for (int step = 0; step < std::abs(steps); ++step) chord({}, steps > 0 ? XK_Down : XK_Up);
     chord({}, XK_Return);
     QThread::msleep(300);
-    return true;
+}
+
+// The save panel opened, its settings chosen and the path typed, then confirmed. Under load a
+// pop-up may open after the keys meant for it: what the pop-ups show is checked, and a panel
+// that shows anything else is cancelled.
+bool CameraCommentProgramTest::fillSavePanel(const fs::path& destination)
+{
+    if (!clickOn({"Export", "button menu", "main"}) || !control({"Export snapshot", "dialog"})) return false;
+    choose("Quicktime Movie File", mp4Steps);
+    choose("60", thirtyFramesSteps);
+    choose("Auto", hd720Steps);
+    const bool chosen = tree->find(*application, {"MP4 Movie File", "combo box", "Export snapshot"}) &&
+                        tree->find(*application, {"30", "combo box", "Export snapshot"}) &&
+                        tree->find(*application, {"720p", "combo box", "Export snapshot"});
+    if (!chosen || !clickOn({"", "text", "Export snapshot", true})) {
+        keepScreenshot("camera-comment-2-export-unchosen");
+        clickOn({"Cancel", "push button", "Export snapshot"});
+        QThread::msleep(1000);
+        return false;
+    }
+    QThread::msleep(300);
+    // The proposed name is erased key by key on both sides of the caret, wherever the click put it.
+    for (int key = 0; key < 80; ++key) {
+        user.tapKey(XK_BackSpace);
+        user.tapKey(XK_Delete);
+    }
+    typeText(destination.string());
+    QThread::msleep(500); // the name field and its completion take the name in before the button
+    keepScreenshot("camera-comment-2-export-named");
+    return clickOn({"Export", "push button", "Export snapshot"});
 }
 
 std::optional<fs::path> CameraCommentProgramTest::exportMovie(const QProcess& process, const std::string& name)
 {
     const fs::path destination = exports_ / name;
-    if (!clickOn({"Export", "button menu", "main"}) || !control({"Export snapshot", "dialog"})) {
-        ADD_FAILURE() << "the save panel" << errors(process);
-        return std::nullopt;
+    for (int attempt = 0; attempt < 3 && process.state() == QProcess::Running; ++attempt) {
+        if (!fillSavePanel(destination)) continue;
+        // Written under another name and moved into place once whole; a name the panel refuses
+        // is told in a box.
+        for (const QDeadlineTimer deadline(180000); !deadline.hasExpired() && process.state() == QProcess::Running;
+             QThread::msleep(200)) {
+            if (fs::exists(destination)) return destination;
+            if (tree->find(*application, {"OK", "push button"})) {
+                keepScreenshot("camera-comment-3-export-refused");
+                clickOn({"OK", "push button"});
+                clickOn({"Cancel", "push button", "Export snapshot"});
+                QThread::msleep(1000);
+                break;
+            }
+        }
     }
-    if (!choose("Quicktime Movie File", mp4Steps) || !choose("60", thirtyFramesSteps) || !choose("Auto", hd720Steps)) {
-        ADD_FAILURE() << "the export settings";
-        return std::nullopt;
-    }
-    if (!clickOn({"", "text", "Export snapshot", true})) return std::nullopt;
-    chord({XK_Control_L}, XK_a);
-    typeText(destination.string());
-    QThread::msleep(500); // the name field and its completion take the name in before the button
-    if (!clickOn({"Export", "push button", "Export snapshot"})) return std::nullopt;
-    // Written under another name and moved into place once whole.
-    for (const QDeadlineTimer deadline(180000); !deadline.hasExpired() && process.state() == QProcess::Running;
-         QThread::msleep(200))
-        if (fs::exists(destination)) return destination;
+    keepScreenshot("camera-comment-3-export-unwritten");
     ADD_FAILURE() << "the export was written" << errors(process);
     return std::nullopt;
 }

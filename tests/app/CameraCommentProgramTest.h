@@ -43,10 +43,11 @@ protected:
     CameraStandInFeed camera;
 
 private:
+    bool fillSavePanel(const std::filesystem::path& destination);
     bool showPattern();
     void hidePattern();
     void typeText(const std::string& text);
-    bool choose(const QString& currentItem, int steps);
+    void choose(const QString& currentItem, int steps);
 
     QTemporaryDir patternFolder_;
     QProcess patternViewer_;

@@ -1,21 +1,23 @@
 // A recording with a camera comment through the whole road of the built program: recorded, given
 // timed effects on the screen and on the camera bubble and a subtitle, trimmed with the begin
-// marker, closed and opened again, exported as MP4; each effect shows in the exported frames at
-// its time on the trimmed movie's clock, and the file is as long as the trimmed movie.
+// marker, closed and opened again, exported as MP4. Each effect shows in the exported frames in
+// its middle and is gone half a second after its end, on the recording's clock: the trim moved
+// it with the movie. The file is as long as the trimmed movie.
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SubtitlesObject.h"
 #include "tests/app/CameraCommentProgramTest.h"
 #include "tests/app/MovieFrameChecks.h"
 #include "tests/support/ProbedVideo.h"
-#include "tests/support/SanitizerScaled.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,47 +27,40 @@ namespace {
 
 using testing::CameraCommentProgramTest;
 using testing::CameraStandInFeed;
-using testing::sanitizerScaled;
-using namespace std::chrono_literals;
 
 // The movie's time scale, and the timeline's: 80 points a second.
 constexpr qint64 timescale = 600;
 constexpr int pointsPerSecond = 80;
-// The begin marker is dragged a second on: the take's start, while the pattern comes up, goes.
+// The begin marker is dragged a second on.
 constexpr double trimmed = 1.0;
+constexpr std::chrono::seconds recordedLength{15};
 
-RationalTime at(double seconds) { return RationalTime(qint64(seconds * timescale), timescale); }
+RationalTime at(double seconds) { return RationalTime(qint64(std::lround(seconds * timescale)), timescale); }
 
-std::shared_ptr<EffectSettings> effect(const char* name, double start, double duration, std::vector<QRectF> rects = {},
-                                       std::vector<QPointF> points = {})
-{
-    auto made = std::make_shared<EffectSettings>();
-    made->effectName = QString::fromLatin1(name);
-    made->startTime = at(start);
-    made->duration = at(duration);
-    made->rectValues = std::move(rects);
-    made->pointValues = std::move(points);
-    made->enterDuration = MediaTime{1, 4};
-    made->exitDuration = MediaTime{1, 4};
-    return made;
-}
+// When an effect or a subtitle is, on the recording's clock before the trim.
+struct Span {
+    double start = 0;
+    double duration = 1.5;
+    double middle() const { return start + duration / 2; }
+    // Clear of the way out.
+    double after() const { return start + duration + 0.5; }
+};
 
-// The plan of the effects, on the recording's clock before the trim: each is looked at in its
-// middle, clear of its way in and out, and none overlaps another on the screen. Rectangles and
-// points are fractions of the recorded screen, symmetric top to bottom.
+// The effects, one after the other with room between them. Rectangles and points are fractions
+// of the recorded screen, symmetric top to bottom.
 struct Planned {
-    // Before every effect, once the pattern shows.
-    double plainAt = 3.0;
+    // Before every effect; the take shows the pattern from its start.
+    double plainAt = 2.5;
+    Span zoom{3.0};
     QRectF zoomWindow{0.1, 0.25, 0.5, 0.5};
-    double zoomAt = 4.5;
-    double hiddenCameraAt = 4.5;
+    Span hiddenCamera{3.0};
+    Span focus{5.5};
     QRectF focusRect{0.55, 0.25, 0.3, 0.5};
-    double focusAt = 7.0;
-    double subtitleAt = 8.5;
+    Span subtitle{7.75};
+    Span move{10.0};
     QPointF moveCentre{0.7, 0.5};
     QSizeF moveSize{0.5, 0.5};
-    double moveAt = 10.0;
-    double fullscreenCameraAt = 12.5;
+    Span fullscreenCamera{12.25};
 
     QRectF moveWindow() const
     {
@@ -73,7 +68,20 @@ struct Planned {
                 moveSize.height()};
     }
 };
-constexpr std::chrono::seconds recordedLength{15};
+
+std::shared_ptr<EffectSettings> effect(const char* name, const Span& span, std::vector<QRectF> rects = {},
+                                       std::vector<QPointF> points = {})
+{
+    auto made = std::make_shared<EffectSettings>();
+    made->effectName = QString::fromLatin1(name);
+    made->startTime = at(span.start);
+    made->duration = at(span.duration);
+    made->rectValues = std::move(rects);
+    made->pointValues = std::move(points);
+    made->enterDuration = MediaTime{1, 4};
+    made->exitDuration = MediaTime{1, 4};
+    return made;
+}
 
 // Where the recorded screen lies in an exported frame that shows the pattern: from the left end
 // of its black bar to the right end of its white one across the middle, and from the tray's
@@ -112,16 +120,14 @@ protected:
         SettingsObject look;
         look.update(document.snapshotSettings());
         look.setMovieEffects({
-            effect("zoom", plan.zoomAt - 1, 2, {plan.zoomWindow}),
-            effect("focus", plan.focusAt - 1, 2, {plan.focusRect}),
-            effect("move", plan.moveAt - 1, 2, {QRectF(QPointF(), plan.moveSize)}, {plan.moveCentre}),
+            effect("zoom", plan.zoom, {plan.zoomWindow}),
+            effect("focus", plan.focus, {plan.focusRect}),
+            effect("move", plan.move, {QRectF(QPointF(), plan.moveSize)}, {plan.moveCentre}),
         });
-        look.setVideoCommentEffetcs({
-            effect("hide", plan.hiddenCameraAt - 1, 2),
-            effect("fullscreen", plan.fullscreenCameraAt - 1, 2),
-        });
+        look.setVideoCommentEffetcs({effect("hide", plan.hiddenCamera), effect("fullscreen", plan.fullscreenCamera)});
         auto subtitles = std::make_shared<SubtitlesObject>();
-        subtitles->subtitles.subtitles = {{at(plan.subtitleAt - 1), at(2), QStringLiteral("Hello from the camera")}};
+        subtitles->subtitles.subtitles = {
+            {at(plan.subtitle.start), at(plan.subtitle.duration), QStringLiteral("Hello from the camera")}};
         look.setSubtitles(subtitles);
         look.setHasSubstitles(true);
         document.setSnapshotSettings(look.snapshotSettings());
@@ -211,38 +217,48 @@ TEST_F(CameraCommentEffectsTest, EachEffectShowsAtItsTimeInTheExportedTrimmedMov
     ASSERT_TRUE(area) << "the pattern shows in the plain frame";
     EXPECT_GT(cameraShare(plain), 0.02) << "the camera bubble";
     EXPECT_LT(cameraShare(plain), 0.2);
+    // Where a subtitle in the default style shows: the frame's foot.
+    const int footHeight = plain.height() / 12;
+    const QRect foot(0, plain.height() - footHeight, plain.width(), footHeight);
+    const QRect aboveFoot(0, 0, plain.width(), plain.height() - footHeight);
 
-    {
-        SCOPED_TRACE("zoomed, the camera hidden");
-        const QImage frame = frameAt(plan.zoomAt);
-        EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), plan.zoomWindow)), 0.35);
-        EXPECT_LT(cameraShare(frame), 0.002);
-    }
-    {
-        SCOPED_TRACE("focused");
-        const QImage frame = frameAt(plan.focusAt);
-        const auto dimmed = testing::dimming(plain, frame, within(*area, plan.focusRect), *area);
-        EXPECT_GT(dimmed.inside, 0.9);
-        EXPECT_LT(dimmed.outside, 0.7);
-        EXPECT_GT(cameraShare(frame), 0.02) << "the camera back";
-    }
-    {
-        SCOPED_TRACE("subtitled");
-        const QImage frame = frameAt(plan.subtitleAt);
-        // The text, in the default style, at the frame's foot.
-        const int band = plain.height() / 12;
-        const int above = plain.height() - band;
-        EXPECT_GT(testing::changedShare(plain, frame, QRect(0, above, plain.width(), band)), 0.004);
-        EXPECT_LT(testing::changedShare(plain, frame, QRect(0, 0, plain.width(), above)), 0.001) << "nothing else";
-    }
-    {
-        SCOPED_TRACE("moved");
-        const QImage frame = frameAt(plan.moveAt);
-        EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), plan.moveWindow())), 0.35);
-    }
-    {
-        SCOPED_TRACE("the camera full screen");
-        EXPECT_GT(cameraShare(frameAt(plan.fullscreenCameraAt)), 0.6);
+    const struct {
+        const char* what;
+        Span span;
+        std::function<void(const QImage&)> showsIn;
+    } effects[] = {
+        {"zoomed, the camera hidden", plan.zoom,
+         [&](const QImage& frame) {
+             EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), plan.zoomWindow)), 0.35);
+             EXPECT_LT(cameraShare(frame), 0.002);
+         }},
+        {"focused", plan.focus,
+         [&](const QImage& frame) {
+             const auto dimmed = testing::dimming(plain, frame, within(*area, plan.focusRect), *area);
+             EXPECT_GT(dimmed.inside, 0.9);
+             EXPECT_LT(dimmed.outside, 0.7);
+         }},
+        {"subtitled", plan.subtitle,
+         [&](const QImage& frame) {
+             EXPECT_GT(testing::changedShare(plain, frame, foot), 0.004);
+             EXPECT_LT(testing::changedShare(plain, frame, aboveFoot), 0.001) << "nothing else";
+         }},
+        {"moved", plan.move,
+         [&](const QImage& frame) {
+             EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), plan.moveWindow())), 0.35);
+         }},
+        {"the camera full screen", plan.fullscreenCamera,
+         [&](const QImage& frame) { EXPECT_GT(cameraShare(frame), 0.6); }},
+    };
+    for (const auto& shown : effects) {
+        SCOPED_TRACE(shown.what);
+        const QImage during = frameAt(shown.span.middle());
+        ASSERT_FALSE(during.isNull());
+        shown.showsIn(during);
+        // Then the movie as it was, camera bubble and all, and no text.
+        const QImage after = frameAt(shown.span.after());
+        EXPECT_LT(testing::meanDifference(plain, after), 2.0) << "gone after its end";
+        EXPECT_LT(testing::changedShare(plain, after, foot), 0.001) << "gone after its end";
     }
 }
 
