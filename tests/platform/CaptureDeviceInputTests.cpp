@@ -122,7 +122,8 @@ TEST(CameraInputTest, ReadsTheStandInAsItIsWritten)
         // At the writer's pace rather than all at once.
         EXPECT_GT(samples[oneSecond - 1].presentationTime.seconds() - samples.front().presentationTime.seconds(), 0.7);
         const std::size_t countAtStop = samples.size();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Also the time the feed's writer for this reader takes to go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(recorded.samples().size(), countAtStop) << "delivered after stop()";
     }
 }

@@ -2,8 +2,10 @@
 
 // A camera for machines without one: a FIFO in a folder of its own that FFmpeg writes at a
 // camera's pace, a plain colour in NUT. The program takes it for its only camera when
-// CORVANE_CAMERA_STAND_IN names it. A writer ends when its reader closes the FIFO; the next one
-// is already waiting for the next reader, until the feed goes.
+// CORVANE_CAMERA_STAND_IN names it. A writer ends at its first frame after its reader closed the
+// FIFO, and the next one then waits for the next reader, until the feed goes. A reader that opens
+// the FIFO before the old writer has ended would join its stream in the middle: one that closes
+// it lets a frame's time pass before it opens it again.
 
 #include <QColor>
 #include <QProcess>
