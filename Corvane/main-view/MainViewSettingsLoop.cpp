@@ -207,6 +207,8 @@ void MainViewController::shiftTimedItems(RationalTime offset)
         if (effect) effect->startTime = effect->startTime + offset;
     for (const auto& annotation : settingsObject.annotations())
         if (annotation) annotation->startTime = annotation->startTime + offset;
+    if (const auto& subtitles = settingsObject.subtitles())
+        for (Subtitle& subtitle : subtitles->subtitles.subtitles) subtitle.startTime = subtitle.startTime + offset;
 }
 
 void MainViewController::commitSettings(bool registerUndo)

@@ -12,6 +12,7 @@
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/capture/CameraNodes.h"
+#include "platform/capture/CameraStandIn.h"
 #include "platform/capture/PulseSources.h"
 #include "platform/media/MediaLibraries.h"
 #include "platform/media/PlayerFrameWorker.h"
@@ -81,7 +82,7 @@ public:
     void enableScreenCaptureDevicesIfNeeded() const override { CMIOUtils::enableScreenCaptureDevicesIfNeeded(); }
 
     bool microphoneAvailable() const override { return hasPulseSources(); }
-    bool cameraAvailable() const override { return cameraNodesAccessible(); }
+    bool cameraAvailable() const override { return cameraStandIn() || cameraNodesAccessible(); }
 
     std::shared_ptr<CaptureStreamInterface> makeCaptureStream(const CaptureStreamDevices& devices) const override
     {

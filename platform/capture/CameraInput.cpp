@@ -76,8 +76,10 @@ std::expected<void, CaptureInputError> CameraInput::open()
     struct stat node{};
     if (device_.devicePath.empty() || ::stat(device_.devicePath.c_str(), &node) != 0)
         return std::unexpected(CaptureInputError::deviceUnavailable);
-    const AVInputFormat* format = videoForLinux();
-    if (!format) return std::unexpected(CaptureInputError::cannotOpenDevice);
+    // A FIFO is the cameras' stand-in: a stream whose container FFmpeg finds from its content.
+    const bool standIn = S_ISFIFO(node.st_mode);
+    const AVInputFormat* format = standIn ? nullptr : videoForLinux();
+    if (!standIn && !format) return std::unexpected(CaptureInputError::cannotOpenDevice);
 
     AVFormatContext* context = avformat_alloc_context();
     if (!context) return std::unexpected(CaptureInputError::cannotOpenDevice);

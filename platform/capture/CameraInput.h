@@ -33,6 +33,7 @@ public:
     // Opens the device before it returns: a missing, unplugged or busy camera gives
     // deviceUnavailable, a node that is no camera or refuses its settings cannotOpenDevice.
     // The device is opened non-blocking, so a camera that sends nothing cannot hold the call.
+    // A FIFO (the cameras' stand-in) is opened once its writer is there, and read as it writes.
     std::expected<void, CaptureInputError> start(SampleHandler handler) override;
     // May be called from the handler: the capture thread then ends after the handler returns.
     void stop() override;

@@ -1,6 +1,7 @@
 #include "platform/capture/DeviceDiscovery.h"
 
 #include "platform/capture/CameraNodes.h"
+#include "platform/capture/CameraStandIn.h"
 #include "platform/capture/PulseContext.h"
 #include "platform/capture/PulseSources.h"
 
@@ -34,7 +35,9 @@ void onSourceEvent(pa_context*, pa_subscription_event_type_t type, std::uint32_t
 std::vector<CaptureDevice> DeviceDiscovery::list(MediaType mediaType)
 {
     switch (mediaType) {
-    case MediaType::video: return listCameraNodes(deviceFolder);
+    case MediaType::video:
+        if (auto standIn = cameraStandIn()) return {std::move(*standIn)};
+        return listCameraNodes(deviceFolder);
     case MediaType::audio: return listPulseSources().microphones;
     case MediaType::muxed: return {}; // phones and tablets are not capture devices on Linux
     }

@@ -16,7 +16,8 @@ class PulseContext;
 // The capture devices of one media type, kept current: video lists the cameras (V4L2 nodes in
 // /dev, watched with inotify), audio the microphones (PulseAudio sources, watched through the
 // server's subscription). Other media types list nothing and never change. A machine without a
-// camera or without a sound server gives an empty list, never an error.
+// camera or without a sound server gives an empty list, never an error. A camera stand-in named
+// by the environment (CameraStandIn.h) is the only camera listed.
 //
 // The change handler runs on the discovery's own thread, after the list was updated, and only
 // when the list did change. It must not destroy the discovery it belongs to.

@@ -2,6 +2,7 @@
 #include "tests/support/MovieCompositorOf.h"
 
 #include "Corvane/settings/EffectSettings.h"
+#include "Corvane/settings/SubtitlesObject.h"
 
 #include <QUndoStack>
 
@@ -60,8 +61,11 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     effect->startTime = RationalTime(600, 600);
     auto comment = std::make_shared<EffectSettings>();
     comment->startTime = RationalTime(1200, 600);
+    auto subtitles = std::make_shared<SubtitlesObject>();
+    subtitles->subtitles.subtitles = {{RationalTime(900, 600), RationalTime(600, 600), QStringLiteral("Hi")}};
     editor->settingsObject.setMovieEffects({effect});
     editor->settingsObject.setVideoCommentEffetcs({comment});
+    editor->settingsObject.setSubtitles(subtitles);
     editor->settingsObject.setStartTime(1200);
     document->undoManager().clear();
     QUndoStack& stack = document->undoManager();
@@ -69,6 +73,7 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     editor->appState().setState(State::videoEditing);
     EXPECT_EQ(effect->startTime.seconds(), 3.0);
     EXPECT_EQ(comment->startTime.seconds(), 4.0);
+    EXPECT_EQ(subtitles->subtitles.subtitles.front().startTime.seconds(), 3.5);
     EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime::zero());
     EXPECT_TRUE(testing::movieCompositorOf(*editor).endTime().isIndefinite());
     EXPECT_TRUE(tracks->editMode());
@@ -80,6 +85,7 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     editor->appState().setState(State::edition);
     EXPECT_EQ(effect->startTime.seconds(), 0.0);
     EXPECT_EQ(comment->startTime.seconds(), 1.0);
+    EXPECT_EQ(subtitles->subtitles.subtitles.front().startTime.seconds(), 0.5);
     EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime(1800, 600));
     EXPECT_TRUE(testing::movieCompositorOf(*editor).endTime().isIndefinite()) << "an end of 0 is the movie's end";
     EXPECT_FALSE(tracks->editMode());
@@ -90,6 +96,9 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     stored.update(document->snapshotSettings());
     ASSERT_EQ(stored.movieEffects().size(), 1u);
     EXPECT_EQ(stored.movieEffects().front()->startTime.seconds(), 0.0);
+    ASSERT_TRUE(stored.subtitles());
+    ASSERT_EQ(stored.subtitles()->subtitles.subtitles.size(), 1u);
+    EXPECT_EQ(stored.subtitles()->subtitles.subtitles.front().startTime.seconds(), 0.5);
 }
 
 // The program quitting while the scissors are on keeps the trim, and the timed items on the

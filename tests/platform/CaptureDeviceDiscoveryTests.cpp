@@ -1,7 +1,9 @@
 #include "platform/capture/CameraNodes.h"
+#include "platform/capture/CameraStandIn.h"
 #include "platform/capture/DeviceDiscovery.h"
 #include "platform/capture/PulseSources.h"
 
+#include "tests/support/CameraStandInFeed.h"
 #include "tests/support/PulseAudioServer.h"
 
 #include <QTemporaryDir>
@@ -72,6 +74,36 @@ TEST(CameraNodesTest, FolderWithoutCamerasListsNothing)
     std::filesystem::create_directory(path / "video1");
     EXPECT_TRUE(listCameraNodes(path).empty());
     EXPECT_TRUE(listCameraNodes(path / "missing").empty());
+}
+
+// Only a FIFO stands in for the cameras; while the environment names one, it is the only camera
+// and the default one.
+TEST(CameraStandInTest, AFifoNamedByTheEnvironmentIsTheOnlyCamera)
+{
+    testing::CameraStandInFeed feed;
+    ASSERT_TRUE(feed.ready());
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("clip.nut").toStdString()) << "not a stream";
+    const std::string fifo = feed.path().toStdString();
+    for (const std::string& path : {std::string(), folder.path().toStdString(), folder.filePath("clip.nut").toStdString(),
+                                   folder.filePath("missing").toStdString(), std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(cameraStandInAt(path.c_str()));
+    }
+    EXPECT_FALSE(cameraStandInAt(nullptr));
+
+    ::setenv(cameraStandInVariable, fifo.c_str(), 1);
+    const auto standIn = cameraStandIn();
+    const auto listed = DeviceDiscovery::list(MediaType::video);
+    const auto defaultCamera = DeviceDiscovery::defaultDevice(MediaType::video);
+    ::unsetenv(cameraStandInVariable);
+    ASSERT_TRUE(standIn);
+    EXPECT_EQ(standIn->devicePath, fifo);
+    EXPECT_EQ(standIn->mediaTypes, std::vector<MediaType>{MediaType::video});
+    EXPECT_TRUE(standIn->sourceName.empty());
+    EXPECT_EQ(listed, std::vector<CaptureDevice>{*standIn});
+    EXPECT_EQ(defaultCamera, standIn);
+    EXPECT_FALSE(cameraStandIn());
 }
 
 TEST(DeviceDiscoveryTest, MuxedDevicesAreNoneOnLinux)

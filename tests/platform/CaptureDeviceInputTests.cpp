@@ -1,10 +1,13 @@
 #include "platform/capture/CameraInput.h"
+#include "platform/capture/CameraStandIn.h"
 #include "platform/capture/CaptureClock.h"
 #include "platform/capture/MicrophoneInput.h"
 
+#include "tests/support/CameraStandInFeed.h"
 #include "tests/support/PulseAudioServer.h"
 
 extern "C" {
+#include <libavutil/pixfmt.h>
 #include <libavutil/samplefmt.h>
 }
 
@@ -75,6 +78,53 @@ TEST(CameraInputTest, DeviceThatIsNoCameraFailsToStart)
         EXPECT_FALSE(input.isRunning());
         input.stop();
         EXPECT_FALSE(called);
+    }
+}
+
+// The stand-in of a machine without a camera is read as a camera: its frames at its size and
+// pace, stamped on the capture clock as they come, nothing after stop(); started again, it
+// delivers again.
+TEST(CameraInputTest, ReadsTheStandInAsItIsWritten)
+{
+    testing::CameraStandInFeed feed(QSize(160, 120), 20);
+    ASSERT_TRUE(feed.ready());
+    const auto device = cameraStandInAt(feed.path().toLocal8Bit().constData());
+    ASSERT_TRUE(device);
+    CameraInput input(*device);
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        Recorded recorded;
+        const double startTime = captureClockNow().seconds();
+        ASSERT_TRUE(input.start(recorded.handler()));
+        constexpr std::size_t oneSecond = 20;
+        ASSERT_TRUE(recorded.waitFor(oneSecond));
+        input.stop();
+        const double endTime = captureClockNow().seconds();
+        EXPECT_FALSE(input.isRunning());
+
+        const auto samples = recorded.samples();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            SCOPED_TRACE(i);
+            const SampleBuffer& sample = samples[i];
+            ASSERT_EQ(sample.mediaType, MediaType::video);
+            ASSERT_TRUE(sample.frame);
+            EXPECT_EQ(sample.frame->width, 160);
+            EXPECT_EQ(sample.frame->height, 120);
+            EXPECT_EQ(sample.frame->format, AV_PIX_FMT_YUV420P);
+            EXPECT_DOUBLE_EQ(sample.duration.seconds(), 0.05);
+            const double time = sample.presentationTime.seconds();
+            EXPECT_GT(time, startTime);
+            EXPECT_LT(time, endTime);
+            if (i > 0) {
+                EXPECT_GT(sample.presentationTime, samples[i - 1].presentationTime);
+            }
+        }
+        // At the writer's pace rather than all at once.
+        EXPECT_GT(samples[oneSecond - 1].presentationTime.seconds() - samples.front().presentationTime.seconds(), 0.7);
+        const std::size_t countAtStop = samples.size();
+        // Also the time the feed's writer for this reader takes to go.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(recorded.samples().size(), countAtStop) << "delivered after stop()";
     }
 }
 
