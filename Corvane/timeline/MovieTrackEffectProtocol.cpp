@@ -15,7 +15,7 @@ void tellRow(const QPointer<MovieTrackSegmentView>& segment)
     if (segment && segment->delegate()) segment->delegate()->segmentViewDidChange(*segment);
 }
 
-template <class Values, class View>
+template <class View>
 MovieTrackSegmentView* makeView(const std::shared_ptr<MovieTrackSegmentValues>& values, bool valuesOfAnEffect)
 {
     if (valuesOfAnEffect && !std::dynamic_pointer_cast<MovieTrackSegmentEffectValues>(values)) return nullptr;
@@ -26,20 +26,26 @@ MovieTrackSegmentView* makeView(const std::shared_ptr<MovieTrackSegmentValues>& 
     return view;
 }
 
-// A kind of the main video: values of an effect only.
-template <class Values, class View>
-class MainVideoKind : public MovieTrackEffectProtocol {
+// A kind under its two names.
+class NamedKind : public MovieTrackEffectProtocol {
 public:
-    MainVideoKind(const char* kind, const char* name) : kind_(QString::fromLatin1(kind)) { effectName = QString::fromLatin1(name); }
+    NamedKind(const char* kind, const char* name) : kind_(QString::fromLatin1(kind)) { effectName = QString::fromLatin1(name); }
     QString kindName() const override { return kind_; }
-    std::shared_ptr<MovieTrackSegmentEffectValues> makeValues() const override { return std::make_shared<Values>(); }
-    MovieTrackSegmentView* makeSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values) const override
-    {
-        return makeView<Values, View>(values, true);
-    }
 
 private:
     QString kind_;
+};
+
+// A kind of the main video: values of an effect only.
+template <class Values, class View>
+class MainVideoKind : public NamedKind {
+public:
+    using NamedKind::NamedKind;
+    std::shared_ptr<MovieTrackSegmentEffectValues> makeValues() const override { return std::make_shared<Values>(); }
+    MovieTrackSegmentView* makeSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values) const override
+    {
+        return makeView<View>(values, true);
+    }
 };
 
 // A kind edited on the preview: its adapter over a segment of its own view class.
@@ -83,18 +89,14 @@ protected:
 
 // A kind of the camera bubble: any values.
 template <class Values>
-class CommentKind : public MovieTrackEffectProtocol {
+class CommentKind : public NamedKind {
 public:
-    CommentKind(const char* kind, const char* name) : kind_(QString::fromLatin1(kind)) { effectName = QString::fromLatin1(name); }
-    QString kindName() const override { return kind_; }
+    using NamedKind::NamedKind;
     std::shared_ptr<MovieTrackSegmentEffectValues> makeValues() const override { return std::make_shared<Values>(); }
     MovieTrackSegmentView* makeSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values) const override
     {
-        return makeView<Values, CommentEffectSegmentView>(values, false);
+        return makeView<CommentEffectSegmentView>(values, false);
     }
-
-private:
-    QString kind_;
 };
 
 } // namespace
