@@ -11,7 +11,9 @@ SwitchButton::SwitchButton(QWidget* parent) : QAbstractButton(parent)
 {
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QAbstractButton::clicked, this, [this](bool on) {
+    // Toggled rather than clicked: an assistive technology's toggle turns the switch without a
+    // click, and must reach the settings as a click does. A state set from code blocks the signal.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) {
         emit valueEdited(on);
         propagateValue(*this, on, QStringLiteral("value"));
     });

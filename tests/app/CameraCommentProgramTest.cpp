@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -84,7 +86,8 @@ void CameraCommentProgramTest::hidePattern()
 }
 
 std::optional<CameraCommentProgramTest::Recording>
-CameraCommentProgramTest::recordWithCameraComment(const QProcess& process, std::chrono::milliseconds length)
+CameraCommentProgramTest::recordWithCameraComment(const QProcess& process, std::chrono::milliseconds length,
+                                                  std::optional<QPoint> pointer)
 {
     const int before = movieDocuments();
     // Screens, Record… (no other program's window is listed): the record window, with the
@@ -107,12 +110,20 @@ CameraCommentProgramTest::recordWithCameraComment(const QProcess& process, std::
     }
     const auto record = control({"Record", "push button"});
     if (!record) return std::nullopt;
+    if (pointer) user.movePointer(pointer->x(), pointer->y());
     const auto actions = tree->actionNames(*record);
     if (!actions || !actions->contains("Press") || tree->doAction(*record, int(actions->indexOf("Press"))) != true) {
         ADD_FAILURE() << "Record pressed" << errors(process);
         return std::nullopt;
     }
-    QThread::msleep(length.count());
+    QElapsedTimer take;
+    take.start();
+    for (int stir = 0; pointer && take.elapsed() < length.count(); ++stir) {
+        QThread::msleep(250);
+        user.movePointer(pointer->x() + stir % 2, pointer->y());
+        user.sync();
+    }
+    QThread::msleep(std::max<qint64>(0, length.count() - take.elapsed()));
     keepScreenshot("camera-comment-1-recording");
     const auto movie = stopFromTray(before);
     hidePattern();

@@ -33,8 +33,11 @@ protected:
         MovieContent movie;
     };
     // Records the pattern for about `length` with both comments, from the program that
-    // launchWithTray() started; the document it became.
-    std::optional<Recording> recordWithCameraComment(const QProcess& process, std::chrono::milliseconds length);
+    // launchWithTray() started; the document it became. With a place for the pointer, the pointer
+    // rests there from before the take and stirs by a point a few times a second, so that the take
+    // holds where it is all along.
+    std::optional<Recording> recordWithCameraComment(const QProcess& process, std::chrono::milliseconds length,
+                                                     std::optional<QPoint> pointer = std::nullopt);
 
     // Exports the shown document as `name` into a folder of the test's own and waits until the
     // file is written; its path.

@@ -1,25 +1,30 @@
-// A recording with a camera comment through the whole road of the built program: recorded, given
-// timed effects on the screen and on the camera bubble and a subtitle, trimmed with the begin
-// marker, closed and opened again, exported as MP4. Each effect shows in the exported frames in
-// its middle and is gone half a second after its end, on the recording's clock: the trim moved
-// it with the movie. The file is as long as the trimmed movie.
+// A recording with a camera comment through the whole road of the built program: recorded with
+// the pointer resting on the screen, given timed effects on the screen and on the camera bubble
+// and a subtitle through the timeline's rows (their menus, popovers and the preview's overlay),
+// trimmed with the begin marker, closed and opened again, exported as MP4. Each effect shows in
+// the exported frames in its middle and is gone shortly after its end, on the recording's clock:
+// the trim moved it with the movie. The file is as long as the trimmed movie.
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SubtitlesObject.h"
 #include "tests/app/CameraCommentProgramTest.h"
 #include "tests/app/MovieFrameChecks.h"
+#include "tests/app/TimelineRowsDriving.h"
 #include "tests/support/ProbedVideo.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -28,59 +33,88 @@ namespace {
 using testing::CameraCommentProgramTest;
 using testing::CameraStandInFeed;
 
-// The movie's time scale, and the timeline's: 80 points a second.
+// The movie's time scale.
 constexpr qint64 timescale = 600;
-constexpr int pointsPerSecond = 80;
 // The begin marker is dragged a second on.
 constexpr double trimmed = 1.0;
-constexpr std::chrono::seconds recordedLength{15};
+constexpr std::chrono::milliseconds recordedLength{16500};
+// Where the pointer rests while the take runs, on the screen of 1280 x 800.
+constexpr QPoint pointerPlace{400, 500};
+constexpr QSizeF screenSize{1280, 800};
 
 RationalTime at(double seconds) { return RationalTime(qint64(std::lround(seconds * timescale)), timescale); }
 
 // When an effect or a subtitle is, on the recording's clock before the trim.
 struct Span {
     double start = 0;
-    double duration = 1.5;
+    double duration = 2;
     double middle() const { return start + duration / 2; }
-    // Clear of the way out.
-    double after() const { return start + duration + 0.5; }
+    // Clear of the way out, and before the next one comes in.
+    double after() const { return start + duration + 0.4; }
 };
 
-// The effects, one after the other with room between them. Rectangles and points are fractions
-// of the recorded screen, symmetric top to bottom.
+// The effects, one after the other with room between them, as the rows add them: each centred
+// where the row's menu was opened, for the length that a new one of its kind has. They fit in
+// what the rows show without scrolling.
 struct Planned {
     // Before every effect; the take shows the pattern from its start.
-    double plainAt = 2.5;
-    Span zoom{3.0};
-    QRectF zoomWindow{0.1, 0.25, 0.5, 0.5};
-    Span hiddenCamera{3.0};
-    Span focus{5.5};
-    QRectF focusRect{0.55, 0.25, 0.3, 0.5};
-    Span subtitle{7.75};
-    Span move{10.0};
-    QPointF moveCentre{0.7, 0.5};
-    QSizeF moveSize{0.5, 0.5};
-    Span fullscreenCamera{12.25};
-
-    QRectF moveWindow() const
-    {
-        return {moveCentre.x() - moveSize.width() / 2, moveCentre.y() - moveSize.height() / 2, moveSize.width(),
-                moveSize.height()};
-    }
+    double plainAt = 2.0;
+    Span zoom{2.5}; // with the camera hidden
+    Span appear{5.0, 1.0};
+    Span focus{6.5};
+    Span subtitle{9.0, 0.5};
+    Span followMouse{10.0};
+    Span move{12.5};
 };
 
-std::shared_ptr<EffectSettings> effect(const char* name, const Span& span, std::vector<QRectF> rects = {},
-                                       std::vector<QPointF> points = {})
+// The rows' menus, by the place of each item.
+constexpr int zoomItem = 1, moveItem = 2, followMouseItem = 3, focusItem = 4;
+constexpr int appearItem = 1, hideItem = 3;
+constexpr int addSubtitleItem = 1;
+constexpr char subtitleText[] = "hello from the camera";
+
+// A stored rectangle of the video, y up, as fractions of it from its top-left corner.
+QRectF fromTop(const QRectF& stored) { return {stored.x(), 1 - stored.y() - stored.height(), stored.width(), stored.height()}; }
+
+// The window that the rows' edits left to each effect, read back from the package: fractions of
+// the recorded screen from its top-left corner.
+struct StoredWindows {
+    QRectF zoom, focus, move;
+    double followZoom = 0;
+};
+
+std::optional<StoredWindows> storedWindows(SettingsObject& look)
 {
-    auto made = std::make_shared<EffectSettings>();
-    made->effectName = QString::fromLatin1(name);
-    made->startTime = at(span.start);
-    made->duration = at(span.duration);
-    made->rectValues = std::move(rects);
-    made->pointValues = std::move(points);
-    made->enterDuration = MediaTime{1, 4};
-    made->exitDuration = MediaTime{1, 4};
-    return made;
+    StoredWindows windows;
+    int found = 0;
+    for (const auto& effect : look.movieEffects()) {
+        if (!effect) continue;
+        const auto rect = [&] { return effect->rectValues.empty() ? QRectF() : fromTop(effect->rectValues.front()); };
+        if (effect->effectName == "zoom") windows.zoom = rect(), ++found;
+        if (effect->effectName == "focus") windows.focus = rect(), ++found;
+        if (effect->effectName == "followmouse" && !effect->floatValues.empty())
+            windows.followZoom = effect->floatValues.front(), ++found;
+        // Halfway along its path: between its two points, y up.
+        if (effect->effectName == "move" && effect->pointValues.size() == 2 && !effect->rectValues.empty()) {
+            const QPointF centre = (effect->pointValues[0] + effect->pointValues[1]) / 2;
+            const QSizeF size = effect->rectValues.front().size();
+            windows.move = QRectF(centre.x() - size.width() / 2, 1 - centre.y() - size.height() / 2, size.width(),
+                                  size.height());
+            ++found;
+        }
+    }
+    if (found != 4) return std::nullopt;
+    return windows;
+}
+
+// What a follow-mouse effect of the zoom shows while the pointer rests: a window of the screen
+// around the pointer, as much smaller as it zooms, kept inside the screen.
+QRectF followedWindow(double zoom)
+{
+    const QSizeF size(1 / zoom, 1 / zoom);
+    const double x = std::clamp(pointerPlace.x() / screenSize.width() - size.width() / 2, 0.0, 1 - size.width());
+    const double y = std::clamp(pointerPlace.y() / screenSize.height() - size.height() / 2, 0.0, 1 - size.height());
+    return {QPointF(x, y), size};
 }
 
 // Where the recorded screen lies in an exported frame that shows the pattern: from the left end
@@ -109,36 +143,149 @@ QRect within(const QRect& area, const QRectF& fractions)
         .toRect();
 }
 
-class CameraCommentEffectsTest : public CameraCommentProgramTest {
+class CameraCommentEffectsTest : public testing::TimelineRowsDriving<CameraCommentProgramTest> {
 protected:
-    // What the timeline's rows will write: stored in the package while the program is closed, as
-    // the program stores what its rows edit.
-    static void writeEffects(const std::filesystem::path& package, const Planned& plan)
+    // The plan's effects and subtitle added from the rows' menus, the subtitle typed and the
+    // follow-mouse's zoom set in their popovers, the move's rectangle dragged on the preview; the
+    // windows that these edits left, as the package stores them.
+    void giveEffects(const QProcess& process, const Planned& plan, StoredWindows& stored)
     {
-        CorvaneDocument document;
-        document.setDocumentUrl(package);
-        SettingsObject look;
-        look.update(document.snapshotSettings());
-        look.setMovieEffects({
-            effect("zoom", plan.zoom, {plan.zoomWindow}),
-            effect("focus", plan.focus, {plan.focusRect}),
-            effect("move", plan.move, {QRectF(QPointF(), plan.moveSize)}, {plan.moveCentre}),
-        });
-        look.setVideoCommentEffetcs({effect("hide", plan.hiddenCamera), effect("fullscreen", plan.fullscreenCamera)});
-        auto subtitles = std::make_shared<SubtitlesObject>();
-        subtitles->subtitles.subtitles = {
-            {at(plan.subtitle.start), at(plan.subtitle.duration), QStringLiteral("Hello from the camera")}};
-        look.setSubtitles(subtitles);
-        look.setHasSubstitles(true);
-        document.setSnapshotSettings(look.snapshotSettings());
-        ASSERT_TRUE(document.save(package));
+        // The subtitles row shows once the document has subtitles: the switch of their panel, in
+        // the sidebar opened for it and closed again, so that the rows have the window's width.
+        ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(process);
+        ASSERT_TRUE(act({"Subtitles", "check box", "Subtitles"}, "Toggle")) << errors(process);
+        keepScreenshot("camera-comment-2-subtitles");
+        ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(process);
+        ASSERT_TRUE(rowPlace("Subtitles")) << errors(process);
+        QThread::msleep(500); // the rows widen again as the sidebar closes
+        const struct {
+            const char* row;
+            int item;
+            Span span;
+            const char* name;
+        } additions[] = {
+            {"Video effects", zoomItem, plan.zoom, "zoom"},
+            {"Audio/Video comments", hideItem, plan.zoom, "hide"},
+            {"Audio/Video comments", appearItem, plan.appear, "appear"},
+            {"Video effects", focusItem, plan.focus, "focus"},
+            {"Subtitles", addSubtitleItem, plan.subtitle, "<Text>"},
+            {"Video effects", followMouseItem, plan.followMouse, "followmouse"},
+            {"Video effects", moveItem, plan.move, "move"},
+        };
+        for (const auto& addition : additions) {
+            SCOPED_TRACE(addition.name);
+            const auto row = rowPlace(addition.row);
+            ASSERT_TRUE(row) << errors(process);
+            ASSERT_TRUE(chooseFromRowMenu(*row, addition.span.middle(), addition.item)) << errors(process);
+            const QString description = QStringLiteral("From %1 s for %2 s")
+                                            .arg(addition.span.start, 0, 'f', 2)
+                                            .arg(addition.span.duration, 0, 'f', 2);
+            ASSERT_TRUE(segmentPlace(addition.row, addition.name, description))
+                << segmentDescription(addition.row, addition.name).value_or("no segment").toStdString() << errors(process);
+        }
+        ASSERT_NO_FATAL_FAILURE(typeSubtitle(process));
+        ASSERT_NO_FATAL_FAILURE(zoomFollowingTheMouse(process));
+        ASSERT_NO_FATAL_FAILURE(dragMoveRectangle(process));
+
+        const std::vector<std::string> movieEffects{
+            testing::segmentText("zoom", at(plan.zoom.start), at(plan.zoom.duration)),
+            testing::segmentText("focus", at(plan.focus.start), at(plan.focus.duration)),
+            testing::segmentText("followmouse", at(plan.followMouse.start), at(plan.followMouse.duration)),
+            testing::segmentText("move", at(plan.move.start), at(plan.move.duration))};
+        EXPECT_EQ(savedMovieEffects(movieEffects), movieEffects) << "in the order they were added";
+        const std::vector<std::string> cameraEffects{
+            testing::segmentText("hide", at(plan.zoom.start), at(plan.zoom.duration)),
+            testing::segmentText("appear", at(plan.appear.start), at(plan.appear.duration))};
+        EXPECT_EQ(savedCameraEffects(cameraEffects), cameraEffects);
+        const std::vector<std::string> subtitles{
+            testing::segmentText(subtitleText, at(plan.subtitle.start), at(plan.subtitle.duration))};
+        EXPECT_EQ(savedUntil<std::vector<std::string>>(
+                      [](SettingsObject& look) {
+                          std::vector<std::string> texts;
+                          if (look.hasSubstitles() && look.subtitles())
+                              for (const Subtitle& subtitle : look.subtitles()->subtitles.subtitles)
+                                  texts.push_back(testing::segmentText(subtitle.text, subtitle.startTime, subtitle.duration));
+                          return texts;
+                      },
+                      subtitles),
+                  subtitles);
+
+        const auto windows = savedWhen<std::optional<StoredWindows>>(
+            storedWindows, [](const std::optional<StoredWindows>& read) { return read && read->followZoom > 1; });
+        ASSERT_TRUE(windows && *windows) << "every effect's window stored";
+        stored = **windows;
+        const auto near = [](const QRectF& a, const QRectF& b) {
+            return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01 &&
+                   std::abs(a.width() - b.width()) < 0.01 && std::abs(a.height() - b.height()) < 0.01;
+        };
+        // A new zoom and focus take the middle half; the move's window goes halfway from where
+        // its rectangle was dragged (a sixth right and a sixth down) back to the middle.
+        EXPECT_TRUE(near(stored.zoom, {0.25, 0.25, 0.5, 0.5}));
+        EXPECT_TRUE(near(stored.focus, {0.25, 0.25, 0.5, 0.5}));
+        EXPECT_TRUE(near(stored.move, {0.25 + 1 / 12.0, 0.25 + 1 / 12.0, 0.5, 0.5}))
+            << stored.move.x() << ", " << stored.move.y();
+        EXPECT_GT(stored.followZoom, 1.5);
+        EXPECT_LT(stored.followZoom, 4.0);
+    }
+
+    // Runs an action of a control, where the pointer may not reach it.
+    ::testing::AssertionResult act(const testing::AccessibleQuery& query, const QString& actionName)
+    {
+        const auto node = control(query);
+        if (!node) return ::testing::AssertionFailure() << "no " << query.name.toStdString();
+        const auto actions = tree->actionNames(*node);
+        if (!actions || !actions->contains(actionName))
+            return ::testing::AssertionFailure() << "its actions: " << actions.value_or(QStringList()).join(", ").toStdString();
+        if (tree->doAction(*node, int(actions->indexOf(actionName))) != true) return ::testing::AssertionFailure() << "refused";
+        return ::testing::AssertionSuccess();
+    }
+
+    void typeSubtitle(const QProcess& process)
+    {
+        ASSERT_TRUE(gearOpensPopover("<Text>")) << errors(process);
+        // The editor has the keys as soon as the popover opens.
+        chord({XK_Control_L}, XK_a);
+        for (const char* c = subtitleText; *c; ++c) chord({}, std::uint32_t(*c));
+        chord({}, XK_Escape);
+        ASSERT_TRUE(segmentPlace("Subtitles", subtitleText)) << errors(process);
+    }
+
+    // The zoom slider of the follow-mouse's popover dragged from its least, 1, a sixth of its way
+    // on: about 2.5.
+    void zoomFollowingTheMouse(const QProcess& process)
+    {
+        ASSERT_TRUE(gearOpensPopover("followmouse")) << errors(process);
+        const auto slider = placeOf({"Zoom", "slider", "Segment settings"});
+        ASSERT_TRUE(slider) << errors(process);
+        const QPoint handle(slider->left() + 5, slider->center().y());
+        drag(handle, handle + QPoint(slider->width() / 6, 0));
+        chord({}, XK_Escape);
+    }
+
+    // The move selected on its row shows its rectangle, the middle half of the video, on the
+    // preview; dragged a sixth right and a sixth down, its path's first point follows.
+    void dragMoveRectangle(const QProcess& process)
+    {
+        const auto move = segmentPlace("Video effects", "move");
+        ASSERT_TRUE(move) << errors(process);
+        user.click(move->center().x(), move->center().y());
+        restPointer();
+        const std::vector<QPointF> handles = shownHandles(8);
+        keepScreenshot("camera-comment-move-selected");
+        ASSERT_GE(handles.size(), 8u) << "the rectangle's handles, and the path's";
+        const QRectF frame = testing::boundsOf(handles);
+        const QRectF video(frame.left() - frame.width() / 2, frame.top() - frame.height() / 2, 2 * frame.width(),
+                           2 * frame.height());
+        const auto place = [&](double x, double y) {
+            return QPointF(video.left() + x * video.width(), video.bottom() - y * video.height()).toPoint();
+        };
+        drag(place(0.65, 0.35), place(0.65 + 1 / 6.0, 0.35 - 1 / 6.0));
     }
 
     // The begin marker dragged `seconds` on with the scissors, as a user trims.
     void trimStart(const QProcess& process, double seconds)
     {
-        const auto rows = placeOf({"Video effects track"});
-        ASSERT_TRUE(rows) << errors(process);
+        ASSERT_TRUE(rowPlace("Video effects")) << errors(process);
         ASSERT_TRUE(clickOn({"Trim movie"}));
         const auto marker = placeOf({"Begin marker"});
         ASSERT_TRUE(marker);
@@ -147,50 +294,39 @@ protected:
         QThread::msleep(500);
         ASSERT_TRUE(clickOn({"Trim movie"}));
     }
-
-    // The start time stored in the package once it is `expected`, else the last one read.
-    std::optional<qint64> savedStartTime(qint64 expected)
-    {
-        std::optional<qint64> stored;
-        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200)) {
-            forEachSavedDocument([&](CorvaneDocument& document) {
-                SettingsObject look;
-                look.update(document.snapshotSettings());
-                if (document.contentData().contentType == ContentType::video) stored = look.startTime();
-            });
-            if (stored == expected) break;
-        }
-        return stored;
-    }
 };
 
 TEST_F(CameraCommentEffectsTest, EachEffectShowsAtItsTimeInTheExportedTrimmedMovie)
 {
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
-    const auto recording = recordWithCameraComment(*launched, recordedLength);
+    const auto recording = recordWithCameraComment(*launched, recordedLength, pointerPlace);
     ASSERT_TRUE(recording);
     ASSERT_TRUE(recording->movie.videoCommentAssetUrl) << "the camera was recorded";
     const auto comment = testing::probeVideo(recording->movie.videoCommentAssetUrl->toLocalFile().toStdString());
     ASSERT_TRUE(comment) << "ffprobe reads the camera comment";
-    EXPECT_GT(comment->duration, recordedLength.count() - 3.0);
+    EXPECT_GT(comment->duration, recordedLength.count() / 1000.0 - 3.0);
     const auto main = mainVideoOf(recording->movie);
     ASSERT_TRUE(main);
+    const Planned plan;
+    ASSERT_GT(main->duration, plan.move.after() + 0.2) << "the take lasts past the last effect";
     launched->terminate();
     ASSERT_TRUE(finishes(*launched)) << errors(*launched);
     manager.reset();
 
-    const Planned plan;
-    // To be replaced by the timeline's effect and subtitle rows, driven as a user drives them.
-    ASSERT_NO_FATAL_FAILURE(writeEffects(recording->package, plan));
-
-    // Trimmed, the effects move back with the movie's start; closed, the trim is kept.
-    QProcess* trimming = nullptr;
-    ASSERT_NO_FATAL_FAILURE(launchWithTray(trimming));
-    ASSERT_NO_FATAL_FAILURE(trimStart(*trimming, trimmed));
-    ASSERT_EQ(savedStartTime(qint64(trimmed * timescale)), qint64(trimmed * timescale)) << errors(*trimming);
-    trimming->terminate();
-    ASSERT_TRUE(finishes(*trimming)) << errors(*trimming);
+    // Edited on the rows and trimmed: the effects move back with the movie's start; closed, all
+    // is kept.
+    QProcess* editing = nullptr;
+    ASSERT_NO_FATAL_FAILURE(launchWithTray(editing));
+    ASSERT_TRUE(control({"Play"})) << errors(*editing);
+    StoredWindows stored;
+    ASSERT_NO_FATAL_FAILURE(giveEffects(*editing, plan, stored));
+    ASSERT_NO_FATAL_FAILURE(trimStart(*editing, trimmed));
+    const auto startTime = savedUntil<qint64>([](SettingsObject& look) { return look.startTime(); },
+                                              qint64(trimmed * timescale));
+    ASSERT_EQ(startTime, qint64(trimmed * timescale)) << errors(*editing);
+    editing->terminate();
+    ASSERT_TRUE(finishes(*editing)) << errors(*editing);
     manager.reset();
 
     QProcess* exporting = nullptr;
@@ -221,38 +357,43 @@ TEST_F(CameraCommentEffectsTest, EachEffectShowsAtItsTimeInTheExportedTrimmedMov
     const int footHeight = plain.height() / 12;
     const QRect foot(0, plain.height() - footHeight, plain.width(), footHeight);
     const QRect aboveFoot(0, 0, plain.width(), plain.height() - footHeight);
+    const auto zoomedTo = [&](const QImage& frame, const QRectF& window) {
+        EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), window)), 0.35);
+    };
 
     const struct {
         const char* what;
         Span span;
+        // When it is looked at: its middle, unless told.
+        std::optional<double> during;
         std::function<void(const QImage&)> showsIn;
     } effects[] = {
-        {"zoomed, the camera hidden", plan.zoom,
+        {"zoomed, the camera hidden", plan.zoom, std::nullopt,
          [&](const QImage& frame) {
-             EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), plan.zoomWindow)), 0.35);
+             zoomedTo(frame, stored.zoom);
              EXPECT_LT(cameraShare(frame), 0.002);
          }},
-        {"focused", plan.focus,
+        // A quarter of its way in, the bubble is mostly see-through.
+        {"the camera appearing", plan.appear, plan.appear.start + plan.appear.duration / 4,
+         [&](const QImage& frame) { EXPECT_LT(cameraShare(frame), cameraShare(plain) / 2); }},
+        {"focused", plan.focus, std::nullopt,
          [&](const QImage& frame) {
-             const auto dimmed = testing::dimming(plain, frame, within(*area, plan.focusRect), *area);
+             const auto dimmed = testing::dimming(plain, frame, within(*area, stored.focus), *area);
              EXPECT_GT(dimmed.inside, 0.9);
              EXPECT_LT(dimmed.outside, 0.7);
          }},
-        {"subtitled", plan.subtitle,
+        {"subtitled", plan.subtitle, std::nullopt,
          [&](const QImage& frame) {
              EXPECT_GT(testing::changedShare(plain, frame, foot), 0.004);
              EXPECT_LT(testing::changedShare(plain, frame, aboveFoot), 0.001) << "nothing else";
          }},
-        {"moved", plan.move,
-         [&](const QImage& frame) {
-             EXPECT_LT(testing::zoomLikeness(plain, frame, testing::zoomSource(*area, plain.size(), plan.moveWindow())), 0.35);
-         }},
-        {"the camera full screen", plan.fullscreenCamera,
-         [&](const QImage& frame) { EXPECT_GT(cameraShare(frame), 0.6); }},
+        {"following the mouse", plan.followMouse, std::nullopt,
+         [&](const QImage& frame) { zoomedTo(frame, followedWindow(stored.followZoom)); }},
+        {"moved", plan.move, std::nullopt, [&](const QImage& frame) { zoomedTo(frame, stored.move); }},
     };
     for (const auto& shown : effects) {
         SCOPED_TRACE(shown.what);
-        const QImage during = frameAt(shown.span.middle());
+        const QImage during = frameAt(shown.during.value_or(shown.span.middle()));
         ASSERT_FALSE(during.isNull());
         shown.showsIn(during);
         // Then the movie as it was, camera bubble and all, and no text.

@@ -4,6 +4,7 @@
 #include "Corvane/controls/ImageDrawing.h"
 #include "Corvane/controls/Label.h"
 #include "Corvane/controls/PopUpButton.h"
+#include "Corvane/controls/SwitchButton.h"
 #include "Corvane/controls/WFButton.h"
 #include "Corvane/controls/WFCollectionView.h"
 #include "Corvane/controls/WFDisclosureButton.h"
@@ -13,6 +14,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/WidgetMouse.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QScrollBar>
@@ -239,6 +241,26 @@ TEST(DisclosureButtonTest, UntitledAndTogglesOnEachClick)
     button.click();
     EXPECT_FALSE(button.isChecked());
     EXPECT_EQ(button.arrowType(), Qt::RightArrow);
+}
+
+// A switch turned by a click or by an assistive technology's toggle tells each as the user's
+// edit; one set from code tells nothing.
+TEST(SwitchButtonTest, AClickAndAnAccessibleToggleAreEditsAndACodeSetIsNot)
+{
+    SwitchButton control;
+    std::vector<bool> edits;
+    QObject::connect(&control, &SwitchButton::valueEdited, [&](bool on) { edits.push_back(on); });
+    control.setValue(true);
+    EXPECT_TRUE(control.isChecked());
+    EXPECT_TRUE(edits.empty()) << "set from code";
+
+    control.click();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
+    ASSERT_TRUE(accessible && accessible->actionInterface());
+    ASSERT_TRUE(accessible->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(edits, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(control.isChecked());
 }
 
 // The picture replaces what lay under it, transparent parts included; an empty source rectangle

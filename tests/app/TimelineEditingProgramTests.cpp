@@ -24,132 +24,18 @@ namespace corvane {
 namespace {
 
 using testing::sanitizerScaled;
+using testing::segmentText;
 using namespace std::chrono_literals;
-
-// A stored segment as "<name> <start>+<duration>", in seconds.
-std::string segmentText(const QString& name, RationalTime start, RationalTime duration)
-{
-    return QStringLiteral("%1 %2+%3")
-        .arg(name, QString::number(start.seconds(), 'f', 2), QString::number(duration.seconds(), 'f', 2))
-        .toStdString();
-}
-
-std::vector<std::string> effectTexts(const EffectSettingsList& effects)
-{
-    std::vector<std::string> texts;
-    for (const auto& effect : effects)
-        if (effect) texts.push_back(segmentText(effect->effectName, effect->startTime, effect->duration));
-    return texts;
-}
 
 class TimelineEditingProgramTest : public testing::TimelineProgramFixture {
 protected:
-    // The place of a row by its header's name.
-    std::optional<QRect> rowPlace(const QString& row) { return placeOf({row + " track"}); }
-    // The x of a time on the rows.
-    int xAt(const QRect& row, double seconds) const { return row.left() + int(std::lround(seconds * pointsPerSecond)); }
-
-    // A right click at a place of the row, then the item `index` (from 1) of its menu, with keys:
-    // menus are no part of the accessible tree.
-    ::testing::AssertionResult chooseFromRowMenu(const QRect& row, double seconds, int index)
-    {
-        user.movePointer(xAt(row, seconds), row.center().y());
-        const QImage before = settledScreen();
-        user.pressButton(3);
-        user.releaseButton(3);
-        user.sync();
-        return chooseFromOpenedMenu(before, index);
-    }
-    // Once a menu has opened over `before`, its item `index` (from 1), with keys.
-    ::testing::AssertionResult chooseFromOpenedMenu(const QImage& before, int index)
-    {
-        if (!openedPopup(before)) return ::testing::AssertionFailure() << "no menu opened";
-        for (int step = 0; step < index; ++step) chord({}, XK_Down);
-        chord({}, XK_Return);
-        return ::testing::AssertionSuccess();
-    }
-    // The segment of this name on the row, once its description is `description` when given.
-    std::optional<QRect> segmentPlace(const QString& row, const QString& name, const QString& description = {})
-    {
-        for (const QDeadlineTimer deadline(sanitizerScaled(15s).count()); !deadline.hasExpired(); QThread::msleep(100)) {
-            const auto node = tree->find(*application, {name, "", row + " track"});
-            if (!node) continue;
-            if (!description.isEmpty() && tree->description(*node) != description) continue;
-            if (const auto extents = tree->extents(*node); extents && !extents->isEmpty()) return *extents;
-        }
-        return std::nullopt;
-    }
-    std::optional<QString> segmentDescription(const QString& row, const QString& name)
-    {
-        const auto node = tree->find(*application, {name, "", row + " track"});
-        return node ? tree->description(*node) : std::nullopt;
-    }
-    // The movie's effects in the package once they are `expected`, else the last ones read.
-    std::vector<std::string> savedMovieEffects(const std::vector<std::string>& expected)
-    {
-        return savedUntil<std::vector<std::string>>(
-                   [](SettingsObject& look) { return effectTexts(look.movieEffects()); }, expected)
-            .value_or(std::vector<std::string>{"(no package)"});
-    }
-    std::vector<std::string> savedCameraEffects(const std::vector<std::string>& expected)
-    {
-        return savedUntil<std::vector<std::string>>(
-                   [](SettingsObject& look) { return effectTexts(look.videoCommentEffetcs()); }, expected)
-            .value_or(std::vector<std::string>{"(no package)"});
-    }
-    // Drags with the left button in small steps, as a hand does.
-    void drag(QPoint from, QPoint to, int steps = 10) { user.drag(from.x(), from.y(), to.x(), to.y(), steps); }
-
-    // The handles the overlay shows, on the screen.
-    std::vector<QPointF> shownHandles()
-    {
-        const auto place = placeOf({"Movie"});
-        if (!place) return {};
-        std::vector<QPointF> found = testing::handleCentres(windows.screenshot().copy(*place));
-        for (QPointF& point : found) point += place->topLeft();
-        return found;
-    }
-
-    // The screen once it has held still.
-    QImage settledScreen()
-    {
-        QImage last = windows.screenshot();
-        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired();) {
-            QThread::msleep(200);
-            QImage now = windows.screenshot();
-            if (now == last) break;
-            last = std::move(now);
-        }
-        return last;
-    }
-    // Where a menu or a popover opened: what changed on the screen since `before`. Neither is part
-    // of the accessible tree.
-    std::optional<QRect> openedPopup(const QImage& before)
-    {
-        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
-            const QImage now = windows.screenshot();
-            if (now.size() != before.size()) return std::nullopt;
-            QRect changed;
-            for (int y = 0; y < now.height(); ++y)
-                for (int x = 0; x < now.width(); ++x)
-                    if (now.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-            // Larger than a button's hover.
-            if (changed.width() > 60 && changed.height() > 20) return changed;
-        }
-        return std::nullopt;
-    }
     // The popover of the gear of a segment, with the rows it came from, as the golden `name`.
     ::testing::AssertionResult gearOpensPopover(const QString& segment, const std::string& name, std::optional<QRect>& popover)
     {
-        const auto gear = placeOf({"Segment settings", "push button", segment});
         const auto tracks = placeOf({"Movie Tracks", "filler"});
-        if (!gear || !tracks) return ::testing::AssertionFailure() << "no gear on " << segment.toStdString();
-        restPointer();
-        const QImage before = settledScreen();
-        user.click(gear->center().x(), gear->center().y());
-        restPointer();
-        popover = openedPopup(before);
-        if (!popover) return ::testing::AssertionFailure() << "no popover opened";
+        if (!tracks) return ::testing::AssertionFailure() << "no rows";
+        popover = TimelineProgramFixture::gearOpensPopover(segment);
+        if (!popover) return ::testing::AssertionFailure() << "no popover opened from the gear of " << segment.toStdString();
         const QRect part = popover->united(*tracks);
         return becomesGolden(name, [this, part] { return windows.screenshot().copy(part); });
     }
@@ -316,9 +202,7 @@ TEST_F(TimelineEditingProgramTest, AMovesRectangleDraggedOnThePreviewCarriesItsP
 
     // The new move's rectangle is the middle half of the video, y up: its handles tell where the
     // video lies on the screen.
-    std::vector<QPointF> handles;
-    for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150))
-        if ((handles = shownHandles()).size() >= 8) break;
+    const std::vector<QPointF> handles = shownHandles(8);
     keepScreenshot("timeline-move-selected");
     ASSERT_GE(handles.size(), 8u) << "the rectangle's handles, and the path's";
     const QRectF frame = testing::boundsOf(handles);

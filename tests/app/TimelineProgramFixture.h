@@ -6,6 +6,7 @@
 // document and launches the program on it.
 #include "Corvane/settings/SettingsObject.h"
 #include "tests/app/DrivenProgramTest.h"
+#include "tests/app/TimelineRowsDriving.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/SanitizerScaled.h"
@@ -24,10 +25,9 @@
 
 namespace corvane::testing {
 
-class TimelineProgramFixture : public DrivenProgramTest {
+class TimelineProgramFixture : public TimelineRowsDriving<DrivenProgramTest> {
 protected:
-    // The rows' scale, and the recording's length.
-    static constexpr int pointsPerSecond = 80;
+    // The recording's length.
     static constexpr int recordedSeconds = 12;
     // The stored movie times' scale.
     static constexpr qint64 timescale = 600;
@@ -104,39 +104,6 @@ protected:
     {
         return becomesGolden(name, [this] { return playerAndTimeline(); });
     }
-    // The pointer away from the timeline and the player, while paused: beside the play button,
-    // where it shows nothing.
-    void restPointer()
-    {
-        const auto button = placeOf({"Play", "check box"});
-        const auto movie = placeOf({"Movie"});
-        if (button && movie) user.movePointer(movie->center().x(), button->center().y());
-    }
-
-    // What `read` finds in the saved package once `accepted` takes it, else the last one read.
-    template <class Value>
-    std::optional<Value> savedWhen(const std::function<Value(SettingsObject&)>& read,
-                                   const std::function<bool(const Value&)>& accepted)
-    {
-        std::optional<Value> stored;
-        for (const QDeadlineTimer deadline(sanitizerScaled(std::chrono::seconds(20)).count()); !deadline.hasExpired();
-             QThread::msleep(200)) {
-            forEachSavedDocument([&](CorvaneDocument& document) {
-                SettingsObject look;
-                look.update(document.snapshotSettings());
-                stored = read(look);
-            });
-            if (stored && accepted(*stored)) break;
-        }
-        return stored;
-    }
-    // What `read` finds in the saved package once it is `expected`, else the last one read.
-    template <class Value>
-    std::optional<Value> savedUntil(const std::function<Value(SettingsObject&)>& read, const Value& expected)
-    {
-        return savedWhen<Value>(read, [&](const Value& value) { return value == expected; });
-    }
-
     static inline QTemporaryDir* recordingFolder = nullptr;
     static inline bool recordingMade = false;
     PulseAudioServer sound;

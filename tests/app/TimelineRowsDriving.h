@@ -1,0 +1,210 @@
+#pragma once
+
+// The timeline's rows of the built program, driven as a user drives them: a row's context menu
+// chosen with the keys, a segment found through the accessibility tree, its gear's popover, drags
+// in small steps, and what the program saved read back from its package. Mixed into a program
+// test, so that a test of the rows alone and a test of the whole road share them.
+#include "Corvane/settings/EffectSettings.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "tests/app/OverlayHandles.h"
+#include "tests/support/SanitizerScaled.h"
+
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace corvane::testing {
+
+// A stored segment as "<name> <start>+<duration>", in seconds.
+inline std::string segmentText(const QString& name, RationalTime start, RationalTime duration)
+{
+    return QStringLiteral("%1 %2+%3")
+        .arg(name, QString::number(start.seconds(), 'f', 2), QString::number(duration.seconds(), 'f', 2))
+        .toStdString();
+}
+
+inline std::vector<std::string> effectTexts(const EffectSettingsList& effects)
+{
+    std::vector<std::string> texts;
+    for (const auto& effect : effects)
+        if (effect) texts.push_back(segmentText(effect->effectName, effect->startTime, effect->duration));
+    return texts;
+}
+
+template <class Program>
+class TimelineRowsDriving : public Program {
+protected:
+    // The rows' scale.
+    static constexpr int pointsPerSecond = 80;
+
+    using Program::application;
+    using Program::chord;
+    using Program::placeOf;
+    using Program::tree;
+    using Program::user;
+    using Program::windows;
+
+    // The place of a row by its header's name.
+    std::optional<QRect> rowPlace(const QString& row) { return placeOf({row + " track"}); }
+    // The x of a time on the rows.
+    int xAt(const QRect& row, double seconds) const { return row.left() + int(std::lround(seconds * pointsPerSecond)); }
+
+    // A right click at a place of the row, then the item `index` (from 1) of its menu, with keys.
+    ::testing::AssertionResult chooseFromRowMenu(const QRect& row, double seconds, int index)
+    {
+        user.movePointer(xAt(row, seconds), row.center().y());
+        const QImage before = settledScreen();
+        user.pressButton(3);
+        user.releaseButton(3);
+        user.sync();
+        return chooseFromOpenedMenu(before, index);
+    }
+    // Once a menu has opened over `before`, its item `index` (from 1), with keys.
+    ::testing::AssertionResult chooseFromOpenedMenu(const QImage& before, int index)
+    {
+        if (!openedPopup(before)) return ::testing::AssertionFailure() << "no menu opened";
+        for (int step = 0; step < index; ++step) chord({}, XK_Down);
+        chord({}, XK_Return);
+        return ::testing::AssertionSuccess();
+    }
+    // The segment of this name on the row, once its description is `description` when given.
+    std::optional<QRect> segmentPlace(const QString& row, const QString& name, const QString& description = {})
+    {
+        using namespace std::chrono_literals;
+        for (const QDeadlineTimer deadline(sanitizerScaled(15s).count()); !deadline.hasExpired(); QThread::msleep(100)) {
+            const auto node = tree->find(*application, {name, "", row + " track"});
+            if (!node) continue;
+            if (!description.isEmpty() && tree->description(*node) != description) continue;
+            if (const auto extents = tree->extents(*node); extents && !extents->isEmpty()) return *extents;
+        }
+        return std::nullopt;
+    }
+    std::optional<QString> segmentDescription(const QString& row, const QString& name)
+    {
+        const auto node = tree->find(*application, {name, "", row + " track"});
+        return node ? tree->description(*node) : std::nullopt;
+    }
+    // Drags with the left button in small steps, as a hand does.
+    void drag(QPoint from, QPoint to, int steps = 10) { user.drag(from.x(), from.y(), to.x(), to.y(), steps); }
+
+    // The pointer away from the timeline and the player, while paused: beside the play button,
+    // where it shows nothing.
+    void restPointer()
+    {
+        const auto button = placeOf({"Play", "check box"});
+        const auto movie = placeOf({"Movie"});
+        if (button && movie) user.movePointer(movie->center().x(), button->center().y());
+    }
+
+    // The handles the overlay shows, on the screen.
+    std::vector<QPointF> shownHandles()
+    {
+        const auto place = placeOf({"Movie"});
+        if (!place) return {};
+        std::vector<QPointF> found = handleCentres(windows.screenshot().copy(*place));
+        for (QPointF& point : found) point += place->topLeft();
+        return found;
+    }
+    // The handles of a selected segment's rectangle and path, once at least `count` show.
+    std::vector<QPointF> shownHandles(std::size_t count)
+    {
+        using namespace std::chrono_literals;
+        std::vector<QPointF> handles;
+        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150))
+            if ((handles = shownHandles()).size() >= count) break;
+        return handles;
+    }
+
+    // The screen once it has held still.
+    QImage settledScreen()
+    {
+        using namespace std::chrono_literals;
+        QImage last = windows.screenshot();
+        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired();) {
+            QThread::msleep(200);
+            QImage now = windows.screenshot();
+            if (now == last) break;
+            last = std::move(now);
+        }
+        return last;
+    }
+    // Where a menu or a popover opened: what changed on the screen since `before`.
+    std::optional<QRect> openedPopup(const QImage& before)
+    {
+        using namespace std::chrono_literals;
+        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
+            const QImage now = windows.screenshot();
+            if (now.size() != before.size()) return std::nullopt;
+            QRect changed;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    if (now.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+            // Larger than a button's hover.
+            if (changed.width() > 60 && changed.height() > 20) return changed;
+        }
+        return std::nullopt;
+    }
+    // The popover that the gear of a segment opens: where it shows.
+    std::optional<QRect> gearOpensPopover(const QString& segment)
+    {
+        const auto gear = placeOf({"Segment settings", "push button", segment});
+        if (!gear) return std::nullopt;
+        restPointer();
+        const QImage before = settledScreen();
+        user.click(gear->center().x(), gear->center().y());
+        restPointer();
+        return openedPopup(before);
+    }
+
+    // What `read` finds in the saved package of the movie once `accepted` takes it, else the last
+    // one read.
+    template <class Value>
+    std::optional<Value> savedWhen(const std::function<Value(SettingsObject&)>& read,
+                                   const std::function<bool(const Value&)>& accepted)
+    {
+        using namespace std::chrono_literals;
+        std::optional<Value> stored;
+        for (const QDeadlineTimer deadline(sanitizerScaled(20s).count()); !deadline.hasExpired(); QThread::msleep(200)) {
+            this->forEachSavedDocument([&](CorvaneDocument& document) {
+                if (document.contentData().contentType != ContentType::video) return;
+                SettingsObject look;
+                look.update(document.snapshotSettings());
+                stored = read(look);
+            });
+            if (stored && accepted(*stored)) break;
+        }
+        return stored;
+    }
+    // What `read` finds in the saved package once it is `expected`, else the last one read.
+    template <class Value>
+    std::optional<Value> savedUntil(const std::function<Value(SettingsObject&)>& read, const Value& expected)
+    {
+        return savedWhen<Value>(read, [&](const Value& value) { return value == expected; });
+    }
+    // The movie's effects, or the camera's, in the package once they are `expected`, else the last
+    // ones read.
+    std::vector<std::string> savedMovieEffects(const std::vector<std::string>& expected)
+    {
+        return savedUntil<std::vector<std::string>>(
+                   [](SettingsObject& look) { return effectTexts(look.movieEffects()); }, expected)
+            .value_or(std::vector<std::string>{"(no package)"});
+    }
+    std::vector<std::string> savedCameraEffects(const std::vector<std::string>& expected)
+    {
+        return savedUntil<std::vector<std::string>>(
+                   [](SettingsObject& look) { return effectTexts(look.videoCommentEffetcs()); }, expected)
+            .value_or(std::vector<std::string>{"(no package)"});
+    }
+};
+
+} // namespace corvane::testing
