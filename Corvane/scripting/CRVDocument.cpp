@@ -18,9 +18,9 @@ namespace {
 
 using Error = AppleScriptError::Error;
 
-std::unexpected<AppleScriptError> failed(Error error) { return std::unexpected(AppleScriptError{error}); }
+std::unexpected<AppleScriptError> scriptFailure(Error error) { return std::unexpected(AppleScriptError{error}); }
 
-std::expected<QByteArray, ImageWriteError> encoded(const QImage& image, bool jpeg)
+std::expected<QByteArray, ImageWriteError> encodedPicture(const QImage& image, bool jpeg)
 {
     if (!jpeg) {
         auto png = encodePng(image);
@@ -36,7 +36,7 @@ std::expected<QByteArray, ImageWriteError> encoded(const QImage& image, bool jpe
 
 std::expected<void, ImageWriteError> writeImage(const QImage& image, bool jpeg, const std::filesystem::path& file)
 {
-    const auto data = encoded(image, jpeg);
+    const auto data = encodedPicture(image, jpeg);
     if (!data) return std::unexpected(data.error());
     // Beside the destination, then renamed over it: a reader never sees half a picture, and a
     // failure leaves the file that was there.
@@ -74,7 +74,7 @@ std::expected<void, AppleScriptError> CRVDocument::save(DocumentsManager& docume
 {
     if (const auto saved = documents.save(realDocument_); !saved) {
         wren::AppLogger::error(saved.error(), "handleSaveScriptCommand(_:)", 66);
-        return failed(Error::unableToProcess);
+        return scriptFailure(Error::unableToProcess);
     }
     return {};
 }
@@ -83,26 +83,26 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
 {
     if (const auto saved = documents.save(realDocument_); !saved) {
         wren::AppLogger::error(saved.error(), "handleSelectScriptCommand(_:)", 81);
-        return failed(Error::unableToProcess);
+        return scriptFailure(Error::unableToProcess);
     }
-    if (!mainWindow || !mainWindow->showDocument(realDocument_)) return failed(Error::unableToProcess);
+    if (!mainWindow || !mainWindow->showDocument(realDocument_)) return scriptFailure(Error::unableToProcess);
     return {};
 }
 
 std::expected<void, AppleScriptError> CRVDocument::exportTo(const ScriptArguments& arguments)
 {
     const auto file = fileUrlArgument(arguments, QStringLiteral("File"));
-    if (!file) return failed(Error::invalid);
+    if (!file) return scriptFailure(Error::invalid);
     const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
 
     // A recording has no still; the document would log that it was asked for one.
-    if (realDocument_->contentData().contentType == ContentType::video) return failed(Error::unableToProcess);
+    if (realDocument_->contentData().contentType == ContentType::video) return scriptFailure(Error::unableToProcess);
     const std::optional<QImage> image = realDocument_->snapshotImage();
-    if (!image || image->isNull()) return failed(Error::unableToProcess);
+    if (!image || image->isNull()) return scriptFailure(Error::unableToProcess);
 
     if (const auto written = writeImage(*image, jpeg, file->toLocalFile().toStdString()); !written) {
         wren::AppLogger::error(written.error(), "handleExportScriptCommand(_:)", 136);
-        return failed(Error::unableToProcess);
+        return scriptFailure(Error::unableToProcess);
     }
     return {};
 }

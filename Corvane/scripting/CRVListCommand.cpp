@@ -7,7 +7,7 @@
 namespace corvane {
 namespace {
 
-QStringList texts(const std::vector<std::string>& names)
+QStringList listTexts(const std::vector<std::string>& names)
 {
     QStringList list;
     list.reserve(static_cast<qsizetype>(names.size()));
@@ -19,8 +19,8 @@ QStringList texts(const std::vector<std::string>& names)
 
 std::optional<QStringList> CRVListCommand::perform(const QString& commandName, SyntaxHighlighting& highlighting)
 {
-    if (commandName == QLatin1String("themes list")) return texts(BuiltInThemes::names());
-    if (commandName == QLatin1String("gradients list")) return texts(BuiltInGradientAttributes::names());
+    if (commandName == QLatin1String("themes list")) return listTexts(BuiltInThemes::names());
+    if (commandName == QLatin1String("gradients list")) return listTexts(BuiltInGradientAttributes::names());
     if (commandName == QLatin1String("languages list")) {
         QStringList names;
         for (const SyntaxLanguage& language : highlighting.languages()) names.append(language.displayName);

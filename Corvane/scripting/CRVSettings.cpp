@@ -13,7 +13,7 @@ namespace {
 
 using Error = AppleScriptError::Error;
 
-bool isQuote(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+bool isQuoteCharacter(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
 
 } // namespace
 
@@ -21,8 +21,8 @@ QString withoutEnclosingQuotes(const QString& text)
 {
     qsizetype first = 0;
     qsizetype end = text.size();
-    while (first < end && isQuote(text[first])) ++first;
-    while (end > first && isQuote(text[end - 1])) --end;
+    while (first < end && isQuoteCharacter(text[first])) ++first;
+    while (end > first && isQuoteCharacter(text[end - 1])) --end;
     return text.mid(first, end - first);
 }
 

@@ -15,7 +15,7 @@
 namespace corvane {
 namespace {
 
-std::optional<SnapshotContent> picture(std::optional<QImage> image)
+std::optional<SnapshotContent> pictureContent(std::optional<QImage> image)
 {
     if (!image || image->isNull()) return std::nullopt;
     return SnapshotContent(std::move(*image));
@@ -35,8 +35,8 @@ std::optional<SnapshotContent> screenContent(const QString& name, const ScriptSn
     const auto screen = screenNamed(name, sources);
     if (!screen || !screen->displayId || !sources.screenGrabs) return std::nullopt;
     // A monitor made of part of an output is that part of it.
-    if (screen->area) return picture(sources.screenGrabs->displayImage(*screen->displayId, *screen->area));
-    return picture(sources.screenGrabs->displayImage(*screen->displayId));
+    if (screen->area) return pictureContent(sources.screenGrabs->displayImage(*screen->displayId, *screen->area));
+    return pictureContent(sources.screenGrabs->displayImage(*screen->displayId));
 }
 
 // A window id as a script writes it: an optional sign and decimal digits, nothing else. An X11
@@ -58,7 +58,7 @@ std::optional<std::uint32_t> windowId(const QString& text)
 std::optional<SnapshotContent> windowContent(std::uint32_t id, const ScriptSnapSources& sources)
 {
     if (!sources.screenGrabs) return std::nullopt;
-    return picture(sources.screenGrabs->windowImage(id));
+    return pictureContent(sources.screenGrabs->windowImage(id));
 }
 
 std::optional<SnapshotContent> namedWindowContent(const QString& title, const std::optional<QString>& process,

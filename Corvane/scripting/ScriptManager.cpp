@@ -7,7 +7,10 @@
 namespace corvane {
 namespace {
 
-std::unexpected<AppleScriptError> noSuchElement() { return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound}); }
+std::unexpected<AppleScriptError> noSuchElement()
+{
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+}
 
 } // namespace
 

@@ -44,7 +44,8 @@ TEST(CRVDocumentTest, ANewSnapshotHasItsOwnIdsNameLookAndUnlistedDocument)
     EXPECT_NE(snapshot.id, snapshot.settings()->id);
     EXPECT_NE(snapshot.id, other.id);
     EXPECT_FALSE(snapshot.realDocument()->documentUrl());
-    EXPECT_EQ(testing::lookSummary(snapshot.realDocument()->snapshotSettings()), testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
+    EXPECT_EQ(testing::lookSummary(snapshot.realDocument()->snapshotSettings()),
+              testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
 }
 
 TEST(CRVDocumentTest, ALookReachesTheDocumentOnlyWhenTheSettingsAreSet)
@@ -87,7 +88,8 @@ TEST(CRVDocumentTest, SelectSavesAndThenShowsTheDocumentOrReportsThatNothingCanS
     EXPECT_EQ(window.shown, std::vector{shown.realDocument()});
 
     window.hasEditor = false;
-    for (ScriptedMainWindow* nowhere : {static_cast<ScriptedMainWindow*>(&window), static_cast<ScriptedMainWindow*>(nullptr)}) {
+    ScriptedMainWindow* const nowheres[] = {&window, nullptr};
+    for (ScriptedMainWindow* nowhere : nowheres) {
         CRVDocument snapshot;
         const auto selected = snapshot.select(documents.manager, nowhere);
         ASSERT_FALSE(selected);

@@ -33,7 +33,8 @@ TEST(CRVSettingsTest, ANewObjectHoldsTheBuiltInDefaultLookUnderItsOwnId)
     EXPECT_EQ(settings.id.size(), 36);
     EXPECT_NE(settings.id, other.id);
     EXPECT_TRUE(settings.decodedCodeingKeys.empty());
-    EXPECT_EQ(testing::lookSummary(settings.settingsObject().snapshotSettings()), testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
+    EXPECT_EQ(testing::lookSummary(settings.settingsObject().snapshotSettings()),
+              testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
 }
 
 TEST(CRVSettingsTest, TheCodingKeysNameTheSettingsObjectsPropertiesInTheStringsOrder)
@@ -117,7 +118,8 @@ TEST_F(CRVSettingsUpdateTest, AGradientNameSetsThatBuiltInGradientAndAnUnknownNa
     ASSERT_TRUE(set);
     EXPECT_EQ(set->settings, GradientSettings(*BuiltInGradientAttributes::lookup(name)));
 
-    for (const QString& unknown : {QString::fromStdString(" " + name), QStringLiteral("\"") + QString::fromStdString(name) + "\"", QStringLiteral("")}) {
+    const QString quoted = QStringLiteral("\"") + QString::fromStdString(name) + "\"";
+    for (const QString& unknown : {QString::fromStdString(" " + name), quoted, QString()}) {
         ASSERT_TRUE(settings.update({{"GradientName", unknown}}));
         EXPECT_EQ(look.backgroundGradientSettings(), set) << unknown.toStdString();
     }
@@ -181,7 +183,8 @@ TEST_F(CRVSettingsSaveTest, TheLookIsStoredAsAUserPresetOfThatName)
     settings.settingsObject().setTextThemeName("monokai");
     ASSERT_TRUE(settings.save({{"Name", "Evening"}}, presets));
     ASSERT_EQ(presetFiles(), QStringList{"Evening.snapshotsettings"});
-    const auto stored = SnapshotSettingsManager::loadUserSnapshotSettings(folder.filePath("Evening.snapshotsettings").toStdString());
+    const auto stored =
+        SnapshotSettingsManager::loadUserSnapshotSettings(folder.filePath("Evening.snapshotsettings").toStdString());
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->name, "Evening");
     EXPECT_EQ(stored->effectiveSnapshotAttributes().textAttributes.themeName(), "monokai");
@@ -189,7 +192,8 @@ TEST_F(CRVSettingsSaveTest, TheLookIsStoredAsAUserPresetOfThatName)
 
 TEST_F(CRVSettingsSaveTest, WithoutANameTextNothingIsWritten)
 {
-    for (const ScriptArguments& arguments : {ScriptArguments{}, ScriptArguments{{"Name", 12}}, ScriptArguments{{"name", "Low"}}}) {
+    const ScriptArguments nameless[] = {{}, {{"Name", 12}}, {{"name", "Low"}}};
+    for (const ScriptArguments& arguments : nameless) {
         const auto saved = settings.save(arguments, presets);
         ASSERT_FALSE(saved);
         EXPECT_EQ(saved.error(), AppleScriptError{Error::invalid});
@@ -221,7 +225,11 @@ TEST_F(CRVSettingsSaveTest, AFileThatCannotBeWrittenIsReportedAndShownToNobody)
         const char* text;
     } cases[] = {
         // A file stands where the presets folder goes.
-        {"no folder", [&] { (void)QFile(folder.filePath("file")).open(QIODevice::WriteOnly); return folder.filePath("file/presets").toStdString(); },
+        {"no folder",
+         [&] {
+             (void)QFile(folder.filePath("file")).open(QIODevice::WriteOnly);
+             return folder.filePath("file/presets").toStdString();
+         },
          "Presets cannot be saved."},
         // A folder stands where the preset file goes.
         {"no file", [&] { (void)QDir(folder.path()).mkdir("Taken.snapshotsettings"); return folder.path().toStdString(); },

@@ -153,7 +153,8 @@ TEST(CRVSnapCommandTest, ASnapAppendsOneUnsavedSnapshotOfTheDefaultLookAndAFaile
     EXPECT_EQ(document.contentData().contentType, ContentType::text);
     EXPECT_EQ(std::get<QString>(document.resolvedContent()), "print(1)");
     EXPECT_FALSE(document.documentUrl()) << "neither saved nor listed";
-    EXPECT_EQ(testing::lookSummary(document.snapshotSettings()), testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
+    EXPECT_EQ(testing::lookSummary(document.snapshotSettings()),
+              testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
 
     const auto picture = CRVSnapCommand::perform({{"WindowId", "9"}}, sources, store);
     ASSERT_TRUE(picture);
