@@ -43,8 +43,9 @@ public:
     // Saves, then shows the document in the main window; unableToProcess without one (the
     // document stays saved).
     std::expected<void, AppleScriptError> select(DocumentsManager& documents, ScriptedMainWindow* mainWindow);
-    // Writes the still to the file URL "File" (invalid without one) as JPEG when "FileType" is
-    // exactly "jpeg", else as PNG, whatever the file's extension. The file is written beside its
+    // Writes the still to "File", a file URL or an absolute path (invalid without one), as JPEG
+    // when "FileType" is exactly "jpeg", else as PNG, whatever the file's extension. A recording
+    // has no still: unableToProcess, as for a file that cannot be written (logged). The file is written beside its
     // destination and renamed over it only when whole, so a failure leaves what was there.
     std::expected<void, AppleScriptError> exportTo(const ScriptArguments& arguments);
 

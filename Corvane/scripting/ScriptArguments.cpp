@@ -1,7 +1,5 @@
 #include "Corvane/scripting/ScriptArguments.h"
 
-#include <QDir>
-
 namespace corvane {
 
 std::optional<QString> textArgument(const ScriptArguments& arguments, const QString& name)
@@ -27,7 +25,7 @@ std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QStr
 std::optional<QUrl> localFileUrl(const QString& text)
 {
     // A plain path first: "/tmp/a#b.png" is a file name, not a URL with a fragment.
-    if (QDir::isAbsolutePath(text) && text.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(text);
+    if (text.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(text);
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) return std::nullopt;
     const QString path = url.toLocalFile();
