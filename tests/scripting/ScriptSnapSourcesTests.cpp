@@ -14,7 +14,7 @@
 namespace corvane {
 namespace {
 
-constexpr const char* childVariable = "CORVANE_SCRIPT_SNAP_CHILD";
+constexpr const char* snapChildVariable = "CORVANE_SCRIPT_SNAP_CHILD";
 constexpr const char* windowIdVariable = "CORVANE_SCRIPT_SNAP_WINDOW";
 constexpr QRgb background = 0x3366cc;
 constexpr QRgb windowColour = 0xcc3366;
@@ -31,7 +31,7 @@ std::string described(const std::optional<SnapshotContent>& content)
 
 TEST(ScriptSnapSourcesChild, ScreensAndWindowsAreTakenFromTheServer)
 {
-    if (qEnvironmentVariableIsEmpty(childVariable)) GTEST_SKIP() << "run by ScriptSnapSourcesTest";
+    if (qEnvironmentVariableIsEmpty(snapChildVariable)) GTEST_SKIP() << "run by ScriptSnapSourcesTest";
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     ASSERT_TRUE(QGuiApplication::primaryScreen());
     const ScriptSnapSources sources = ScriptSnapSources::standard();
@@ -71,7 +71,7 @@ TEST(ScriptSnapSourcesTest, ScreensAndWindowsAreTakenFromTheServer)
     xcb_flush(windows.connection());
 
     qputenv(windowIdVariable, QByteArray::number(window));
-    const auto run = testing::runChildTestOnDisplay(display, childVariable,
+    const auto run = testing::runChildTestOnDisplay(display, snapChildVariable,
                                                     "ScriptSnapSourcesChild.ScreensAndWindowsAreTakenFromTheServer", 60000);
     qunsetenv(windowIdVariable);
     EXPECT_TRUE(run.passed) << run.output.toStdString();
