@@ -7,6 +7,8 @@
 namespace corvane {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 QString normalizedKey(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
 
 // The user-perceived characters of a text, as [start, end) positions.
@@ -101,10 +103,11 @@ std::int64_t KeyValueStore::count(const CodingPath& path) const
     return found;
 }
 
-bool KeyValueStore::holdsSeparator(const QString& text)
+bool KeyValueStore::readsBackUnchanged(const QString& value)
 {
-    const auto clusters = graphemeClusters(text);
-    return std::any_of(clusters.begin(), clusters.end(), [&](auto c) { return isCharacter(text, c, u';'); });
+    KeyValueStore probe;
+    probe.parse(u"k="_s + value + u";k="_s);
+    return probe.pairs_ == std::vector<Pair>{{u"k"_s, value}, {u"k"_s, QString()}};
 }
 
 bool KeyValueStore::isAtOrBeneath(std::size_t pair, const QString& normalizedKeyPath) const

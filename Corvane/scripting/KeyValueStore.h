@@ -42,8 +42,9 @@ public:
     // elements; 0 for the root.
     std::int64_t count(const CodingPath& path) const;
 
-    // Whether the text holds a pair separator ";", which would cut it short if it were a value.
-    static bool holdsSeparator(const QString& text);
+    // Whether a value text reads back as itself between its "=" and the next ";": one that holds
+    // ";", begins with a mark that joins the "=" or ends with one that joins the ";" does not.
+    static bool readsBackUnchanged(const QString& value);
 
 private:
     bool isAtOrBeneath(std::size_t pair, const QString& normalizedKeyPath) const;

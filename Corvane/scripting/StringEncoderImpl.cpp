@@ -15,9 +15,9 @@ StringSingleValueEncodingContainer StringEncoderImpl::singleValueContainer() con
 
 void StringEncoderImpl::writeValue(KeyValueStore& store, const QString& text, const CodingPath& path)
 {
-    if (KeyValueStore::holdsSeparator(text)) {
+    if (!KeyValueStore::readsBackUnchanged(text)) {
         wren::AppLogger::error("The settings string leaves out \"" + keyPath(path).toStdString() +
-                               "\": its value holds \";\", which would end the pair early.");
+                               "\": its value would not read back as written (it holds \";\" or joins a separator).");
         return;
     }
     store.set(text, path);

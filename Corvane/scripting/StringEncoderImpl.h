@@ -23,8 +23,9 @@ public:
     StringUnkeyedEncodingContainer unkeyedContainer() const;
     StringSingleValueEncodingContainer singleValueContainer() const;
 
-    // Appends one scalar's value text at the path. A text holding ";" would read back cut short,
-    // its rest taken for pairs of its own, so it is left out and the omission logged.
+    // Appends one scalar's value text at the path. A text that would not read back as itself (one
+    // holding ";" would be cut short, its rest taken for pairs of its own) is left out instead,
+    // and the omission logged.
     static void writeValue(KeyValueStore& store, const QString& text, const CodingPath& path);
 
 private:

@@ -108,12 +108,25 @@ TEST(KeyValueStoreTests, ContainmentAndCountRespectKeyBoundaries)
     EXPECT_EQ(parsed("0=4;1=8").count({}), 0);
 }
 
-TEST(KeyValueStoreTests, SeparatorTestSeesWholeCharacters)
+TEST(KeyValueStoreTests, ValueTextsThatWouldNotReadBackAsThemselvesAreFound)
 {
-    EXPECT_TRUE(KeyValueStore::holdsSeparator("x;drawLogo=false"));
-    EXPECT_TRUE(KeyValueStore::holdsSeparator(u"x\u037E"_s));
-    EXPECT_FALSE(KeyValueStore::holdsSeparator(u"x;\u0301"_s));
-    EXPECT_FALSE(KeyValueStore::holdsSeparator("a=b, c"));
+    const struct {
+        const char* name;
+        QString value;
+        bool readsBack;
+    } cases[] = {
+        {"plain", "w=1,h=2", true},
+        {"empty", "", true},
+        {"line breaks and carriage returns", "a\r\nb\r", true},
+        {"semicolon joined to a combining mark", u"x;\u0301y"_s, true},
+        {"semicolon", "x;drawLogo=false", false},
+        {"trailing semicolon", "x;", false},
+        {"greek question mark", u"x\u037Ey"_s, false},
+        {"begins with a combining mark that joins the equals sign", u"\u0301x"_s, false},
+        {"begins with a zero width joiner", u"\u200Dx"_s, false},
+        {"ends with a prepended mark that joins the next semicolon", u"x\u0600"_s, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeyValueStore::readsBackUnchanged(c.value), c.readsBack) << c.name;
 }
 
 } // namespace

@@ -376,7 +376,7 @@ struct Options {
     }
 };
 
-TEST(StringCoderTests, ATextThatWouldEndItsPairEarlyIsLeftOutAndLogged)
+TEST(StringCoderTests, ATextThatWouldNotReadBackAsWrittenIsLeftOutAndLogged)
 {
     testing::CapturedLog log;
     const QString text = StringEncoder::encode(Options{"x;drawLogo=false", true});
@@ -388,8 +388,9 @@ TEST(StringCoderTests, ATextThatWouldEndItsPairEarlyIsLeftOutAndLogged)
         const QString written = StringEncoder::encode(Options{kept, true});
         EXPECT_EQ(StringDecoder::decode<Options>(written), (Options{kept, true})) << written.toStdString();
     }
-    EXPECT_EQ(StringEncoder::encode(Options{u"x\u037Ey"_s, false}), "drawLogo=false") << "a semicolon by another code";
-    EXPECT_EQ(log.errors().size(), 2u);
+    for (const QString& leftOut : {u"x\u037Ey"_s, u"\u0301x"_s, u"x\u0600"_s})
+        EXPECT_EQ(StringEncoder::encode(Options{leftOut, false}), "drawLogo=false") << leftOut.toStdString();
+    EXPECT_EQ(log.errors().size(), 4u);
 }
 
 } // namespace
