@@ -56,7 +56,7 @@ QString floatingText(T value)
     return QString::fromLatin1(plain);
 }
 
-locale_t cLocale()
+locale_t cNumericLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
     return locale;
@@ -76,8 +76,8 @@ std::optional<T> readFloating(const QString& text)
     const QByteArray bytes = text.toUtf8();
     char* end = nullptr;
     T value{};
-    if constexpr (std::same_as<T, double>) value = strtod_l(bytes.constData(), &end, cLocale());
-    else value = strtof_l(bytes.constData(), &end, cLocale());
+    if constexpr (std::same_as<T, double>) value = strtod_l(bytes.constData(), &end, cNumericLocale());
+    else value = strtof_l(bytes.constData(), &end, cNumericLocale());
     if (end != bytes.constData() + bytes.size()) return std::nullopt;
     return value;
 }

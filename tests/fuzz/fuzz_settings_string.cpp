@@ -1,7 +1,9 @@
 // Feeds arbitrary text to the settings string's decoder, as scripts hand it over: into a record
-// of every scalar kind with a nested record, a list and an optional field, and into a list of
-// records. A record read from any text writes a text that reads back to a record writing the
+// of every scalar kind with a nested record, a list, an optional field, a colour and a gradient
+// text, and into a list of records. A record read from any text writes a text that reads back to a record writing the
 // same text again.
+#include "Corvane/scripting/CRVColor.h"
+#include "Corvane/scripting/CRVGradientSettings.h"
 #include "Corvane/scripting/StringDecoder.h"
 #include "Corvane/scripting/StringEncoder.h"
 #include "commons/logging/AppLogger.h"
@@ -11,11 +13,13 @@
 
 namespace {
 
-using corvane::DecodingError;
 using corvane::StringDecoderImpl;
 using corvane::StringEncoderImpl;
 
-// Reads fields in turn and keeps the first failure.
+// Any failed read: of a number, or of a malformed gradient.
+struct ReadFailed {};
+
+// Reads fields in turn until one fails.
 class Fields {
 public:
     explicit Fields(const StringDecoderImpl& decoder) : fields_(decoder.container()) {}
@@ -23,29 +27,29 @@ public:
     template <class T>
     void read(const char* key, T& field)
     {
-        if (failure_) return;
+        if (failed_) return;
         auto value = fields_.decode<T>(key);
         if (value) field = std::move(*value);
-        else failure_ = value.error();
+        else failed_ = true;
     }
     template <class T>
     void readIfPresent(const char* key, std::optional<T>& field)
     {
-        if (failure_) return;
+        if (failed_) return;
         auto value = fields_.decodeIfPresent<T>(key);
         if (value) field = std::move(*value);
-        else failure_ = value.error();
+        else failed_ = true;
     }
     template <class T>
-    std::expected<T, DecodingError> result(T value) const
+    std::expected<T, ReadFailed> result(T value) const
     {
-        if (failure_) return std::unexpected(*failure_);
+        if (failed_) return std::unexpected(ReadFailed{});
         return value;
     }
 
 private:
     corvane::StringKeyedDecodingContainer fields_;
-    std::optional<DecodingError> failure_;
+    bool failed_ = false;
 };
 
 struct Corner {
@@ -58,7 +62,7 @@ struct Corner {
         fields.encode(x, "x");
         fields.encode(label, "label");
     }
-    static std::expected<Corner, DecodingError> decode(StringDecoderImpl& decoder)
+    static std::expected<Corner, ReadFailed> decode(StringDecoderImpl& decoder)
     {
         Fields fields(decoder);
         Corner corner;
@@ -86,6 +90,8 @@ struct Everything {
     Corner corner;
     std::vector<std::uint16_t> sizes;
     std::optional<QString> caption;
+    std::optional<corvane::CRVColor> color;
+    std::optional<corvane::CRVGradientSettings> gradient;
 
     void encode(StringEncoderImpl& encoder) const
     {
@@ -107,8 +113,10 @@ struct Everything {
         fields.encode(corner, "corner");
         fields.encode(sizes, "sizes");
         fields.encodeIfPresent(caption, "caption");
+        fields.encodeIfPresent(color, "color");
+        fields.encodeIfPresent(gradient, "gradient");
     }
-    static std::expected<Everything, DecodingError> decode(StringDecoderImpl& decoder)
+    static std::expected<Everything, ReadFailed> decode(StringDecoderImpl& decoder)
     {
         Fields fields(decoder);
         Everything value;
@@ -129,6 +137,8 @@ struct Everything {
         fields.read("corner", value.corner);
         fields.read("sizes", value.sizes);
         fields.readIfPresent("caption", value.caption);
+        fields.readIfPresent("color", value.color);
+        fields.readIfPresent("gradient", value.gradient);
         return fields.result(value);
     }
 };

@@ -129,5 +129,18 @@ TEST(KeyValueStoreTests, ValueTextsThatWouldNotReadBackAsThemselvesAreFound)
     for (const auto& c : cases) EXPECT_EQ(KeyValueStore::readsBackUnchanged(c.value), c.readsBack) << c.name;
 }
 
+TEST(KeyValueStoreTests, IndexKeysReadTheirTextAsADecimalNumber)
+{
+    EXPECT_EQ(IndexKey(7), (CodingKey{"7", 7}));
+    const struct {
+        QString text;
+        std::optional<std::int64_t> number;
+    } cases[] = {
+        {"12", 12}, {"+4", 4}, {"-3", -3}, {"007", 7}, {"", std::nullopt}, {"x", std::nullopt},
+        {"1.0", std::nullopt}, {" 1", std::nullopt}, {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IndexKey(c.text), (CodingKey{c.text, c.number})) << c.text.toStdString();
+}
+
 } // namespace
 } // namespace corvane
