@@ -10,6 +10,10 @@
 #include "Corvane/scripting/StringUnkeyedDecodingContainer.h"
 #include "Corvane/scripting/StringUnkeyedEncodingContainer.h"
 
+// The whole settings-string coder: its encoders, decoders and containers, and the coding of lists
+// and optional values. Types that code themselves include this; callers include StringEncoder.h
+// and StringDecoder.h.
+
 namespace corvane {
 
 // A list writes its elements through a list writer and reads elements until the list reader is
