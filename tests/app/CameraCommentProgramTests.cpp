@@ -223,7 +223,7 @@ protected:
         EXPECT_TRUE(near(stored.zoom, {0.25, 0.25, 0.5, 0.5}));
         EXPECT_TRUE(near(stored.focus, {0.25, 0.25, 0.5, 0.5}));
         EXPECT_TRUE(near(stored.move, {0.25 + 1 / 12.0, 0.25 + 1 / 12.0, 0.5, 0.5}))
-            << stored.move.x() << ", " << stored.move.y();
+            << stored.move.x() << ", " << stored.move.y() << " " << stored.move.width() << "x" << stored.move.height();
         EXPECT_GT(stored.followZoom, 1.5);
         EXPECT_LT(stored.followZoom, 4.0);
     }

@@ -106,22 +106,19 @@ protected:
         if (button && movie) user.movePointer(movie->center().x(), button->center().y());
     }
 
-    // The handles the overlay shows, on the screen.
-    std::vector<QPointF> shownHandles()
-    {
-        const auto place = placeOf({"Movie"});
-        if (!place) return {};
-        std::vector<QPointF> found = handleCentres(windows.screenshot().copy(*place));
-        for (QPointF& point : found) point += place->topLeft();
-        return found;
-    }
-    // The handles of a selected segment's rectangle and path, once at least `count` show.
+    // The handles of a selected segment's rectangle and path, once at least `count` show on a
+    // screen that has held still: the preview may still be moving into its place.
     std::vector<QPointF> shownHandles(std::size_t count)
     {
         using namespace std::chrono_literals;
         std::vector<QPointF> handles;
-        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150))
-            if ((handles = shownHandles()).size() >= count) break;
+        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
+            const auto place = placeOf({"Movie"});
+            if (!place) continue;
+            handles = handleCentres(settledScreen().copy(*place));
+            for (QPointF& point : handles) point += place->topLeft();
+            if (handles.size() >= count) break;
+        }
         return handles;
     }
 
