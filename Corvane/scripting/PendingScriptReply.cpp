@@ -1,0 +1,42 @@
+#include "Corvane/scripting/PendingScriptReply.h"
+
+#include "Corvane/scripting/ScriptingBusNames.h"
+
+#include <atomic>
+
+namespace corvane {
+
+struct PendingScriptReply::State {
+    QDBusConnection connection;
+    QDBusMessage call;
+    std::atomic_flag sent;
+};
+
+QDBusMessage scriptErrorReply(const QDBusMessage& call, const ScriptFailure& failure)
+{
+    return call.createErrorReply(scriptErrorName(failure.number), failure.text);
+}
+
+PendingScriptReply::PendingScriptReply(QDBusConnection connection, const QDBusMessage& call)
+    : state_(std::make_shared<State>(std::move(connection), call))
+{
+    call.setDelayedReply(true);
+}
+
+void PendingScriptReply::succeed(const QVariantList& outputs) const
+{
+    send(state_->call.createReply(outputs));
+}
+
+void PendingScriptReply::fail(const ScriptFailure& failure) const
+{
+    send(scriptErrorReply(state_->call, failure));
+}
+
+void PendingScriptReply::send(const QDBusMessage& reply) const
+{
+    if (state_->sent.test_and_set()) return;
+    state_->connection.send(reply);
+}
+
+} // namespace corvane

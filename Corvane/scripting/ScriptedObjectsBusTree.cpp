@@ -1,0 +1,306 @@
+#include "Corvane/scripting/ScriptedObjectsBusTree.h"
+
+#include "Corvane/scripting/PendingScriptReply.h"
+#include "Corvane/scripting/ScriptArguments.h"
+#include "Corvane/scripting/ScriptingDefinition.h"
+
+#include <QDBusArgument>
+#include <QDBusError>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QVariantMap>
+
+namespace corvane {
+namespace {
+
+constexpr const char* introspectableInterface = "org.freedesktop.DBus.Introspectable";
+constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
+
+const char* const introspectionDoctype =
+    "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n";
+
+const char* const introspectableElement = "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+                                          "    <method name=\"Introspect\">\n"
+                                          "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                                          "    </method>\n"
+                                          "  </interface>\n";
+
+const char* const propertiesElement = "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+                                      "    <method name=\"Get\">\n"
+                                      "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                      "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                      "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
+                                      "    </method>\n"
+                                      "    <method name=\"Set\">\n"
+                                      "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                      "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                      "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
+                                      "    </method>\n"
+                                      "    <method name=\"GetAll\">\n"
+                                      "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                      "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
+                                      "    </method>\n"
+                                      "  </interface>\n";
+
+bool isText(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<QString>();
+}
+
+// The a{sv} argument of a command, or none when the call has another signature.
+std::optional<QVariantMap> namedArguments(const QDBusMessage& message)
+{
+    if (message.signature() != QLatin1String("a{sv}") || message.arguments().size() != 1) return std::nullopt;
+    const QVariant argument = message.arguments().constFirst();
+    if (argument.metaType() == QMetaType::fromType<QVariantMap>()) return argument.toMap();
+    if (argument.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
+    return qdbus_cast<QVariantMap>(argument.value<QDBusArgument>());
+}
+
+QDBusMessage failureReply(const QDBusMessage& message, int number)
+{
+    return scriptErrorReply(message, ScriptFailure::standard(number));
+}
+
+QDBusMessage unknownMethodReply(const QDBusMessage& message)
+{
+    return message.createErrorReply(QDBusError::UnknownMethod,
+                                    QStringLiteral("No method %1.%2 with the signature \"%3\" here.")
+                                        .arg(message.interface(), message.member(), message.signature()));
+}
+
+// Starts a command that answers later, with no output.
+ScriptCompletion<void> answerLater(const QDBusConnection& connection, const QDBusMessage& message)
+{
+    const PendingScriptReply reply(connection, message);
+    return [reply](ScriptResult<void> done) {
+        if (done) reply.succeed();
+        else reply.fail(done.error());
+    };
+}
+
+} // namespace
+
+ScriptedObjectsBusTree::ScriptedObjectsBusTree(ScriptObjectKind kind, ScriptingBackend& backend, QObject* parent)
+    : QDBusVirtualObject(parent), kind_(kind), backend_(backend)
+{
+}
+
+QString ScriptedObjectsBusTree::basePath() const
+{
+    return QString::fromLatin1(kind_ == ScriptObjectKind::snapshot ? scriptingBus::snapshotsPath
+                                                                   : scriptingBus::settingsPath);
+}
+
+QString ScriptedObjectsBusTree::interfaceName() const
+{
+    return QString::fromLatin1(kind_ == ScriptObjectKind::snapshot ? scriptingBus::snapshotInterface
+                                                                   : scriptingBus::settingsInterface);
+}
+
+// Introspection is answered in handleMessage; this is what QtDBus would add for an object.
+QString ScriptedObjectsBusTree::introspect(const QString&) const
+{
+    return ScriptingDefinition::interfaceElement(interfaceName());
+}
+
+bool ScriptedObjectsBusTree::exists(const QUuid& id) const
+{
+    return kind_ == ScriptObjectKind::snapshot ? backend_.hasSnapshot(id) : backend_.hasSettings(id);
+}
+
+bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
+{
+    if (message.type() != QDBusMessage::MethodCallMessage) return false;
+    const QString interface = message.interface();
+    const auto answer = [&](const QDBusMessage& reply) {
+        connection.send(reply);
+        return true;
+    };
+
+    if (message.path() == basePath()) {
+        if (interface == QLatin1String(introspectableInterface) && message.member() == QLatin1String("Introspect"))
+            return answer(answerIntrospection(message));
+        return answer(failureReply(message, scriptFailures::objectNotFound));
+    }
+    const auto target = scriptObjectAt(message.path());
+    if (!target || target->kind != kind_ || !exists(target->id))
+        return answer(failureReply(message, scriptFailures::objectNotFound));
+
+    if (interface == QLatin1String(introspectableInterface)) {
+        if (message.member() == QLatin1String("Introspect") && message.signature().isEmpty())
+            return answer(answerIntrospection(message));
+        return answer(unknownMethodReply(message));
+    }
+    if (interface == QLatin1String(propertiesInterface)) return answer(answerProperties(target->id, message));
+    if (!interface.isEmpty() && interface != interfaceName())
+        return answer(message.createErrorReply(QDBusError::UnknownInterface,
+                                               QStringLiteral("No interface %1 here.").arg(interface)));
+    const auto reply = kind_ == ScriptObjectKind::snapshot ? answerSnapshotCommand(target->id, message, connection)
+                                                           : answerSettingsCommand(target->id, message, connection);
+    if (reply) connection.send(*reply);
+    return true;
+}
+
+QDBusMessage ScriptedObjectsBusTree::answerIntrospection(const QDBusMessage& message) const
+{
+    QString xml = QString::fromLatin1(introspectionDoctype) + QStringLiteral("<node>\n") +
+                  QString::fromLatin1(introspectableElement);
+    if (message.path() == basePath()) {
+        for (const QString& child : childNodes()) xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child);
+    } else {
+        xml += QString::fromLatin1(propertiesElement) + QStringLiteral("  ") +
+               ScriptingDefinition::interfaceElement(interfaceName()) + u'\n';
+    }
+    xml += QStringLiteral("</node>\n");
+    return message.createReply(xml);
+}
+
+// The objects of this kind that scripts can reach: the elements, and for settings also those of
+// the snapshots.
+QStringList ScriptedObjectsBusTree::childNodes() const
+{
+    QList<QUuid> ids;
+    if (kind_ == ScriptObjectKind::snapshot) {
+        ids = backend_.orderedSnapshots();
+    } else {
+        ids = backend_.orderedSettings();
+        for (const QUuid& snapshot : backend_.orderedSnapshots())
+            if (const auto settings = backend_.snapshotSettings(snapshot); settings && !ids.contains(*settings))
+                ids.append(*settings);
+    }
+    QStringList names;
+    for (const QUuid& id : ids) names.append(id.toString(QUuid::Id128));
+    return names;
+}
+
+QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDBusMessage& message)
+{
+    const QString member = message.member();
+    const QVariantList arguments = message.arguments();
+    const QString signature = message.signature();
+    const bool known = (member == QLatin1String("Get") && signature == QLatin1String("ss")) ||
+                       (member == QLatin1String("Set") && signature == QLatin1String("ssv")) ||
+                       (member == QLatin1String("GetAll") && signature == QLatin1String("s"));
+    if (!known) return unknownMethodReply(message);
+    const QString interface = arguments.at(0).toString();
+    if (!interface.isEmpty() && interface != interfaceName())
+        return message.createErrorReply(QDBusError::UnknownInterface,
+                                        QStringLiteral("No interface %1 here.").arg(interface));
+
+    if (member == QLatin1String("GetAll")) {
+        QVariantMap values;
+        for (const QString& name : propertyNames()) {
+            const auto value = property(id, name);
+            if (!value) return scriptErrorReply(message, value.error());
+            values.insert(name, *value);
+        }
+        return message.createReply(QVariant::fromValue(values));
+    }
+    const QString name = arguments.at(1).toString();
+    if (!propertyNames().contains(name))
+        return message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No property %1 here.").arg(name));
+    if (member == QLatin1String("Get")) {
+        const auto value = property(id, name);
+        if (!value) return scriptErrorReply(message, value.error());
+        return message.createReply(QVariant::fromValue(QDBusVariant(*value)));
+    }
+    if (!isWritable(name))
+        return message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("%1 is read-only.").arg(name));
+    const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+    if (const auto set = setProperty(id, name, value); !set) return scriptErrorReply(message, set.error());
+    return message.createReply();
+}
+
+QStringList ScriptedObjectsBusTree::propertyNames() const
+{
+    if (kind_ == ScriptObjectKind::snapshot) return {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Settings")};
+    return {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("StringValue")};
+}
+
+bool ScriptedObjectsBusTree::isWritable(const QString& name) const
+{
+    return name != QLatin1String("Id");
+}
+
+ScriptResult<QVariant> ScriptedObjectsBusTree::property(const QUuid& id, const QString& name) const
+{
+    const auto asVariant = [](const ScriptResult<QString>& text) -> ScriptResult<QVariant> {
+        if (!text) return std::unexpected(text.error());
+        return QVariant(*text);
+    };
+    if (name == QLatin1String("Id")) return QVariant(scriptObjectIdText(id));
+    if (kind_ == ScriptObjectKind::snapshot) {
+        if (name == QLatin1String("Name")) return asVariant(backend_.snapshotName(id));
+        const auto settings = backend_.snapshotSettings(id);
+        if (!settings) return std::unexpected(settings.error());
+        return QVariant::fromValue(QDBusObjectPath(scriptObjectPath(ScriptObjectKind::settings, *settings)));
+    }
+    if (name == QLatin1String("Name")) return asVariant(backend_.settingsName(id));
+    return asVariant(backend_.settingsStringValue(id));
+}
+
+ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QString& name, const QVariant& value)
+{
+    const auto invalid = std::unexpected(ScriptFailure::standard(scriptFailures::invalidCommand));
+    if (kind_ == ScriptObjectKind::snapshot) {
+        if (name == QLatin1String("Name")) {
+            if (!isText(value)) return invalid;
+            return backend_.setSnapshotName(id, value.toString());
+        }
+        if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) return invalid;
+        const auto settings = scriptObjectAt(value.value<QDBusObjectPath>().path());
+        if (!settings || settings->kind != ScriptObjectKind::settings || !backend_.hasSettings(settings->id))
+            return std::unexpected(ScriptFailure::standard(scriptFailures::objectNotFound));
+        return backend_.setSnapshotSettings(id, settings->id);
+    }
+    if (name == QLatin1String("Name")) {
+        if (!isText(value)) return invalid;
+        return backend_.setSettingsName(id, value.toString());
+    }
+    // The string value's setter never fails: what cannot be read, this included, changes nothing.
+    if (isText(value)) backend_.setSettingsStringValue(id, value.toString());
+    return {};
+}
+
+std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const QUuid& id, const QDBusMessage& message,
+                                                                          const QDBusConnection& connection)
+{
+    const QString member = message.member();
+    const bool plain = message.signature().isEmpty();
+    if (member == QLatin1String("Save") || member == QLatin1String("Select")) {
+        if (!plain) return failureReply(message, scriptFailures::invalidCommand);
+        if (member == QLatin1String("Save")) backend_.saveSnapshot(id, answerLater(connection, message));
+        else backend_.selectSnapshot(id, answerLater(connection, message));
+        return std::nullopt;
+    }
+    if (member == QLatin1String("Export")) {
+        const auto arguments = namedArguments(message);
+        const auto request = arguments ? exportRequestFrom(*arguments) : std::nullopt;
+        if (!request) return failureReply(message, scriptFailures::invalidCommand);
+        backend_.exportSnapshot(id, *request, answerLater(connection, message));
+        return std::nullopt;
+    }
+    return unknownMethodReply(message);
+}
+
+std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const QUuid& id, const QDBusMessage& message,
+                                                                          const QDBusConnection& connection)
+{
+    const QString member = message.member();
+    if (member != QLatin1String("Update") && member != QLatin1String("Save")) return unknownMethodReply(message);
+    const auto arguments = namedArguments(message);
+    if (!arguments) return failureReply(message, scriptFailures::invalidCommand);
+    if (member == QLatin1String("Update")) {
+        backend_.updateSettings(id, settingsUpdateRequestFrom(*arguments), answerLater(connection, message));
+        return std::nullopt;
+    }
+    const auto name = textArgument(*arguments, QStringLiteral("Name"));
+    if (!name) return failureReply(message, scriptFailures::invalidCommand);
+    if (const auto saved = backend_.saveSettings(id, *name); !saved) return scriptErrorReply(message, saved.error());
+    return message.createReply();
+}
+
+} // namespace corvane
