@@ -12,7 +12,9 @@ std::optional<QString> localFilePath(const QString& text)
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
-        const QString path = url.toLocalFile();
+        // A file on another host would be taken for a local path.
+        if (!url.host().isEmpty() && url.host() != QLatin1String("localhost")) return std::nullopt;
+        const QString path = url.path(QUrl::FullyDecoded);
         if (!QDir::isAbsolutePath(path) || path.endsWith(u'/')) return std::nullopt;
         return QDir::cleanPath(path);
     }
