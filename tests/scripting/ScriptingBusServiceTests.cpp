@@ -2,6 +2,7 @@
 #include "Corvane/scripting/ScriptingBusService.h"
 #include "Corvane/scripting/ScriptingDefinition.h"
 #include "tests/scripting/FakeScriptingBackend.h"
+#include "tests/scripting/RawBusClient.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateSessionBus.h"
 
@@ -394,6 +395,23 @@ TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
     EXPECT_EQ(command("List", {1}).type(), QDBusMessage::ErrorMessage);
 
     EXPECT_EQ(command("List", {"gradients list"}).arguments().value(0).toStringList(), (QStringList{"Sunset", "Ocean"}));
+}
+
+// Text that is not UTF-8 never reaches the service: the bus drops the sender of such a message.
+// The same call in UTF-8, from the same kind of client, does.
+TEST_F(ScriptingBusTest, TextThatIsNotUtf8NeverReachesTheService)
+{
+    const auto send = [&](const QByteArray& text) {
+        testing::RawBusClient raw(bus.address());
+        EXPECT_TRUE(raw.connected());
+        EXPECT_TRUE(raw.call(busName, root, applicationInterface, "List", {text}));
+        return raw.closedWithin(1000);
+    };
+    EXPECT_TRUE(send(QByteArray("themes \xff\xfe list")));
+    EXPECT_FALSE(send(QByteArray("themes list")));
+    ASSERT_TRUE(testing::waitFor([&] { return !backend.listed.empty(); }, callTimeoutMs));
+    EXPECT_EQ(backend.listed, std::vector<QString>{"themes list"});
+    EXPECT_EQ(command("List", {"themes list"}).type(), QDBusMessage::ReplyMessage);
 }
 
 // The desktop's own tools reach the service as scripts would.
