@@ -7,6 +7,18 @@
 namespace corvane {
 
 struct PendingScriptReply::State {
+    State(QDBusConnection busConnection, const QDBusMessage& callMessage)
+        : connection(std::move(busConnection)), call(callMessage)
+    {
+    }
+    ~State()
+    {
+        if (!sent.test_and_set())
+            connection.send(scriptErrorReply(call, ScriptFailure::standard(scriptFailures::unableToProcess)));
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
     QDBusConnection connection;
     QDBusMessage call;
     std::atomic_flag sent;

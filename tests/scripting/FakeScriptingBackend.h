@@ -57,6 +57,12 @@ public:
         if (fromAnotherThread) std::thread(answerAll).join();
         else answerAll();
     }
+    // Drops the held commands without answering them.
+    void dropHeld()
+    {
+        std::lock_guard lock(heldMutex_);
+        held_.clear();
+    }
     std::size_t heldCount() const
     {
         std::lock_guard lock(heldMutex_);

@@ -361,6 +361,33 @@ TEST_F(ScriptingBusTest, ASlowCommandHoldsUpOnlyItsOwnCaller)
     EXPECT_TRUE(snapping.reply().arguments().value(0).value<QDBusObjectPath>().path().startsWith("/com/wrenfold/Corvane/Snapshot/"));
 }
 
+// The adaptor stays with the application's object when the service goes; it must not reach the
+// store any more, and the scripted objects' paths are withdrawn.
+TEST_F(ScriptingBusTest, AWithdrawnServiceNoLongerReachesTheStore)
+{
+    const QString snapshot = made("MakeSnapshot");
+    scripting.reset();
+    expectFailure(command("List", {"themes list"}), 5, "Unable to process");
+    expectFailure(command("MakeSnapshot"), 5, "Unable to process");
+    EXPECT_EQ(get(snapshot, snapshotInterface, "Name").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
+    EXPECT_TRUE(backend.listed.empty());
+    EXPECT_EQ(backend.snapshotOrder.size(), 1);
+    EXPECT_EQ(call(root, "org.freedesktop.Application", "Activate", {QVariantMap()}).type(), QDBusMessage::ReplyMessage);
+}
+
+// A command that never answers (its completion dropped) still ends its caller's wait.
+TEST_F(ScriptingBusTest, ADroppedCommandAnswersUnableToProcess)
+{
+    const QString snapshot = made("MakeSnapshot");
+    backend.holdLongCommands = true;
+    QDBusPendingCallWatcher saving(client.asyncCall(QDBusMessage::createMethodCall(busName, snapshot, snapshotInterface, "Save"),
+                                                    callTimeoutMs));
+    ASSERT_TRUE(testing::waitFor([&] { return backend.heldCount() == 1; }, callTimeoutMs));
+    backend.dropHeld();
+    ASSERT_TRUE(testing::waitFor([&] { return saving.isFinished(); }, callTimeoutMs));
+    expectFailure(saving.reply(), 5, "Unable to process");
+}
+
 TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
 {
     const QString huge(10 * 1024 * 1024, u'x');
