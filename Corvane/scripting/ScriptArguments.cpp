@@ -7,7 +7,7 @@ namespace corvane {
 namespace {
 
 // An absolute local path, from a path or a file URL.
-std::optional<QString> localFilePath(const QString& text)
+std::optional<QString> exportLocalFilePath(const QString& text)
 {
     if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
         const QUrl url(text, QUrl::StrictMode);
@@ -60,7 +60,7 @@ std::optional<SnapshotExportRequest> exportRequestFrom(const QVariantMap& argume
 {
     const auto file = textArgument(arguments, QStringLiteral("File"));
     if (!file) return std::nullopt;
-    const auto path = localFilePath(*file);
+    const auto path = exportLocalFilePath(*file);
     if (!path) return std::nullopt;
     return SnapshotExportRequest{.filePath = *path,
                                  .fileType = textArgument(arguments, QStringLiteral("FileType")).value_or(QString())};

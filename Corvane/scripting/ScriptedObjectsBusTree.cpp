@@ -14,20 +14,20 @@
 namespace corvane {
 namespace {
 
-constexpr const char* introspectableInterface = "org.freedesktop.DBus.Introspectable";
-constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char* busIntrospectableInterface = "org.freedesktop.DBus.Introspectable";
+constexpr const char* busPropertiesInterface = "org.freedesktop.DBus.Properties";
 
-const char* const introspectionDoctype =
+const char* const busIntrospectionDoctype =
     "<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
     " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n";
 
-const char* const introspectableElement = "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
+const char* const busIntrospectableElement = "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
                                           "    <method name=\"Introspect\">\n"
                                           "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
                                           "    </method>\n"
                                           "  </interface>\n";
 
-const char* const propertiesElement = "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
+const char* const busPropertiesElement = "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
                                       "    <method name=\"Get\">\n"
                                       "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
                                       "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
@@ -44,13 +44,13 @@ const char* const propertiesElement = "  <interface name=\"org.freedesktop.DBus.
                                       "    </method>\n"
                                       "  </interface>\n";
 
-bool isText(const QVariant& value)
+bool holdsScriptText(const QVariant& value)
 {
     return value.metaType() == QMetaType::fromType<QString>();
 }
 
 // The a{sv} argument of a command, or none when the call has another signature.
-std::optional<QVariantMap> namedArguments(const QDBusMessage& message)
+std::optional<QVariantMap> namedScriptArguments(const QDBusMessage& message)
 {
     if (message.signature() != QLatin1String("a{sv}") || message.arguments().size() != 1) return std::nullopt;
     const QVariant argument = message.arguments().constFirst();
@@ -59,12 +59,12 @@ std::optional<QVariantMap> namedArguments(const QDBusMessage& message)
     return qdbus_cast<QVariantMap>(argument.value<QDBusArgument>());
 }
 
-QDBusMessage failureReply(const QDBusMessage& message, int number)
+QDBusMessage standardFailureReply(const QDBusMessage& message, int number)
 {
     return scriptErrorReply(message, ScriptFailure::standard(number));
 }
 
-QDBusMessage unknownMethodReply(const QDBusMessage& message)
+QDBusMessage busUnknownMethodReply(const QDBusMessage& message)
 {
     return message.createErrorReply(QDBusError::UnknownMethod,
                                     QStringLiteral("No method %1.%2 with the signature \"%3\" here.")
@@ -72,7 +72,7 @@ QDBusMessage unknownMethodReply(const QDBusMessage& message)
 }
 
 // Starts a command that answers later, with no output.
-ScriptCompletion<void> answerLater(const QDBusConnection& connection, const QDBusMessage& message)
+ScriptCompletion<void> answerCommandLater(const QDBusConnection& connection, const QDBusMessage& message)
 {
     const PendingScriptReply reply(connection, message);
     return [reply](ScriptResult<void> done) {
@@ -121,20 +121,20 @@ bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QD
     };
 
     if (message.path() == basePath()) {
-        if (interface == QLatin1String(introspectableInterface) && message.member() == QLatin1String("Introspect"))
+        if (interface == QLatin1String(busIntrospectableInterface) && message.member() == QLatin1String("Introspect"))
             return answer(answerIntrospection(message));
-        return answer(failureReply(message, scriptFailures::objectNotFound));
+        return answer(standardFailureReply(message, scriptFailures::objectNotFound));
     }
     const auto target = scriptObjectAt(message.path());
     if (!target || target->kind != kind_ || !exists(target->id))
-        return answer(failureReply(message, scriptFailures::objectNotFound));
+        return answer(standardFailureReply(message, scriptFailures::objectNotFound));
 
-    if (interface == QLatin1String(introspectableInterface)) {
+    if (interface == QLatin1String(busIntrospectableInterface)) {
         if (message.member() == QLatin1String("Introspect") && message.signature().isEmpty())
             return answer(answerIntrospection(message));
-        return answer(unknownMethodReply(message));
+        return answer(busUnknownMethodReply(message));
     }
-    if (interface == QLatin1String(propertiesInterface)) return answer(answerProperties(target->id, message));
+    if (interface == QLatin1String(busPropertiesInterface)) return answer(answerProperties(target->id, message));
     if (!interface.isEmpty() && interface != interfaceName())
         return answer(message.createErrorReply(QDBusError::UnknownInterface,
                                                QStringLiteral("No interface %1 here.").arg(interface)));
@@ -146,12 +146,12 @@ bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QD
 
 QDBusMessage ScriptedObjectsBusTree::answerIntrospection(const QDBusMessage& message) const
 {
-    QString xml = QString::fromLatin1(introspectionDoctype) + QStringLiteral("<node>\n") +
-                  QString::fromLatin1(introspectableElement);
+    QString xml = QString::fromLatin1(busIntrospectionDoctype) + QStringLiteral("<node>\n") +
+                  QString::fromLatin1(busIntrospectableElement);
     if (message.path() == basePath()) {
         for (const QString& child : childNodes()) xml += QStringLiteral("  <node name=\"%1\"/>\n").arg(child);
     } else {
-        xml += QString::fromLatin1(propertiesElement) + QStringLiteral("  ") +
+        xml += QString::fromLatin1(busPropertiesElement) + QStringLiteral("  ") +
                ScriptingDefinition::interfaceElement(interfaceName()) + u'\n';
     }
     xml += QStringLiteral("</node>\n");
@@ -184,7 +184,7 @@ QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDB
     const bool known = (member == QLatin1String("Get") && signature == QLatin1String("ss")) ||
                        (member == QLatin1String("Set") && signature == QLatin1String("ssv")) ||
                        (member == QLatin1String("GetAll") && signature == QLatin1String("s"));
-    if (!known) return unknownMethodReply(message);
+    if (!known) return busUnknownMethodReply(message);
     const QString interface = arguments.at(0).toString();
     if (!interface.isEmpty() && interface != interfaceName())
         return message.createErrorReply(QDBusError::UnknownInterface,
@@ -247,7 +247,7 @@ ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QS
     const auto invalid = std::unexpected(ScriptFailure::standard(scriptFailures::invalidCommand));
     if (kind_ == ScriptObjectKind::snapshot) {
         if (name == QLatin1String("Name")) {
-            if (!isText(value)) return invalid;
+            if (!holdsScriptText(value)) return invalid;
             return backend_.setSnapshotName(id, value.toString());
         }
         if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) return invalid;
@@ -257,11 +257,11 @@ ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QS
         return backend_.setSnapshotSettings(id, settings->id);
     }
     if (name == QLatin1String("Name")) {
-        if (!isText(value)) return invalid;
+        if (!holdsScriptText(value)) return invalid;
         return backend_.setSettingsName(id, value.toString());
     }
     // The string value's setter never fails: what cannot be read, this included, changes nothing.
-    if (isText(value)) backend_.setSettingsStringValue(id, value.toString());
+    if (holdsScriptText(value)) backend_.setSettingsStringValue(id, value.toString());
     return {};
 }
 
@@ -271,34 +271,34 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const 
     const QString member = message.member();
     const bool plain = message.signature().isEmpty();
     if (member == QLatin1String("Save") || member == QLatin1String("Select")) {
-        if (!plain) return failureReply(message, scriptFailures::invalidCommand);
-        if (member == QLatin1String("Save")) backend_.saveSnapshot(id, answerLater(connection, message));
-        else backend_.selectSnapshot(id, answerLater(connection, message));
+        if (!plain) return standardFailureReply(message, scriptFailures::invalidCommand);
+        if (member == QLatin1String("Save")) backend_.saveSnapshot(id, answerCommandLater(connection, message));
+        else backend_.selectSnapshot(id, answerCommandLater(connection, message));
         return std::nullopt;
     }
     if (member == QLatin1String("Export")) {
-        const auto arguments = namedArguments(message);
+        const auto arguments = namedScriptArguments(message);
         const auto request = arguments ? exportRequestFrom(*arguments) : std::nullopt;
-        if (!request) return failureReply(message, scriptFailures::invalidCommand);
-        backend_.exportSnapshot(id, *request, answerLater(connection, message));
+        if (!request) return standardFailureReply(message, scriptFailures::invalidCommand);
+        backend_.exportSnapshot(id, *request, answerCommandLater(connection, message));
         return std::nullopt;
     }
-    return unknownMethodReply(message);
+    return busUnknownMethodReply(message);
 }
 
 std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const QUuid& id, const QDBusMessage& message,
                                                                           const QDBusConnection& connection)
 {
     const QString member = message.member();
-    if (member != QLatin1String("Update") && member != QLatin1String("Save")) return unknownMethodReply(message);
-    const auto arguments = namedArguments(message);
-    if (!arguments) return failureReply(message, scriptFailures::invalidCommand);
+    if (member != QLatin1String("Update") && member != QLatin1String("Save")) return busUnknownMethodReply(message);
+    const auto arguments = namedScriptArguments(message);
+    if (!arguments) return standardFailureReply(message, scriptFailures::invalidCommand);
     if (member == QLatin1String("Update")) {
-        backend_.updateSettings(id, settingsUpdateRequestFrom(*arguments), answerLater(connection, message));
+        backend_.updateSettings(id, settingsUpdateRequestFrom(*arguments), answerCommandLater(connection, message));
         return std::nullopt;
     }
     const auto name = textArgument(*arguments, QStringLiteral("Name"));
-    if (!name) return failureReply(message, scriptFailures::invalidCommand);
+    if (!name) return standardFailureReply(message, scriptFailures::invalidCommand);
     if (const auto saved = backend_.saveSettings(id, *name); !saved) return scriptErrorReply(message, saved.error());
     return message.createReply();
 }

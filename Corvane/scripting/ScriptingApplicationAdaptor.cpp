@@ -8,7 +8,7 @@
 namespace corvane {
 namespace {
 
-QList<QDBusObjectPath> objectPaths(ScriptObjectKind kind, const QList<QUuid>& ids)
+QList<QDBusObjectPath> scriptObjectPaths(ScriptObjectKind kind, const QList<QUuid>& ids)
 {
     QList<QDBusObjectPath> paths;
     paths.reserve(ids.size());
@@ -44,12 +44,12 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const Script
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
 {
-    return backend_ ? objectPaths(ScriptObjectKind::snapshot, backend_->orderedSnapshots()) : QList<QDBusObjectPath>();
+    return backend_ ? scriptObjectPaths(ScriptObjectKind::snapshot, backend_->orderedSnapshots()) : QList<QDBusObjectPath>();
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSettings() const
 {
-    return backend_ ? objectPaths(ScriptObjectKind::settings, backend_->orderedSettings()) : QList<QDBusObjectPath>();
+    return backend_ ? scriptObjectPaths(ScriptObjectKind::settings, backend_->orderedSettings()) : QList<QDBusObjectPath>();
 }
 
 QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBusMessage& message)

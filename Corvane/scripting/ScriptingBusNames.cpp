@@ -5,24 +5,24 @@
 namespace corvane {
 namespace {
 
-constexpr qsizetype uuidHexDigits = 32;
+constexpr qsizetype scriptIdHexDigits = 32;
 
-QString kindPath(ScriptObjectKind kind)
+QString scriptKindBasePath(ScriptObjectKind kind)
 {
     return QString::fromLatin1(kind == ScriptObjectKind::snapshot ? scriptingBus::snapshotsPath
                                                                   : scriptingBus::settingsPath);
 }
 
-bool isHexDigit(QChar c)
+bool isScriptIdHexDigit(QChar c)
 {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-std::optional<QUuid> uuidFromHexDigits(QStringView digits)
+std::optional<QUuid> scriptIdFromHexDigits(QStringView digits)
 {
-    if (digits.size() != uuidHexDigits) return std::nullopt;
+    if (digits.size() != scriptIdHexDigits) return std::nullopt;
     for (const QChar c : digits)
-        if (!isHexDigit(c)) return std::nullopt;
+        if (!isScriptIdHexDigit(c)) return std::nullopt;
     QString text = digits.toString();
     for (const qsizetype dash : {20, 16, 12, 8}) text.insert(dash, u'-');
     const QUuid id = QUuid::fromString(text);
@@ -34,15 +34,15 @@ std::optional<QUuid> uuidFromHexDigits(QStringView digits)
 
 QString scriptObjectPath(ScriptObjectKind kind, const QUuid& id)
 {
-    return kindPath(kind) + u'/' + id.toString(QUuid::Id128);
+    return scriptKindBasePath(kind) + u'/' + id.toString(QUuid::Id128);
 }
 
 std::optional<ScriptObjectRef> scriptObjectAt(const QString& path)
 {
     for (const ScriptObjectKind kind : {ScriptObjectKind::snapshot, ScriptObjectKind::settings}) {
-        const QString prefix = kindPath(kind) + u'/';
+        const QString prefix = scriptKindBasePath(kind) + u'/';
         if (!path.startsWith(prefix)) continue;
-        const auto id = uuidFromHexDigits(QStringView(path).mid(prefix.size()));
+        const auto id = scriptIdFromHexDigits(QStringView(path).mid(prefix.size()));
         if (!id) return std::nullopt;
         return ScriptObjectRef{kind, *id};
     }

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-namespace corvane {
+namespace corvane::scriptArgumentsTests {
 namespace {
 
 TEST(ScriptArguments, ExportTakesAnAbsolutePathOrALocalFileUrl)
@@ -123,4 +123,4 @@ TEST(ScriptFailure, StandardRowsHaveTheirTexts)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::scriptArgumentsTests

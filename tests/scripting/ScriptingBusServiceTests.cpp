@@ -23,7 +23,7 @@
 #include <memory>
 #include <vector>
 
-namespace corvane {
+namespace corvane::scriptingBusTests {
 namespace {
 
 constexpr const char* busName = "com.wrenfold.Corvane";
@@ -477,4 +477,4 @@ TEST_F(ScriptingBusTest, CommandLineToolsCallTheService)
 }
 
 } // namespace
-} // namespace corvane
+} // namespace corvane::scriptingBusTests
