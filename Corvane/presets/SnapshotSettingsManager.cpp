@@ -26,32 +26,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unexpected<UserPresetsError> presetNotSaved(UserPresetsError error)
+constexpr std::string_view saveFunction = "saveUserSnapshotSettings(snapshotSettings:with:)";
+constexpr int saveLine = 144;
+
+std::unexpected<PresetSaveFailure> presetNotSaved(UserPresetsError error)
 {
-    wren::AppLogger::error(error, "saveUserSnapshotSettings(snapshotSettings:with:)", 144);
-    presentError(error);
-    return std::unexpected(error);
+    wren::AppLogger::error(error, saveFunction, saveLine);
+    return std::unexpected(PresetSaveFailure{error, presentable(error)});
 }
 
-std::unexpected<UserPresetsError> presetNotWritten(const PropertyListError& cause)
+std::unexpected<PresetSaveFailure> presetNotWritten(const PropertyListError& cause)
 {
-    wren::AppLogger::error(cause, "saveUserSnapshotSettings(snapshotSettings:with:)", 144);
-    presentError(cause);
-    return std::unexpected(cause.code == PropertyListError::Code::cannotEncode ? UserPresetsError::cannotEncode
-                                                                              : UserPresetsError::cannotWrite);
+    wren::AppLogger::error(cause, saveFunction, saveLine);
+    const UserPresetsError error = cause.code == PropertyListError::Code::cannotEncode ? UserPresetsError::cannotEncode
+                                                                                       : UserPresetsError::cannotWrite;
+    return std::unexpected(PresetSaveFailure{error, presentable(cause)});
 }
 
-// No folder to save in: the user is told why, with the folder and the system's reason.
-std::unexpected<UserPresetsError> presetsFolderMissing(const AppFolderFailure& failure)
+// No folder to save in: the folder and the system's reason.
+std::unexpected<PresetSaveFailure> presetsFolderMissing(const AppFolderFailure& failure)
 {
     std::string reason = errorDescription(failure.error);
     if (!failure.folder.empty()) reason += " \"" + failure.folder.string() + "\"";
     reason += " " + (failure.reason.empty() ? errorFailureReason(failure.error).value_or("") : failure.reason);
     const std::string description = errorDescription(UserPresetsError::noFolder);
-    wren::AppLogger::error(
-        wren::AppLogger::errorLine("saveUserSnapshotSettings(snapshotSettings:with:)", 144, description, reason));
-    presentError(PresentableError{description, reason});
-    return std::unexpected(UserPresetsError::noFolder);
+    wren::AppLogger::error(wren::AppLogger::errorLine(saveFunction, saveLine, description, reason));
+    return std::unexpected(PresetSaveFailure{UserPresetsError::noFolder, PresentableError{description, reason}});
 }
 
 // Whether a number anywhere in the tree is NaN or infinite. Depth-first without recursion: the
@@ -219,7 +219,22 @@ std::optional<SnapshotSettings> SnapshotSettingsManager::loadUserSnapshotSetting
     return std::move(*settings);
 }
 
+std::string PresetSaveFailure::text() const
+{
+    if (!presentable.failureReason || presentable.failureReason->empty()) return presentable.description;
+    return presentable.description + " " + *presentable.failureReason;
+}
+
 std::expected<std::filesystem::path, UserPresetsError> SnapshotSettingsManager::saveUserSnapshotSettings(
+    const SnapshotSettings& snapshotSettings, const QString& name)
+{
+    auto saved = storeUserSnapshotSettings(snapshotSettings, name);
+    if (saved) return std::move(*saved);
+    presentError(saved.error().presentable);
+    return std::unexpected(saved.error().error);
+}
+
+std::expected<std::filesystem::path, PresetSaveFailure> SnapshotSettingsManager::storeUserSnapshotSettings(
     const SnapshotSettings& snapshotSettings, const QString& name)
 {
     if (const auto checked = checkName(name); !checked) return presetNotSaved(checked.error());

@@ -9,6 +9,7 @@
 #include "Corvane/presets/LoadableSnapshotSettings.h"
 #include "Corvane/presets/UserPresetsError.h"
 #include "Corvane/services/AppFolderError.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/SnapshotSettings.h"
 
 #include <QObject>
@@ -23,6 +24,15 @@
 #include <vector>
 
 namespace corvane {
+
+// Why a preset was not saved, and the words that tell the user (or a script) so.
+struct PresetSaveFailure {
+    UserPresetsError error;
+    PresentableError presentable;
+
+    // The description followed by the reason, when there is one.
+    std::string text() const;
+};
 
 // A QObject so that a listing that ends after the manager has gone finds it gone.
 class SnapshotSettingsManager : public QObject {
@@ -74,6 +84,10 @@ public:
     // name (see `checkName`). Failures are logged and shown to the user, a missing presets folder
     // with its reason.
     virtual std::expected<std::filesystem::path, UserPresetsError> saveUserSnapshotSettings(
+        const SnapshotSettings& snapshotSettings, const QString& name);
+    // The same, for callers that report a failure themselves (scripts): it is logged and given
+    // back, never shown.
+    std::expected<std::filesystem::path, PresetSaveFailure> storeUserSnapshotSettings(
         const SnapshotSettings& snapshotSettings, const QString& name);
 
     // The record of a preset file, its id made from its stored name; none (logged with the reason)

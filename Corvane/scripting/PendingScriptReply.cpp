@@ -14,7 +14,7 @@ struct PendingScriptReply::State {
     ~State()
     {
         if (!sent.test_and_set())
-            connection.send(scriptErrorReply(call, ScriptFailure::standard(scriptFailures::unableToProcess)));
+            connection.send(scriptErrorReply(call, AppleScriptError::Error::unableToProcess));
     }
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -24,9 +24,9 @@ struct PendingScriptReply::State {
     std::atomic_flag sent;
 };
 
-QDBusMessage scriptErrorReply(const QDBusMessage& call, const ScriptFailure& failure)
+QDBusMessage scriptErrorReply(const QDBusMessage& call, const AppleScriptError& error)
 {
-    return call.createErrorReply(scriptErrorName(failure.number), failure.text);
+    return call.createErrorReply(scriptErrorName(error.number()), QString::fromStdString(error.text()));
 }
 
 PendingScriptReply::PendingScriptReply(QDBusConnection connection, const QDBusMessage& call)
@@ -40,9 +40,9 @@ void PendingScriptReply::succeed(const QVariantList& outputs) const
     send(state_->call.createReply(outputs));
 }
 
-void PendingScriptReply::fail(const ScriptFailure& failure) const
+void PendingScriptReply::fail(const AppleScriptError& error) const
 {
-    send(scriptErrorReply(state_->call, failure));
+    send(scriptErrorReply(state_->call, error));
 }
 
 void PendingScriptReply::send(const QDBusMessage& reply) const

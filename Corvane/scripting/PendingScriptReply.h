@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Corvane/scripting/ScriptFailure.h"
+#include "Corvane/scripting/AppleScriptError.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -12,7 +12,7 @@
 namespace corvane {
 
 // The error reply of a failed script command, named after its number.
-QDBusMessage scriptErrorReply(const QDBusMessage& call, const ScriptFailure& failure);
+QDBusMessage scriptErrorReply(const QDBusMessage& call, const AppleScriptError& error);
 
 // The reply to a call whose answer comes later, from any thread. The call is marked as answered
 // later when this is made, so the bus connection goes on serving other callers meanwhile. Only the
@@ -24,7 +24,7 @@ public:
     PendingScriptReply(QDBusConnection connection, const QDBusMessage& call);
 
     void succeed(const QVariantList& outputs = {}) const;
-    void fail(const ScriptFailure& failure) const;
+    void fail(const AppleScriptError& error) const;
 
 private:
     struct State;

@@ -1,21 +1,25 @@
 #pragma once
 
-#include "Corvane/scripting/ScriptingBackend.h"
-
+#include <QString>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <optional>
 
 namespace corvane {
 
-// The named arguments of script commands as they come over the bus. A key that a command does not
-// know is ignored, and so is an argument that must be text but is not: it counts as absent.
+// A command's arguments by name, as the scripting transport hands them over.
+using ScriptArguments = QVariantMap;
 
-SnapRequest snapRequestFrom(const QVariantMap& arguments);
-SettingsUpdateRequest settingsUpdateRequestFrom(const QVariantMap& arguments);
-// None without a "File" that names a local file: an absolute path or a "file:" URL.
-std::optional<SnapshotExportRequest> exportRequestFrom(const QVariantMap& arguments);
-// The text of an argument, when it is text.
-std::optional<QString> textArgument(const QVariantMap& arguments, const QString& key);
+// The argument of that name when it is text; none when it is absent or of another kind (a
+// number, a list), which commands pass over as if it were absent.
+std::optional<QString> textArgument(const ScriptArguments& arguments, const QString& name);
+
+// The argument of that name as a local file: a file URL, given as a URL or as its text, or an
+// absolute path; none for anything else (another scheme, a relative path, no argument).
+std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QString& name);
+
+// A text naming a local file: a "file:" URL or an absolute path; none for anything else.
+std::optional<QUrl> localFileUrl(const QString& text);
 
 } // namespace corvane

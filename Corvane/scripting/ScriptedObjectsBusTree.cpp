@@ -1,7 +1,7 @@
 #include "Corvane/scripting/ScriptedObjectsBusTree.h"
 
 #include "Corvane/scripting/PendingScriptReply.h"
-#include "Corvane/scripting/ScriptArguments.h"
+#include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptingDefinition.h"
 
 #include <QDBusArgument>
@@ -49,19 +49,19 @@ bool holdsScriptText(const QVariant& value)
     return value.metaType() == QMetaType::fromType<QString>();
 }
 
-// The a{sv} argument of a command, or none when the call has another signature.
-std::optional<QVariantMap> namedScriptArguments(const QDBusMessage& message)
+// The a{sv} argument of a command, made plain; none when the call has another signature.
+std::optional<ScriptArguments> namedScriptArguments(const QDBusMessage& message)
 {
     if (message.signature() != QLatin1String("a{sv}") || message.arguments().size() != 1) return std::nullopt;
     const QVariant argument = message.arguments().constFirst();
-    if (argument.metaType() == QMetaType::fromType<QVariantMap>()) return argument.toMap();
+    if (argument.metaType() == QMetaType::fromType<QVariantMap>()) return busScriptArguments(argument.toMap());
     if (argument.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
-    return qdbus_cast<QVariantMap>(argument.value<QDBusArgument>());
+    return busScriptArguments(qdbus_cast<QVariantMap>(argument.value<QDBusArgument>()));
 }
 
-QDBusMessage standardFailureReply(const QDBusMessage& message, int number)
+QDBusMessage standardFailureReply(const QDBusMessage& message, AppleScriptError::Error error)
 {
-    return scriptErrorReply(message, ScriptFailure::standard(number));
+    return scriptErrorReply(message, error);
 }
 
 QDBusMessage busUnknownMethodReply(const QDBusMessage& message)
@@ -123,11 +123,11 @@ bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QD
     if (message.path() == basePath()) {
         if (interface == QLatin1String(busIntrospectableInterface) && message.member() == QLatin1String("Introspect"))
             return answer(answerIntrospection(message));
-        return answer(standardFailureReply(message, scriptFailures::objectNotFound));
+        return answer(standardFailureReply(message, AppleScriptError::Error::notFound));
     }
     const auto target = scriptObjectAt(message.path());
     if (!target || target->kind != kind_ || !exists(target->id))
-        return answer(standardFailureReply(message, scriptFailures::objectNotFound));
+        return answer(standardFailureReply(message, AppleScriptError::Error::notFound));
 
     if (interface == QLatin1String(busIntrospectableInterface)) {
         if (message.member() == QLatin1String("Introspect") && message.signature().isEmpty())
@@ -244,20 +244,19 @@ ScriptResult<QVariant> ScriptedObjectsBusTree::property(const QUuid& id, const Q
 
 ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QString& name, const QVariant& value)
 {
-    const auto invalid = std::unexpected(ScriptFailure::standard(scriptFailures::invalidCommand));
     if (kind_ == ScriptObjectKind::snapshot) {
         if (name == QLatin1String("Name")) {
-            if (!holdsScriptText(value)) return invalid;
+            if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
             return backend_.setSnapshotName(id, value.toString());
         }
-        if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) return invalid;
+        if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) return std::unexpected(AppleScriptError::Error::invalid);
         const auto settings = scriptObjectAt(value.value<QDBusObjectPath>().path());
         if (!settings || settings->kind != ScriptObjectKind::settings || !backend_.hasSettings(settings->id))
-            return std::unexpected(ScriptFailure::standard(scriptFailures::objectNotFound));
+            return std::unexpected(AppleScriptError::Error::notFound);
         return backend_.setSnapshotSettings(id, settings->id);
     }
     if (name == QLatin1String("Name")) {
-        if (!holdsScriptText(value)) return invalid;
+        if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
         return backend_.setSettingsName(id, value.toString());
     }
     // The string value's setter never fails: what cannot be read, this included, changes nothing.
@@ -271,16 +270,15 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const 
     const QString member = message.member();
     const bool plain = message.signature().isEmpty();
     if (member == QLatin1String("Save") || member == QLatin1String("Select")) {
-        if (!plain) return standardFailureReply(message, scriptFailures::invalidCommand);
+        if (!plain) return standardFailureReply(message, AppleScriptError::Error::invalid);
         if (member == QLatin1String("Save")) backend_.saveSnapshot(id, answerCommandLater(connection, message));
         else backend_.selectSnapshot(id, answerCommandLater(connection, message));
         return std::nullopt;
     }
     if (member == QLatin1String("Export")) {
         const auto arguments = namedScriptArguments(message);
-        const auto request = arguments ? exportRequestFrom(*arguments) : std::nullopt;
-        if (!request) return standardFailureReply(message, scriptFailures::invalidCommand);
-        backend_.exportSnapshot(id, *request, answerCommandLater(connection, message));
+        if (!arguments) return standardFailureReply(message, AppleScriptError::Error::invalid);
+        backend_.exportSnapshot(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
     return busUnknownMethodReply(message);
@@ -292,14 +290,12 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const 
     const QString member = message.member();
     if (member != QLatin1String("Update") && member != QLatin1String("Save")) return busUnknownMethodReply(message);
     const auto arguments = namedScriptArguments(message);
-    if (!arguments) return standardFailureReply(message, scriptFailures::invalidCommand);
+    if (!arguments) return standardFailureReply(message, AppleScriptError::Error::invalid);
     if (member == QLatin1String("Update")) {
-        backend_.updateSettings(id, settingsUpdateRequestFrom(*arguments), answerCommandLater(connection, message));
+        backend_.updateSettings(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
-    const auto name = textArgument(*arguments, QStringLiteral("Name"));
-    if (!name) return standardFailureReply(message, scriptFailures::invalidCommand);
-    if (const auto saved = backend_.saveSettings(id, *name); !saved) return scriptErrorReply(message, saved.error());
+    if (const auto saved = backend_.saveSettings(id, *arguments); !saved) return scriptErrorReply(message, saved.error());
     return message.createReply();
 }
 

@@ -1,7 +1,7 @@
 #include "Corvane/scripting/ScriptingApplicationAdaptor.h"
 
 #include "Corvane/scripting/PendingScriptReply.h"
-#include "Corvane/scripting/ScriptArguments.h"
+#include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptingBackend.h"
 #include "Corvane/scripting/ScriptingBusNames.h"
 
@@ -31,15 +31,15 @@ void ScriptingApplicationAdaptor::detach()
 
 ScriptingBackend* ScriptingApplicationAdaptor::backendFor(const QDBusMessage& message) const
 {
-    if (!backend_) fail(message, ScriptFailure::standard(scriptFailures::unableToProcess));
+    if (!backend_) fail(message, AppleScriptError::Error::unableToProcess);
     return backend_;
 }
 
 // Answers the call now with a failure; the slot's own return value is then not sent.
-void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const ScriptFailure& failure) const
+void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleScriptError& error) const
 {
     message.setDelayedReply(true);
-    connection_.send(scriptErrorReply(message, failure));
+    connection_.send(scriptErrorReply(message, error));
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
@@ -63,9 +63,9 @@ QDBusObjectPath ScriptingApplicationAdaptor::Snap(const QVariantMap& arguments, 
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return {};
     const PendingScriptReply reply(connection_, message);
-    backend->snap(snapRequestFrom(arguments), [reply](ScriptResult<QUuid> snapshot) {
+    backend->snap(busScriptArguments(arguments), [reply](ScriptResult<QUuid> snapshot) {
         if (!snapshot) return reply.fail(snapshot.error());
-        if (snapshot->isNull()) return reply.fail(ScriptFailure::standard(scriptFailures::unableToProcess));
+        if (snapshot->isNull()) return reply.fail(AppleScriptError::Error::unableToProcess);
         reply.succeed({QVariant::fromValue(QDBusObjectPath(scriptObjectPath(ScriptObjectKind::snapshot, *snapshot)))});
     });
     return {};
@@ -90,7 +90,7 @@ void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QD
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
     const auto target = scriptObjectAt(object.path());
-    if (!target) return fail(message, ScriptFailure::standard(scriptFailures::objectNotFound));
+    if (!target) return fail(message, AppleScriptError::Error::notFound);
     const auto deleted = target->kind == ScriptObjectKind::snapshot ? backend->deleteSnapshot(target->id)
                                                                     : backend->deleteSettings(target->id);
     if (!deleted) fail(message, deleted.error());
@@ -103,12 +103,16 @@ void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
 {
-    fail(message, ScriptFailure::standard(scriptFailures::operationNotPermitted));
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return;
+    if (const auto opened = backend->open(); !opened) fail(message, opened.error());
 }
 
 void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
 {
-    fail(message, ScriptFailure::standard(scriptFailures::operationNotPermitted));
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return;
+    if (const auto printed = backend->print(); !printed) fail(message, printed.error());
 }
 
 void ScriptingApplicationAdaptor::HideSidebar(const QDBusMessage& message)

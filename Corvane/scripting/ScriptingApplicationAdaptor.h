@@ -11,7 +11,7 @@
 namespace corvane {
 
 class ScriptingBackend;
-struct ScriptFailure;
+struct AppleScriptError;
 
 // The application's scripting interface, on the object that the program already serves at
 // /com/wrenfold/Corvane (org.freedesktop.Application). QtDBus serves one object per path, so this
@@ -78,7 +78,7 @@ public slots:
 private:
     // The backend, or none (after answering "Unable to process") once detached.
     ScriptingBackend* backendFor(const QDBusMessage& message) const;
-    void fail(const QDBusMessage& message, const ScriptFailure& failure) const;
+    void fail(const QDBusMessage& message, const AppleScriptError& error) const;
 
     ScriptingBackend* backend_;
     QDBusConnection connection_;

@@ -1,56 +1,30 @@
 #pragma once
 
-#include "Corvane/scripting/ScriptFailure.h"
+#include "Corvane/scripting/AppleScriptError.h"
+#include "Corvane/scripting/ScriptArguments.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
-#include <QVariant>
 
 #include <expected>
 #include <functional>
-#include <optional>
 
 namespace corvane {
 
 template <typename T>
-using ScriptResult = std::expected<T, ScriptFailure>;
+using ScriptResult = std::expected<T, AppleScriptError>;
 
 // How a long command answers. It is called exactly once, on any thread; the caller's reply waits
 // for it, other callers do not.
 template <typename T>
 using ScriptCompletion = std::function<void(ScriptResult<T>)>;
 
-// The arguments of a snap, each present only when the script gave it as text. "Text" is kept
-// whatever its kind: a value that is not text is an empty variant, and makes a snapshot of the
-// sample code.
-struct SnapRequest {
-    std::optional<QString> screenName;
-    std::optional<QString> windowId;
-    std::optional<QString> windowName;
-    std::optional<QString> processName;
-    std::optional<QVariant> text;
-};
-
-// Where an export goes: an absolute local path, and the file type as the script spelt it (empty
-// when it gave none or no text).
-struct SnapshotExportRequest {
-    QString filePath;
-    QString fileType;
-};
-
-// The arguments of a settings update that the script gave as text.
-struct SettingsUpdateRequest {
-    std::optional<QString> themeName;
-    std::optional<QString> languageName;
-    std::optional<QString> gradientName;
-    std::optional<QString> backgroundImageUrl;
-    std::optional<QString> settings;
-};
-
 // The scripting object model as the bus service needs it: the application's commands and
 // elements, scripted snapshots and scripted settings objects, each object named by its id.
+// Commands get their named arguments as scripts gave them (values of the bus's own kinds made
+// empty, see busScriptArguments) and check them as the commands say.
 // Everything is called on the GUI thread. Operations that may take long (a snap, saving or
 // showing a document, an export, an update that loads an image) answer through a completion,
 // so that they may run off the GUI thread or later; the others answer at once.
@@ -62,7 +36,7 @@ public:
 
     // The application.
     virtual QStringList list(const QString& commandName) = 0;
-    virtual void snap(const SnapRequest& request, ScriptCompletion<QUuid> done) = 0;
+    virtual void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) = 0;
     virtual QUuid makeSnapshot() = 0;
     virtual QUuid makeSettings() = 0;
     virtual ScriptResult<void> deleteSnapshot(const QUuid& snapshot) = 0;
@@ -70,6 +44,8 @@ public:
     virtual QList<QUuid> orderedSnapshots() const = 0;
     virtual QList<QUuid> orderedSettings() const = 0;
     virtual void quit() = 0;
+    virtual ScriptResult<void> open() = 0;
+    virtual ScriptResult<void> print() = 0;
     virtual void hideSidebar() = 0;
 
     // Scripted snapshots.
@@ -81,8 +57,7 @@ public:
     virtual ScriptResult<void> setSnapshotSettings(const QUuid& snapshot, const QUuid& settings) = 0;
     virtual void saveSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) = 0;
     virtual void selectSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) = 0;
-    virtual void exportSnapshot(const QUuid& snapshot, const SnapshotExportRequest& request,
-                                ScriptCompletion<void> done) = 0;
+    virtual void exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments, ScriptCompletion<void> done) = 0;
 
     // Scripted settings objects.
     virtual bool hasSettings(const QUuid& settings) const = 0;
@@ -91,9 +66,8 @@ public:
     virtual ScriptResult<QString> settingsStringValue(const QUuid& settings) const = 0;
     // Silent: a string that cannot be read changes nothing and reports nothing.
     virtual void setSettingsStringValue(const QUuid& settings, const QString& value) = 0;
-    virtual void updateSettings(const QUuid& settings, const SettingsUpdateRequest& request,
-                                ScriptCompletion<void> done) = 0;
-    virtual ScriptResult<void> saveSettings(const QUuid& settings, const QString& name) = 0;
+    virtual void updateSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done) = 0;
+    virtual ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) = 0;
 };
 
 } // namespace corvane

@@ -28,11 +28,11 @@ public:
 
     // What the commands were given, in order.
     std::vector<QString> listed;
-    std::vector<SnapRequest> snaps;
-    std::vector<std::pair<QUuid, SnapshotExportRequest>> exports;
-    std::vector<std::pair<QUuid, SettingsUpdateRequest>> updates;
-    std::vector<std::pair<QUuid, QString>> savedSettings;
-    std::vector<QString> commands; // "save", "select", "quit", "hideSidebar"
+    std::vector<ScriptArguments> snaps;
+    std::vector<std::pair<QUuid, ScriptArguments>> exports;
+    std::vector<std::pair<QUuid, ScriptArguments>> updates;
+    std::vector<std::pair<QUuid, ScriptArguments>> savedSettings;
+    std::vector<QString> commands; // "save", "select", "quit", "open", "print", "hideSidebar"
     // What the next save, select, export or update answers.
     ScriptResult<void> nextOutcome;
     // Long commands wait until released, as if they ran on another thread.
@@ -76,12 +76,14 @@ public:
         if (commandName == "gradients list") return {"Sunset", "Ocean"};
         return {};
     }
-    void snap(const SnapRequest& request, ScriptCompletion<QUuid> done) override
+    // Only a "Text" makes content here.
+    void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) override
     {
-        snaps.push_back(request);
-        if (!request.text) return finish([done] { done(std::unexpected(ScriptFailure::standard(4))); });
+        snaps.push_back(arguments);
+        if (!arguments.contains("Text"))
+            return finish([done] { done(std::unexpected(AppleScriptError::Error::notFound)); });
         const QUuid made = makeSnapshot();
-        snapshots[made].content = request.text;
+        snapshots[made].content = arguments.value("Text");
         finish([done, made] { done(made); });
     }
     QUuid makeSnapshot() override
@@ -102,19 +104,29 @@ public:
     }
     ScriptResult<void> deleteSnapshot(const QUuid& id) override
     {
-        if (!snapshotOrder.removeOne(id)) return std::unexpected(ScriptFailure::standard(4));
+        if (!snapshotOrder.removeOne(id)) return std::unexpected(AppleScriptError::Error::notFound);
         snapshots.remove(id);
         return {};
     }
     ScriptResult<void> deleteSettings(const QUuid& id) override
     {
-        if (!settingsOrder.removeOne(id)) return std::unexpected(ScriptFailure::standard(4));
+        if (!settingsOrder.removeOne(id)) return std::unexpected(AppleScriptError::Error::notFound);
         settings.remove(id);
         return {};
     }
     QList<QUuid> orderedSnapshots() const override { return snapshotOrder; }
     QList<QUuid> orderedSettings() const override { return settingsOrder; }
     void quit() override { commands.push_back("quit"); }
+    ScriptResult<void> open() override
+    {
+        commands.push_back("open");
+        return std::unexpected(AppleScriptError::Error::operationNotPermitted);
+    }
+    ScriptResult<void> print() override
+    {
+        commands.push_back("print");
+        return std::unexpected(AppleScriptError::Error::operationNotPermitted);
+    }
     void hideSidebar() override { commands.push_back("hideSidebar"); }
 
     bool hasSnapshot(const QUuid& id) const override { return snapshots.contains(id); }
@@ -132,9 +144,9 @@ public:
     }
     void saveSnapshot(const QUuid&, ScriptCompletion<void> done) override { command("save", std::move(done)); }
     void selectSnapshot(const QUuid&, ScriptCompletion<void> done) override { command("select", std::move(done)); }
-    void exportSnapshot(const QUuid& id, const SnapshotExportRequest& request, ScriptCompletion<void> done) override
+    void exportSnapshot(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
     {
-        exports.emplace_back(id, request);
+        exports.emplace_back(id, arguments);
         command("export", std::move(done));
     }
 
@@ -147,15 +159,15 @@ public:
     }
     ScriptResult<QString> settingsStringValue(const QUuid& id) const override { return settings.value(id).stringValue; }
     void setSettingsStringValue(const QUuid& id, const QString& value) override { settings[id].stringValue = value; }
-    void updateSettings(const QUuid& id, const SettingsUpdateRequest& request, ScriptCompletion<void> done) override
+    void updateSettings(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
     {
-        updates.emplace_back(id, request);
+        updates.emplace_back(id, arguments);
         command("update", std::move(done));
     }
-    ScriptResult<void> saveSettings(const QUuid& id, const QString& name) override
+    ScriptResult<void> saveSettings(const QUuid& id, const ScriptArguments& arguments) override
     {
-        savedSettings.emplace_back(id, name);
-        return {};
+        savedSettings.emplace_back(id, arguments);
+        return nextOutcome;
     }
 
 private:

@@ -181,11 +181,10 @@ TEST_F(ScriptingBusTest, SnapAnswersTheNewSnapshotOrObjectNotFound)
     EXPECT_EQ(paths("OrderedSnapshots"), QList<QDBusObjectPath>{QDBusObjectPath(snapshot)});
     EXPECT_EQ(backend.snapshots.value(idOf(snapshot)).content, QVariant("int x;"));
 
-    // Arguments that are not text are passed over; here nothing is left to make content from.
+    // The arguments reach the store as given; its failure reaches the caller.
     expectFailure(command("Snap", {QVariantMap{{"ScreenName", 7}, {"WindowId", "12"}}}), 4, "Object not found");
     ASSERT_EQ(backend.snaps.size(), 2u);
-    EXPECT_FALSE(backend.snaps[1].screenName);
-    EXPECT_EQ(backend.snaps[1].windowId, "12");
+    EXPECT_EQ(backend.snaps[1], (ScriptArguments{{"ScreenName", 7}, {"WindowId", "12"}}));
     expectFailure(command("Snap", {QVariantMap()}), 4, "Object not found");
 }
 
@@ -244,18 +243,16 @@ TEST_F(ScriptingBusTest, SnapshotCommandsAnswerWithTheStoresOutcome)
     EXPECT_EQ(exported.type(), QDBusMessage::ReplyMessage);
     ASSERT_EQ(backend.exports.size(), 1u);
     EXPECT_EQ(backend.exports[0].first, idOf(snapshot));
-    EXPECT_EQ(backend.exports[0].second.filePath, "/tmp/a b.jpg");
-    EXPECT_EQ(backend.exports[0].second.fileType, "jpeg");
+    EXPECT_EQ(backend.exports[0].second, (ScriptArguments{{"File", "file:///tmp/a%20b.jpg"}, {"FileType", "jpeg"}}));
 
-    for (const QVariantMap& arguments : {QVariantMap(), QVariantMap{{"File", "relative.png"}}, QVariantMap{{"File", 1}}})
-        expectFailure(call(snapshot, snapshotInterface, "Export", {arguments}), 1, "Invalid command");
+    // Calls without the named arguments are no commands of these.
     expectFailure(call(snapshot, snapshotInterface, "Export", {"/tmp/a.png"}), 1, "Invalid command");
     expectFailure(call(snapshot, snapshotInterface, "Save", {"now"}), 1, "Invalid command");
     EXPECT_EQ(backend.exports.size(), 1u);
 
-    backend.nextOutcome = std::unexpected(ScriptFailure::standard(5));
+    backend.nextOutcome = std::unexpected(AppleScriptError::Error::unableToProcess);
     expectFailure(call(snapshot, snapshotInterface, "Select"), 5, "Unable to process");
-    backend.nextOutcome = std::unexpected(ScriptFailure{5, "The folder is read-only."});
+    backend.nextOutcome = std::unexpected(AppleScriptError(AppleScriptError::Error::unableToProcess, "The folder is read-only."));
     expectFailure(call(snapshot, snapshotInterface, "Export", {QVariantMap{{"File", "/tmp/a.png"}}}), 5,
                   "The folder is read-only.");
 }
@@ -275,19 +272,20 @@ TEST_F(ScriptingBusTest, SettingsPropertiesAndCommands)
     EXPECT_EQ(call(settings, settingsInterface, "Update", {QVariantMap{{"ThemeName", "dracula"}, {"GradientName", 4}}}).type(),
               QDBusMessage::ReplyMessage);
     ASSERT_EQ(backend.updates.size(), 1u);
-    EXPECT_EQ(backend.updates[0].second.themeName, "dracula");
-    EXPECT_FALSE(backend.updates[0].second.gradientName);
-    backend.nextOutcome = std::unexpected(ScriptFailure{3, "Malformed gradient in settings string"});
+    EXPECT_EQ(backend.updates[0].second, (ScriptArguments{{"ThemeName", "dracula"}, {"GradientName", 4}}));
+    backend.nextOutcome = std::unexpected(AppleScriptError(AppleScriptError::Error::malformedGradientSettings, "The stops are not closed."));
     expectFailure(call(settings, settingsInterface, "Update", {QVariantMap{{"Settings", "backgroundGradientSettings=x"}}}),
-                  3, "Malformed gradient in settings string");
+                  3, "The stops are not closed.");
 
+    backend.nextOutcome = std::unexpected(AppleScriptError(AppleScriptError::Error::unableToProcess, "No such folder."));
+    expectFailure(call(settings, settingsInterface, "Save", {QVariantMap()}), 5, "No such folder.");
+    backend.nextOutcome = {};
     EXPECT_EQ(call(settings, settingsInterface, "Save", {QVariantMap{{"Name", "Preset"}}}).type(), QDBusMessage::ReplyMessage);
-    ASSERT_EQ(backend.savedSettings.size(), 1u);
-    EXPECT_EQ(backend.savedSettings[0], std::make_pair(idOf(settings), QString("Preset")));
-    for (const QVariantMap& arguments : {QVariantMap(), QVariantMap{{"Name", 5}}})
-        expectFailure(call(settings, settingsInterface, "Save", {arguments}), 1, "Invalid command");
+    ASSERT_EQ(backend.savedSettings.size(), 2u);
+    EXPECT_EQ(backend.savedSettings[1], std::make_pair(idOf(settings), ScriptArguments{{"Name", "Preset"}}));
+    expectFailure(call(settings, settingsInterface, "Save", {"Preset"}), 1, "Invalid command");
     expectFailure(call(settings, settingsInterface, "Update", {"ThemeName"}), 1, "Invalid command");
-    EXPECT_EQ(backend.savedSettings.size(), 1u);
+    EXPECT_EQ(backend.savedSettings.size(), 2u);
 }
 
 TEST_F(ScriptingBusTest, PathsThatNameNoScriptedObjectAreObjectNotFound)
@@ -407,14 +405,13 @@ TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
                               {"Text", QVariantMap{{"nested", QVariantMap{{"deeper", std::nan("")}}}}}};
     const QDBusMessage snapped = command("Snap", {numbers});
     ASSERT_EQ(snapped.type(), QDBusMessage::ReplyMessage) << snapped.errorMessage().toStdString();
-    const SnapRequest& request = backend.snaps.back();
-    EXPECT_FALSE(request.screenName || request.windowId || request.windowName || request.processName);
-    ASSERT_TRUE(request.text);
-    EXPECT_FALSE(request.text->isValid());
+    const ScriptArguments& given = backend.snaps.back();
+    EXPECT_TRUE(std::isnan(given.value("ScreenName").toDouble()));
+    EXPECT_EQ(given.value("WindowName"), std::numeric_limits<qint64>::min());
+    EXPECT_FALSE(given.value("ProcessName").isValid());
+    EXPECT_FALSE(given.value("Text").isValid());
 
     const QString snapshot = snapped.arguments().value(0).value<QDBusObjectPath>().path();
-    expectFailure(call(snapshot, snapshotInterface, "Export", {QVariantMap{{"File", std::nan("")}, {"FileType", huge}}}), 1,
-                  "Invalid command");
     EXPECT_EQ(call(snapshot, propertiesInterface, "Get", {snapshotInterface}).errorName(),
               "org.freedesktop.DBus.Error.UnknownMethod");
     EXPECT_EQ(call(snapshot, propertiesInterface, "Set", {snapshotInterface, "Name", "not a variant"}).errorName(),
@@ -467,7 +464,7 @@ TEST_F(ScriptingBusTest, CommandLineToolsCallTheService)
                                                            "{'File': <'/tmp/from gdbus.png'>, 'FileType': <'jpeg'>}"});
     EXPECT_EQ(exported.first, 0) << exported.second.toStdString();
     ASSERT_EQ(backend.exports.size(), 1u);
-    EXPECT_EQ(backend.exports[0].second.filePath, "/tmp/from gdbus.png");
+    EXPECT_EQ(backend.exports[0].second, (ScriptArguments{{"File", "/tmp/from gdbus.png"}, {"FileType", "jpeg"}}));
 
     const auto named = run("busctl", {"--user", "get-property", busName, snapshot, snapshotInterface, "Name"});
     EXPECT_EQ(named, std::make_pair(0, QString("s \"Corvane Snapshot\"\n")));

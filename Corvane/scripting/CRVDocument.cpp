@@ -1,0 +1,110 @@
+#include "Corvane/scripting/CRVDocument.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/scripting/CRVSettings.h"
+#include "Corvane/scripting/ImageWriteError.h"
+#include "Corvane/scripting/ScriptingServices.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "commons/files/FileUtils.h"
+#include "commons/logging/AppLogger.h"
+#include "platform/graphics/PngEncoder.h"
+#include "platform/system/RegularFile.h"
+
+#include <QBuffer>
+
+namespace corvane {
+namespace {
+
+using Error = AppleScriptError::Error;
+
+std::unexpected<AppleScriptError> scriptFailure(Error error) { return std::unexpected(AppleScriptError{error}); }
+
+std::expected<QByteArray, ImageWriteError> encodedPicture(const QImage& image, bool jpeg)
+{
+    if (!jpeg) {
+        auto png = encodePng(image);
+        if (!png) return std::unexpected(ImageWriteError{ImageWriteError::Code::missingData});
+        return std::move(*png);
+    }
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG")) return std::unexpected(ImageWriteError{ImageWriteError::Code::missingData});
+    return data;
+}
+
+std::expected<void, ImageWriteError> writeImage(const QImage& image, bool jpeg, const std::filesystem::path& file)
+{
+    const auto data = encodedPicture(image, jpeg);
+    if (!data) return std::unexpected(data.error());
+    // Beside the destination, then renamed over it: a reader never sees half a picture, and a
+    // failure leaves the file that was there.
+    if (const int error = replaceRegularFile(file, *data); error != 0)
+        return std::unexpected(ImageWriteError{ImageWriteError::Code::cannotWrite, error});
+    return {};
+}
+
+} // namespace
+
+CRVDocument::CRVDocument()
+    : id(QString::fromStdString(wren::FileUtils::uuidString())),
+      realDocument_(std::make_shared<CorvaneDocument>()),
+      settings_(std::make_shared<CRVSettings>())
+{
+    realDocument_->setSnapshotSettings(settings_->settingsObject().snapshotSettings());
+}
+
+CRVDocument::~CRVDocument() = default;
+
+void CRVDocument::setSettings(std::shared_ptr<CRVSettings> settings)
+{
+    if (!settings) return;
+    settings_ = std::move(settings);
+    pushSettings();
+}
+
+void CRVDocument::pushSettings()
+{
+    realDocument_->setSnapshotSettings(settings_->settingsObject().snapshotSettings());
+    realDocument_->setSnapshotSettingsChangeCount(realDocument_->snapshotSettingsChangeCount() + 1);
+}
+
+std::expected<void, AppleScriptError> CRVDocument::save(DocumentsManager& documents)
+{
+    if (const auto saved = documents.save(realDocument_); !saved) {
+        wren::AppLogger::error(saved.error(), "handleSaveScriptCommand(_:)", 66);
+        return scriptFailure(Error::unableToProcess);
+    }
+    return {};
+}
+
+std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& documents, ScriptedMainWindow* mainWindow)
+{
+    if (const auto saved = documents.save(realDocument_); !saved) {
+        wren::AppLogger::error(saved.error(), "handleSelectScriptCommand(_:)", 81);
+        return scriptFailure(Error::unableToProcess);
+    }
+    if (!mainWindow || !mainWindow->showDocument(realDocument_)) return scriptFailure(Error::unableToProcess);
+    return {};
+}
+
+std::expected<void, AppleScriptError> CRVDocument::exportTo(const ScriptArguments& arguments)
+{
+    const auto file = fileUrlArgument(arguments, QStringLiteral("File"));
+    if (!file) return scriptFailure(Error::invalid);
+    const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
+
+    // A recording has no still; the document would log that it was asked for one.
+    if (realDocument_->contentData().contentType == ContentType::video) return scriptFailure(Error::unableToProcess);
+    const std::optional<QImage> image = realDocument_->snapshotImage();
+    if (!image || image->isNull()) return scriptFailure(Error::unableToProcess);
+
+    if (const auto written = writeImage(*image, jpeg, file->toLocalFile().toStdString()); !written) {
+        wren::AppLogger::error(written.error(), "handleExportScriptCommand(_:)", 136);
+        return scriptFailure(Error::unableToProcess);
+    }
+    return {};
+}
+
+} // namespace corvane

@@ -1,0 +1,71 @@
+#include "Corvane/scripting/CRVSettings.h"
+
+#include "Corvane/controls/ImageWell.h"
+#include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/settings/GradientSettings.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
+#include "commons/files/FileUtils.h"
+
+namespace corvane {
+namespace {
+
+using Error = AppleScriptError::Error;
+
+bool isQuoteCharacter(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
+
+} // namespace
+
+QString withoutEnclosingQuotes(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && isQuoteCharacter(text[first])) ++first;
+    while (end > first && isQuoteCharacter(text[end - 1])) --end;
+    return text.mid(first, end - first);
+}
+
+CRVSettings::CRVSettings()
+    : id(QString::fromStdString(wren::FileUtils::uuidString())), settingsObject_(std::make_unique<SettingsObject>())
+{
+    settingsObject_->update(SnapshotSettings::makeBuiltInDefault());
+}
+
+CRVSettings::~CRVSettings() = default;
+
+std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments& arguments)
+{
+    SettingsObject& settings = *settingsObject_;
+    if (const auto theme = textArgument(arguments, QStringLiteral("ThemeName")))
+        settings.setTextThemeName(withoutEnclosingQuotes(*theme));
+    if (const auto language = textArgument(arguments, QStringLiteral("LanguageName")))
+        settings.setTextLanguageName(withoutEnclosingQuotes(*language));
+    if (const auto gradientName = textArgument(arguments, QStringLiteral("GradientName"))) {
+        if (const auto gradient = BuiltInGradientAttributes::lookup(gradientName->toStdString()))
+            settings.setBackgroundGradientSettings(
+                std::make_shared<GradientSettingsObject>(GradientSettings(*gradient)));
+    }
+    if (const auto imageText = textArgument(arguments, QStringLiteral("BackgroundImageURL"))) {
+        const auto url = localFileUrl(*imageText);
+        if (!url) return std::unexpected(AppleScriptError{Error::malformedSettings});
+        if (auto image = ImageWell::imageFromUrl(*url)) settings.setBackgroundImage(std::move(*image));
+    }
+    if (const auto settingsString = textArgument(arguments, QStringLiteral("Settings")))
+        return applySettingsArgument(*settingsString);
+    return {};
+}
+
+std::expected<void, AppleScriptError> CRVSettings::applySettingsArgument(const QString&) { return {}; }
+
+std::expected<void, AppleScriptError> CRVSettings::save(const ScriptArguments& arguments,
+                                                        SnapshotSettingsManager& userPresets) const
+{
+    const auto presetName = textArgument(arguments, QStringLiteral("Name"));
+    if (!presetName) return std::unexpected(AppleScriptError{Error::invalid});
+    const auto saved = userPresets.storeUserSnapshotSettings(settingsObject_->snapshotSettings(), *presetName);
+    if (!saved) return std::unexpected(AppleScriptError{Error::unableToProcess, saved.error().text()});
+    return {};
+}
+
+} // namespace corvane

@@ -1,0 +1,116 @@
+#include "Corvane/scripting/CRVSnapCommand.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/MainViewServices.h"
+#include "Corvane/scripting/CRVDocument.h"
+#include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/scripting/ScriptingServices.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace corvane {
+namespace {
+
+std::optional<SnapshotContent> pictureContent(std::optional<QImage> image)
+{
+    if (!image || image->isNull()) return std::nullopt;
+    return SnapshotContent(std::move(*image));
+}
+
+std::optional<ScreenSource> screenNamed(const QString& name, const ScriptSnapSources& sources)
+{
+    if (name == QLatin1String("mainscreen")) return sources.mainScreen ? sources.mainScreen() : std::nullopt;
+    if (!sources.screens) return std::nullopt;
+    for (ScreenSource& screen : sources.screens())
+        if (screen.name == name) return std::move(screen);
+    return std::nullopt;
+}
+
+std::optional<SnapshotContent> screenContent(const QString& name, const ScriptSnapSources& sources)
+{
+    const auto screen = screenNamed(name, sources);
+    if (!screen || !screen->displayId || !sources.screenGrabs) return std::nullopt;
+    // A monitor made of part of an output is that part of it.
+    if (screen->area) return pictureContent(sources.screenGrabs->displayImage(*screen->displayId, *screen->area));
+    return pictureContent(sources.screenGrabs->displayImage(*screen->displayId));
+}
+
+// A window id as a script writes it: an optional sign and decimal digits, nothing else. An X11
+// id has 32 bits; a number past them names no window.
+std::optional<std::uint32_t> windowId(const QString& text)
+{
+    static const QRegularExpression decimal(QStringLiteral("\\A[+-]?[0-9]+\\z"));
+    if (!decimal.match(text).hasMatch()) return std::nullopt;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QStringView digits = QStringView(text).mid(text.startsWith(QLatin1Char('+')) || negative ? 1 : 0);
+    while (digits.size() > 1 && digits.front() == QLatin1Char('0')) digits = digits.mid(1);
+    bool converted = false;
+    const qulonglong value = digits.size() <= 10 ? digits.toULongLong(&converted) : 0;
+    if (!converted || value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (negative && value != 0) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
+}
+
+std::optional<SnapshotContent> windowContent(std::uint32_t id, const ScriptSnapSources& sources)
+{
+    if (!sources.screenGrabs) return std::nullopt;
+    return pictureContent(sources.screenGrabs->windowImage(id));
+}
+
+std::optional<SnapshotContent> namedWindowContent(const QString& title, const std::optional<QString>& process,
+                                                  const ScriptSnapSources& sources)
+{
+    if (!sources.onScreenWindows) return std::nullopt;
+    const std::string wantedTitle = title.toStdString();
+    const std::optional<std::string> wantedProcess = process ? std::optional(process->toStdString()) : std::nullopt;
+    const std::vector<WindowInfo> windows = sources.onScreenWindows();
+    const auto found = std::ranges::find_if(windows, [&](const WindowInfo& window) {
+        return window.windowName == wantedTitle && (!wantedProcess || window.processName == *wantedProcess);
+    });
+    if (found == windows.end()) return std::nullopt;
+    return windowContent(found->windowId, sources);
+}
+
+// Any value a script may give as "Text": a text is code; anything else is no content the
+// document takes, so it gets the code sample, as a document given such a value does.
+SnapshotContent textContent(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString) return value.toString();
+    return std::monostate{};
+}
+
+} // namespace
+
+std::optional<SnapshotContent> CRVSnapCommand::snap(const ScriptArguments& arguments, const ScriptSnapSources& sources)
+{
+    if (const auto screen = textArgument(arguments, QStringLiteral("ScreenName")))
+        return screenContent(*screen, sources);
+    if (const auto idText = textArgument(arguments, QStringLiteral("WindowId"))) {
+        const auto id = windowId(*idText);
+        if (!id) return std::nullopt;
+        return windowContent(*id, sources);
+    }
+    if (const auto title = textArgument(arguments, QStringLiteral("WindowName")))
+        return namedWindowContent(*title, textArgument(arguments, QStringLiteral("ProcessName")), sources);
+    if (const auto text = arguments.constFind(QStringLiteral("Text")); text != arguments.constEnd())
+        return textContent(*text);
+    return std::nullopt;
+}
+
+std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>
+CRVSnapCommand::perform(const ScriptArguments& arguments, const ScriptSnapSources& sources, ScriptManager& store)
+{
+    auto content = snap(arguments, sources);
+    if (!content) return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+    auto snapshot = std::make_shared<CRVDocument>();
+    (void)store.insertDocument(snapshot, store.documents().size());
+    // A text or a picture: nothing is copied, so nothing can fail.
+    (void)snapshot->realDocument()->setContent(*content);
+    return snapshot;
+}
+
+} // namespace corvane

@@ -1,0 +1,41 @@
+#include "Corvane/scripting/ScriptingServices.h"
+
+#include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/main-view/X11ScreenGrabs.h"
+#include "Corvane/presets/SnapshotSettingsManager.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace corvane {
+
+ScriptSnapSources ScriptSnapSources::standard()
+{
+    ScriptSnapSources sources;
+    // The same screens as the sources menu lists, so that a script names what the user sees.
+    sources.screens = [] { return SnapshotSources::standard(nullptr).screens(); };
+    sources.mainScreen = []() -> std::optional<ScreenSource> {
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (ScreenSource& screen : SnapshotSources::standard(nullptr).screens())
+            if (screen.screen == primary) return std::move(screen);
+        return std::nullopt;
+    };
+    sources.onScreenWindows = [] { return WindowInfo::onScreenWindows(); };
+    sources.screenGrabs = makeX11ScreenGrabs();
+    return sources;
+}
+
+ScriptingServices ScriptingServices::standard()
+{
+    ScriptingServices services;
+    services.documents = []() -> DocumentsManager& { return DocumentsManager::shared(); };
+    services.mainWindow = []() -> ScriptedMainWindow* { return nullptr; };
+    services.userPresets = []() -> SnapshotSettingsManager& { return SnapshotSettingsManager::shared(); };
+    services.documentsListPaneIsOpen = &Preferences::documentsListPaneIsOpen();
+    services.snapSources = ScriptSnapSources::standard();
+    return services;
+}
+
+} // namespace corvane

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the script commands reach of the application around them, so that they run and test
+// without a window: the documents manager, the main window (none until it is made), the preset
+// files, the user-defaults entry of the documents pane and the sources of a scripted snapshot.
+// `standard()` gives the application's own, except the main window, which the application hands
+// in once it has one (the scripting folder does not reach up to the program's classes).
+
+#include "Corvane/presets/SnapshotSources.h"
+#include "Corvane/services/Preference.h"
+#include "platform/capture/WindowInfo.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace corvane {
+
+class CorvaneDocument;
+class DocumentsManager;
+class ScreenGrabs;
+class SnapshotSettingsManager;
+
+// The main window as scripts use it.
+class ScriptedMainWindow {
+public:
+    virtual ~ScriptedMainWindow() = default;
+    // Collapses the documents list pane, when the window has one.
+    virtual void collapseDocumentsList() = 0;
+    // Shows the document in the editor, saving the one shown before; false when there is no
+    // editor to show it in.
+    virtual bool showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
+};
+
+// Where a scripted snapshot takes its pictures from.
+struct ScriptSnapSources {
+    // The screens in the application's order, each with the display that shows it.
+    std::function<std::vector<ScreenSource>()> screens;
+    // The main screen (the RandR primary output's); none without screens.
+    std::function<std::optional<ScreenSource>()> mainScreen;
+    std::function<std::vector<WindowInfo>()> onScreenWindows;
+    std::shared_ptr<ScreenGrabs> screenGrabs;
+
+    // The application's screens, the X server's windows and its grabs.
+    static ScriptSnapSources standard();
+};
+
+struct ScriptingServices {
+    std::function<DocumentsManager&()> documents;
+    // None while there is no main window.
+    std::function<ScriptedMainWindow*()> mainWindow;
+    std::function<SnapshotSettingsManager&()> userPresets;
+    // The entry written when a script hides the documents list.
+    const Preference<bool>* documentsListPaneIsOpen = nullptr;
+    ScriptSnapSources snapSources;
+
+    // The shared documents and presets managers (made on first use), the standard defaults
+    // entry, no main window, the desktop's sources.
+    static ScriptingServices standard();
+};
+
+} // namespace corvane

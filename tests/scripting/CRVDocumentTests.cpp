@@ -1,0 +1,254 @@
+#include "Corvane/scripting/CRVDocument.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/scripting/CRVSettings.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "tests/scripting/ScriptingFixtures.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/TemporaryXdgHomes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+using Error = AppleScriptError::Error;
+namespace fs = std::filesystem;
+
+bool isUuidText(const QString& text)
+{
+    static const QRegularExpression uuid(QStringLiteral("\\A[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\z"));
+    return uuid.match(text).hasMatch();
+}
+
+bool documentDrawsLogo(CRVDocument& snapshot)
+{
+    return snapshot.realDocument()->snapshotSettings().effectiveSnapshotAttributes().drawLogo;
+}
+
+TEST(CRVDocumentTest, ANewSnapshotHasItsOwnIdsNameLookAndUnlistedDocument)
+{
+    CRVDocument snapshot;
+    CRVDocument other;
+    EXPECT_EQ(snapshot.name, "Corvane Snapshot");
+    EXPECT_TRUE(isUuidText(snapshot.id)) << snapshot.id.toStdString();
+    EXPECT_TRUE(isUuidText(snapshot.settings()->id));
+    EXPECT_NE(snapshot.id, snapshot.settings()->id);
+    EXPECT_NE(snapshot.id, other.id);
+    EXPECT_FALSE(snapshot.realDocument()->documentUrl());
+    EXPECT_EQ(testing::lookSummary(snapshot.realDocument()->snapshotSettings()),
+              testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
+}
+
+TEST(CRVDocumentTest, ALookReachesTheDocumentOnlyWhenTheSettingsAreSet)
+{
+    CRVDocument snapshot;
+    const bool initially = documentDrawsLogo(snapshot);
+    const qint64 changes = snapshot.realDocument()->snapshotSettingsChangeCount();
+
+    snapshot.settings()->settingsObject().setDrawLogo(!initially);
+    EXPECT_EQ(documentDrawsLogo(snapshot), initially) << "a change of the settings object alone";
+    EXPECT_EQ(snapshot.realDocument()->snapshotSettingsChangeCount(), changes);
+
+    // The same object again: its values now are pushed, and the editor is told.
+    snapshot.setSettings(snapshot.settings());
+    EXPECT_EQ(documentDrawsLogo(snapshot), !initially);
+    EXPECT_EQ(snapshot.realDocument()->snapshotSettingsChangeCount(), changes + 1);
+
+    auto other = std::make_shared<CRVSettings>();
+    snapshot.setSettings(other);
+    EXPECT_EQ(snapshot.settings(), other);
+    EXPECT_EQ(documentDrawsLogo(snapshot), initially);
+}
+
+TEST(CRVDocumentTest, SavingTwiceWritesOnePackageAndListsItOnce)
+{
+    testing::TemporaryDocuments documents;
+    CRVDocument snapshot;
+    ASSERT_TRUE(snapshot.save(documents.manager));
+    ASSERT_TRUE(snapshot.save(documents.manager));
+    EXPECT_EQ(documents.manager.documents(), std::vector{snapshot.realDocument()});
+    EXPECT_EQ(documents.packages().size(), 1u);
+}
+
+TEST(CRVDocumentTest, SelectSavesAndThenShowsTheDocumentOrReportsThatNothingCanShowIt)
+{
+    testing::TemporaryDocuments documents;
+    testing::FakeMainWindow window;
+    CRVDocument shown;
+    ASSERT_TRUE(shown.select(documents.manager, &window));
+    EXPECT_EQ(window.shown, std::vector{shown.realDocument()});
+
+    window.hasEditor = false;
+    ScriptedMainWindow* const nowheres[] = {&window, nullptr};
+    for (ScriptedMainWindow* nowhere : nowheres) {
+        CRVDocument snapshot;
+        const auto selected = snapshot.select(documents.manager, nowhere);
+        ASSERT_FALSE(selected);
+        EXPECT_EQ(selected.error(), AppleScriptError{Error::unableToProcess});
+        EXPECT_TRUE(snapshot.realDocument()->documentUrl()) << "saved all the same";
+    }
+    EXPECT_EQ(documents.manager.documents().size(), 3u);
+}
+
+TEST(CRVDocumentTest, AFailedSaveIsLoggedAndReportedAsUnableToProcess)
+{
+    // No documents folder: a document cannot be given a package.
+    DocumentsManager manager(DocumentsManagerServices{
+        .documentsFolder = []() -> std::expected<fs::path, AppFolderError> {
+            return std::unexpected(AppFolderError::cannotCreateFolder);
+        },
+        .creationDate = [](const fs::path&) -> std::optional<CreationDate> { return CreationDate(); }});
+    const struct {
+        const char* function;
+        std::function<std::expected<void, AppleScriptError>(CRVDocument&)> command;
+    } commands[] = {
+        {"handleSaveScriptCommand(_:):66 error : ", [&](CRVDocument& s) { return s.save(manager); }},
+        {"handleSelectScriptCommand(_:):81 error : ", [&](CRVDocument& s) { return s.select(manager, nullptr); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.function);
+        testing::CapturedLog log(wren::LogLevel::error);
+        CRVDocument snapshot;
+        const auto result = c.command(snapshot);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().number(), 5);
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_TRUE(log.errors()[0].starts_with(c.function)) << log.errors()[0];
+    }
+}
+
+class CRVDocumentExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        (void)snapshot.realDocument()->setContent(QStringLiteral("print('hello')"));
+    }
+    QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
+    static QByteArray contents(const QString& file)
+    {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder;
+    CRVDocument snapshot;
+};
+
+TEST_F(CRVDocumentExportTest, OnlyTheExactTypeJpegWritesJpegWhateverTheFileIsCalled)
+{
+    const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    const QByteArray jpegSignature("\xff\xd8\xff", 3);
+    const struct {
+        const char* file;
+        QVariant fileType;
+        const QByteArray& signature;
+    } cases[] = {
+        {"a.png", QVariant(), pngSignature},
+        {"b.jpg", QStringLiteral("jpeg"), jpegSignature},
+        {"c.jpg", QStringLiteral("JPEG"), pngSignature},
+        {"d.png", QStringLiteral("png"), pngSignature},
+        {"e.jpeg", QVariant(1), pngSignature},
+        {"f", QStringLiteral("jpeg"), jpegSignature},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ScriptArguments arguments{{"File", QUrl::fromLocalFile(path(c.file))}};
+        if (c.fileType.isValid()) arguments.insert("FileType", c.fileType);
+        ASSERT_TRUE(snapshot.exportTo(arguments));
+        const QByteArray written = contents(path(c.file));
+        EXPECT_TRUE(written.startsWith(c.signature));
+        EXPECT_FALSE(QImage::fromData(written).isNull());
+    }
+}
+
+TEST_F(CRVDocumentExportTest, TheFileIsAFileUrlOrAnAbsolutePathAndNothingElse)
+{
+    const struct {
+        const char* name;
+        QVariant file;
+        bool accepted;
+    } cases[] = {
+        {"URL", QUrl::fromLocalFile(path("url.png")), true},
+        {"URL text", QUrl::fromLocalFile(path("text.png")).toString(), true},
+        {"absolute path", path("plain.png"), true},
+        {"missing", QVariant(), false},
+        {"relative path", QStringLiteral("relative.png"), false},
+        {"web address", QStringLiteral("https://example.com/a.png"), false},
+        {"web URL", QUrl(QStringLiteral("https://example.com/a.png")), false},
+        {"number", QVariant(5), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptArguments arguments;
+        if (c.file.isValid()) arguments.insert("File", c.file);
+        const auto exported = snapshot.exportTo(arguments);
+        if (c.accepted) {
+            EXPECT_TRUE(exported);
+        } else {
+            ASSERT_FALSE(exported);
+            EXPECT_EQ(exported.error().number(), 1);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath("relative.png")));
+}
+
+TEST_F(CRVDocumentExportTest, AFailedWriteIsLoggedAndLeavesTheDestinationAsItWas)
+{
+    testing::CapturedLog log(wren::LogLevel::error);
+    // A folder that does not exist: nothing is written.
+    auto exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("missing/a.png"))}});
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().number(), 5);
+    EXPECT_FALSE(QFile::exists(path("missing")));
+
+    // A folder in the file's place cannot be replaced, and nothing is left beside it.
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken.png"));
+    exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("taken.png"))}});
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().number(), 5);
+    EXPECT_TRUE(QFileInfo(path("taken.png")).isDir());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"taken.png"});
+
+    ASSERT_EQ(log.errors().size(), 2u);
+    for (const std::string& entry : log.errors())
+        EXPECT_TRUE(entry.starts_with("handleExportScriptCommand(_:):136 error : ")) << entry;
+}
+
+TEST_F(CRVDocumentExportTest, ARecordingHasNoStillToExportAndNothingIsLogged)
+{
+    (void)snapshot.realDocument()->setContent(MovieContent());
+    testing::CapturedLog log(wren::LogLevel::all);
+    const auto exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("movie.png"))}});
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().number(), 5);
+    EXPECT_FALSE(QFile::exists(path("movie.png")));
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST_F(CRVDocumentExportTest, ExportWritesTheLookLastSetNotTheSettingsObjectsLaterChanges)
+{
+    auto exportedSize = [&](const char* name) {
+        EXPECT_TRUE(snapshot.exportTo({{"File", QUrl::fromLocalFile(path(name))}}));
+        return QImage(path(name)).size();
+    };
+    const QSize before = exportedSize("before.png");
+    SettingsObject& look = snapshot.settings()->settingsObject();
+    look.setTextContentPadding(look.textContentPadding() + 40);
+    EXPECT_EQ(exportedSize("changed.png"), before);
+    snapshot.setSettings(snapshot.settings());
+    EXPECT_NE(exportedSize("set.png"), before);
+}
+
+} // namespace
+} // namespace corvane

@@ -1,0 +1,173 @@
+#include "Corvane/scripting/CRVSnapCommand.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/MainViewServices.h"
+#include "Corvane/scripting/CRVDocument.h"
+#include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/scripting/ScriptingServices.h"
+#include "tests/scripting/ScriptingFixtures.h"
+#include "tests/support/TemporaryXdgHomes.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+// Pictures whose size tells which grab made them: a display is 100 + its id wide, an area of a
+// display as wide as the area, a window 200 + its id wide.
+class NumberedGrabs final : public ScreenGrabs {
+public:
+    std::optional<QImage> displayImage(std::uint32_t displayId) override { return picture(100 + int(displayId)); }
+    std::optional<QImage> displayImage(std::uint32_t, const QRect& rect) override { return picture(rect.width()); }
+    std::optional<QImage> allScreensFrame() override { return std::nullopt; }
+    std::optional<QImage> windowImage(std::uint32_t windowId) override
+    {
+        if (windowId == unreadableWindow) return std::nullopt;
+        return picture(200 + int(windowId % 1000));
+    }
+    std::optional<int> displayHeight(std::uint32_t) override { return 10; }
+
+    static constexpr std::uint32_t unreadableWindow = 666;
+
+private:
+    static QImage picture(int width)
+    {
+        QImage image(width, 10, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        return image;
+    }
+};
+
+ScriptSnapSources fakeSources()
+{
+    ScriptSnapSources sources;
+    sources.screens = [] {
+        return std::vector<ScreenSource>{{"DP-1", 1}, {"HDMI-1", 2}, {"HDMI-1", 3}, {"LEFT", 4, QRect(0, 0, 40, 10)},
+                                         {"Dark", std::nullopt}};
+    };
+    sources.mainScreen = [] { return std::optional<ScreenSource>(ScreenSource{"HDMI-1", 2}); };
+    sources.onScreenWindows = [] {
+        return std::vector<WindowInfo>{{7, "Editor", {}, "kate"},
+                                       {8, "Editor", {}, "gedit"},
+                                       {9, "Terminal", {}, "xterm"},
+                                       {NumberedGrabs::unreadableWindow, "Gone", {}, "ghost"}};
+    };
+    sources.screenGrabs = std::make_shared<NumberedGrabs>();
+    return sources;
+}
+
+// What came of the arguments: the picture's width, the text, "sample" for the code sample, or
+// "none".
+std::string described(const std::optional<SnapshotContent>& content)
+{
+    if (!content) return "none";
+    if (const auto* image = std::get_if<QImage>(&*content)) return "picture " + std::to_string(image->width());
+    if (const auto* text = std::get_if<QString>(&*content)) return "text " + text->toStdString();
+    if (std::holds_alternative<std::monostate>(*content)) return "sample";
+    return "movie";
+}
+
+TEST(CRVSnapCommandTest, TheFirstArgumentPresentDecidesTheContent)
+{
+    const ScriptSnapSources sources = fakeSources();
+    const struct {
+        const char* name;
+        ScriptArguments arguments;
+        const char* content;
+    } cases[] = {
+        {"main screen", {{"ScreenName", "mainscreen"}}, "picture 102"},
+        {"screen by name: the first of it", {{"ScreenName", "HDMI-1"}}, "picture 102"},
+        {"monitor of part of an output", {{"ScreenName", "LEFT"}}, "picture 40"},
+        {"screen names are exact", {{"ScreenName", "dp-1"}, {"Text", "x"}}, "none"},
+        {"screen that no output shows", {{"ScreenName", "Dark"}}, "none"},
+        {"screen name not text", {{"ScreenName", 1}, {"WindowId", "9"}}, "picture 209"},
+        {"window by id", {{"WindowId", "8"}, {"WindowName", "Terminal"}}, "picture 208"},
+        {"window id not a number", {{"WindowId", "eight"}, {"Text", "x"}}, "none"},
+        {"window that gives no picture", {{"WindowId", "666"}, {"Text", "x"}}, "none"},
+        {"window id not text", {{"WindowId", 8}, {"WindowName", "Terminal"}}, "picture 209"},
+        {"window by title: the frontmost", {{"WindowName", "Editor"}}, "picture 207"},
+        {"window by title and application", {{"WindowName", "Editor"}, {"ProcessName", "gedit"}}, "picture 208"},
+        {"application of another window", {{"WindowName", "Editor"}, {"ProcessName", "xterm"}, {"Text", "x"}}, "none"},
+        {"application not text", {{"WindowName", "Editor"}, {"ProcessName", 3}}, "picture 207"},
+        {"no window of that title", {{"WindowName", "editor"}, {"Text", "x"}}, "none"},
+        {"window gone", {{"WindowName", "Gone"}}, "none"},
+        {"text", {{"Text", "let x = 1"}}, "text let x = 1"},
+        {"text that is not text", {{"Text", 42}}, "sample"},
+        {"nothing", {}, "none"},
+        {"only a process name", {{"ProcessName", "kate"}}, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(described(CRVSnapCommand::snap(c.arguments, sources)), c.content);
+    }
+}
+
+TEST(CRVSnapCommandTest, AWindowIdIsADecimalWithinThirtyTwoBits)
+{
+    ScriptSnapSources sources = fakeSources();
+    std::vector<std::uint32_t> asked;
+    struct Recording final : ScreenGrabs {
+        std::vector<std::uint32_t>& asked;
+        explicit Recording(std::vector<std::uint32_t>& a) : asked(a) {}
+        std::optional<QImage> displayImage(std::uint32_t) override { return std::nullopt; }
+        std::optional<QImage> displayImage(std::uint32_t, const QRect&) override { return std::nullopt; }
+        std::optional<QImage> allScreensFrame() override { return std::nullopt; }
+        std::optional<QImage> windowImage(std::uint32_t id) override
+        {
+            asked.push_back(id);
+            return QImage(1, 1, QImage::Format_ARGB32);
+        }
+        std::optional<int> displayHeight(std::uint32_t) override { return std::nullopt; }
+    };
+    sources.screenGrabs = std::make_shared<Recording>(asked);
+    const struct {
+        const char* text;
+        std::optional<std::uint32_t> id;
+    } cases[] = {
+        {"42", 42},          {"+42", 42},         {"0042", 42},       {"-0", 0},
+        {"4294967295", 4294967295u}, {"000000000004294967295", 4294967295u},
+        {"4294967296", std::nullopt}, {"99999999999999999999999", std::nullopt}, {"-1", std::nullopt},
+        {"", std::nullopt},  {" 42", std::nullopt}, {"42 ", std::nullopt}, {"0x2a", std::nullopt},
+        {"4.2", std::nullopt}, {"+", std::nullopt}, {"٤٢", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        asked.clear();
+        const auto content = CRVSnapCommand::snap({{"WindowId", QString::fromUtf8(c.text)}, {"Text", "x"}}, sources);
+        EXPECT_EQ(content.has_value(), c.id.has_value());
+        EXPECT_EQ(asked, c.id ? std::vector{*c.id} : std::vector<std::uint32_t>{});
+    }
+}
+
+TEST(CRVSnapCommandTest, ASnapAppendsOneUnsavedSnapshotOfTheDefaultLookAndAFailedOneNothing)
+{
+    const ScriptSnapSources sources = fakeSources();
+    ScriptManager store;
+    ASSERT_TRUE(store.insertDocument(std::make_shared<CRVDocument>(), 0));
+
+    const auto snapped = CRVSnapCommand::perform({{"Text", "print(1)"}}, sources, store);
+    ASSERT_TRUE(snapped);
+    ASSERT_EQ(store.documents().size(), 2u);
+    EXPECT_EQ(store.documents().back(), *snapped);
+    CorvaneDocument& document = *(*snapped)->realDocument();
+    EXPECT_EQ(document.contentData().contentType, ContentType::text);
+    EXPECT_EQ(std::get<QString>(document.resolvedContent()), "print(1)");
+    EXPECT_FALSE(document.documentUrl()) << "neither saved nor listed";
+    EXPECT_EQ(testing::lookSummary(document.snapshotSettings()),
+              testing::lookSummary(SnapshotSettings::makeBuiltInDefault()));
+
+    const auto picture = CRVSnapCommand::perform({{"WindowId", "9"}}, sources, store);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ((*picture)->realDocument()->contentData().contentType, ContentType::image);
+
+    for (const ScriptArguments& nothing : {ScriptArguments{}, ScriptArguments{{"ScreenName", "Nowhere"}, {"Text", "x"}}}) {
+        const auto failed = CRVSnapCommand::perform(nothing, sources, store);
+        ASSERT_FALSE(failed);
+        EXPECT_EQ(failed.error().number(), 4);
+        EXPECT_EQ(failed.error().text(), "Object not found");
+    }
+    EXPECT_EQ(store.documents().size(), 3u);
+}
+
+} // namespace
+} // namespace corvane
