@@ -60,7 +60,11 @@ public:
     }
     ~ServiceOnItsThread()
     {
-        QMetaObject::invokeMethod(&context_, [this] { service_.reset(), root_.reset(); }, Qt::BlockingQueuedConnection);
+        const auto stop = [this] {
+            service_.reset();
+            root_.reset();
+        };
+        QMetaObject::invokeMethod(&context_, stop, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
@@ -108,7 +112,8 @@ void timeCalls(benchmark::State& state, const QString& path, const QString& inte
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const bool answered = service().call(path, interface, member, arguments);
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (!answered) {
             state.SkipWithError("a call was not answered");
             return;
@@ -120,7 +125,8 @@ void timeCalls(benchmark::State& state, const QString& path, const QString& inte
 
 void listThemes(benchmark::State& state)
 {
-    timeCalls(state, scriptingBus::rootPath, scriptingBus::applicationInterface, "List", {QStringLiteral("themes list")});
+    timeCalls(state, scriptingBus::rootPath, scriptingBus::applicationInterface, "List",
+              {QStringLiteral("themes list")});
 }
 
 void getStringValue(benchmark::State& state)

@@ -13,8 +13,7 @@ struct PendingScriptReply::State {
     }
     ~State()
     {
-        if (!sent.test_and_set())
-            connection.send(scriptErrorReply(call, AppleScriptError::Error::unableToProcess));
+        if (!sent.test_and_set()) connection.send(scriptErrorReply(call, AppleScriptError::Error::unableToProcess));
     }
     State(const State&) = delete;
     State& operator=(const State&) = delete;

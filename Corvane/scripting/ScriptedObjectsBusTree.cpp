@@ -22,27 +22,27 @@ const char* const busIntrospectionDoctype =
     " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n";
 
 const char* const busIntrospectableElement = "  <interface name=\"org.freedesktop.DBus.Introspectable\">\n"
-                                          "    <method name=\"Introspect\">\n"
-                                          "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
-                                          "    </method>\n"
-                                          "  </interface>\n";
+                                             "    <method name=\"Introspect\">\n"
+                                             "      <arg name=\"xml_data\" type=\"s\" direction=\"out\"/>\n"
+                                             "    </method>\n"
+                                             "  </interface>\n";
 
 const char* const busPropertiesElement = "  <interface name=\"org.freedesktop.DBus.Properties\">\n"
-                                      "    <method name=\"Get\">\n"
-                                      "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-                                      "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-                                      "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
-                                      "    </method>\n"
-                                      "    <method name=\"Set\">\n"
-                                      "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-                                      "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
-                                      "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
-                                      "    </method>\n"
-                                      "    <method name=\"GetAll\">\n"
-                                      "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
-                                      "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
-                                      "    </method>\n"
-                                      "  </interface>\n";
+                                         "    <method name=\"Get\">\n"
+                                         "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                         "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                         "      <arg name=\"value\" type=\"v\" direction=\"out\"/>\n"
+                                         "    </method>\n"
+                                         "    <method name=\"Set\">\n"
+                                         "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                         "      <arg name=\"property_name\" type=\"s\" direction=\"in\"/>\n"
+                                         "      <arg name=\"value\" type=\"v\" direction=\"in\"/>\n"
+                                         "    </method>\n"
+                                         "    <method name=\"GetAll\">\n"
+                                         "      <arg name=\"interface_name\" type=\"s\" direction=\"in\"/>\n"
+                                         "      <arg name=\"values\" type=\"a{sv}\" direction=\"out\"/>\n"
+                                         "    </method>\n"
+                                         "  </interface>\n";
 
 bool holdsScriptText(const QVariant& value)
 {
@@ -76,8 +76,10 @@ ScriptCompletion<void> answerCommandLater(const QDBusConnection& connection, con
 {
     const PendingScriptReply reply(connection, message);
     return [reply](ScriptResult<void> done) {
-        if (done) reply.succeed();
-        else reply.fail(done.error());
+        if (done)
+            reply.succeed();
+        else
+            reply.fail(done.error());
     };
 }
 
@@ -216,7 +218,8 @@ QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDB
 
 QStringList ScriptedObjectsBusTree::propertyNames() const
 {
-    if (kind_ == ScriptObjectKind::snapshot) return {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Settings")};
+    if (kind_ == ScriptObjectKind::snapshot)
+        return {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("Settings")};
     return {QStringLiteral("Id"), QStringLiteral("Name"), QStringLiteral("StringValue")};
 }
 
@@ -249,7 +252,8 @@ ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QS
             if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
             return backend_.setSnapshotName(id, value.toString());
         }
-        if (value.metaType() != QMetaType::fromType<QDBusObjectPath>()) return std::unexpected(AppleScriptError::Error::invalid);
+        if (value.metaType() != QMetaType::fromType<QDBusObjectPath>())
+            return std::unexpected(AppleScriptError::Error::invalid);
         const auto settings = scriptObjectAt(value.value<QDBusObjectPath>().path());
         if (!settings || settings->kind != ScriptObjectKind::settings || !backend_.hasSettings(settings->id))
             return std::unexpected(AppleScriptError::Error::notFound);
@@ -271,8 +275,10 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const 
     const bool plain = message.signature().isEmpty();
     if (member == QLatin1String("Save") || member == QLatin1String("Select")) {
         if (!plain) return standardFailureReply(message, AppleScriptError::Error::invalid);
-        if (member == QLatin1String("Save")) backend_.saveSnapshot(id, answerCommandLater(connection, message));
-        else backend_.selectSnapshot(id, answerCommandLater(connection, message));
+        if (member == QLatin1String("Save"))
+            backend_.saveSnapshot(id, answerCommandLater(connection, message));
+        else
+            backend_.selectSnapshot(id, answerCommandLater(connection, message));
         return std::nullopt;
     }
     if (member == QLatin1String("Export")) {
@@ -295,7 +301,8 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const 
         backend_.updateSettings(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
-    if (const auto saved = backend_.saveSettings(id, *arguments); !saved) return scriptErrorReply(message, saved.error());
+    if (const auto saved = backend_.saveSettings(id, *arguments); !saved)
+        return scriptErrorReply(message, saved.error());
     return message.createReply();
 }
 

@@ -44,12 +44,14 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleS
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
 {
-    return backend_ ? scriptObjectPaths(ScriptObjectKind::snapshot, backend_->orderedSnapshots()) : QList<QDBusObjectPath>();
+    return backend_ ? scriptObjectPaths(ScriptObjectKind::snapshot, backend_->orderedSnapshots())
+                    : QList<QDBusObjectPath>();
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSettings() const
 {
-    return backend_ ? scriptObjectPaths(ScriptObjectKind::settings, backend_->orderedSettings()) : QList<QDBusObjectPath>();
+    return backend_ ? scriptObjectPaths(ScriptObjectKind::settings, backend_->orderedSettings())
+                    : QList<QDBusObjectPath>();
 }
 
 QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBusMessage& message)

@@ -57,7 +57,8 @@ public:
     virtual ScriptResult<void> setSnapshotSettings(const QUuid& snapshot, const QUuid& settings) = 0;
     virtual void saveSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) = 0;
     virtual void selectSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) = 0;
-    virtual void exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments, ScriptCompletion<void> done) = 0;
+    virtual void exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments,
+                                ScriptCompletion<void> done) = 0;
 
     // Scripted settings objects.
     virtual bool hasSettings(const QUuid& settings) const = 0;
@@ -66,7 +67,8 @@ public:
     virtual ScriptResult<QString> settingsStringValue(const QUuid& settings) const = 0;
     // Silent: a string that cannot be read changes nothing and reports nothing.
     virtual void setSettingsStringValue(const QUuid& settings, const QString& value) = 0;
-    virtual void updateSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done) = 0;
+    virtual void updateSettings(const QUuid& settings, const ScriptArguments& arguments,
+                                ScriptCompletion<void> done) = 0;
     virtual ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) = 0;
 };
 

@@ -54,8 +54,10 @@ public:
         const auto answerAll = [answers] {
             for (const auto& answer : answers) answer();
         };
-        if (fromAnotherThread) std::thread(answerAll).join();
-        else answerAll();
+        if (fromAnotherThread)
+            std::thread(answerAll).join();
+        else
+            answerAll();
     }
     // Drops the held commands without answering them.
     void dropHeld()

@@ -34,9 +34,11 @@ public:
         std::memcpy(where.sun_path, file.constData(), std::size_t(file.size()));
         if (::connect(socket_, reinterpret_cast<sockaddr*>(&where), sizeof(where)) != 0) return;
         const QByteArray uid = QByteArray::number(::getuid()).toHex();
-        if (!write(QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n") || !readUntil("\r\n").startsWith("OK")) return;
+        if (!write(QByteArray(1, '\0') + "AUTH EXTERNAL " + uid + "\r\n") || !readUntil("\r\n").startsWith("OK"))
+            return;
         if (!write("BEGIN\r\n")) return;
-        authenticated_ = write(methodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", {}));
+        authenticated_ =
+            write(methodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "Hello", {}));
     }
     ~RawBusClient()
     {
@@ -86,8 +88,10 @@ private:
     {
         pad(fields, 8);
         fields.append(code).append('\1').append(type).append('\0');
-        if (type == 'g') fields.append(char(value.size())).append(value).append('\0');
-        else appendString(fields, value);
+        if (type == 'g')
+            fields.append(char(value.size())).append(value).append('\0');
+        else
+            appendString(fields, value);
     }
 
     QByteArray methodCall(const QByteArray& destination, const QByteArray& path, const QByteArray& interface,

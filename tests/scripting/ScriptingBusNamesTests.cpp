@@ -51,7 +51,8 @@ TEST(BusScriptArguments, OnlyPlainValuesGoThrough)
                               {"Container", QVariant::fromValue(QDBusArgument())}};
     const ScriptArguments plain = busScriptArguments(fromBus);
     EXPECT_EQ(plain.keys(), fromBus.keys());
-    for (const char* kept : {"Text", "Number", "Flag", "Bytes", "Names"}) EXPECT_EQ(plain.value(kept), fromBus.value(kept)) << kept;
+    for (const char* kept : {"Text", "Number", "Flag", "Bytes", "Names"})
+        EXPECT_EQ(plain.value(kept), fromBus.value(kept)) << kept;
     EXPECT_TRUE(std::isnan(plain.value("NaN").toDouble()));
     for (const char* emptied : {"Path", "Variant", "Container"}) {
         EXPECT_TRUE(plain.contains(emptied)) << emptied;

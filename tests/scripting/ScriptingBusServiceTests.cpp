@@ -68,8 +68,8 @@ protected:
     {
         ASSERT_TRUE(bus.ready());
         const QDBusConnection connection = bus.connect();
-        instance = std::make_unique<SingleInstance>(connection,
-                                                    SingleInstance::Handlers{.activate = [this] { ++activations; }, .open = {}});
+        instance = std::make_unique<SingleInstance>(
+            connection, SingleInstance::Handlers{.activate = [this] { ++activations; }, .open = {}});
         ASSERT_EQ(instance->claim(), SingleInstance::Role::first);
         scripting = std::make_unique<ScriptingBusService>(backend, connection);
         ASSERT_TRUE(scripting->publish(*instance));
@@ -148,7 +148,8 @@ TEST_F(ScriptingBusTest, ApplicationCommandsReachTheStoreOrAreRefused)
     for (const char* refused : {"Open", "Print"}) expectFailure(command(refused), 6, "Operation not permitted");
 
     // org.freedesktop.Application is still served at the same object.
-    EXPECT_EQ(call(root, "org.freedesktop.Application", "Activate", {QVariantMap()}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(root, "org.freedesktop.Application", "Activate", {QVariantMap()}).type(),
+              QDBusMessage::ReplyMessage);
     EXPECT_EQ(activations, 1);
 }
 
@@ -215,14 +216,18 @@ TEST_F(ScriptingBusTest, SnapshotPropertiesReadAndWrite)
         QString errorName;
     };
     const std::vector<Refusal> refusals{
-        {"settings that are no object", set(snapshot, snapshotInterface, "Settings", QVariant::fromValue(QDBusObjectPath("/no/such"))),
+        {"settings that are no object",
+         set(snapshot, snapshotInterface, "Settings", QVariant::fromValue(QDBusObjectPath("/no/such"))),
          "com.wrenfold.Corvane.ScriptError.E4"},
-        {"a snapshot given as settings", set(snapshot, snapshotInterface, "Settings", QVariant::fromValue(QDBusObjectPath(snapshot))),
+        {"a snapshot given as settings",
+         set(snapshot, snapshotInterface, "Settings", QVariant::fromValue(QDBusObjectPath(snapshot))),
          "com.wrenfold.Corvane.ScriptError.E4"},
-        {"settings given as text", set(snapshot, snapshotInterface, "Settings", other), "com.wrenfold.Corvane.ScriptError.E1"},
+        {"settings given as text", set(snapshot, snapshotInterface, "Settings", other),
+         "com.wrenfold.Corvane.ScriptError.E1"},
         {"a name that is no text", set(snapshot, snapshotInterface, "Name", 12), "com.wrenfold.Corvane.ScriptError.E1"},
         {"the id", set(snapshot, snapshotInterface, "Id", "0"), "org.freedesktop.DBus.Error.PropertyReadOnly"},
-        {"an unknown property", get(snapshot, snapshotInterface, "StringValue"), "org.freedesktop.DBus.Error.UnknownProperty"},
+        {"an unknown property", get(snapshot, snapshotInterface, "StringValue"),
+         "org.freedesktop.DBus.Error.UnknownProperty"},
         {"another interface", get(snapshot, settingsInterface, "Name"), "org.freedesktop.DBus.Error.UnknownInterface"},
         {"an unknown method", call(snapshot, snapshotInterface, "Delete"), "org.freedesktop.DBus.Error.UnknownMethod"},
     };
@@ -238,8 +243,8 @@ TEST_F(ScriptingBusTest, SnapshotCommandsAnswerWithTheStoresOutcome)
     EXPECT_EQ(call(snapshot, "", "Select").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(backend.commands, (std::vector<QString>{"save", "select"}));
 
-    const QDBusMessage exported =
-        call(snapshot, snapshotInterface, "Export", {QVariantMap{{"File", "file:///tmp/a%20b.jpg"}, {"FileType", "jpeg"}}});
+    const QDBusMessage exported = call(snapshot, snapshotInterface, "Export",
+                                       {QVariantMap{{"File", "file:///tmp/a%20b.jpg"}, {"FileType", "jpeg"}}});
     EXPECT_EQ(exported.type(), QDBusMessage::ReplyMessage);
     ASSERT_EQ(backend.exports.size(), 1u);
     EXPECT_EQ(backend.exports[0].first, idOf(snapshot));
@@ -252,7 +257,8 @@ TEST_F(ScriptingBusTest, SnapshotCommandsAnswerWithTheStoresOutcome)
 
     backend.nextOutcome = std::unexpected(AppleScriptError::Error::unableToProcess);
     expectFailure(call(snapshot, snapshotInterface, "Select"), 5, "Unable to process");
-    backend.nextOutcome = std::unexpected(AppleScriptError(AppleScriptError::Error::unableToProcess, "The folder is read-only."));
+    backend.nextOutcome =
+        std::unexpected(AppleScriptError(AppleScriptError::Error::unableToProcess, "The folder is read-only."));
     expectFailure(call(snapshot, snapshotInterface, "Export", {QVariantMap{{"File", "/tmp/a.png"}}}), 5,
                   "The folder is read-only.");
 }
@@ -269,18 +275,23 @@ TEST_F(ScriptingBusTest, SettingsPropertiesAndCommands)
     EXPECT_EQ(set(settings, settingsInterface, "Name", "Mine").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(value(settings, settingsInterface, "Name"), "Mine");
 
-    EXPECT_EQ(call(settings, settingsInterface, "Update", {QVariantMap{{"ThemeName", "dracula"}, {"GradientName", 4}}}).type(),
+    EXPECT_EQ(call(settings, settingsInterface, "Update", {QVariantMap{{"ThemeName", "dracula"}, {"GradientName", 4}}})
+                  .type(),
               QDBusMessage::ReplyMessage);
     ASSERT_EQ(backend.updates.size(), 1u);
     EXPECT_EQ(backend.updates[0].second, (ScriptArguments{{"ThemeName", "dracula"}, {"GradientName", 4}}));
-    backend.nextOutcome = std::unexpected(AppleScriptError(AppleScriptError::Error::malformedGradientSettings, "The stops are not closed."));
-    expectFailure(call(settings, settingsInterface, "Update", {QVariantMap{{"Settings", "backgroundGradientSettings=x"}}}),
-                  3, "The stops are not closed.");
+    backend.nextOutcome = std::unexpected(
+        AppleScriptError(AppleScriptError::Error::malformedGradientSettings, "The stops are not closed."));
+    expectFailure(
+        call(settings, settingsInterface, "Update", {QVariantMap{{"Settings", "backgroundGradientSettings=x"}}}), 3,
+        "The stops are not closed.");
 
-    backend.nextOutcome = std::unexpected(AppleScriptError(AppleScriptError::Error::unableToProcess, "No such folder."));
+    backend.nextOutcome =
+        std::unexpected(AppleScriptError(AppleScriptError::Error::unableToProcess, "No such folder."));
     expectFailure(call(settings, settingsInterface, "Save", {QVariantMap()}), 5, "No such folder.");
     backend.nextOutcome = {};
-    EXPECT_EQ(call(settings, settingsInterface, "Save", {QVariantMap{{"Name", "Preset"}}}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(settings, settingsInterface, "Save", {QVariantMap{{"Name", "Preset"}}}).type(),
+              QDBusMessage::ReplyMessage);
     ASSERT_EQ(backend.savedSettings.size(), 2u);
     EXPECT_EQ(backend.savedSettings[1], std::make_pair(idOf(settings), ScriptArguments{{"Name", "Preset"}}));
     expectFailure(call(settings, settingsInterface, "Save", {"Preset"}), 1, "Invalid command");
@@ -293,9 +304,9 @@ TEST_F(ScriptingBusTest, PathsThatNameNoScriptedObjectAreObjectNotFound)
     const QString snapshot = made("MakeSnapshot");
     const QString hex = snapshot.section('/', -1);
     const QString missing = QUuid::createUuid().toString(QUuid::Id128);
-    for (const QString& path : QStringList{"/com/wrenfold/Corvane/Snapshot/" + missing, "/com/wrenfold/Corvane/Snapshot/nothex",
-                                           "/com/wrenfold/Corvane/Settings/" + hex, snapshot + "/deeper",
-                                           "/com/wrenfold/Corvane/Snapshot"}) {
+    for (const QString& path :
+         QStringList{"/com/wrenfold/Corvane/Snapshot/" + missing, "/com/wrenfold/Corvane/Snapshot/nothex",
+                     "/com/wrenfold/Corvane/Settings/" + hex, snapshot + "/deeper", "/com/wrenfold/Corvane/Snapshot"}) {
         SCOPED_TRACE(path.toStdString());
         expectFailure(call(path, snapshotInterface, "Save"), 4, "Object not found");
         expectFailure(get(path, settingsInterface, "Name"), 4, "Object not found");
@@ -317,8 +328,9 @@ TEST_F(ScriptingBusTest, IntrospectionIsThePublishedDefinition)
         return reply.arguments().value(0).toString();
     };
     const QString rootXml = introspection(root);
-    const QList<std::pair<QString, QString>> served{
-        {applicationInterface, rootXml}, {snapshotInterface, introspection(snapshot)}, {settingsInterface, introspection(settings)}};
+    const QList<std::pair<QString, QString>> served{{applicationInterface, rootXml},
+                                                    {snapshotInterface, introspection(snapshot)},
+                                                    {settingsInterface, introspection(settings)}};
     for (const auto& [interface, xml] : served) {
         const QStringList expected = interfaceTokens(published, interface);
         ASSERT_GT(expected.size(), 4) << interface.toStdString();
@@ -327,8 +339,10 @@ TEST_F(ScriptingBusTest, IntrospectionIsThePublishedDefinition)
     EXPECT_FALSE(interfaceTokens(rootXml, "org.freedesktop.Application").isEmpty());
     for (const char* child : {"<node name=\"Snapshot\"/>", "<node name=\"Settings\"/>"})
         EXPECT_TRUE(rootXml.contains(child)) << rootXml.toStdString();
-    EXPECT_TRUE(introspection("/com/wrenfold/Corvane/Snapshot").contains("<node name=\"" + snapshot.section('/', -1) + "\"/>"));
-    EXPECT_TRUE(introspection("/com/wrenfold/Corvane/Settings").contains("<node name=\"" + settings.section('/', -1) + "\"/>"));
+    EXPECT_TRUE(
+        introspection("/com/wrenfold/Corvane/Snapshot").contains("<node name=\"" + snapshot.section('/', -1) + "\"/>"));
+    EXPECT_TRUE(
+        introspection("/com/wrenfold/Corvane/Settings").contains("<node name=\"" + settings.section('/', -1) + "\"/>"));
 }
 
 // A long command answers later; meanwhile the service answers everyone else, and the held answer
@@ -356,7 +370,8 @@ TEST_F(ScriptingBusTest, ASlowCommandHoldsUpOnlyItsOwnCaller)
     ASSERT_TRUE(testing::waitFor([&] { return exporting.isFinished() && snapping.isFinished(); }, callTimeoutMs));
     EXPECT_FALSE(exporting.isError()) << exporting.error().message().toStdString();
     ASSERT_FALSE(snapping.isError()) << snapping.error().message().toStdString();
-    EXPECT_TRUE(snapping.reply().arguments().value(0).value<QDBusObjectPath>().path().startsWith("/com/wrenfold/Corvane/Snapshot/"));
+    EXPECT_TRUE(snapping.reply().arguments().value(0).value<QDBusObjectPath>().path().startsWith(
+        "/com/wrenfold/Corvane/Snapshot/"));
 }
 
 // The adaptor stays with the application's object when the service goes; it must not reach the
@@ -370,7 +385,8 @@ TEST_F(ScriptingBusTest, AWithdrawnServiceNoLongerReachesTheStore)
     EXPECT_EQ(get(snapshot, snapshotInterface, "Name").errorName(), "org.freedesktop.DBus.Error.UnknownObject");
     EXPECT_TRUE(backend.listed.empty());
     EXPECT_EQ(backend.snapshotOrder.size(), 1);
-    EXPECT_EQ(call(root, "org.freedesktop.Application", "Activate", {QVariantMap()}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(root, "org.freedesktop.Application", "Activate", {QVariantMap()}).type(),
+              QDBusMessage::ReplyMessage);
 }
 
 // A command that never answers (its completion dropped) still ends its caller's wait.
@@ -378,8 +394,8 @@ TEST_F(ScriptingBusTest, ADroppedCommandAnswersUnableToProcess)
 {
     const QString snapshot = made("MakeSnapshot");
     backend.holdLongCommands = true;
-    QDBusPendingCallWatcher saving(client.asyncCall(QDBusMessage::createMethodCall(busName, snapshot, snapshotInterface, "Save"),
-                                                    callTimeoutMs));
+    QDBusPendingCallWatcher saving(
+        client.asyncCall(QDBusMessage::createMethodCall(busName, snapshot, snapshotInterface, "Save"), callTimeoutMs));
     ASSERT_TRUE(testing::waitFor([&] { return backend.heldCount() == 1; }, callTimeoutMs));
     backend.dropHeld();
     ASSERT_TRUE(testing::waitFor([&] { return saving.isFinished(); }, callTimeoutMs));
@@ -418,7 +434,8 @@ TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
               "org.freedesktop.DBus.Error.UnknownMethod");
     EXPECT_EQ(command("List", {1}).type(), QDBusMessage::ErrorMessage);
 
-    EXPECT_EQ(command("List", {"gradients list"}).arguments().value(0).toStringList(), (QStringList{"Sunset", "Ocean"}));
+    EXPECT_EQ(command("List", {"gradients list"}).arguments().value(0).toStringList(),
+              (QStringList{"Sunset", "Ocean"}));
 }
 
 // Text that is not UTF-8 never reaches the service: the bus drops the sender of such a message.
@@ -451,17 +468,21 @@ TEST_F(ScriptingBusTest, CommandLineToolsCallTheService)
         EXPECT_TRUE(process.waitForStarted(callTimeoutMs)) << program.toStdString();
         // The service answers on this thread: it runs while the tool waits.
         EXPECT_TRUE(testing::waitFor([&] { return process.state() == QProcess::NotRunning; }, callTimeoutMs));
-        return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
+        return std::make_pair(process.exitCode(),
+                              QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError()));
     };
     const QStringList gdbus{"call", "--session", "--dest", busName, "--object-path"};
 
-    const auto listed = run("gdbus", gdbus + QStringList{root, "--method", "com.wrenfold.Corvane.Scripting.List", "themes list"});
+    const auto listed =
+        run("gdbus", gdbus + QStringList{root, "--method", "com.wrenfold.Corvane.Scripting.List", "themes list"});
     EXPECT_EQ(listed, std::make_pair(0, QString("(['dracula', 'xcode'],)\n")));
     const auto refused = run("gdbus", gdbus + QStringList{root, "--method", "com.wrenfold.Corvane.Scripting.Print"});
     EXPECT_NE(refused.first, 0);
-    EXPECT_TRUE(refused.second.contains("com.wrenfold.Corvane.ScriptError.E6: Operation not permitted")) << refused.second.toStdString();
-    const auto exported = run("gdbus", gdbus + QStringList{snapshot, "--method", "com.wrenfold.Corvane.Scripting.Snapshot.Export",
-                                                           "{'File': <'/tmp/from gdbus.png'>, 'FileType': <'jpeg'>}"});
+    EXPECT_TRUE(refused.second.contains("com.wrenfold.Corvane.ScriptError.E6: Operation not permitted"))
+        << refused.second.toStdString();
+    const auto exported =
+        run("gdbus", gdbus + QStringList{snapshot, "--method", "com.wrenfold.Corvane.Scripting.Snapshot.Export",
+                                         "{'File': <'/tmp/from gdbus.png'>, 'FileType': <'jpeg'>}"});
     EXPECT_EQ(exported.first, 0) << exported.second.toStdString();
     ASSERT_EQ(backend.exports.size(), 1u);
     EXPECT_EQ(backend.exports[0].second, (ScriptArguments{{"File", "/tmp/from gdbus.png"}, {"FileType", "jpeg"}}));
