@@ -137,7 +137,7 @@ void getStringValue(benchmark::State& state)
 
 void updateSettings(benchmark::State& state)
 {
-    const QVariantMap arguments{{"ThemeName", "dracula"}, {"Settings", "drawLogo=false,textFontSize=14.0"}};
+    const QVariantMap arguments{{"ThemeName", "dracula"}, {"Settings", "drawLogo=false;textFontSize=14.0"}};
     timeCalls(state, service().settingsPath(), scriptingBus::settingsInterface, "Update", {arguments});
 }
 
