@@ -487,6 +487,17 @@ TEST_F(ScriptingBusTest, CommandLineToolsCallTheService)
     ASSERT_EQ(backend.exports.size(), 1u);
     EXPECT_EQ(backend.exports[0].second, (ScriptArguments{{"File", "/tmp/from gdbus.png"}, {"FileType", "jpeg"}}));
 
+    const QString settings = made("MakeSettings");
+    const auto given =
+        run("gdbus", gdbus + QStringList{snapshot, "--method", "org.freedesktop.DBus.Properties.Set", snapshotInterface,
+                                         "Settings", "<objectpath '" + settings + "'>"});
+    EXPECT_EQ(given.first, 0) << given.second.toStdString();
+    EXPECT_EQ(backend.snapshots.value(idOf(snapshot)).settings, idOf(settings));
+    const auto deleted =
+        run("gdbus", gdbus + QStringList{root, "--method", "com.wrenfold.Corvane.Scripting.Delete", settings});
+    EXPECT_EQ(deleted.first, 0) << deleted.second.toStdString();
+    EXPECT_TRUE(backend.settingsOrder.isEmpty());
+
     const auto named = run("busctl", {"--user", "get-property", busName, snapshot, snapshotInterface, "Name"});
     EXPECT_EQ(named, std::make_pair(0, QString("s \"Corvane Snapshot\"\n")));
     const auto missing = run("busctl", {"--user", "call", busName, snapshot + "0", snapshotInterface, "Save"});
