@@ -29,7 +29,8 @@ std::optional<std::string> errorFailureReason(ScriptingBusError error);
 // object at /com/wrenfold/Corvane, and the scripted snapshots and settings objects below it, all
 // answering from the backend on the GUI thread. Long commands answer later (the backend's
 // completions), so one slow snap or export holds up only its own caller.
-// The backend must outlive the service; the service withdraws everything it offered when it goes.
+// The backend must outlive the service. When the service goes it withdraws the scripted objects'
+// paths, and the interface, which stays with the application's object, answers "Unable to process".
 class ScriptingBusService {
 public:
     ScriptingBusService(ScriptingBackend& backend, QDBusConnection connection);
