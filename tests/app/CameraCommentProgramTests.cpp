@@ -85,26 +85,26 @@ struct StoredWindows {
 
 std::optional<StoredWindows> storedWindows(SettingsObject& look)
 {
-    StoredWindows windows;
+    StoredWindows result;
     int found = 0;
     for (const auto& effect : look.movieEffects()) {
         if (!effect) continue;
         const auto rect = [&] { return effect->rectValues.empty() ? QRectF() : fromTop(effect->rectValues.front()); };
-        if (effect->effectName == "zoom") windows.zoom = rect(), ++found;
-        if (effect->effectName == "focus") windows.focus = rect(), ++found;
+        if (effect->effectName == "zoom") result.zoom = rect(), ++found;
+        if (effect->effectName == "focus") result.focus = rect(), ++found;
         if (effect->effectName == "followmouse" && !effect->floatValues.empty())
-            windows.followZoom = effect->floatValues.front(), ++found;
+            result.followZoom = effect->floatValues.front(), ++found;
         // Halfway along its path: between its two points, y up.
         if (effect->effectName == "move" && effect->pointValues.size() == 2 && !effect->rectValues.empty()) {
             const QPointF centre = (effect->pointValues[0] + effect->pointValues[1]) / 2;
             const QSizeF size = effect->rectValues.front().size();
-            windows.move = QRectF(centre.x() - size.width() / 2, 1 - centre.y() - size.height() / 2, size.width(),
+            result.move = QRectF(centre.x() - size.width() / 2, 1 - centre.y() - size.height() / 2, size.width(),
                                   size.height());
             ++found;
         }
     }
     if (found != 4) return std::nullopt;
-    return windows;
+    return result;
 }
 
 // What a follow-mouse effect of the zoom shows while the pointer rests: a window of the screen
@@ -210,10 +210,10 @@ protected:
                       subtitles),
                   subtitles);
 
-        const auto windows = savedWhen<std::optional<StoredWindows>>(
+        const auto readBack = savedWhen<std::optional<StoredWindows>>(
             storedWindows, [](const std::optional<StoredWindows>& read) { return read && read->followZoom > 1; });
-        ASSERT_TRUE(windows && *windows) << "every effect's window stored";
-        stored = **windows;
+        ASSERT_TRUE(readBack && *readBack) << "every effect's window stored";
+        stored = **readBack;
         const auto near = [](const QRectF& a, const QRectF& b) {
             return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01 &&
                    std::abs(a.width() - b.width()) < 0.01 && std::abs(a.height() - b.height()) < 0.01;

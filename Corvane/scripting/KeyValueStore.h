@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Corvane/scripting/CodingKey.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace corvane {
+
+// The settings string between its coder and its text: an ordered list of key and value texts.
+// Pairs are only appended, never replaced, removed or sorted; two pairs may share a key, and a
+// lookup finds the first. The text is "key=value" pairs joined with ";", with no quoting or
+// escaping. Separators are whole user-perceived characters: a ";" or "=" joined to a following
+// combining mark is none. Keys are compared under Unicode canonical equivalence.
+//
+// One store serves one encode or decode call, shared by reference between all its coders.
+class KeyValueStore {
+public:
+    struct Pair {
+        QString key;
+        QString value;
+        friend bool operator==(const Pair&, const Pair&) = default;
+    };
+
+    const std::vector<Pair>& keyValueStrings() const { return pairs_; }
+
+    // The pairs as "key=value" joined with ";"; the empty text when there are none.
+    QString render() const;
+    // Appends the text's pairs. Empty pieces between ";" and pieces without "=" are dropped; the
+    // first "=" ends the key. Nothing is trimmed. Never fails.
+    void parse(const QString& text);
+    // Appends one pair, even when a pair with that key path exists.
+    void set(const QString& value, const CodingPath& path);
+
+    // The value of the first pair at the path's key path, or the empty text.
+    QString value(const CodingPath& path) const;
+    // Whether a pair lies at the path's key path or beneath it (its key continues with ".").
+    bool contains(const CodingPath& path) const;
+    // The pairs at or beneath the path's key path, all of them and not only a list's direct
+    // elements; 0 for the root.
+    std::int64_t count(const CodingPath& path) const;
+
+    // Whether a value text reads back as itself between its "=" and the next ";": one that holds
+    // ";", begins with a mark that joins the "=" or ends with one that joins the ";" does not.
+    static bool readsBackUnchanged(const QString& value);
+
+private:
+    bool isAtOrBeneath(std::size_t pair, const QString& normalizedKeyPath) const;
+
+    std::vector<Pair> pairs_;
+    std::vector<QString> normalizedKeys_; // each pair's key in NFC, for comparisons
+};
+
+} // namespace corvane
