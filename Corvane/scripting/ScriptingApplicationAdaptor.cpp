@@ -1,0 +1,125 @@
+#include "Corvane/scripting/ScriptingApplicationAdaptor.h"
+
+#include "Corvane/scripting/PendingScriptReply.h"
+#include "Corvane/scripting/BusScriptArguments.h"
+#include "Corvane/scripting/ScriptingBackend.h"
+#include "Corvane/scripting/ScriptingBusNames.h"
+
+namespace corvane {
+namespace {
+
+QList<QDBusObjectPath> scriptObjectPaths(ScriptObjectKind kind, const QList<QUuid>& ids)
+{
+    QList<QDBusObjectPath> paths;
+    paths.reserve(ids.size());
+    for (const QUuid& id : ids) paths.append(QDBusObjectPath(scriptObjectPath(kind, id)));
+    return paths;
+}
+
+} // namespace
+
+ScriptingApplicationAdaptor::ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend,
+                                                         QDBusConnection connection)
+    : QDBusAbstractAdaptor(object), backend_(&backend), connection_(std::move(connection))
+{
+}
+
+void ScriptingApplicationAdaptor::detach()
+{
+    backend_ = nullptr;
+}
+
+ScriptingBackend* ScriptingApplicationAdaptor::backendFor(const QDBusMessage& message) const
+{
+    if (!backend_) fail(message, AppleScriptError::Error::unableToProcess);
+    return backend_;
+}
+
+// Answers the call now with a failure; the slot's own return value is then not sent.
+void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleScriptError& error) const
+{
+    message.setDelayedReply(true);
+    connection_.send(scriptErrorReply(message, error));
+}
+
+QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
+{
+    return backend_ ? scriptObjectPaths(ScriptObjectKind::snapshot, backend_->orderedSnapshots())
+                    : QList<QDBusObjectPath>();
+}
+
+QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSettings() const
+{
+    return backend_ ? scriptObjectPaths(ScriptObjectKind::settings, backend_->orderedSettings())
+                    : QList<QDBusObjectPath>();
+}
+
+QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    return backend ? backend->list(command) : QStringList();
+}
+
+QDBusObjectPath ScriptingApplicationAdaptor::Snap(const QVariantMap& arguments, const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return {};
+    const PendingScriptReply reply(connection_, message);
+    backend->snap(busScriptArguments(arguments), [reply](ScriptResult<QUuid> snapshot) {
+        if (!snapshot) return reply.fail(snapshot.error());
+        if (snapshot->isNull()) return reply.fail(AppleScriptError::Error::unableToProcess);
+        reply.succeed({QVariant::fromValue(QDBusObjectPath(scriptObjectPath(ScriptObjectKind::snapshot, *snapshot)))});
+    });
+    return {};
+}
+
+QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    return backend ? QDBusObjectPath(scriptObjectPath(ScriptObjectKind::snapshot, backend->makeSnapshot()))
+                   : QDBusObjectPath();
+}
+
+QDBusObjectPath ScriptingApplicationAdaptor::MakeSettings(const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    return backend ? QDBusObjectPath(scriptObjectPath(ScriptObjectKind::settings, backend->makeSettings()))
+                   : QDBusObjectPath();
+}
+
+void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return;
+    const auto target = scriptObjectAt(object.path());
+    if (!target) return fail(message, AppleScriptError::Error::notFound);
+    const auto deleted = target->kind == ScriptObjectKind::snapshot ? backend->deleteSnapshot(target->id)
+                                                                    : backend->deleteSettings(target->id);
+    if (!deleted) fail(message, deleted.error());
+}
+
+void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
+{
+    if (ScriptingBackend* backend = backendFor(message)) backend->quit();
+}
+
+void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return;
+    if (const auto opened = backend->open(); !opened) fail(message, opened.error());
+}
+
+void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return;
+    if (const auto printed = backend->print(); !printed) fail(message, printed.error());
+}
+
+void ScriptingApplicationAdaptor::HideSidebar(const QDBusMessage& message)
+{
+    if (ScriptingBackend* backend = backendFor(message)) backend->hideSidebar();
+}
+
+} // namespace corvane

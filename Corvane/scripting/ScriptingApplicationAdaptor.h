@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace corvane {
+
+class ScriptingBackend;
+struct AppleScriptError;
+
+// The application's scripting interface, on the object that the program already serves at
+// /com/wrenfold/Corvane (org.freedesktop.Application). QtDBus serves one object per path, so this
+// is an adaptor on that object rather than an object of its own; the scripted objects below it are
+// served by virtual objects (ScriptedObjectsBusTree).
+//
+// Its introspection is the definition file's element for this interface; moc needs the text here,
+// and a test holds the two equal.
+class ScriptingApplicationAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.wrenfold.Corvane.Scripting")
+    Q_CLASSINFO("D-Bus Introspection",
+                "  <interface name=\"com.wrenfold.Corvane.Scripting\">\n"
+                "    <annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/>\n"
+                "    <method name=\"List\">\n"
+                "      <arg name=\"command\" type=\"s\" direction=\"in\"/>\n"
+                "      <arg name=\"names\" type=\"as\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Snap\">\n"
+                "      <arg name=\"arguments\" type=\"a{sv}\" direction=\"in\"/>\n"
+                "      <arg name=\"snapshot\" type=\"o\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"MakeSnapshot\">\n"
+                "      <arg name=\"snapshot\" type=\"o\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"MakeSettings\">\n"
+                "      <arg name=\"settings\" type=\"o\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Delete\">\n"
+                "      <arg name=\"object\" type=\"o\" direction=\"in\"/>\n"
+                "    </method>\n"
+                "    <method name=\"Quit\"/>\n"
+                "    <method name=\"Open\"/>\n"
+                "    <method name=\"Print\"/>\n"
+                "    <method name=\"HideSidebar\"/>\n"
+                "    <property name=\"OrderedSnapshots\" type=\"ao\" access=\"read\"/>\n"
+                "    <property name=\"OrderedSettings\" type=\"ao\" access=\"read\"/>\n"
+                "  </interface>\n")
+    Q_PROPERTY(QList<QDBusObjectPath> OrderedSnapshots READ orderedSnapshots)
+    Q_PROPERTY(QList<QDBusObjectPath> OrderedSettings READ orderedSettings)
+
+public:
+    // Attached to `object`, which is (or will be) registered at the root path on `connection`.
+    ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend, QDBusConnection connection);
+
+    QList<QDBusObjectPath> orderedSnapshots() const;
+    QList<QDBusObjectPath> orderedSettings() const;
+
+    // The service is going: from now on every command answers "Unable to process". (An adaptor
+    // cannot leave its object, so it stays until the object goes.)
+    void detach();
+
+public slots:
+    QStringList List(const QString& command, const QDBusMessage& message);
+    QDBusObjectPath Snap(const QVariantMap& arguments, const QDBusMessage& message);
+    QDBusObjectPath MakeSnapshot(const QDBusMessage& message);
+    QDBusObjectPath MakeSettings(const QDBusMessage& message);
+    void Delete(const QDBusObjectPath& object, const QDBusMessage& message);
+    void Quit(const QDBusMessage& message);
+    void Open(const QDBusMessage& message);
+    void Print(const QDBusMessage& message);
+    void HideSidebar(const QDBusMessage& message);
+
+private:
+    // The backend, or none (after answering "Unable to process") once detached.
+    ScriptingBackend* backendFor(const QDBusMessage& message) const;
+    void fail(const QDBusMessage& message, const AppleScriptError& error) const;
+
+    ScriptingBackend* backend_;
+    QDBusConnection connection_;
+};
+
+} // namespace corvane

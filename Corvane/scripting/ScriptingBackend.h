@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Corvane/scripting/AppleScriptError.h"
+#include "Corvane/scripting/ScriptArguments.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <expected>
+#include <functional>
+
+namespace corvane {
+
+template <typename T>
+using ScriptResult = std::expected<T, AppleScriptError>;
+
+// How a long command answers. It is called exactly once, on any thread; the caller's reply waits
+// for it, other callers do not.
+template <typename T>
+using ScriptCompletion = std::function<void(ScriptResult<T>)>;
+
+// The scripting object model as the bus service needs it: the application's commands and
+// elements, scripted snapshots and scripted settings objects, each object named by its id.
+// Commands get their named arguments as scripts gave them (values of the bus's own kinds made
+// empty, see busScriptArguments) and check them as the commands say.
+// Everything is called on the GUI thread. Operations that may take long (a snap, saving or
+// showing a document, an export, an update that loads an image) answer through a completion,
+// so that they may run off the GUI thread or later; the others answer at once.
+// A settings object is found by its id whether it is an element of the application or the
+// settings of a snapshot.
+class ScriptingBackend {
+public:
+    virtual ~ScriptingBackend() = default;
+
+    // The application.
+    virtual QStringList list(const QString& commandName) = 0;
+    virtual void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) = 0;
+    virtual QUuid makeSnapshot() = 0;
+    virtual QUuid makeSettings() = 0;
+    virtual ScriptResult<void> deleteSnapshot(const QUuid& snapshot) = 0;
+    virtual ScriptResult<void> deleteSettings(const QUuid& settings) = 0;
+    virtual QList<QUuid> orderedSnapshots() const = 0;
+    virtual QList<QUuid> orderedSettings() const = 0;
+    virtual void quit() = 0;
+    virtual ScriptResult<void> open() = 0;
+    virtual ScriptResult<void> print() = 0;
+    virtual void hideSidebar() = 0;
+
+    // Scripted snapshots.
+    virtual bool hasSnapshot(const QUuid& snapshot) const = 0;
+    virtual ScriptResult<QString> snapshotName(const QUuid& snapshot) const = 0;
+    virtual ScriptResult<void> setSnapshotName(const QUuid& snapshot, const QString& name) = 0;
+    virtual ScriptResult<QUuid> snapshotSettings(const QUuid& snapshot) const = 0;
+    // Gives the snapshot that settings object and pushes its values into the document.
+    virtual ScriptResult<void> setSnapshotSettings(const QUuid& snapshot, const QUuid& settings) = 0;
+    virtual void saveSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) = 0;
+    virtual void selectSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) = 0;
+    virtual void exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments,
+                                ScriptCompletion<void> done) = 0;
+
+    // Scripted settings objects.
+    virtual bool hasSettings(const QUuid& settings) const = 0;
+    virtual ScriptResult<QString> settingsName(const QUuid& settings) const = 0;
+    virtual ScriptResult<void> setSettingsName(const QUuid& settings, const QString& name) = 0;
+    virtual ScriptResult<QString> settingsStringValue(const QUuid& settings) const = 0;
+    // Silent: a string that cannot be read changes nothing and reports nothing.
+    virtual void setSettingsStringValue(const QUuid& settings, const QString& value) = 0;
+    virtual void updateSettings(const QUuid& settings, const ScriptArguments& arguments,
+                                ScriptCompletion<void> done) = 0;
+    virtual ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Corvane/scripting/ScriptingBusNames.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+class ScriptingApplicationAdaptor;
+class ScriptingBackend;
+class ScriptedObjectsBusTree;
+
+// Why scripting could not be offered on the bus.
+enum class ScriptingBusError {
+    notConnected, // there is no session bus
+    pathTaken,    // something else serves the snapshots' or settings' paths
+};
+
+std::string errorDescription(ScriptingBusError error);
+std::optional<std::string> errorFailureReason(ScriptingBusError error);
+
+// Scripting on the session bus: the interface com.wrenfold.Corvane.Scripting on the application's
+// object at /com/wrenfold/Corvane, and the scripted snapshots and settings objects below it, all
+// answering from the backend on the GUI thread. Long commands answer later (the backend's
+// completions), so one slow snap or export holds up only its own caller.
+// The backend must outlive the service. When the service goes it withdraws the scripted objects'
+// paths, and the interface, which stays with the application's object, answers "Unable to process".
+class ScriptingBusService {
+public:
+    ScriptingBusService(ScriptingBackend& backend, QDBusConnection connection);
+    ~ScriptingBusService();
+    ScriptingBusService(const ScriptingBusService&) = delete;
+    ScriptingBusService& operator=(const ScriptingBusService&) = delete;
+
+    // `applicationObject` is the object that the program serves at the root path (with its
+    // adaptors exported); the scripting interface joins it there. Once.
+    std::expected<void, ScriptingBusError> publish(QObject& applicationObject);
+
+private:
+    void withdraw();
+
+    ScriptingBackend& backend_;
+    QDBusConnection connection_;
+    std::unique_ptr<ScriptedObjectsBusTree> snapshots_;
+    std::unique_ptr<ScriptedObjectsBusTree> settings_;
+    QPointer<ScriptingApplicationAdaptor> adaptor_;
+    bool published_ = false;
+};
+
+} // namespace corvane
