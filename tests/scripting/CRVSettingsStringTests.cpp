@@ -390,6 +390,37 @@ TEST_F(CRVSettingsStringTest, PicturesAreWrittenAsOneFileEachInAFolderOfOurs)
     EXPECT_FALSE(fs::exists(ownFolder()));
 }
 
+TEST_F(CRVSettingsStringTest, ALinkOrAnotherFileAtAPicturesNameIsReplacedNotWrittenThrough)
+{
+    settings.settingsObject().setLogoImage(square(Qt::red));
+    const QString written = settings.stringValue();
+    const fs::path file = QUrl(settingsStringValue(written, "logoImage.relative")).toLocalFile().toStdString();
+    ASSERT_TRUE(fs::is_regular_file(file));
+    const fs::path elsewhere = pictures.filePath("elsewhere").toStdString();
+    {
+        QFile other(QString::fromStdString(elsewhere.string()));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("keep");
+    }
+
+    const std::function<void()> standIns[] = {
+        [&] { fs::create_symlink(elsewhere, file); },
+        [&] {
+            QFile shorter(QString::fromStdString(file.string()));
+            ASSERT_TRUE(shorter.open(QIODevice::WriteOnly));
+            shorter.write("cut");
+        },
+    };
+    for (const auto& standIn : standIns) {
+        fs::remove(file);
+        standIn();
+        EXPECT_EQ(settings.stringValue(), written);
+        EXPECT_FALSE(fs::is_symlink(file));
+        EXPECT_EQ(QImage(QString::fromStdString(file.string())).pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_EQ(fs::file_size(elsewhere), 4u);
+    }
+}
+
 TEST_F(CRVSettingsStringTest, PicturesAreReadFromLocalFilesAndAnUnreadableOneKeepsTheTargets)
 {
     const QString red = pictureFile("red.png", Qt::red);
