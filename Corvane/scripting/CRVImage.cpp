@@ -15,7 +15,8 @@ std::expected<QString, SettingsStringError> readImageUrlText(const StringDecoder
     const QString relative = fields.decode<QString>(QStringLiteral("relative")).value_or(QString());
     if (relative.isEmpty() || !QUrl(relative).isValid()) {
         const auto path = appending(decoder.codingPath(), CodingKey{QStringLiteral("relative"), std::nullopt});
-        return std::unexpected(SettingsStringError{SettingsStringError::Code::unreadableValue, stringDecodingError(path)});
+        return std::unexpected(
+            SettingsStringError{SettingsStringError::Code::unreadableValue, stringDecodingError(path)});
     }
     if (!fields.contains(QStringLiteral("base"))) return relative;
     const auto base = readImageUrlText(fields.superDecoder(QStringLiteral("base")));

@@ -19,67 +19,78 @@
 namespace corvane {
 namespace {
 
-using Keys = CRVSettings::CodingKeys;
-using Fields = StringKeyedDecodingContainer;
+using ScriptedSettingsKeys = CRVSettings::CodingKeys;
 
 constexpr int updateLogLine = 79;
 
 // How each key's value is written and read.
-enum class SettingsValueForm { flag, number, whole, text, point, colour, image, gradient, gradientAngle, gradientType, none };
+enum class SettingsValueForm {
+    flag,
+    number,
+    whole,
+    text,
+    point,
+    colour,
+    image,
+    gradient,
+    gradientAngle,
+    gradientType,
+    none
+};
 
-SettingsValueForm settingsValueForm(Keys key)
+SettingsValueForm settingsValueForm(ScriptedSettingsKeys key)
 {
     using enum SettingsValueForm;
     switch (key) {
-    case Keys::drawBackground:
-    case Keys::drawWindow:
-    case Keys::drawLogo:
-    case Keys::imageDrawShadow:
-    case Keys::imageApplyPerspective:
-    case Keys::windowDrawButtons:
-    case Keys::windowUsesThemeColor: return flag;
-    case Keys::imageSize:
-    case Keys::textFontName:
-    case Keys::textThemeName:
-    case Keys::textLanguageName:
-    case Keys::backgroundType: return text;
-    case Keys::textContentPadding:
-    case Keys::textFontSize:
-    case Keys::imageContentPadding:
-    case Keys::imageShadowSize:
-    case Keys::imageShadowAngle:
-    case Keys::imageShadowBlur:
-    case Keys::imageCornerRadius:
-    case Keys::imageBorderWidth:
-    case Keys::imageRotation:
-    case Keys::logoPadding:
-    case Keys::logoScale:
-    case Keys::backgroundCornerRadius:
-    case Keys::backgroundBorderWidth: return number;
-    case Keys::logoPosition: return whole;
-    case Keys::imagePerspectivePoint: return point;
-    case Keys::imageShadowColor:
-    case Keys::imageBorderColor:
-    case Keys::backgroundBorderColor:
-    case Keys::backgroundColor:
-    case Keys::windowColor: return colour;
-    case Keys::logoImage:
-    case Keys::backgroundImage: return image;
-    case Keys::backgroundGradientSettings: return gradient;
-    case Keys::backgroundGradientSettingsAngle: return gradientAngle;
-    case Keys::backgroundGradientSettingsType: return gradientType;
-    case Keys::drawOverlay:
-    case Keys::overlayImage:
-    case Keys::overlayShapes:
-    case Keys::overlayBackColor:
-    case Keys::overlayFirstInnerShapeCornerRadius: return none;
+    case ScriptedSettingsKeys::drawBackground:
+    case ScriptedSettingsKeys::drawWindow:
+    case ScriptedSettingsKeys::drawLogo:
+    case ScriptedSettingsKeys::imageDrawShadow:
+    case ScriptedSettingsKeys::imageApplyPerspective:
+    case ScriptedSettingsKeys::windowDrawButtons:
+    case ScriptedSettingsKeys::windowUsesThemeColor: return flag;
+    case ScriptedSettingsKeys::imageSize:
+    case ScriptedSettingsKeys::textFontName:
+    case ScriptedSettingsKeys::textThemeName:
+    case ScriptedSettingsKeys::textLanguageName:
+    case ScriptedSettingsKeys::backgroundType: return text;
+    case ScriptedSettingsKeys::textContentPadding:
+    case ScriptedSettingsKeys::textFontSize:
+    case ScriptedSettingsKeys::imageContentPadding:
+    case ScriptedSettingsKeys::imageShadowSize:
+    case ScriptedSettingsKeys::imageShadowAngle:
+    case ScriptedSettingsKeys::imageShadowBlur:
+    case ScriptedSettingsKeys::imageCornerRadius:
+    case ScriptedSettingsKeys::imageBorderWidth:
+    case ScriptedSettingsKeys::imageRotation:
+    case ScriptedSettingsKeys::logoPadding:
+    case ScriptedSettingsKeys::logoScale:
+    case ScriptedSettingsKeys::backgroundCornerRadius:
+    case ScriptedSettingsKeys::backgroundBorderWidth: return number;
+    case ScriptedSettingsKeys::logoPosition: return whole;
+    case ScriptedSettingsKeys::imagePerspectivePoint: return point;
+    case ScriptedSettingsKeys::imageShadowColor:
+    case ScriptedSettingsKeys::imageBorderColor:
+    case ScriptedSettingsKeys::backgroundBorderColor:
+    case ScriptedSettingsKeys::backgroundColor:
+    case ScriptedSettingsKeys::windowColor: return colour;
+    case ScriptedSettingsKeys::logoImage:
+    case ScriptedSettingsKeys::backgroundImage: return image;
+    case ScriptedSettingsKeys::backgroundGradientSettings: return gradient;
+    case ScriptedSettingsKeys::backgroundGradientSettingsAngle: return gradientAngle;
+    case ScriptedSettingsKeys::backgroundGradientSettingsType: return gradientType;
+    case ScriptedSettingsKeys::drawOverlay:
+    case ScriptedSettingsKeys::overlayImage:
+    case ScriptedSettingsKeys::overlayShapes:
+    case ScriptedSettingsKeys::overlayBackColor:
+    case ScriptedSettingsKeys::overlayFirstInnerShapeCornerRadius: return none;
     }
     return none;
 }
 
-QString settingsKeyText(Keys key) { return QString::fromLatin1(CRVSettings::text(key)); }
+QString settingsKeyText(ScriptedSettingsKeys key) { return QString::fromLatin1(CRVSettings::text(key)); }
 // The property of the settings object that carries the key (std::string_view texts are literals).
-const char* settingsPropertyName(Keys key) { return CRVSettings::text(key).data(); }
+const char* settingsPropertyName(ScriptedSettingsKeys key) { return CRVSettings::text(key).data(); }
 
 // A coordinate of the point text: its shortest text that reads back ("2", "0.5", "1e-05").
 QString pointCoordinateText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
@@ -87,7 +98,8 @@ QString pointCoordinateText(double value) { return QString::number(value, 'g', Q
 // "{x, y}", two coordinates between braces separated by a comma and a space.
 QString settingsPointText(const QPointF& point)
 {
-    return QStringLiteral("{") + pointCoordinateText(point.x()) + QStringLiteral(", ") + pointCoordinateText(point.y()) + QStringLiteral("}");
+    return QStringLiteral("{") + pointCoordinateText(point.x()) + QStringLiteral(", ") +
+        pointCoordinateText(point.y()) + QStringLiteral("}");
 }
 
 // The inverse of the point text, as lenient as the platform's: braces and white space around the
@@ -120,14 +132,15 @@ void changeBackgroundGradient(SettingsObject& settings, const std::function<void
     settings.setBackgroundGradientSettings(std::move(changed));
 }
 
-std::unexpected<SettingsStringError> unreadable(const DecodingError& error)
+std::unexpected<SettingsStringError> unreadableSettingsValue(const DecodingError& error)
 {
     return std::unexpected(SettingsStringError{SettingsStringError::Code::unreadableValue, error});
 }
 
 // Reads one present key into the settings object; false when the key is passed over (a colour
 // that could not be made).
-std::expected<bool, SettingsStringError> readKey(const Fields& fields, Keys key, SettingsObject& settings)
+std::expected<bool, SettingsStringError> readSettingsKey(
+    const StringKeyedDecodingContainer& fields, ScriptedSettingsKeys key, SettingsObject& settings)
 {
     const QString name = settingsKeyText(key);
     const char* property = settingsPropertyName(key);
@@ -135,20 +148,23 @@ std::expected<bool, SettingsStringError> readKey(const Fields& fields, Keys key,
     case SettingsValueForm::flag: settings.setProperty(property, QVariant(*fields.decode<bool>(name))); return true;
     case SettingsValueForm::text: {
         const QString text = *fields.decode<QString>(name);
-        if (key == Keys::imageSize) settings.setImageSize(withoutEnclosingQuotes(text));
-        else if (key == Keys::backgroundType) settings.setBackgroundType(isBackgroundType(text) ? text : QStringLiteral("color"));
-        else settings.setProperty(property, QVariant(text));
+        if (key == ScriptedSettingsKeys::imageSize)
+            settings.setImageSize(withoutEnclosingQuotes(text));
+        else if (key == ScriptedSettingsKeys::backgroundType)
+            settings.setBackgroundType(isBackgroundType(text) ? text : QStringLiteral("color"));
+        else
+            settings.setProperty(property, QVariant(text));
         return true;
     }
     case SettingsValueForm::number: {
         const auto number = fields.decode<double>(name);
-        if (!number) return unreadable(number.error());
+        if (!number) return unreadableSettingsValue(number.error());
         settings.setProperty(property, QVariant(*number));
         return true;
     }
     case SettingsValueForm::whole: {
         const auto number = fields.decode<long long>(name);
-        if (!number) return unreadable(number.error());
+        if (!number) return unreadableSettingsValue(number.error());
         settings.setProperty(property, QVariant::fromValue(static_cast<qint64>(*number)));
         return true;
     }
@@ -157,7 +173,7 @@ std::expected<bool, SettingsStringError> readKey(const Fields& fields, Keys key,
         return true;
     case SettingsValueForm::colour: {
         const auto colour = fields.decode<CRVColor>(name);
-        if (!colour) return unreadable(colour.error());
+        if (!colour) return unreadableSettingsValue(colour.error());
         if (!colour->color) return false;
         settings.setProperty(property, QVariant::fromValue(*colour->color));
         return true;
@@ -170,14 +186,15 @@ std::expected<bool, SettingsStringError> readKey(const Fields& fields, Keys key,
     }
     case SettingsValueForm::gradient: {
         auto gradient = fields.decode<CRVGradientSettings>(name);
-        if (!gradient) return std::unexpected(SettingsStringError{SettingsStringError::Code::malformedGradient, std::nullopt});
+        if (!gradient)
+            return std::unexpected(SettingsStringError{SettingsStringError::Code::malformedGradient, std::nullopt});
         if (!gradient->gradientSettingsObject) return false;
         settings.setBackgroundGradientSettings(std::move(gradient->gradientSettingsObject));
         return true;
     }
     case SettingsValueForm::gradientAngle: {
         const auto angle = fields.decode<unsigned long long>(name);
-        if (!angle) return unreadable(angle.error());
+        if (!angle) return unreadableSettingsValue(angle.error());
         changeBackgroundGradient(settings, [&angle](GradientSettings& gradient) { gradient.angle = *angle; });
         return true;
     }
@@ -192,7 +209,7 @@ std::expected<bool, SettingsStringError> readKey(const Fields& fields, Keys key,
     return false;
 }
 
-void writeKey(StringKeyedEncodingContainer& fields, Keys key, const SettingsObject& settings)
+void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings)
 {
     const QString name = settingsKeyText(key);
     const QVariant value = settings.property(settingsPropertyName(key));
@@ -204,7 +221,9 @@ void writeKey(StringKeyedEncodingContainer& fields, Keys key, const SettingsObje
     case SettingsValueForm::point: fields.encode(settingsPointText(value.toPointF()), name); return;
     case SettingsValueForm::colour: fields.encode(CRVColor{value.value<RgbaColor>()}, name); return;
     case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>()}, name); return;
-    case SettingsValueForm::gradient: fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name); return;
+    case SettingsValueForm::gradient:
+        fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name);
+        return;
     case SettingsValueForm::gradientAngle:
     case SettingsValueForm::gradientType:
     case SettingsValueForm::none: return;
@@ -212,7 +231,7 @@ void writeKey(StringKeyedEncodingContainer& fields, Keys key, const SettingsObje
 }
 
 // A value of the decoded object that is applied: anything but an empty picture or no gradient.
-bool isAppliedValue(const QVariant& value)
+bool isAppliedSettingsValue(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<QImage>()) return !value.value<QImage>().isNull();
     if (value.metaType() == QMetaType::fromType<std::shared_ptr<GradientSettingsObject>>())
@@ -226,7 +245,7 @@ void CRVSettings::encode(StringEncoderImpl& encoder) const
 {
     auto fields = encoder.container();
     for (const CodingKey& key : codingKeys())
-        if (key.written) writeKey(fields, key.key, *settingsObject_);
+        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_);
 }
 
 QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
@@ -234,10 +253,10 @@ QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
 std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder)
 {
     auto decoded = std::make_unique<CRVSettings>();
-    const Fields fields = decoder.container();
+    const StringKeyedDecodingContainer fields = decoder.container();
     for (const CodingKey& key : codingKeys()) {
         if (!key.read || !fields.contains(settingsKeyText(key.key))) continue;
-        const auto taken = readKey(fields, key.key, *decoded->settingsObject_);
+        const auto taken = readSettingsKey(fields, key.key, *decoded->settingsObject_);
         if (!taken) return std::unexpected(taken.error());
         if (*taken) decoded->decodedCodeingKeys.push_back(key.key);
     }
@@ -256,12 +275,14 @@ void CRVSettings::applyDecodedKeys(CRVSettings& target) const
 {
     SettingsObject& to = *target.settingsObject_;
     const auto& gradient = settingsObject_->backgroundGradientSettings();
-    for (const Keys key : decodedCodeingKeys) {
-        if (key == Keys::backgroundGradientSettingsAngle) {
-            if (gradient) changeBackgroundGradient(to, [&](GradientSettings& g) { g.angle = gradient->settings.angle; });
-        } else if (key == Keys::backgroundGradientSettingsType) {
+    for (const ScriptedSettingsKeys key : decodedCodeingKeys) {
+        if (key == ScriptedSettingsKeys::backgroundGradientSettingsAngle) {
+            if (gradient)
+                changeBackgroundGradient(to, [&](GradientSettings& g) { g.angle = gradient->settings.angle; });
+        } else if (key == ScriptedSettingsKeys::backgroundGradientSettingsType) {
             if (gradient) changeBackgroundGradient(to, [&](GradientSettings& g) { g.type = gradient->settings.type; });
-        } else if (const QVariant value = settingsObject_->property(settingsPropertyName(key)); isAppliedValue(value)) {
+        } else if (const QVariant value = settingsObject_->property(settingsPropertyName(key));
+                   isAppliedSettingsValue(value)) {
             to.setProperty(settingsPropertyName(key), value);
         }
     }

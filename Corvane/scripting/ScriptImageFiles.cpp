@@ -27,8 +27,8 @@ std::optional<QUrl> ScriptImageFiles::saveImageToTempFile(const QImage& image)
     const auto png = encodePng(image);
     if (!png || png->isEmpty()) return std::nullopt;
     // Named after the bytes: the same picture read again finds its file, another never shares it.
-    const QString name =
-        QString::fromLatin1(QCryptographicHash::hash(*png, QCryptographicHash::Sha256).toHex()) + QStringLiteral(".png");
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(*png, QCryptographicHash::Sha256).toHex()) +
+        QStringLiteral(".png");
     const auto file = keepTemporaryImage(folder(), name, *png);
     if (!file) {
         wren::AppLogger::error(file.error(), "saveImageToTempFile()", saveImageLogLine);

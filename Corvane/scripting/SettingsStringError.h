@@ -11,9 +11,9 @@ namespace corvane {
 // Why a settings string could not be read into scripted settings. Nothing of such a string is used.
 struct SettingsStringError {
     enum class Code {
-        unreadableValue,   // a value that does not read in its form (a number, a picture without its URL)
+        unreadableValue, // a value that does not read in its form (a number, a picture without its URL)
         malformedGradient, // neither a built-in gradient's name nor well-formed gradient text
-        notLocalPicture,   // a picture named by an address that is not a local file, which is never fetched
+        notLocalPicture, // a picture named by an address that is not a local file, which is never fetched
     };
 
     Code code = Code::unreadableValue;

@@ -97,8 +97,10 @@ protected:
     }
     void TearDown() override
     {
-        if (savedRuntime) ::setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
-        else ::unsetenv("XDG_RUNTIME_DIR");
+        if (savedRuntime)
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
     }
 
     static QImage square(QColor colour, int side = 5)
@@ -137,7 +139,8 @@ TEST_F(CRVSettingsStringTest, TheDefaultLookWritesItsKeysInOrderAndReadsBackToTh
     ASSERT_TRUE(decoded.has_value());
     std::vector<Keys> expectedKeys;
     for (const auto& key : CRVSettings::codingKeys())
-        if (key.written && key.key != Keys::logoImage && key.key != Keys::backgroundImage) expectedKeys.push_back(key.key);
+        if (key.written && key.key != Keys::logoImage && key.key != Keys::backgroundImage)
+            expectedKeys.push_back(key.key);
     EXPECT_EQ((*decoded)->decodedCodeingKeys, expectedKeys);
 
     CRVSettings fresh;
@@ -160,13 +163,14 @@ TEST_F(CRVSettingsStringTest, ValuesOfEachFormReadBackAsWritten)
     look.setLogoPosition(3);
     look.setTextFontName(QStringLiteral("Fira Code = wide"));
     look.setImageShadowColor(RgbaColor{1, 0.5, 0, 0.25});
-    look.setBackgroundGradientSettings(std::make_shared<GradientSettingsObject>(
-        GradientSettings(GradientSettings::GradientType::conic, 270, {RgbaColor{0, 0, 1, 1}, RgbaColor{1, 1, 1, 1}}, {0, 0.75})));
+    look.setBackgroundGradientSettings(std::make_shared<GradientSettingsObject>(GradientSettings(
+        GradientSettings::GradientType::conic, 270, {RgbaColor{0, 0, 1, 1}, RgbaColor{1, 1, 1, 1}}, {0, 0.75})));
     const QString written = settings.stringValue();
     EXPECT_EQ(settingsStringValue(written, "imagePerspectivePoint"), "{0.125, -3}");
     EXPECT_EQ(settingsStringValue(written, "logoPosition"), "3");
     EXPECT_EQ(settingsStringValue(written, "imageShadowColor"), "#FF7F003F");
-    EXPECT_EQ(settingsStringValue(written, "backgroundGradientSettings"), "conic,270,[(#0000FFFF,0.0),(#FFFFFFFF,0.75)]");
+    EXPECT_EQ(
+        settingsStringValue(written, "backgroundGradientSettings"), "conic,270,[(#0000FFFF,0.0),(#FFFFFFFF,0.75)]");
 
     CRVSettings other;
     other.setStringValue(written);
@@ -179,50 +183,57 @@ TEST_F(CRVSettingsStringTest, ValuesOfEachFormReadBackAsWritten)
 
 TEST_F(CRVSettingsStringTest, ParticularKeysAreReadByTheirOwnRules)
 {
-    const auto gradient = [](const CRVSettings& s) { return s.settingsObject().backgroundGradientSettings()->settings; };
+    const auto gradient = [](const CRVSettings& s) {
+        return s.settingsObject().backgroundGradientSettings()->settings;
+    };
     const struct {
         const char* text;
         std::function<void(const CRVSettings& before, const CRVSettings& after)> check;
     } cases[] = {
-        {"imageSize=\"'1280x720'\"", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imageSize(), "1280x720"); }},
+        {"imageSize=\"'1280x720'\"",
+            [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imageSize(), "1280x720"); }},
         {"imageSize='a\"b'", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imageSize(), "a\"b"); }},
-        {"backgroundType=gradient", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "gradient"); }},
-        {"backgroundType=dynamic", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "dynamic"); }},
-        {"backgroundType=Gradient", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "color"); }},
+        {"backgroundType=gradient",
+            [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "gradient"); }},
+        {"backgroundType=dynamic",
+            [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "dynamic"); }},
+        {"backgroundType=Gradient",
+            [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "color"); }},
         {"backgroundType=", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().backgroundType(), "color"); }},
         {"imagePerspectivePoint={2, 0.5}",
-         [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imagePerspectivePoint(), QPointF(2, 0.5)); }},
+            [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imagePerspectivePoint(), QPointF(2, 0.5)); }},
         {"imagePerspectivePoint=nonsense",
-         [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imagePerspectivePoint(), QPointF(0, 0)); }},
+            [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().imagePerspectivePoint(), QPointF(0, 0)); }},
         {"drawLogo=false", [](auto&, auto& after) { EXPECT_FALSE(after.settingsObject().drawLogo()); }},
         {"textFontSize=+1e1", [](auto&, auto& after) { EXPECT_EQ(after.settingsObject().textFontSize(), 10); }},
         {"backgroundGradientSettingsAngle=45",
-         [&](auto& before, auto& after) {
-             auto expected = gradient(before);
-             expected.angle = 45;
-             EXPECT_EQ(gradient(after), expected) << "only the angle changes";
-         }},
+            [&](auto& before, auto& after) {
+                auto expected = gradient(before);
+                expected.angle = 45;
+                EXPECT_EQ(gradient(after), expected) << "only the angle changes";
+            }},
         {"backgroundGradientSettingsType=radial",
-         [&](auto& before, auto& after) {
-             auto expected = gradient(before);
-             expected.type = GradientSettings::GradientType::radial;
-             EXPECT_EQ(gradient(after), expected);
-         }},
+            [&](auto& before, auto& after) {
+                auto expected = gradient(before);
+                expected.type = GradientSettings::GradientType::radial;
+                EXPECT_EQ(gradient(after), expected);
+            }},
         {"backgroundGradientSettingsType=spiral",
-         [&](auto&, auto& after) { EXPECT_EQ(gradient(after).type, GradientSettings::GradientType::axial); }},
+            [&](auto&, auto& after) { EXPECT_EQ(gradient(after).type, GradientSettings::GradientType::axial); }},
         {"backgroundGradientSettings=radial,90,[(#FF0000FF,0.0),(#0000FFFF,1.0)];backgroundGradientSettingsAngle=7",
-         [&](auto&, auto& after) {
-             EXPECT_EQ(gradient(after), GradientSettings(GradientSettings::GradientType::radial, 7,
-                                                         {RgbaColor{1, 0, 0, 1}, RgbaColor{0, 0, 1, 1}}, {0, 1}));
-         }},
+            [&](auto&, auto& after) {
+                EXPECT_EQ(gradient(after),
+                    GradientSettings(GradientSettings::GradientType::radial, 7,
+                        {RgbaColor{1, 0, 0, 1}, RgbaColor{0, 0, 1, 1}}, {0, 1}));
+            }},
         {"drawOverlay=true;overlayBackColor=#FF0000FF;overlayFirstInnerShapeCornerRadius=9;overlayShapes.0=x",
-         [](auto& before, auto& after) {
-             EXPECT_EQ(after.settingsObject().drawOverlay(), before.settingsObject().drawOverlay());
-             EXPECT_EQ(after.settingsObject().overlayBackColor(), before.settingsObject().overlayBackColor());
-             EXPECT_EQ(after.settingsObject().overlayFirstInnerShapeCornerRadius(),
-                       before.settingsObject().overlayFirstInnerShapeCornerRadius());
-             EXPECT_EQ(after.stringValue(), before.stringValue());
-         }},
+            [](auto& before, auto& after) {
+                EXPECT_EQ(after.settingsObject().drawOverlay(), before.settingsObject().drawOverlay());
+                EXPECT_EQ(after.settingsObject().overlayBackColor(), before.settingsObject().overlayBackColor());
+                EXPECT_EQ(after.settingsObject().overlayFirstInnerShapeCornerRadius(),
+                    before.settingsObject().overlayFirstInnerShapeCornerRadius());
+                EXPECT_EQ(after.stringValue(), before.stringValue());
+            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -297,15 +308,17 @@ TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndItsFailuresAreT
         bool applied;
         const char* logged; // an error entry that begins so, or none
     } cases[] = {
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=") + redBlue, std::nullopt, true, nullptr},
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=") + QString::fromStdString(builtIn),
-         std::nullopt, true, nullptr},
+        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=") + redBlue, std::nullopt,
+            true, nullptr},
+        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=") +
+                QString::fromStdString(builtIn),
+            std::nullopt, true, nullptr},
         {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=radial,90,[]"),
-         Error::malformedGradientSettings, false, nullptr},
+            Error::malformedGradientSettings, false, nullptr},
         {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundImage.relative=https://example.com/a.png"),
-         Error::malformedSettings, false, nullptr},
+            Error::malformedSettings, false, nullptr},
         {QStringLiteral("textThemeName=dracula;drawLogo=false;textFontSize=large"), std::nullopt, false,
-         "handleUpdateScriptCommand(_:):79 error : "},
+            "handleUpdateScriptCommand(_:):79 error : "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settingsString.toStdString());
@@ -313,8 +326,8 @@ TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndItsFailuresAreT
         target.settingsObject().setDrawLogo(true);
         const auto gradientBefore = target.settingsObject().backgroundGradientSettings()->settings;
         testing::CapturedLog log;
-        const auto result = target.update(ScriptArguments{{"ThemeName", "'github'"}, {"LanguageName", "swift"},
-                                                          {"Settings", c.settingsString}});
+        const auto result = target.update(
+            ScriptArguments{{"ThemeName", "'github'"}, {"LanguageName", "swift"}, {"Settings", c.settingsString}});
         EXPECT_EQ(result.has_value(), !c.error);
         if (c.error && !result) {
             EXPECT_EQ(result.error(), AppleScriptError{*c.error});
@@ -334,15 +347,16 @@ TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndItsFailuresAreT
     }
 
     CRVSettings named;
-    ASSERT_TRUE(named.update(ScriptArguments{{"Settings", QStringLiteral("backgroundGradientSettings=") + QString::fromStdString(builtIn)}}));
+    ASSERT_TRUE(named.update(ScriptArguments{
+        {"Settings", QStringLiteral("backgroundGradientSettings=") + QString::fromStdString(builtIn)}}));
     EXPECT_EQ(named.settingsObject().backgroundGradientSettings()->settings,
-              GradientSettings(*BuiltInGradientAttributes::lookup(builtIn)));
+        GradientSettings(*BuiltInGradientAttributes::lookup(builtIn)));
 }
 
 TEST_F(CRVSettingsStringTest, AValueHoldingASemicolonIsLeftOutAndSetsNoOtherKey)
 {
-    const char* const values[] = {"x;drawLogo=false", "x;backgroundGradientSettingsAngle=45",
-                                  "x;logoImage.relative=http://example.com/a.png"};
+    const char* const values[] = {
+        "x;drawLogo=false", "x;backgroundGradientSettingsAngle=45", "x;logoImage.relative=http://example.com/a.png"};
     for (const char* value : values) {
         SCOPED_TRACE(value);
         CRVSettings source;
@@ -357,7 +371,7 @@ TEST_F(CRVSettingsStringTest, AValueHoldingASemicolonIsLeftOutAndSetsNoOtherKey)
         target.setStringValue(written);
         EXPECT_TRUE(target.settingsObject().drawLogo());
         EXPECT_EQ(target.settingsObject().backgroundGradientSettings()->settings.angle,
-                  source.settingsObject().backgroundGradientSettings()->settings.angle);
+            source.settingsObject().backgroundGradientSettings()->settings.angle);
         EXPECT_TRUE(target.settingsObject().logoImage().isNull());
         EXPECT_EQ(target.settingsObject().textFontName(), CRVSettings().settingsObject().textFontName());
     }
@@ -437,9 +451,10 @@ TEST_F(CRVSettingsStringTest, PicturesAreReadFromLocalFilesAndAnUnreadableOneKee
         {QStringLiteral("logoImage.relative=") + QUrl::fromLocalFile(red).toString(), true},
         {QStringLiteral("logoImage.relative=") + red, true},
         {QStringLiteral("logoImage.base.relative=") + QUrl::fromLocalFile(pictures.path() + u'/').toString() +
-             QStringLiteral(";logoImage.relative=red.png"),
-         true},
-        {QStringLiteral("logoImage.relative=") + QUrl::fromLocalFile(pictures.filePath("missing.png")).toString(), false},
+                QStringLiteral(";logoImage.relative=red.png"),
+            true},
+        {QStringLiteral("logoImage.relative=") + QUrl::fromLocalFile(pictures.filePath("missing.png")).toString(),
+            false},
         {QStringLiteral("logoImage.relative=") + QUrl::fromLocalFile(notAPicture).toString(), false},
     };
     for (const auto& c : cases) {
@@ -476,7 +491,9 @@ TEST_F(CRVSettingsStringTest, LaunchRemovesThePicturesOfInstancesThatNoLongerRun
     (void)settings.stringValue();
     const fs::path stale = ScriptImageFiles::folder() / "999999999";
     fs::create_directories(stale);
-    { QFile(QString::fromStdString((stale / "old.png").string())).open(QIODevice::WriteOnly); }
+    {
+        QFile(QString::fromStdString((stale / "old.png").string())).open(QIODevice::WriteOnly);
+    }
 
     ScriptImageFiles::removeAtLaunch();
     EXPECT_FALSE(fs::exists(stale));
