@@ -98,8 +98,10 @@ public:
     // exact name (another name changes nothing); "BackgroundImageURL" sets the picture of a local
     // file (a file URL or an absolute path; one that is no picture changes nothing), anything
     // else, which would have the GUI thread wait on a network or read what is not a file, is
-    // refused with malformedSettings; "Settings" is applied last. The background type is left
-    // as it is. What was set before a failure stays set.
+    // refused with malformedSettings; "Settings" is applied last, and a string that cannot be
+    // read applies nothing: its malformed gradient (malformedGradientSettings) or a picture that
+    // is no local file (malformedSettings) is the command's error, anything else is only logged.
+    // The background type is left as it is. What was set before a failure stays set.
     std::expected<void, AppleScriptError> update(const ScriptArguments& arguments);
 
     // The save command: stores the look as the user preset named by the text "Name" (invalid
