@@ -112,6 +112,24 @@ bool isOtherRunningInstance(pid_t process)
     return name && name == processName("self");
 }
 
+bool isImagesFolderPath(const std::filesystem::path& folder)
+{
+    return folder.is_absolute() && folder.has_relative_path() && !folder.filename().empty();
+}
+
+bool isImageFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// Whether `name` in the folder is a regular file of ours of that size (a link is not followed).
+bool holdsFileOfSize(int folder, const std::string& name, qsizetype size)
+{
+    struct stat status {};
+    return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+           status.st_uid == ::geteuid() && status.st_size == size;
+}
+
 } // namespace
 
 std::string errorDescription(TemporaryImageError error)
@@ -146,11 +164,9 @@ std::filesystem::path standardTemporaryImagesFolder()
 std::expected<std::filesystem::path, TemporaryImageError>
 writeTemporaryImage(const std::filesystem::path& folder, const QString& fileName, const QByteArray& data)
 {
-    if (!folder.is_absolute() || !folder.has_relative_path() || folder.filename().empty())
-        return std::unexpected(TemporaryImageError::cannotCreateFolder);
+    if (!isImagesFolderPath(folder)) return std::unexpected(TemporaryImageError::cannotCreateFolder);
     const std::string name = fileName.toStdString();
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
-        return std::unexpected(TemporaryImageError::cannotWrite);
+    if (!isImageFileName(name)) return std::unexpected(TemporaryImageError::cannotWrite);
 
     const auto processFolder = openProcessImagesFolder(folder);
     if (!processFolder) return std::unexpected(processFolder.error());
@@ -169,6 +185,37 @@ writeTemporaryImage(const std::filesystem::path& folder, const QString& fileName
         return std::unexpected(TemporaryImageError::cannotWrite);
     }
     return path;
+}
+
+std::expected<std::filesystem::path, TemporaryImageError>
+keepTemporaryImage(const std::filesystem::path& folder, const QString& fileName, const QByteArray& data)
+{
+    if (!isImagesFolderPath(folder)) return std::unexpected(TemporaryImageError::cannotCreateFolder);
+    const std::string name = fileName.toStdString();
+    if (!isImageFileName(name) || name.starts_with('.')) return std::unexpected(TemporaryImageError::cannotWrite);
+
+    const auto processFolder = openProcessImagesFolder(folder);
+    if (!processFolder) return std::unexpected(processFolder.error());
+    const std::filesystem::path path = folder / std::to_string(::getpid()) / name;
+    if (holdsFileOfSize(processFolder->get(), name, data.size())) return path;
+
+    // Written under a hidden name of its own, then renamed over the name: a reader never finds half a file.
+    const std::string hidden = "." + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    ImagesFolderHandle file(::openat(processFolder->get(), hidden.c_str(),
+                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    const bool written = file.get() >= 0 && writeEveryByte(file.get(), data) == 0;
+    if (!written || ::renameat(processFolder->get(), hidden.c_str(), processFolder->get(), name.c_str()) != 0) {
+        ::unlinkat(processFolder->get(), hidden.c_str(), 0);
+        return std::unexpected(TemporaryImageError::cannotWrite);
+    }
+    return path;
+}
+
+void removeOwnTemporaryImages(const std::filesystem::path& folder)
+{
+    if (!isImagesFolderPath(folder)) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder / std::to_string(::getpid()), ignored);
 }
 
 void removeTemporaryImages(const std::filesystem::path& folder)

@@ -40,6 +40,15 @@ std::filesystem::path standardTemporaryImagesFolder();
 std::expected<std::filesystem::path, TemporaryImageError>
 writeTemporaryImage(const std::filesystem::path& folder, const QString& fileName, const QByteArray& data);
 
+// Keeps `data` as the file `fileName` straight in this process's folder in `folder`, for files named
+// after their content: a file of that name and size already there is taken as it stands, anything
+// else there is replaced in one step. The folders are checked and made as for writeTemporaryImage.
+std::expected<std::filesystem::path, TemporaryImageError>
+keepTemporaryImage(const std::filesystem::path& folder, const QString& fileName, const QByteArray& data);
+
+// Removes this process's own folder in `folder` with its files: at exit.
+void removeOwnTemporaryImages(const std::filesystem::path& folder);
+
 // Removes the sub-folders of `folder` that no other running instance of the program uses, with the
 // files in them; entries that are not folders stay. Called once at launch, before anything is
 // copied (so this process's own folder, by its id, can only be left by an earlier process).

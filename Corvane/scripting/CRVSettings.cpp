@@ -56,8 +56,6 @@ std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments&
     return {};
 }
 
-std::expected<void, AppleScriptError> CRVSettings::applySettingsArgument(const QString&) { return {}; }
-
 std::expected<void, AppleScriptError> CRVSettings::save(const ScriptArguments& arguments,
                                                         SnapshotSettingsManager& userPresets) const
 {

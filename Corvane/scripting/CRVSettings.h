@@ -2,6 +2,7 @@
 
 #include "Corvane/scripting/AppleScriptError.h"
 #include "Corvane/scripting/ScriptArguments.h"
+#include "Corvane/scripting/SettingsStringError.h"
 
 #include <QString>
 
@@ -16,6 +17,8 @@ namespace corvane {
 
 class SettingsObject;
 class SnapshotSettingsManager;
+class StringDecoderImpl;
+class StringEncoderImpl;
 
 // A look that scripts hold: a settings object of its own, never shared with a document, that
 // starts as the built-in default preset. Scripts change it with the update command and store it
@@ -63,14 +66,42 @@ public:
     // The keys a settings string held when this object was read from one, in reading order.
     std::vector<CodingKeys> decodedCodeingKeys;
 
+    // The string value: the settings string of the written keys, in the keys' order, with the
+    // settings object's values. Writing cannot fail: a picture whose file cannot be written is
+    // logged and left out, as is a text holding ";", which would not read back as itself.
+    QString toString() const;
+    QString stringValue() const { return toString(); }
+    // Applies a settings string: what it holds is read into a new object and that object's decoded
+    // keys are applied here. A string that cannot be read changes nothing, and is neither reported
+    // nor logged, since setting a property has no command to report to.
+    void setStringValue(const QString& text);
+
+    // The coding of the settings string. Writing gives each written key from the property of its
+    // name: flags, numbers, whole numbers and texts plainly, the perspective point as "{x, y}", and
+    // colours, pictures and the gradient as their script texts (one that has no value writes nothing).
+    void encode(StringEncoderImpl& encoder) const;
+    // Reading makes a new object of the built-in default look and takes each readable key present,
+    // in the keys' order, into its settings object and decodedCodeingKeys: the size loses its
+    // enclosing quotes, an unknown background type gives "color", a colour that cannot be made is
+    // passed over, a picture that cannot be loaded is taken as none, and the two gradient fields
+    // change the gradient read so far. A value that does not read in its form fails the whole read.
+    static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> decode(StringDecoderImpl& decoder);
+    static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> fromString(const QString& text);
+    // Applies this object's decoded keys, in order, to the target: the two gradient fields into the
+    // target's gradient, any other key's value unless it is an empty picture (the target keeps its
+    // own then). The target's decoded keys stay as they are.
+    void applyDecodedKeys(CRVSettings& target) const;
+
     // The update command, its arguments in this order, each passed over when absent or not text:
     // "ThemeName" and "LanguageName" (their quote characters at both ends dropped) set the code
     // theme and language whatever they name; "GradientName" sets the built-in gradient of that
     // exact name (another name changes nothing); "BackgroundImageURL" sets the picture of a local
     // file (a file URL or an absolute path; one that is no picture changes nothing), anything
     // else, which would have the GUI thread wait on a network or read what is not a file, is
-    // refused with malformedSettings; "Settings" is applied last. The background type is left
-    // as it is. What was set before a failure stays set.
+    // refused with malformedSettings; "Settings" is applied last, and a string that cannot be
+    // read applies nothing: its malformed gradient (malformedGradientSettings) or a picture that
+    // is no local file (malformedSettings) is the command's error, anything else is only logged.
+    // The background type is left as it is. What was set before a failure stays set.
     std::expected<void, AppleScriptError> update(const ScriptArguments& arguments);
 
     // The save command: stores the look as the user preset named by the text "Name" (invalid
@@ -83,11 +114,9 @@ public:
 private:
     std::unique_ptr<SettingsObject> settingsObject_;
 
-    // HOOK, settings string: the "Settings" argument, applied over the other arguments. Until
-    // settings strings can be read it is taken as absent. Its reader will read the text into a
-    // new object and apply that object's decoded keys here; a malformed gradient then gives its
-    // error to the command, and any other failure is logged for "handleUpdateScriptCommand(_:)"
-    // at line 79 and reports nothing.
+    // The "Settings" argument, applied over the other arguments. A malformed gradient gives its
+    // error to the command, as does a picture that is no local file; any other string that cannot
+    // be read is logged and reports nothing. Nothing of a string that cannot be read is applied.
     std::expected<void, AppleScriptError> applySettingsArgument(const QString& settingsString);
 };
 

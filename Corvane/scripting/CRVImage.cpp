@@ -1,0 +1,47 @@
+#include "Corvane/scripting/CRVImage.h"
+
+#include "Corvane/controls/ImageWell.h"
+#include "Corvane/scripting/ScriptArguments.h"
+#include "Corvane/scripting/ScriptImageFiles.h"
+#include "Corvane/scripting/StringCoding.h"
+
+namespace corvane {
+namespace {
+
+// The text of a URL as it codes itself: "relative", resolved against "base" when present.
+std::expected<QString, SettingsStringError> readImageUrlText(const StringDecoderImpl& decoder)
+{
+    const auto fields = decoder.container();
+    const QString relative = fields.decode<QString>(QStringLiteral("relative")).value_or(QString());
+    if (relative.isEmpty() || !QUrl(relative).isValid()) {
+        const auto path = appending(decoder.codingPath(), CodingKey{QStringLiteral("relative"), std::nullopt});
+        return std::unexpected(
+            SettingsStringError{SettingsStringError::Code::unreadableValue, stringDecodingError(path)});
+    }
+    if (!fields.contains(QStringLiteral("base"))) return relative;
+    const auto base = readImageUrlText(fields.superDecoder(QStringLiteral("base")));
+    if (!base) return base;
+    return QUrl(*base).resolved(QUrl(relative)).toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+void CRVImage::encode(StringEncoderImpl& encoder) const
+{
+    const auto file = ScriptImageFiles::saveImageToTempFile(image);
+    if (!file) return;
+    // A file URL has no base, so only "relative" is written.
+    encoder.container().encode(file->toString(QUrl::FullyEncoded), QStringLiteral("relative"));
+}
+
+std::expected<CRVImage, SettingsStringError> CRVImage::decode(StringDecoderImpl& decoder)
+{
+    const auto text = readImageUrlText(decoder);
+    if (!text) return std::unexpected(text.error());
+    // The rule of the update command's background picture: a file URL or an absolute path.
+    const auto file = localFileUrl(*text);
+    if (!file) return std::unexpected(SettingsStringError{SettingsStringError::Code::notLocalPicture, std::nullopt});
+    return CRVImage{ImageWell::imageFromUrl(*file).value_or(QImage())};
+}
+
+} // namespace corvane

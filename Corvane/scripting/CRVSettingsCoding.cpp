@@ -1,0 +1,308 @@
+#include "Corvane/scripting/CRVSettings.h"
+
+#include "Corvane/scripting/CRVColor.h"
+#include "Corvane/scripting/CRVGradientSettings.h"
+#include "Corvane/scripting/CRVImage.h"
+#include "Corvane/scripting/StringCoding.h"
+#include "Corvane/scripting/StringEncoder.h"
+#include "Corvane/settings/GradientSettings.h"
+#include "Corvane/settings/SettingsObject.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QLocale>
+#include <QPointF>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+
+namespace corvane {
+namespace {
+
+using ScriptedSettingsKeys = CRVSettings::CodingKeys;
+
+constexpr int updateLogLine = 79;
+
+// How each key's value is written and read.
+enum class SettingsValueForm {
+    flag,
+    number,
+    whole,
+    text,
+    point,
+    colour,
+    image,
+    gradient,
+    gradientAngle,
+    gradientType,
+    none
+};
+
+SettingsValueForm settingsValueForm(ScriptedSettingsKeys key)
+{
+    using enum SettingsValueForm;
+    switch (key) {
+    case ScriptedSettingsKeys::drawBackground:
+    case ScriptedSettingsKeys::drawWindow:
+    case ScriptedSettingsKeys::drawLogo:
+    case ScriptedSettingsKeys::imageDrawShadow:
+    case ScriptedSettingsKeys::imageApplyPerspective:
+    case ScriptedSettingsKeys::windowDrawButtons:
+    case ScriptedSettingsKeys::windowUsesThemeColor: return flag;
+    case ScriptedSettingsKeys::imageSize:
+    case ScriptedSettingsKeys::textFontName:
+    case ScriptedSettingsKeys::textThemeName:
+    case ScriptedSettingsKeys::textLanguageName:
+    case ScriptedSettingsKeys::backgroundType: return text;
+    case ScriptedSettingsKeys::textContentPadding:
+    case ScriptedSettingsKeys::textFontSize:
+    case ScriptedSettingsKeys::imageContentPadding:
+    case ScriptedSettingsKeys::imageShadowSize:
+    case ScriptedSettingsKeys::imageShadowAngle:
+    case ScriptedSettingsKeys::imageShadowBlur:
+    case ScriptedSettingsKeys::imageCornerRadius:
+    case ScriptedSettingsKeys::imageBorderWidth:
+    case ScriptedSettingsKeys::imageRotation:
+    case ScriptedSettingsKeys::logoPadding:
+    case ScriptedSettingsKeys::logoScale:
+    case ScriptedSettingsKeys::backgroundCornerRadius:
+    case ScriptedSettingsKeys::backgroundBorderWidth: return number;
+    case ScriptedSettingsKeys::logoPosition: return whole;
+    case ScriptedSettingsKeys::imagePerspectivePoint: return point;
+    case ScriptedSettingsKeys::imageShadowColor:
+    case ScriptedSettingsKeys::imageBorderColor:
+    case ScriptedSettingsKeys::backgroundBorderColor:
+    case ScriptedSettingsKeys::backgroundColor:
+    case ScriptedSettingsKeys::windowColor: return colour;
+    case ScriptedSettingsKeys::logoImage:
+    case ScriptedSettingsKeys::backgroundImage: return image;
+    case ScriptedSettingsKeys::backgroundGradientSettings: return gradient;
+    case ScriptedSettingsKeys::backgroundGradientSettingsAngle: return gradientAngle;
+    case ScriptedSettingsKeys::backgroundGradientSettingsType: return gradientType;
+    case ScriptedSettingsKeys::drawOverlay:
+    case ScriptedSettingsKeys::overlayImage:
+    case ScriptedSettingsKeys::overlayShapes:
+    case ScriptedSettingsKeys::overlayBackColor:
+    case ScriptedSettingsKeys::overlayFirstInnerShapeCornerRadius: return none;
+    }
+    return none;
+}
+
+QString settingsKeyText(ScriptedSettingsKeys key) { return QString::fromLatin1(CRVSettings::text(key)); }
+// The property of the settings object that carries the key (std::string_view texts are literals).
+const char* settingsPropertyName(ScriptedSettingsKeys key) { return CRVSettings::text(key).data(); }
+
+// A coordinate of the point text: its shortest text that reads back ("2", "0.5", "1e-05").
+QString pointCoordinateText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+// "{x, y}", two coordinates between braces separated by a comma and a space.
+QString settingsPointText(const QPointF& point)
+{
+    return QStringLiteral("{") + pointCoordinateText(point.x()) + QStringLiteral(", ") +
+        pointCoordinateText(point.y()) + QStringLiteral("}");
+}
+
+// The inverse of the point text, as lenient as the platform's: braces and white space around the
+// coordinates may be missing, and a coordinate that is no number reads as 0.
+QPointF settingsPointFromText(const QString& text)
+{
+    QString inner = text.trimmed();
+    if (inner.startsWith(u'{')) inner.remove(0, 1);
+    if (inner.endsWith(u'}')) inner.chop(1);
+    const auto coordinates = inner.split(u',');
+    const auto coordinate = [&coordinates](qsizetype index) {
+        return index < coordinates.size() ? QLocale::c().toDouble(coordinates[index].trimmed()) : 0.0;
+    };
+    return {coordinate(0), coordinate(1)};
+}
+
+bool isBackgroundType(const QString& text)
+{
+    return text == u"color" || text == u"gradient" || text == u"image" || text == u"dynamic";
+}
+
+// Stores a changed copy of the background gradient: the settings object notices a new gradient
+// only when another object is stored, and a gradient object may be held elsewhere too.
+void changeBackgroundGradient(SettingsObject& settings, const std::function<void(GradientSettings&)>& change)
+{
+    const auto& current = settings.backgroundGradientSettings();
+    if (!current) return;
+    auto changed = current->copy();
+    change(changed->settings);
+    settings.setBackgroundGradientSettings(std::move(changed));
+}
+
+std::unexpected<SettingsStringError> unreadableSettingsValue(const DecodingError& error)
+{
+    return std::unexpected(SettingsStringError{SettingsStringError::Code::unreadableValue, error});
+}
+
+// Reads one present key into the settings object; false when the key is passed over (a colour
+// that could not be made).
+std::expected<bool, SettingsStringError> readSettingsKey(
+    const StringKeyedDecodingContainer& fields, ScriptedSettingsKeys key, SettingsObject& settings)
+{
+    const QString name = settingsKeyText(key);
+    const char* property = settingsPropertyName(key);
+    switch (settingsValueForm(key)) {
+    case SettingsValueForm::flag: settings.setProperty(property, QVariant(*fields.decode<bool>(name))); return true;
+    case SettingsValueForm::text: {
+        const QString text = *fields.decode<QString>(name);
+        if (key == ScriptedSettingsKeys::imageSize)
+            settings.setImageSize(withoutEnclosingQuotes(text));
+        else if (key == ScriptedSettingsKeys::backgroundType)
+            settings.setBackgroundType(isBackgroundType(text) ? text : QStringLiteral("color"));
+        else
+            settings.setProperty(property, QVariant(text));
+        return true;
+    }
+    case SettingsValueForm::number: {
+        const auto number = fields.decode<double>(name);
+        if (!number) return unreadableSettingsValue(number.error());
+        settings.setProperty(property, QVariant(*number));
+        return true;
+    }
+    case SettingsValueForm::whole: {
+        const auto number = fields.decode<long long>(name);
+        if (!number) return unreadableSettingsValue(number.error());
+        settings.setProperty(property, QVariant::fromValue(static_cast<qint64>(*number)));
+        return true;
+    }
+    case SettingsValueForm::point:
+        settings.setProperty(property, QVariant(settingsPointFromText(*fields.decode<QString>(name))));
+        return true;
+    case SettingsValueForm::colour: {
+        const auto colour = fields.decode<CRVColor>(name);
+        if (!colour) return unreadableSettingsValue(colour.error());
+        if (!colour->color) return false;
+        settings.setProperty(property, QVariant::fromValue(*colour->color));
+        return true;
+    }
+    case SettingsValueForm::image: {
+        auto image = fields.decode<CRVImage>(name);
+        if (!image) return std::unexpected(image.error());
+        settings.setProperty(property, QVariant::fromValue(image->image));
+        return true;
+    }
+    case SettingsValueForm::gradient: {
+        auto gradient = fields.decode<CRVGradientSettings>(name);
+        if (!gradient)
+            return std::unexpected(SettingsStringError{SettingsStringError::Code::malformedGradient, std::nullopt});
+        if (!gradient->gradientSettingsObject) return false;
+        settings.setBackgroundGradientSettings(std::move(gradient->gradientSettingsObject));
+        return true;
+    }
+    case SettingsValueForm::gradientAngle: {
+        const auto angle = fields.decode<unsigned long long>(name);
+        if (!angle) return unreadableSettingsValue(angle.error());
+        changeBackgroundGradient(settings, [&angle](GradientSettings& gradient) { gradient.angle = *angle; });
+        return true;
+    }
+    case SettingsValueForm::gradientType: {
+        const QString text = *fields.decode<QString>(name);
+        const auto type = GradientSettings::gradientType(text).value_or(GradientSettings::GradientType::axial);
+        changeBackgroundGradient(settings, [type](GradientSettings& gradient) { gradient.type = type; });
+        return true;
+    }
+    case SettingsValueForm::none: return false;
+    }
+    return false;
+}
+
+void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings)
+{
+    const QString name = settingsKeyText(key);
+    const QVariant value = settings.property(settingsPropertyName(key));
+    switch (settingsValueForm(key)) {
+    case SettingsValueForm::flag: fields.encode(value.toBool(), name); return;
+    case SettingsValueForm::text: fields.encode(value.toString(), name); return;
+    case SettingsValueForm::number: fields.encode(value.toDouble(), name); return;
+    case SettingsValueForm::whole: fields.encode(static_cast<long long>(value.toLongLong()), name); return;
+    case SettingsValueForm::point: fields.encode(settingsPointText(value.toPointF()), name); return;
+    case SettingsValueForm::colour: fields.encode(CRVColor{value.value<RgbaColor>()}, name); return;
+    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>()}, name); return;
+    case SettingsValueForm::gradient:
+        fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name);
+        return;
+    case SettingsValueForm::gradientAngle:
+    case SettingsValueForm::gradientType:
+    case SettingsValueForm::none: return;
+    }
+}
+
+// A value of the decoded object that is applied: anything but an empty picture or no gradient.
+bool isAppliedSettingsValue(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<QImage>()) return !value.value<QImage>().isNull();
+    if (value.metaType() == QMetaType::fromType<std::shared_ptr<GradientSettingsObject>>())
+        return value.value<std::shared_ptr<GradientSettingsObject>>() != nullptr;
+    return value.isValid();
+}
+
+} // namespace
+
+void CRVSettings::encode(StringEncoderImpl& encoder) const
+{
+    auto fields = encoder.container();
+    for (const CodingKey& key : codingKeys())
+        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_);
+}
+
+QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
+
+std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder)
+{
+    auto decoded = std::make_unique<CRVSettings>();
+    const StringKeyedDecodingContainer fields = decoder.container();
+    for (const CodingKey& key : codingKeys()) {
+        if (!key.read || !fields.contains(settingsKeyText(key.key))) continue;
+        const auto taken = readSettingsKey(fields, key.key, *decoded->settingsObject_);
+        if (!taken) return std::unexpected(taken.error());
+        if (*taken) decoded->decodedCodeingKeys.push_back(key.key);
+    }
+    return decoded;
+}
+
+std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::fromString(const QString& text)
+{
+    KeyValueStore store;
+    store.parse(text);
+    StringDecoderImpl decoder(store, {});
+    return decode(decoder);
+}
+
+void CRVSettings::applyDecodedKeys(CRVSettings& target) const
+{
+    SettingsObject& to = *target.settingsObject_;
+    const auto& gradient = settingsObject_->backgroundGradientSettings();
+    for (const ScriptedSettingsKeys key : decodedCodeingKeys) {
+        if (key == ScriptedSettingsKeys::backgroundGradientSettingsAngle) {
+            if (gradient)
+                changeBackgroundGradient(to, [&](GradientSettings& g) { g.angle = gradient->settings.angle; });
+        } else if (key == ScriptedSettingsKeys::backgroundGradientSettingsType) {
+            if (gradient) changeBackgroundGradient(to, [&](GradientSettings& g) { g.type = gradient->settings.type; });
+        } else if (const QVariant value = settingsObject_->property(settingsPropertyName(key));
+                   isAppliedSettingsValue(value)) {
+            to.setProperty(settingsPropertyName(key), value);
+        }
+    }
+}
+
+void CRVSettings::setStringValue(const QString& text)
+{
+    if (const auto decoded = fromString(text)) (*decoded)->applyDecodedKeys(*this);
+}
+
+std::expected<void, AppleScriptError> CRVSettings::applySettingsArgument(const QString& settingsString)
+{
+    const auto decoded = fromString(settingsString);
+    if (!decoded) {
+        if (auto scriptError = decoded.error().scriptError()) return std::unexpected(std::move(*scriptError));
+        wren::AppLogger::error(decoded.error(), "handleUpdateScriptCommand(_:)", updateLogLine);
+        return {};
+    }
+    (*decoded)->applyDecodedKeys(*this);
+    return {};
+}
+
+} // namespace corvane

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QUrl>
+
+#include <filesystem>
+#include <optional>
+
+namespace corvane {
+
+// The picture files that settings strings name. A settings string holds a picture as the URL of a
+// file, so each reading of a string value with a picture needs one: it is kept as a PNG named after
+// its content in this process's folder of the script images folder, and a later reading of the same
+// picture names the same file instead of leaving another behind. The folder lies beside the
+// application's images folder (in the user's runtime or cache folder) and has its layout: one
+// sub-folder per running instance, emptied at launch and at exit.
+class ScriptImageFiles {
+public:
+    ScriptImageFiles() = delete;
+
+    // "com.wrenfold.Corvane/ScriptImages" in the user's runtime folder, else cache folder; empty
+    // when the user has neither.
+    static std::filesystem::path folder();
+
+    // The file URL of the picture's file, written when it is not there yet. None for a null picture
+    // or one that cannot be encoded (silently), or when the file cannot be written (logged).
+    static std::optional<QUrl> saveImageToTempFile(const QImage& image);
+
+    // At launch: removes the files left by instances that no longer run.
+    static void removeAtLaunch();
+    // At exit: removes this instance's files.
+    static void removeAtExit();
+};
+
+} // namespace corvane

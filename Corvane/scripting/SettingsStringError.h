@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Corvane/scripting/AppleScriptError.h"
+#include "CorvaneCore/model/coding/CodingError.h"
+
+#include <optional>
+#include <string>
+
+namespace corvane {
+
+// Why a settings string could not be read into scripted settings. Nothing of such a string is used.
+struct SettingsStringError {
+    enum class Code {
+        unreadableValue, // a value that does not read in its form (a number, a picture without its URL)
+        malformedGradient, // neither a built-in gradient's name nor well-formed gradient text
+        notLocalPicture, // a picture named by an address that is not a local file, which is never fetched
+    };
+
+    Code code = Code::unreadableValue;
+    std::optional<DecodingError> decoding; // where an unreadable value stood
+
+    // The error a script is given for it; none for an unreadable value, which is only logged.
+    std::optional<AppleScriptError> scriptError() const;
+};
+
+std::string errorDescription(const SettingsStringError& error);
+std::optional<std::string> errorFailureReason(const SettingsStringError& error);
+
+} // namespace corvane
