@@ -6,7 +6,7 @@
 #include "Corvane/scripting/CRVSnapCommand.h"
 #include "Corvane/scripting/ScriptManager.h"
 
-#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -29,10 +29,11 @@ std::size_t modelIndexOf(const std::vector<std::shared_ptr<Object>>& objects, co
     return static_cast<std::size_t>(found - objects.begin());
 }
 
-// Runs on the GUI thread later, with the application's event loop.
-void onModelGuiThread(std::function<void()> work)
+// Runs later on the thread of `home`, from its event loop.
+void laterOnThreadOf(const QPointer<QObject>& home, std::function<void()> work)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+    // A backend gone meanwhile has no one left to answer (its service withdrew first).
+    if (home) QMetaObject::invokeMethod(home.data(), std::move(work), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -100,7 +101,7 @@ void ModelScriptingBackend::quit()
 {
     application_.quit();
     // After the reply has gone: the quit path ends the event loop that sends it.
-    if (quit_) onModelGuiThread(quit_);
+    if (quit_) laterOnThreadOf(home_.get(), quit_);
 }
 
 ScriptResult<void> ModelScriptingBackend::open() { return application_.open(); }
@@ -164,9 +165,9 @@ void ModelScriptingBackend::exportSnapshot(const QUuid& snapshot, const ScriptAr
     auto work = document->prepareExport(arguments);
     if (!work) return done(std::unexpected(work.error()));
     // Rendering a large snapshot and encoding it take long; other callers are answered meanwhile.
-    QThreadPool::globalInstance()->start([work = std::move(*work), done = std::move(done)] {
+    QThreadPool::globalInstance()->start([work = std::move(*work), done = std::move(done), home = QPointer<QObject>(home_.get())] {
         auto exported = work();
-        onModelGuiThread([done, exported = std::move(exported)] { done(exported); });
+        laterOnThreadOf(home, [done, exported = std::move(exported)] { done(exported); });
     });
 }
 

@@ -4,6 +4,8 @@
 #include "Corvane/scripting/ScriptingBackend.h"
 #include "Corvane/scripting/ScriptingServices.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -16,7 +18,7 @@ class ScriptManager;
 // The scripting object model of the running application behind the bus: the scripting store's
 // snapshots and settings objects, named by their ids, and the application's commands over the
 // documents manager, the presets and the main window that the services reach.
-// GUI thread only. An export renders and writes on the global thread pool and answers back on
+// Used on the thread that made it (the GUI thread). An export renders and writes on the global thread pool and answers back on
 // the GUI thread; the other long commands (a snap's grab, a save's package write, a select) are
 // short enough to stay on the GUI thread and answer at once.
 class ModelScriptingBackend final : public ScriptingBackend {
@@ -65,6 +67,8 @@ private:
     ScriptingServices services_;
     ApplicationScripting application_;
     std::function<void()> quit_;
+    // Lives on the thread that made the backend: where the answers of work done elsewhere go.
+    std::unique_ptr<QObject> home_ = std::make_unique<QObject>();
 };
 
 } // namespace corvane
