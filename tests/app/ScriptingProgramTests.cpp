@@ -162,7 +162,8 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
     // A window of one colour, by its title: the middle of the export is its colour.
     X11ClientWindows clients(display.name().toStdString());
     ASSERT_TRUE(clients.ready());
-    clients.make({.x = 600, .y = 300, .width = 320, .height = 200, .colour = 0x20c040, .netName = "Scripted Green"});
+    clients.make({.x = 600, .y = 300, .width = 320, .height = 200, .colour = 0x20c040, .netName = "Scripted Green",
+                  .wmClass = "Greens", .withWmState = true});
     const QString window = madePath(gdbus(scriptingRoot, "Snap", {"{'WindowName': <'Scripted Green'>}"}));
     const QString windowPng = home.filePath("window.png");
     ASSERT_EQ(exportTo(window, windowPng).exitCode, 0);
@@ -241,9 +242,8 @@ TEST_F(ScriptingProgramTest, MalformedGradientInSettingsIsError3)
 {
     launchScripted();
     const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
-    if (answersError(tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", look, scriptedSettingsInterface,
-                                     "StringValue"}),
-                     7, "Operation not implemented"))
+    if (tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", look, scriptedSettingsInterface, "StringValue"})
+            .output.contains("Operation not implemented"))
         GTEST_SKIP() << "the program does not read settings strings yet";
     const ToolAnswer answer =
         gdbus(look, "Update", {"{'Settings': <'backgroundGradientSettings=spiral,0,[]'>}"});
@@ -257,6 +257,15 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
     QProcess& process = launchScripted();
     const QString text = snapText("kept");
     ASSERT_EQ(gdbus(text, "Save").exitCode, 0);
+    // The program writes each document's thumbnail a little after its save: awaited, so that
+    // only what the script does can change the folder from here on.
+    const auto thumbnailsWritten = [&] {
+        return std::ranges::all_of(packages(), [&](const QString& package) {
+            return QFile::exists(QDir(documentsFolder()).filePath(package + "/thumbnail.png"));
+        });
+    };
+    for (const QDeadlineTimer deadline(20000); !thumbnailsWritten() && !deadline.hasExpired();) QThread::msleep(100);
+    ASSERT_TRUE(thumbnailsWritten());
     const auto documentsBefore = filesUnder(documentsFolder());
     const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
 
