@@ -171,6 +171,13 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
     ASSERT_FALSE(windowImage.isNull());
     EXPECT_EQ(windowImage.pixelColor(windowImage.rect().center()), QColor(0x20, 0xc0, 0x40));
 
+    // A snapshot's own look is reached through its settings property.
+    const ToolAnswer own = tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", text,
+                                           scriptedSnapshotInterface, "Settings"});
+    const auto ownPath = QRegularExpression("o \"([^\"]+)\"").match(own.output);
+    ASSERT_TRUE(ownPath.hasMatch()) << own.output.toStdString();
+    EXPECT_EQ(gdbus(ownPath.captured(1), "Update", {"{'LanguageName': <'swift'>}"}).exitCode, 0);
+
     // A look of the script's own, given a theme, given to the text, and stored as a preset.
     const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
     EXPECT_EQ(gdbus(look, "Update", {"{'ThemeName': <'dracula'>}"}).exitCode, 0);
