@@ -5,12 +5,15 @@
 #include "Corvane/app/AppDelegate.h"
 #include "Corvane/app/MainMenu.h"
 #include "Corvane/app/MainWindow.h"
+#include "Corvane/app/MainWindowScripting.h"
 #include "Corvane/app/SharingNoneWindows.h"
 #include "Corvane/app/SingleInstance.h"
 #include "Corvane/app/UrlSchemeRegistration.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
+#include "Corvane/scripting/ModelScriptingBackend.h"
 #include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/scripting/ScriptingBusService.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/OwnWindowsOffScreen.h"
 #include "CorvaneCore/imaging/FatalError.h"
@@ -69,7 +72,13 @@ int CorvaneApp::run()
     SingleInstance instance(QDBusConnection::sessionBus(),
                             {.activate = [this] { appDelegate_->showMainWindow(); },
                              .open = [this](const QList<QUrl>& opened) { appDelegate_->openUrls(opened); }});
-    if (instance.claim() == SingleInstance::Role::second) return instance.handOver(urls) ? 0 : 1;
+    const SingleInstance::Role role = instance.claim();
+    if (role == SingleInstance::Role::second) return instance.handOver(urls) ? 0 : 1;
+    const auto backend = makeScriptingBackend();
+    ScriptingBusService scripting(*backend, QDBusConnection::sessionBus());
+    if (role == SingleInstance::Role::first)
+        if (const auto published = scripting.publish(instance); !published)
+            wren::AppLogger::error(published.error(), "run()", __LINE__);
 
     if (const auto registered = registerUrlScheme(applicationFilePath(), UrlSchemeFolders::standard()); !registered)
         wren::AppLogger::error(registered.error(), "run()", __LINE__);
@@ -81,6 +90,20 @@ int CorvaneApp::run()
     leaveBackgroundRenders(status);
     leavePlayers(status);
     return status;
+}
+
+// Made at start: it only holds the services, each reached when a command first needs it.
+std::unique_ptr<ScriptingBackend> CorvaneApp::makeScriptingBackend()
+{
+    ScriptingServices services = ScriptingServices::standard();
+    services.mainWindow = [this, adapter = std::shared_ptr<MainWindowScripting>()]() mutable -> ScriptedMainWindow* {
+        MainWindowController* controller = appDelegate_->mainWindowController();
+        if (!controller) return nullptr;
+        if (!adapter) adapter = std::make_shared<MainWindowScripting>(*controller);
+        return adapter.get();
+    };
+    return std::make_unique<ModelScriptingBackend>(ScriptManager::shared(), std::move(services),
+                                                   [this] { appDelegate_->handleQuitEvent(); });
 }
 
 // The application object waits, as it goes, for everything on the global thread pool: previews

@@ -13,6 +13,7 @@ class QMenu;
 namespace corvane {
 
 class AppDelegate;
+class ScriptingBackend;
 class PreferencesWindowController;
 
 // The application object: it makes the delegate, keeps the log to errors, dresses every window
@@ -74,6 +75,8 @@ signals:
     void updaterControllerChanged();
 
 private:
+    // The scripting object model over this application's store, services, main window and quit.
+    std::unique_ptr<ScriptingBackend> makeScriptingBackend();
     // Ends the program at once when work on the thread pool outlives a short wait.
     static void leaveBackgroundRenders(int status);
     // Waits a little for the players that went to stop drawing, and ends at once past that.

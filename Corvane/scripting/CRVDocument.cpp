@@ -1,6 +1,7 @@
 #include "Corvane/scripting/CRVDocument.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentRendering.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/ImageWriteError.h"
@@ -91,20 +92,35 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
 
 std::expected<void, AppleScriptError> CRVDocument::exportTo(const ScriptArguments& arguments)
 {
+    const auto work = prepareExport(arguments);
+    if (!work) return std::unexpected(work.error());
+    return (*work)();
+}
+
+std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExport(const ScriptArguments& arguments)
+{
     const auto file = fileUrlArgument(arguments, QStringLiteral("File"));
     if (!file) return scriptFailure(Error::invalid);
     const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
 
     // A recording has no still; the document would log that it was asked for one.
     if (realDocument_->contentData().contentType == ContentType::video) return scriptFailure(Error::unableToProcess);
-    const std::optional<QImage> image = realDocument_->snapshotImage();
-    if (!image || image->isNull()) return scriptFailure(Error::unableToProcess);
+    const SnapshotContent content = realDocument_->resolvedContent();
+    std::optional<StillContent> still;
+    if (const auto* text = std::get_if<QString>(&content)) still = *text;
+    if (const auto* picture = std::get_if<QImage>(&content)) still = *picture;
+    if (!still) return scriptFailure(Error::unableToProcess);
 
-    if (const auto written = writeImage(*image, jpeg, file->toLocalFile().toStdString()); !written) {
-        wren::AppLogger::error(written.error(), "handleExportScriptCommand(_:)", 136);
-        return scriptFailure(Error::unableToProcess);
-    }
-    return {};
+    return [settings = realDocument_->snapshotSettings(), still = std::move(*still), jpeg,
+            destination = file->toLocalFile().toStdString()]() -> std::expected<void, AppleScriptError> {
+        const std::optional<QImage> image = snapshotImage(settings, still);
+        if (!image || image->isNull()) return scriptFailure(Error::unableToProcess);
+        if (const auto written = writeImage(*image, jpeg, destination); !written) {
+            wren::AppLogger::error(written.error(), "handleExportScriptCommand(_:)", 136);
+            return scriptFailure(Error::unableToProcess);
+        }
+        return {};
+    };
 }
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <memory>
 
 namespace corvane {
@@ -48,6 +49,12 @@ public:
     // has no still: unableToProcess, as for a file that cannot be written (logged). The file is written beside its
     // destination and renamed over it only when whole, so a failure leaves what was there.
     std::expected<void, AppleScriptError> exportTo(const ScriptArguments& arguments);
+
+    // The export in two steps, so that the long one may leave the GUI thread: the arguments are
+    // checked and the document's look and content copied now; the work returned renders, encodes
+    // and writes them on any thread, touching no document.
+    using ExportWork = std::function<std::expected<void, AppleScriptError>()>;
+    std::expected<ExportWork, AppleScriptError> prepareExport(const ScriptArguments& arguments);
 
 private:
     std::shared_ptr<CorvaneDocument> realDocument_;

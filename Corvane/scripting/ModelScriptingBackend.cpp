@@ -1,0 +1,235 @@
+#include "Corvane/scripting/ModelScriptingBackend.h"
+
+#include "Corvane/scripting/CRVDocument.h"
+#include "Corvane/scripting/CRVListCommand.h"
+#include "Corvane/scripting/CRVSettings.h"
+#include "Corvane/scripting/CRVSnapCommand.h"
+#include "Corvane/scripting/ScriptManager.h"
+
+#include <QPointer>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace corvane {
+namespace {
+
+std::unexpected<AppleScriptError> modelObjectNotFound()
+{
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+}
+
+// Scripted objects' ids are UUID texts; the bus names them by QUuid.
+QUuid modelObjectId(const QString& id) { return QUuid::fromString(id); }
+
+template <typename Object>
+std::size_t modelIndexOf(const std::vector<std::shared_ptr<Object>>& objects, const QUuid& id)
+{
+    const auto found = std::ranges::find_if(objects, [&](const auto& object) { return modelObjectId(object->id) == id; });
+    return static_cast<std::size_t>(found - objects.begin());
+}
+
+// Runs later on the thread of `home`, from its event loop.
+void laterOnThreadOf(const QPointer<QObject>& home, std::function<void()> work)
+{
+    // A backend gone meanwhile has no one left to answer (its service withdrew first).
+    if (home) QMetaObject::invokeMethod(home.data(), std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace
+
+ModelScriptingBackend::ModelScriptingBackend(ScriptManager& store, ScriptingServices services, std::function<void()> quit)
+    : store_(store), services_(services), application_(std::move(services)), quit_(std::move(quit))
+{
+}
+
+QStringList ModelScriptingBackend::list(const QString& commandName)
+{
+    return CRVListCommand::perform(commandName).value_or(QStringList{});
+}
+
+void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done)
+{
+    // The grab stays here: the X11 grabs and the window list are the GUI thread's, and one grab
+    // of a screen or window takes a few milliseconds.
+    const auto made = CRVSnapCommand::perform(arguments, services_.snapSources, store_);
+    if (!made) return done(std::unexpected(made.error()));
+    done(modelObjectId((*made)->id));
+}
+
+QUuid ModelScriptingBackend::makeSnapshot()
+{
+    auto document = std::make_shared<CRVDocument>();
+    const QUuid id = modelObjectId(document->id);
+    (void)store_.insertDocument(std::move(document), store_.documents().size());
+    return id;
+}
+
+QUuid ModelScriptingBackend::makeSettings()
+{
+    auto settings = std::make_shared<CRVSettings>();
+    const QUuid id = modelObjectId(settings->id);
+    (void)store_.insertSettings(std::move(settings), store_.settings().size());
+    return id;
+}
+
+ScriptResult<void> ModelScriptingBackend::deleteSnapshot(const QUuid& snapshot)
+{
+    return store_.removeDocument(modelIndexOf(store_.documents(), snapshot), services_.documents());
+}
+
+ScriptResult<void> ModelScriptingBackend::deleteSettings(const QUuid& settings)
+{
+    return store_.removeSettings(modelIndexOf(store_.settings(), settings));
+}
+
+QList<QUuid> ModelScriptingBackend::orderedSnapshots() const
+{
+    QList<QUuid> ids;
+    for (const auto& document : store_.documents()) ids.append(modelObjectId(document->id));
+    return ids;
+}
+
+QList<QUuid> ModelScriptingBackend::orderedSettings() const
+{
+    QList<QUuid> ids;
+    for (const auto& settings : store_.settings()) ids.append(modelObjectId(settings->id));
+    return ids;
+}
+
+void ModelScriptingBackend::quit()
+{
+    application_.quit();
+    // After the reply has gone: the quit path ends the event loop that sends it.
+    if (quit_) laterOnThreadOf(home_.get(), quit_);
+}
+
+ScriptResult<void> ModelScriptingBackend::open() { return application_.open(); }
+
+ScriptResult<void> ModelScriptingBackend::print() { return application_.print(); }
+
+void ModelScriptingBackend::hideSidebar() { application_.hideSidebar(); }
+
+bool ModelScriptingBackend::hasSnapshot(const QUuid& snapshot) const { return this->snapshot(snapshot) != nullptr; }
+
+ScriptResult<QString> ModelScriptingBackend::snapshotName(const QUuid& snapshot) const
+{
+    const auto document = this->snapshot(snapshot);
+    if (!document) return modelObjectNotFound();
+    return document->name;
+}
+
+ScriptResult<void> ModelScriptingBackend::setSnapshotName(const QUuid& snapshot, const QString& name)
+{
+    const auto document = this->snapshot(snapshot);
+    if (!document) return modelObjectNotFound();
+    document->name = name;
+    return {};
+}
+
+ScriptResult<QUuid> ModelScriptingBackend::snapshotSettings(const QUuid& snapshot) const
+{
+    const auto document = this->snapshot(snapshot);
+    if (!document) return modelObjectNotFound();
+    return modelObjectId(document->settings()->id);
+}
+
+ScriptResult<void> ModelScriptingBackend::setSnapshotSettings(const QUuid& snapshot, const QUuid& settings)
+{
+    const auto document = this->snapshot(snapshot);
+    auto given = this->settings(settings);
+    if (!document || !given) return modelObjectNotFound();
+    document->setSettings(std::move(given));
+    return {};
+}
+
+void ModelScriptingBackend::saveSnapshot(const QUuid& snapshot, ScriptCompletion<void> done)
+{
+    const auto document = this->snapshot(snapshot);
+    if (!document) return done(modelObjectNotFound());
+    done(document->save(services_.documents()));
+}
+
+void ModelScriptingBackend::selectSnapshot(const QUuid& snapshot, ScriptCompletion<void> done)
+{
+    const auto document = this->snapshot(snapshot);
+    if (!document) return done(modelObjectNotFound());
+    done(document->select(services_.documents(), services_.mainWindow ? services_.mainWindow() : nullptr));
+}
+
+void ModelScriptingBackend::exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments,
+                                           ScriptCompletion<void> done)
+{
+    const auto document = this->snapshot(snapshot);
+    if (!document) return done(modelObjectNotFound());
+    auto work = document->prepareExport(arguments);
+    if (!work) return done(std::unexpected(work.error()));
+    // Rendering a large snapshot and encoding it take long; other callers are answered meanwhile.
+    QThreadPool::globalInstance()->start([work = std::move(*work), done = std::move(done), home = QPointer<QObject>(home_.get())] {
+        auto exported = work();
+        laterOnThreadOf(home, [done, exported = std::move(exported)] { done(exported); });
+    });
+}
+
+bool ModelScriptingBackend::hasSettings(const QUuid& settings) const { return this->settings(settings) != nullptr; }
+
+ScriptResult<QString> ModelScriptingBackend::settingsName(const QUuid& settings) const
+{
+    const auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    return object->name;
+}
+
+ScriptResult<void> ModelScriptingBackend::setSettingsName(const QUuid& settings, const QString& name)
+{
+    const auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    object->name = name;
+    return {};
+}
+
+ScriptResult<QString> ModelScriptingBackend::settingsStringValue(const QUuid& settings) const
+{
+    if (!this->settings(settings)) return modelObjectNotFound();
+    // The settings object cannot write its settings string yet: said, rather than an empty text.
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::notImplemented});
+}
+
+void ModelScriptingBackend::setSettingsStringValue(const QUuid& settings, const QString& value)
+{
+    // Applied as the update command's "Settings" is; a string that cannot be read changes nothing.
+    if (const auto object = this->settings(settings)) (void)object->update({{QStringLiteral("Settings"), value}});
+}
+
+void ModelScriptingBackend::updateSettings(const QUuid& settings, const ScriptArguments& arguments,
+                                           ScriptCompletion<void> done)
+{
+    const auto object = this->settings(settings);
+    if (!object) return done(modelObjectNotFound());
+    done(object->update(arguments));
+}
+
+ScriptResult<void> ModelScriptingBackend::saveSettings(const QUuid& settings, const ScriptArguments& arguments)
+{
+    const auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    return object->save(arguments, services_.userPresets());
+}
+
+std::shared_ptr<CRVDocument> ModelScriptingBackend::snapshot(const QUuid& id) const
+{
+    const auto& documents = store_.documents();
+    const std::size_t index = modelIndexOf(documents, id);
+    return index < documents.size() ? documents[index] : nullptr;
+}
+
+std::shared_ptr<CRVSettings> ModelScriptingBackend::settings(const QUuid& id) const
+{
+    const auto& listed = store_.settings();
+    if (const std::size_t index = modelIndexOf(listed, id); index < listed.size()) return listed[index];
+    for (const auto& document : store_.documents())
+        if (modelObjectId(document->settings()->id) == id) return document->settings();
+    return nullptr;
+}
+
+} // namespace corvane

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Corvane/scripting/ApplicationScripting.h"
+#include "Corvane/scripting/ScriptingBackend.h"
+#include "Corvane/scripting/ScriptingServices.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace corvane {
+
+class CRVDocument;
+class CRVSettings;
+class ScriptManager;
+
+// The scripting object model of the running application behind the bus: the scripting store's
+// snapshots and settings objects, named by their ids, and the application's commands over the
+// documents manager, the presets and the main window that the services reach.
+// Used on the thread that made it (the GUI thread). An export renders and writes on the global thread pool and answers back on
+// the GUI thread; the other long commands (a snap's grab, a save's package write, a select) are
+// short enough to stay on the GUI thread and answer at once.
+class ModelScriptingBackend final : public ScriptingBackend {
+public:
+    // `quit` is the application's own quit path (the one a quit from the menu takes); it is
+    // called after the quit command has answered.
+    ModelScriptingBackend(ScriptManager& store, ScriptingServices services, std::function<void()> quit);
+
+    QStringList list(const QString& commandName) override;
+    void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) override;
+    QUuid makeSnapshot() override;
+    QUuid makeSettings() override;
+    ScriptResult<void> deleteSnapshot(const QUuid& snapshot) override;
+    ScriptResult<void> deleteSettings(const QUuid& settings) override;
+    QList<QUuid> orderedSnapshots() const override;
+    QList<QUuid> orderedSettings() const override;
+    void quit() override;
+    ScriptResult<void> open() override;
+    ScriptResult<void> print() override;
+    void hideSidebar() override;
+
+    bool hasSnapshot(const QUuid& snapshot) const override;
+    ScriptResult<QString> snapshotName(const QUuid& snapshot) const override;
+    ScriptResult<void> setSnapshotName(const QUuid& snapshot, const QString& name) override;
+    ScriptResult<QUuid> snapshotSettings(const QUuid& snapshot) const override;
+    ScriptResult<void> setSnapshotSettings(const QUuid& snapshot, const QUuid& settings) override;
+    void saveSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) override;
+    void selectSnapshot(const QUuid& snapshot, ScriptCompletion<void> done) override;
+    void exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments, ScriptCompletion<void> done) override;
+
+    bool hasSettings(const QUuid& settings) const override;
+    ScriptResult<QString> settingsName(const QUuid& settings) const override;
+    ScriptResult<void> setSettingsName(const QUuid& settings, const QString& name) override;
+    ScriptResult<QString> settingsStringValue(const QUuid& settings) const override;
+    void setSettingsStringValue(const QUuid& settings, const QString& value) override;
+    void updateSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done) override;
+    ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) override;
+
+private:
+    // The store's snapshot of that id; none when the store has none.
+    std::shared_ptr<CRVDocument> snapshot(const QUuid& id) const;
+    // A settings object of the store's list, or the own settings of one of its snapshots.
+    std::shared_ptr<CRVSettings> settings(const QUuid& id) const;
+
+    ScriptManager& store_;
+    ScriptingServices services_;
+    ApplicationScripting application_;
+    std::function<void()> quit_;
+    // Lives on the thread that made the backend: where the answers of work done elsewhere go.
+    std::unique_ptr<QObject> home_ = std::make_unique<QObject>();
+};
+
+} // namespace corvane

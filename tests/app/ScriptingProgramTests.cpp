@@ -1,0 +1,337 @@
+// Scripting of the running program: the real Corvane under its own X server and session bus,
+// called as scripts call it, with the desktop's bus tools and with a QtDBus client for what no
+// command line can carry.
+
+#include "tests/app/ProgramTest.h"
+#include "tests/support/X11ClientWindows.h"
+
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+namespace corvane::testing {
+namespace {
+
+const QString scriptingRoot = QStringLiteral("/com/wrenfold/Corvane");
+const QString scriptingInterface = QStringLiteral("com.wrenfold.Corvane.Scripting");
+const QString scriptedSnapshotInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Snapshot");
+const QString scriptedSettingsInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Settings");
+
+struct ToolAnswer {
+    int exitCode = -1;
+    QString output; // standard output, then standard error
+};
+
+class ScriptingProgramTest : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        if (client) QDBusConnection::disconnectFromBus(clientName);
+        ProgramTest::TearDown();
+    }
+
+    // The program, once it answers scripts.
+    QProcess& launchScripted()
+    {
+        QProcess& process = start(program, {});
+        EXPECT_TRUE(waitForTitle(process, "Corvane")) << errors(process);
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(100))
+            if (gdbus(scriptingRoot, "List", {"themes list"}).exitCode == 0) break;
+        return process;
+    }
+
+    ToolAnswer tool(const QString& executable, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(executable, arguments);
+        if (!process.waitForFinished(60000)) process.kill();
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())};
+    }
+    // A method of the scripting interface that serves the path (the application's, a snapshot's or
+    // a settings object's), its arguments in gdbus's text.
+    ToolAnswer gdbus(const QString& path, const QString& method, const QStringList& arguments = {}) const
+    {
+        const QString interface = path == scriptingRoot                ? scriptingInterface
+                                  : path.contains("/Corvane/Snapshot/") ? scriptedSnapshotInterface
+                                                                        : scriptedSettingsInterface;
+        return tool("gdbus", QStringList{"call", "--session", "--dest", "com.wrenfold.Corvane", "--object-path", path,
+                                         "--method", interface + "." + method} +
+                                 arguments);
+    }
+    // The object path that a command answered, e.g. "(objectpath '/com/…/Snapshot/…',)".
+    static QString madePath(const ToolAnswer& answer)
+    {
+        const auto match = QRegularExpression("objectpath '([^']+)'").match(answer.output);
+        EXPECT_TRUE(match.hasMatch()) << answer.output.toStdString();
+        return match.captured(1);
+    }
+    QString snapText(const QString& text) const
+    {
+        return madePath(gdbus(scriptingRoot, "Snap", {"{'Text': <'" + text + "'>}"}));
+    }
+    ToolAnswer exportTo(const QString& snapshot, const QString& file, const QString& type = "png") const
+    {
+        return gdbus(snapshot, "Export", {"{'File': <'" + file + "'>, 'FileType': <'" + type + "'>}"});
+    }
+
+    QString documentsFolder() const { return home.filePath("data/com.wrenfold.Corvane/Corvane Documents"); }
+    QStringList packages() const
+    {
+        return QDir(documentsFolder()).entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs);
+    }
+    // Every file under the folder with a digest of its bytes: what a change of any of them shows.
+    static QMap<QString, QByteArray> filesUnder(const QString& folder)
+    {
+        QMap<QString, QByteArray> files;
+        for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(file.fileName(), QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5));
+        }
+        return files;
+    }
+
+    // A client of the program's bus, for arguments too large or of kinds that no tool gives.
+    QDBusConnection& busClient()
+    {
+        if (!client) client.emplace(QDBusConnection::connectToBus(busAddress, clientName));
+        return *client;
+    }
+    QDBusMessage callDirectly(const QString& path, const QString& interface, const QString& method,
+                              const QVariantList& arguments)
+    {
+        auto message = QDBusMessage::createMethodCall("com.wrenfold.Corvane", path, interface, method);
+        message.setArguments(arguments);
+        return busClient().call(message, QDBus::Block, 60000);
+    }
+
+    const QString clientName = QStringLiteral("scripting-program-test");
+    std::optional<QDBusConnection> client;
+};
+
+bool answersError(const ToolAnswer& answer, int number, const QString& text)
+{
+    return answer.exitCode != 0 &&
+           answer.output.contains(QStringLiteral("com.wrenfold.Corvane.ScriptError.E%1: %2").arg(number).arg(text));
+}
+
+// What the program makes for scripts: lists, snapshots of a text, of the screen and of a window,
+// saved, shown and exported; a look made, updated and stored as a preset.
+TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
+{
+    QProcess& process = launchScripted();
+    const ToolAnswer themes = gdbus(scriptingRoot, "List", {"themes list"});
+    EXPECT_EQ(themes.exitCode, 0) << themes.output.toStdString();
+    EXPECT_TRUE(themes.output.startsWith("(['")) << themes.output.toStdString();
+    EXPECT_TRUE(gdbus(scriptingRoot, "List", {"languages list"}).output.startsWith("(['"));
+
+    // A text, saved: its package appears among the user's documents.
+    const QStringList before = packages();
+    const QString text = snapText("int answer = 42;");
+    const ToolAnswer saved = gdbus(text, "Save");
+    EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
+    EXPECT_EQ(packages().size(), before.size() + 1);
+
+    // Exported as PNG and as JPEG, whatever the file is called.
+    const QString png = home.filePath("text.png");
+    const QString jpeg = home.filePath("text.png.jpg");
+    EXPECT_EQ(exportTo(text, png).exitCode, 0);
+    EXPECT_EQ(exportTo(text, jpeg, "jpeg").exitCode, 0);
+    EXPECT_EQ(QImageReader(png).format(), "png");
+    EXPECT_EQ(QImageReader(jpeg).format(), "jpeg");
+    EXPECT_FALSE(QImage(png).isNull());
+    EXPECT_FALSE(QImage(jpeg).isNull());
+
+    // The main screen.
+    const QString screen = madePath(gdbus(scriptingRoot, "Snap", {"{'ScreenName': <'mainscreen'>}"}));
+    const QString screenPng = home.filePath("screen.png");
+    EXPECT_EQ(exportTo(screen, screenPng).exitCode, 0);
+    const QImage screenImage(screenPng);
+    EXPECT_GE(screenImage.width(), 1280);
+    EXPECT_GE(screenImage.height(), 800);
+
+    // A window of one colour, by its title: the middle of the export is its colour.
+    X11ClientWindows clients(display.name().toStdString());
+    ASSERT_TRUE(clients.ready());
+    clients.make({.x = 600, .y = 300, .width = 320, .height = 200, .colour = 0x20c040, .netName = "Scripted Green",
+                  .wmClass = "Greens", .withWmState = true});
+    const QString window = madePath(gdbus(scriptingRoot, "Snap", {"{'WindowName': <'Scripted Green'>}"}));
+    const QString windowPng = home.filePath("window.png");
+    ASSERT_EQ(exportTo(window, windowPng).exitCode, 0);
+    const QImage windowImage(windowPng);
+    ASSERT_FALSE(windowImage.isNull());
+    EXPECT_EQ(windowImage.pixelColor(windowImage.rect().center()), QColor(0x20, 0xc0, 0x40));
+
+    // A snapshot's own look is reached through its settings property.
+    const ToolAnswer own = tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", text,
+                                           scriptedSnapshotInterface, "Settings"});
+    const auto ownPath = QRegularExpression("o \"([^\"]+)\"").match(own.output);
+    ASSERT_TRUE(ownPath.hasMatch()) << own.output.toStdString();
+    EXPECT_EQ(gdbus(ownPath.captured(1), "Update", {"{'LanguageName': <'swift'>}"}).exitCode, 0);
+
+    // A look of the script's own, given a theme, given to the text, and stored as a preset.
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    EXPECT_EQ(gdbus(look, "Update", {"{'ThemeName': <'dracula'>}"}).exitCode, 0);
+    const ToolAnswer given = tool("gdbus", {"call", "--session", "--dest", "com.wrenfold.Corvane", "--object-path",
+                                            text, "--method", "org.freedesktop.DBus.Properties.Set",
+                                            scriptedSnapshotInterface, "Settings", "<objectpath '" + look + "'>"});
+    EXPECT_EQ(given.exitCode, 0) << given.output.toStdString();
+    const QString presets = home.filePath("data/com.wrenfold.Corvane");
+    const auto presetFilesBefore = filesUnder(presets).keys();
+    const ToolAnswer stored = gdbus(look, "Save", {"{'Name': <'Scripted Dracula'>}"});
+    EXPECT_EQ(stored.exitCode, 0) << stored.output.toStdString();
+    bool presetWritten = false;
+    for (const QString& file : filesUnder(presets).keys())
+        presetWritten |= !presetFilesBefore.contains(file) && file.contains("Scripted Dracula");
+    EXPECT_TRUE(presetWritten);
+
+    // Selected: the editor shows it.
+    const QImage shownBefore = windows.screenshot();
+    const ToolAnswer selected = gdbus(text, "Select");
+    EXPECT_EQ(selected.exitCode, 0) << selected.output.toStdString();
+    bool shown = false;
+    for (const QDeadlineTimer deadline(20000); !shown && !deadline.hasExpired(); QThread::msleep(200))
+        shown = windows.screenshot() != shownBefore;
+    EXPECT_TRUE(shown);
+    keepScreenshot("scripting-selected");
+    EXPECT_EQ(gdbus(scriptingRoot, "HideSidebar").exitCode, 0);
+    EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
+}
+
+// Each error a command raises reaches the script with its number and text.
+TEST_F(ScriptingProgramTest, CommandsAnswerTheirErrors)
+{
+    QProcess& process = launchScripted();
+    const QString text = snapText("x");
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    struct Case {
+        const char* what;
+        QString path, method;
+        QStringList arguments;
+        int number;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"export without a file", text, "Export", {"{'FileType': <'png'>}"}, 1, "Invalid command"},
+        {"a preset without a name", look, "Save", {"{}"}, 1, "Invalid command"},
+        {"a background that is not local", look, "Update", {"{'BackgroundImageURL': <'https://example.com/a.png'>}"},
+         2, "Malformed settings string"},
+        {"a snapshot that is not there", scriptingRoot + "/Snapshot/" + QUuid::createUuid().toString(QUuid::Id128),
+         "Save", {}, 4, "Object not found"},
+        {"a screen that is not there", scriptingRoot, "Snap", {"{'ScreenName': <'No Such Screen'>, 'Text': <'x'>}"}, 4,
+         "Object not found"},
+        {"a window that is not there", scriptingRoot, "Snap", {"{'WindowName': <'No Such Window'>}"}, 4,
+         "Object not found"},
+        {"export into a missing folder", text, "Export", {"{'File': <'" + home.filePath("missing/x.png") + "'>}"}, 5,
+         "Unable to process"},
+        {"open", scriptingRoot, "Open", {}, 6, "Operation not permitted"},
+        {"print", scriptingRoot, "Print", {}, 6, "Operation not permitted"},
+    };
+    for (const Case& c : cases) {
+        const ToolAnswer answer = gdbus(c.path, c.method, c.arguments);
+        EXPECT_TRUE(answersError(answer, c.number, c.message)) << c.what << ": " << answer.output.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(home.filePath("missing/x.png")));
+    EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
+}
+
+// A malformed gradient in an update's settings string is error 3, once settings strings are read.
+TEST_F(ScriptingProgramTest, MalformedGradientInSettingsIsError3)
+{
+    launchScripted();
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    if (tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", look, scriptedSettingsInterface, "StringValue"})
+            .output.contains("Operation not implemented"))
+        GTEST_SKIP() << "the program does not read settings strings yet";
+    const ToolAnswer answer =
+        gdbus(look, "Update", {"{'Settings': <'backgroundGradientSettings=spiral,0,[]'>}"});
+    EXPECT_TRUE(answersError(answer, 3, "Malformed gradient in settings string")) << answer.output.toStdString();
+}
+
+// What a hostile script sends is answered with an error or ignored; the program keeps answering
+// and no document changes.
+TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
+{
+    QProcess& process = launchScripted();
+    const QString text = snapText("kept");
+    ASSERT_EQ(gdbus(text, "Save").exitCode, 0);
+    // The program writes each document's thumbnail a little after its save: awaited, so that
+    // only what the script does can change the folder from here on.
+    const auto thumbnailsWritten = [&] {
+        return std::ranges::all_of(packages(), [&](const QString& package) {
+            return QFile::exists(QDir(documentsFolder()).filePath(package + "/thumbnail.png"));
+        });
+    };
+    for (const QDeadlineTimer deadline(20000); !thumbnailsWritten() && !deadline.hasExpired();) QThread::msleep(100);
+    ASSERT_TRUE(thumbnailsWritten());
+    const auto documentsBefore = filesUnder(documentsFolder());
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+
+    const QString huge(10 * 1024 * 1024, QLatin1Char('a'));
+    const QString deep = QString(100000, QLatin1Char('[')) + QString(100000, QLatin1Char(']'));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<QVariantMap> updates{
+        {{"Settings", "drawBackground=" + huge}},
+        {{"Settings", "backgroundGradientSettings=axial," + deep}},
+        {{"Settings", "imageShadowSize=nan&textFontSize=1e999&imageRotation=-1e308&noSuchKey=1"}},
+        {{"Settings", QString::fromUtf8("=&&==\xe2\x80\xae;%00")}},
+        {{"ThemeName", nan}, {"GradientName", 1e308}, {"LanguageName", QVariantList{1, 2}}},
+        {{"ThemeName", huge}, {"GradientName", deep}},
+    };
+    for (const QVariantMap& update : updates) {
+        const QDBusMessage answer = callDirectly(look, scriptedSettingsInterface, "Update", {update});
+        EXPECT_NE(answer.type(), QDBusMessage::InvalidMessage) << answer.errorMessage().toStdString();
+        if (answer.type() == QDBusMessage::ErrorMessage) {
+            EXPECT_TRUE(answer.errorName().startsWith("com.wrenfold.Corvane.ScriptError.E"))
+                << answer.errorName().toStdString();
+        }
+    }
+    callDirectly(look, "org.freedesktop.DBus.Properties", "Set",
+                 {scriptedSettingsInterface, "StringValue", QVariant::fromValue(QDBusVariant(huge))});
+    callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"WindowId", "99999999999999999999"}}});
+    callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"ScreenName", huge}}});
+    callDirectly(text, scriptedSnapshotInterface, "Export", {QVariantMap{{"File", QString("/" + huge)}}});
+
+    const ToolAnswer listed = gdbus(scriptingRoot, "List", {"gradients list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(process);
+    EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
+    EXPECT_EQ(filesUnder(documentsFolder()), documentsBefore);
+}
+
+// Deleting a saved snapshot deletes its package, and it stays deleted after the program quits by
+// script and starts again.
+TEST_F(ScriptingProgramTest, DeletedSnapshotStaysDeletedAfterARestart)
+{
+    QProcess& first = launchScripted();
+    const QString kept = snapText("kept");
+    const QString dropped = snapText("dropped");
+    ASSERT_EQ(gdbus(kept, "Save").exitCode, 0);
+    const QStringList withKept = packages();
+    ASSERT_EQ(gdbus(dropped, "Save").exitCode, 0);
+    ASSERT_EQ(packages().size(), withKept.size() + 1);
+
+    const ToolAnswer deleted = gdbus(scriptingRoot, "Delete", {dropped});
+    EXPECT_EQ(deleted.exitCode, 0) << deleted.output.toStdString();
+    EXPECT_EQ(packages(), withKept);
+    EXPECT_TRUE(answersError(gdbus(dropped, "Save"), 4, "Object not found"));
+
+    EXPECT_EQ(gdbus(scriptingRoot, "Quit").exitCode, 0);
+    EXPECT_TRUE(finishes(first)) << errors(first);
+    EXPECT_EQ(first.exitCode(), 0) << errors(first);
+
+    launchScripted();
+    EXPECT_EQ(packages(), withKept);
+    EXPECT_TRUE(waitForTextDocument(*processes.back(), "kept"));
+}
+
+} // namespace
+} // namespace corvane::testing
