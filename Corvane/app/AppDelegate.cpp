@@ -8,6 +8,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/TemporaryImages.h"
+#include "Corvane/scripting/ScriptImageFiles.h"
 #include "Corvane/services/AppFolders.h"
 #include "Corvane/services/ClipboardReader.h"
 #include "Corvane/services/NotificationNames.h"
@@ -52,6 +53,7 @@ void AppDelegate::applicationDidFinishLaunching()
     installQuitHandler();
     // Pictures left by copies and drags of runs that have ended; a running instance keeps its own.
     removeTemporaryImages(standardTemporaryImagesFolder());
+    ScriptImageFiles::removeAtLaunch();
     // Desktop notifications need no authorisation; made now, the centre hears actions from the start.
     UserNotification::shared();
     CorvaneApp::sharedApplication()->setupUpdater();
@@ -127,6 +129,7 @@ void AppDelegate::applicationWillTerminate()
 {
     mainWindowController_.reset();
     CorvaneDocument::waitForSaves();
+    ScriptImageFiles::removeAtExit();
 }
 
 void AppDelegate::showMainWindowAction()

@@ -190,15 +190,15 @@ ScriptResult<void> ModelScriptingBackend::setSettingsName(const QUuid& settings,
 
 ScriptResult<QString> ModelScriptingBackend::settingsStringValue(const QUuid& settings) const
 {
-    if (!this->settings(settings)) return modelObjectNotFound();
-    // The settings object cannot write its settings string yet: said, rather than an empty text.
-    return std::unexpected(AppleScriptError{AppleScriptError::Error::notImplemented});
+    const auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    return object->stringValue();
 }
 
 void ModelScriptingBackend::setSettingsStringValue(const QUuid& settings, const QString& value)
 {
-    // Applied as the update command's "Settings" is; a string that cannot be read changes nothing.
-    if (const auto object = this->settings(settings)) (void)object->update({{QStringLiteral("Settings"), value}});
+    // Silent: a string that cannot be read changes nothing.
+    if (const auto object = this->settings(settings)) object->setStringValue(value);
 }
 
 void ModelScriptingBackend::updateSettings(const QUuid& settings, const ScriptArguments& arguments,

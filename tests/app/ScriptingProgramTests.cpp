@@ -244,17 +244,30 @@ TEST_F(ScriptingProgramTest, CommandsAnswerTheirErrors)
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
 }
 
-// A malformed gradient in an update's settings string is error 3, once settings strings are read.
-TEST_F(ScriptingProgramTest, MalformedGradientInSettingsIsError3)
+// A settings string set with busctl reads back with its change; a malformed gradient in an
+// update's settings string is error 3 and changes nothing, and a picture that is no local file is
+// error 2.
+TEST_F(ScriptingProgramTest, SettingsStringsReadBackAndBadOnesAreErrors)
 {
     launchScripted();
     const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
-    if (tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", look, scriptedSettingsInterface, "StringValue"})
-            .output.contains("Operation not implemented"))
-        GTEST_SKIP() << "the program does not read settings strings yet";
-    const ToolAnswer answer =
-        gdbus(look, "Update", {"{'Settings': <'backgroundGradientSettings=spiral,0,[]'>}"});
-    EXPECT_TRUE(answersError(answer, 3, "Malformed gradient in settings string")) << answer.output.toStdString();
+    const auto stringValue = [&] {
+        return tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", look, scriptedSettingsInterface, "StringValue"})
+            .output;
+    };
+    EXPECT_TRUE(stringValue().contains("drawLogo=false;")) << stringValue().toStdString();
+    EXPECT_EQ(tool("busctl", {"--user", "set-property", "com.wrenfold.Corvane", look, scriptedSettingsInterface,
+                              "StringValue", "s", "drawLogo=true;textFontSize=21.5"})
+                  .exitCode,
+              0);
+    const QString changed = stringValue();
+    EXPECT_TRUE(changed.contains("drawLogo=true;") && changed.contains("textFontSize=21.5;")) << changed.toStdString();
+
+    const ToolAnswer gradient = gdbus(look, "Update", {"{'Settings': <'backgroundGradientSettings=spiral,0,[]'>}"});
+    EXPECT_TRUE(answersError(gradient, 3, "Malformed gradient in settings string")) << gradient.output.toStdString();
+    const ToolAnswer remote = gdbus(look, "Update", {"{'Settings': <'logoImage.relative=http://example.com/logo.png'>}"});
+    EXPECT_TRUE(answersError(remote, 2, "Malformed settings string")) << remote.output.toStdString();
+    EXPECT_EQ(stringValue(), changed) << "nothing of either applied";
 }
 
 // What a hostile script sends is answered with an error or ignored; the program keeps answering

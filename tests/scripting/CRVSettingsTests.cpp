@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 namespace corvane {
@@ -213,7 +215,12 @@ TEST_F(CRVSettingsSaveTest, ARefusedNameIsReportedWithItsReasonAndShownToNobody)
     }
     EXPECT_TRUE(presetFiles().isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("../escape.snapshotsettings")));
-    EXPECT_EQ(log.errors().size(), 4u);
+    // Each refusal logged once by the save; other work of the process may log beside it.
+    const auto errors = log.errors();
+    EXPECT_EQ(std::ranges::count_if(errors, [](const std::string& entry) {
+                  return entry.find("saveUserSnapshotSettings(snapshotSettings:with:)") != std::string::npos;
+              }),
+              4);
     EXPECT_TRUE(presented.empty());
 }
 
