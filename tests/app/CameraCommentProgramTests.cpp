@@ -319,6 +319,7 @@ TEST_F(CameraCommentEffectsTest, EachEffectShowsAtItsTimeInTheExportedTrimmedMov
     QProcess* editing = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(editing));
     ASSERT_TRUE(control({"Play"})) << errors(*editing);
+    ASSERT_TRUE(pictureShown()) << errors(*editing);
     StoredWindows stored;
     ASSERT_NO_FATAL_FAILURE(giveEffects(*editing, plan, stored));
     ASSERT_NO_FATAL_FAILURE(trimStart(*editing, trimmed));

@@ -75,6 +75,7 @@ protected:
         QProcess& process = launch();
         EXPECT_TRUE(control({"Play"})) << errors(process);
         EXPECT_TRUE(rowsPlace()) << errors(process);
+        EXPECT_TRUE(pictureShown()) << errors(process);
         return process;
     }
 

@@ -106,20 +106,22 @@ protected:
         if (button && movie) user.movePointer(movie->center().x(), button->center().y());
     }
 
-    // The handles of a selected segment's rectangle and path, once at least `count` show on a
-    // screen that has held still: the preview may still be moving into its place.
+    // The handles of a selected segment's rectangle and path, once at least `count` show in the
+    // same places on two screens that have held still: under load the preview may still be taking
+    // its first frame or its place.
     std::vector<QPointF> shownHandles(std::size_t count)
     {
         using namespace std::chrono_literals;
-        std::vector<QPointF> handles;
-        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
+        std::vector<QPointF> last;
+        for (const QDeadlineTimer deadline(sanitizerScaled(20s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
             const auto place = placeOf({"Movie"});
             if (!place) continue;
-            handles = handleCentres(settledScreen().copy(*place));
+            std::vector<QPointF> handles = handleCentres(settledScreen().copy(*place));
             for (QPointF& point : handles) point += place->topLeft();
-            if (handles.size() >= count) break;
+            if (handles.size() >= count && handles == last) return handles;
+            last = std::move(handles);
         }
-        return handles;
+        return last;
     }
 
     // The screen once it has held still.
@@ -151,6 +153,24 @@ protected:
         }
         return std::nullopt;
     }
+
+    // Whether the player comes to show a picture: under load its first frame may come seconds
+    // after its window, and a screen compared before and after an action must already hold it.
+    bool pictureShown()
+    {
+        using namespace std::chrono_literals;
+        for (const QDeadlineTimer deadline(sanitizerScaled(30s).count()); !deadline.hasExpired(); QThread::msleep(200)) {
+            const auto place = placeOf({"Movie"});
+            if (!place) continue;
+            const QImage movie = windows.screenshot().copy(*place);
+            const QRect middle(movie.width() / 4, movie.height() / 4, movie.width() / 2, movie.height() / 2);
+            for (int y = middle.top(); y <= middle.bottom(); y += 8)
+                for (int x = middle.left(); x <= middle.right(); x += 8)
+                    if (qGray(movie.pixel(x, y)) > 0x40) return true;
+        }
+        return false;
+    }
+
     // The popover that the gear of a segment opens: where it shows.
     std::optional<QRect> gearOpensPopover(const QString& segment)
     {
