@@ -5,11 +5,40 @@
 #include "platform/graphics/PngEncoder.h"
 
 #include <QCryptographicHash>
+#include <filesystem>
+#include <mutex>
+#include <unordered_map>
 
 namespace corvane {
 namespace {
 
 constexpr int saveImageLogLine = 467;
+
+// The file each picture of this run was written to, by the picture's cache key: a string value
+// read again finds its pictures' files without encoding them again.
+struct WrittenPicture {
+    std::filesystem::path file;
+    std::uintmax_t size = 0;
+
+    // Still there as written: a regular file, not a link, of its size.
+    bool isThere() const
+    {
+        std::error_code error;
+        return std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::regular &&
+               std::filesystem::file_size(file, error) == size && !error;
+    }
+};
+
+struct WrittenPictures {
+    std::mutex lock;
+    std::unordered_map<qint64, WrittenPicture> files;
+};
+
+WrittenPictures& writtenPictures()
+{
+    static WrittenPictures written;
+    return written;
+}
 
 } // namespace
 
@@ -23,6 +52,13 @@ std::filesystem::path ScriptImageFiles::folder()
 std::optional<QUrl> ScriptImageFiles::saveImageToTempFile(const QImage& image)
 {
     if (image.isNull()) return std::nullopt;
+    WrittenPictures& written = writtenPictures();
+    {
+        const std::lock_guard guard(written.lock);
+        if (const auto found = written.files.find(image.cacheKey());
+            found != written.files.end() && found->second.isThere())
+            return QUrl::fromLocalFile(QString::fromStdString(found->second.file.string()));
+    }
     // PNG, which the program's own readers take back without loss.
     const auto png = encodePng(image);
     if (!png || png->isEmpty()) return std::nullopt;
@@ -34,6 +70,8 @@ std::optional<QUrl> ScriptImageFiles::saveImageToTempFile(const QImage& image)
         wren::AppLogger::error(file.error(), "saveImageToTempFile()", saveImageLogLine);
         return std::nullopt;
     }
+    const std::lock_guard guard(written.lock);
+    written.files.insert_or_assign(image.cacheKey(), WrittenPicture{*file, std::uintmax_t(png->size())});
     return QUrl::fromLocalFile(QString::fromStdString(file->string()));
 }
 

@@ -108,12 +108,9 @@ CameraCommentProgramTest::recordWithCameraComment(const QProcess& process, std::
         ADD_FAILURE() << "ffplay shows the pattern";
         return std::nullopt;
     }
-    const auto record = control({"Record", "push button"});
-    if (!record) return std::nullopt;
     if (pointer) user.movePointer(pointer->x(), pointer->y());
-    const auto actions = tree->actionNames(*record);
-    if (!actions || !actions->contains("Press") || tree->doAction(*record, int(actions->indexOf("Press"))) != true) {
-        ADD_FAILURE() << "Record pressed" << errors(process);
+    if (const auto pressed = act({"Record", "push button"}, "Press"); !pressed) {
+        ADD_FAILURE() << "Record pressed: " << pressed.message() << errors(process);
         return std::nullopt;
     }
     QElapsedTimer take;

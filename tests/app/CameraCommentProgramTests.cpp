@@ -228,18 +228,6 @@ protected:
         EXPECT_LT(stored.followZoom, 4.0);
     }
 
-    // Runs an action of a control, where the pointer may not reach it.
-    ::testing::AssertionResult act(const testing::AccessibleQuery& query, const QString& actionName)
-    {
-        const auto node = control(query);
-        if (!node) return ::testing::AssertionFailure() << "no " << query.name.toStdString();
-        const auto actions = tree->actionNames(*node);
-        if (!actions || !actions->contains(actionName))
-            return ::testing::AssertionFailure() << "its actions: " << actions.value_or(QStringList()).join(", ").toStdString();
-        if (tree->doAction(*node, int(actions->indexOf(actionName))) != true) return ::testing::AssertionFailure() << "refused";
-        return ::testing::AssertionSuccess();
-    }
-
     void typeSubtitle(const QProcess& process)
     {
         ASSERT_TRUE(gearOpensPopover("<Text>")) << errors(process);

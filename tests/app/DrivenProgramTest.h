@@ -87,6 +87,18 @@ protected:
         if (!extents || extents->isEmpty()) return std::nullopt;
         return *extents;
     }
+    // Runs an action of a control, where the pointer may not reach it.
+    ::testing::AssertionResult act(const AccessibleQuery& query, const QString& actionName)
+    {
+        const auto node = control(query);
+        if (!node) return ::testing::AssertionFailure() << "no " << query.name.toStdString();
+        const auto actions = tree->actionNames(*node);
+        if (!actions || !actions->contains(actionName))
+            return ::testing::AssertionFailure() << "its actions: " << actions.value_or(QStringList()).join(", ").toStdString();
+        if (tree->doAction(*node, int(actions->indexOf(actionName))) != true) return ::testing::AssertionFailure() << "refused";
+        return ::testing::AssertionSuccess();
+    }
+
     bool clickOn(const AccessibleQuery& query)
     {
         const auto place = placeOf(query);
