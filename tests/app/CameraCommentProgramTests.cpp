@@ -177,52 +177,57 @@ protected:
             const auto row = rowPlace(addition.row);
             ASSERT_TRUE(row) << errors(process);
             ASSERT_TRUE(chooseFromRowMenu(*row, addition.span.middle(), addition.item)) << errors(process);
-            const QString description = QStringLiteral("From %1 s for %2 s")
-                                            .arg(addition.span.start, 0, 'f', 2)
-                                            .arg(addition.span.duration, 0, 'f', 2);
-            ASSERT_TRUE(segmentPlace(addition.row, addition.name, description))
+            ASSERT_TRUE(segmentPlaceNear(addition.row, addition.name, addition.span.start, addition.span.duration))
                 << segmentDescription(addition.row, addition.name).value_or("no segment").toStdString() << errors(process);
         }
         ASSERT_NO_FATAL_FAILURE(typeSubtitle(process));
         ASSERT_NO_FATAL_FAILURE(zoomFollowingTheMouse(process));
         ASSERT_NO_FATAL_FAILURE(dragMoveRectangle(process));
 
+        // The recording's length is not a whole number of the rows' points, so their scale is not
+        // quite 80 points a second: a time clicked on them is stored a few thousandths away.
+        constexpr int decimals = 1;
         const std::vector<std::string> movieEffects{
-            testing::segmentText("zoom", at(plan.zoom.start), at(plan.zoom.duration)),
-            testing::segmentText("focus", at(plan.focus.start), at(plan.focus.duration)),
-            testing::segmentText("followmouse", at(plan.followMouse.start), at(plan.followMouse.duration)),
-            testing::segmentText("move", at(plan.move.start), at(plan.move.duration))};
-        EXPECT_EQ(savedMovieEffects(movieEffects), movieEffects) << "in the order they were added";
+            testing::segmentText("zoom", at(plan.zoom.start), at(plan.zoom.duration), decimals),
+            testing::segmentText("focus", at(plan.focus.start), at(plan.focus.duration), decimals),
+            testing::segmentText("followmouse", at(plan.followMouse.start), at(plan.followMouse.duration), decimals),
+            testing::segmentText("move", at(plan.move.start), at(plan.move.duration), decimals)};
+        EXPECT_EQ(savedMovieEffects(movieEffects, decimals), movieEffects) << "in the order they were added";
         const std::vector<std::string> cameraEffects{
-            testing::segmentText("hide", at(plan.zoom.start), at(plan.zoom.duration)),
-            testing::segmentText("appear", at(plan.appear.start), at(plan.appear.duration))};
-        EXPECT_EQ(savedCameraEffects(cameraEffects), cameraEffects);
+            testing::segmentText("hide", at(plan.zoom.start), at(plan.zoom.duration), decimals),
+            testing::segmentText("appear", at(plan.appear.start), at(plan.appear.duration), decimals)};
+        EXPECT_EQ(savedCameraEffects(cameraEffects, decimals), cameraEffects);
         const std::vector<std::string> subtitles{
-            testing::segmentText(subtitleText, at(plan.subtitle.start), at(plan.subtitle.duration))};
+            testing::segmentText(subtitleText, at(plan.subtitle.start), at(plan.subtitle.duration), decimals)};
         EXPECT_EQ(savedUntil<std::vector<std::string>>(
                       [](SettingsObject& look) {
                           std::vector<std::string> texts;
                           if (look.hasSubstitles() && look.subtitles())
                               for (const Subtitle& subtitle : look.subtitles()->subtitles.subtitles)
-                                  texts.push_back(testing::segmentText(subtitle.text, subtitle.startTime, subtitle.duration));
+                                  texts.push_back(testing::segmentText(subtitle.text, subtitle.startTime, subtitle.duration, decimals));
                           return texts;
                       },
                       subtitles),
                   subtitles);
 
-        const auto readBack = savedWhen<std::optional<StoredWindows>>(
-            storedWindows, [](const std::optional<StoredWindows>& read) { return read && read->followZoom > 1; });
-        ASSERT_TRUE(readBack && *readBack) << "every effect's window stored";
-        stored = **readBack;
         const auto near = [](const QRectF& a, const QRectF& b) {
             return std::abs(a.x() - b.x()) < 0.01 && std::abs(a.y() - b.y()) < 0.01 &&
                    std::abs(a.width() - b.width()) < 0.01 && std::abs(a.height() - b.height()) < 0.01;
         };
         // A new zoom and focus take the middle half; the move's window goes halfway from where
-        // its rectangle was dragged (a sixth right and a sixth down) back to the middle.
-        EXPECT_TRUE(near(stored.zoom, {0.25, 0.25, 0.5, 0.5}));
-        EXPECT_TRUE(near(stored.focus, {0.25, 0.25, 0.5, 0.5}));
-        EXPECT_TRUE(near(stored.move, {0.25 + 1 / 12.0, 0.25 + 1 / 12.0, 0.5, 0.5}))
+        // its rectangle was dragged (a sixth right and a sixth down) back to the middle. The
+        // drag's last write may reach the package after the earlier edits: wait for it.
+        const QRectF middle(0.25, 0.25, 0.5, 0.5);
+        const QRectF moved(0.25 + 1 / 12.0, 0.25 + 1 / 12.0, 0.5, 0.5);
+        const auto readBack = savedWhen<std::optional<StoredWindows>>(
+            storedWindows, [&](const std::optional<StoredWindows>& read) {
+                return read && read->followZoom > 1 && near(read->move, moved);
+            });
+        ASSERT_TRUE(readBack && *readBack) << "every effect's window stored";
+        stored = **readBack;
+        EXPECT_TRUE(near(stored.zoom, middle));
+        EXPECT_TRUE(near(stored.focus, middle));
+        EXPECT_TRUE(near(stored.move, moved))
             << stored.move.x() << ", " << stored.move.y() << " " << stored.move.width() << "x" << stored.move.height();
         EXPECT_GT(stored.followZoom, 1.5);
         EXPECT_LT(stored.followZoom, 4.0);
@@ -268,6 +273,8 @@ protected:
             return QPointF(video.left() + x * video.width(), video.bottom() - y * video.height()).toPoint();
         };
         drag(place(0.65, 0.35), place(0.65 + 1 / 6.0, 0.35 - 1 / 6.0));
+        restPointer();
+        keepScreenshot("camera-comment-move-dragged");
     }
 
     // The begin marker dragged `seconds` on with the scissors, as a user trims.

@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -25,19 +26,19 @@
 
 namespace corvane::testing {
 
-// A stored segment as "<name> <start>+<duration>", in seconds.
-inline std::string segmentText(const QString& name, RationalTime start, RationalTime duration)
+// A stored segment as "<name> <start>+<duration>", in seconds to `decimals` places.
+inline std::string segmentText(const QString& name, RationalTime start, RationalTime duration, int decimals = 2)
 {
     return QStringLiteral("%1 %2+%3")
-        .arg(name, QString::number(start.seconds(), 'f', 2), QString::number(duration.seconds(), 'f', 2))
+        .arg(name, QString::number(start.seconds(), 'f', decimals), QString::number(duration.seconds(), 'f', decimals))
         .toStdString();
 }
 
-inline std::vector<std::string> effectTexts(const EffectSettingsList& effects)
+inline std::vector<std::string> effectTexts(const EffectSettingsList& effects, int decimals = 2)
 {
     std::vector<std::string> texts;
     for (const auto& effect : effects)
-        if (effect) texts.push_back(segmentText(effect->effectName, effect->startTime, effect->duration));
+        if (effect) texts.push_back(segmentText(effect->effectName, effect->startTime, effect->duration, decimals));
     return texts;
 }
 
@@ -80,11 +81,27 @@ protected:
     // The segment of this name on the row, once its description is `description` when given.
     std::optional<QRect> segmentPlace(const QString& row, const QString& name, const QString& description = {})
     {
+        return segmentPlaceWhen(row, name, [&](const QString& shown) { return description.isEmpty() || shown == description; });
+    }
+    // The segment of this name on the row, once its description gives this start and duration to
+    // within a hundredth of a second each: where the row's scale is not a whole number of points
+    // per second, a time clicked on it comes out a few thousandths away.
+    std::optional<QRect> segmentPlaceNear(const QString& row, const QString& name, double start, double duration)
+    {
+        const QRegularExpression times(QStringLiteral("^From (\\S+) s for (\\S+) s$"));
+        return segmentPlaceWhen(row, name, [&](const QString& shown) {
+            const auto match = times.match(shown);
+            return match.hasMatch() && std::abs(match.captured(1).toDouble() - start) <= 0.0101 &&
+                   std::abs(match.captured(2).toDouble() - duration) <= 0.0101;
+        });
+    }
+    std::optional<QRect> segmentPlaceWhen(const QString& row, const QString& name,
+                                          const std::function<bool(const QString&)>& describedAsWanted)
+    {
         using namespace std::chrono_literals;
         for (const QDeadlineTimer deadline(sanitizerScaled(15s).count()); !deadline.hasExpired(); QThread::msleep(100)) {
             const auto node = tree->find(*application, {name, "", row + " track"});
-            if (!node) continue;
-            if (!description.isEmpty() && tree->description(*node) != description) continue;
+            if (!node || !describedAsWanted(tree->description(*node).value_or(QString()))) continue;
             if (const auto extents = tree->extents(*node); extents && !extents->isEmpty()) return *extents;
         }
         return std::nullopt;
@@ -209,17 +226,18 @@ protected:
         return savedWhen<Value>(read, [&](const Value& value) { return value == expected; });
     }
     // The movie's effects, or the camera's, in the package once they are `expected`, else the last
-    // ones read.
-    std::vector<std::string> savedMovieEffects(const std::vector<std::string>& expected)
+    // ones read; times to `decimals` places.
+    std::vector<std::string> savedMovieEffects(const std::vector<std::string>& expected, int decimals = 2)
     {
         return savedUntil<std::vector<std::string>>(
-                   [](SettingsObject& look) { return effectTexts(look.movieEffects()); }, expected)
+                   [decimals](SettingsObject& look) { return effectTexts(look.movieEffects(), decimals); }, expected)
             .value_or(std::vector<std::string>{"(no package)"});
     }
-    std::vector<std::string> savedCameraEffects(const std::vector<std::string>& expected)
+    std::vector<std::string> savedCameraEffects(const std::vector<std::string>& expected, int decimals = 2)
     {
         return savedUntil<std::vector<std::string>>(
-                   [](SettingsObject& look) { return effectTexts(look.videoCommentEffetcs()); }, expected)
+                   [decimals](SettingsObject& look) { return effectTexts(look.videoCommentEffetcs(), decimals); },
+                   expected)
             .value_or(std::vector<std::string>{"(no package)"});
     }
 };
