@@ -78,6 +78,22 @@ protected:
     {
         return madePath(gdbus(scriptingRoot, "Snap", {"{'Text': <'" + text + "'>}"}));
     }
+    // The path of a snapshot's own look, its Settings property.
+    QString settingsOf(const QString& snapshot) const
+    {
+        const ToolAnswer own = tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", snapshot,
+                                               scriptedSnapshotInterface, "Settings"});
+        const auto path = QRegularExpression("o \"([^\"]+)\"").match(own.output);
+        EXPECT_TRUE(path.hasMatch()) << own.output.toStdString();
+        return path.captured(1);
+    }
+    // Gives the snapshot the look at `settings`, through its Settings property.
+    ToolAnswer giveSettings(const QString& snapshot, const QString& settings) const
+    {
+        return tool("gdbus", {"call", "--session", "--dest", "com.wrenfold.Corvane", "--object-path", snapshot,
+                              "--method", "org.freedesktop.DBus.Properties.Set", scriptedSnapshotInterface, "Settings",
+                              "<objectpath '" + settings + "'>"});
+    }
     ToolAnswer exportTo(const QString& snapshot, const QString& file, const QString& type = "png") const
     {
         return gdbus(snapshot, "Export", {"{'File': <'" + file + "'>, 'FileType': <'" + type + "'>}"});
@@ -153,11 +169,15 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
 
     // The main screen.
     const QString screen = madePath(gdbus(scriptingRoot, "Snap", {"{'ScreenName': <'mainscreen'>}"}));
+    // Given a look without background, padding or shadow, its export is the screen's size.
+    const QString bare = settingsOf(screen);
+    EXPECT_EQ(gdbus(bare, "Update", {"{'Settings': <'drawBackground=false;imageContentPadding=0;imageDrawShadow=false'>}"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(giveSettings(screen, bare).exitCode, 0);
     const QString screenPng = home.filePath("screen.png");
     EXPECT_EQ(exportTo(screen, screenPng).exitCode, 0);
-    const QImage screenImage(screenPng);
-    EXPECT_GE(screenImage.width(), 1280);
-    EXPECT_GE(screenImage.height(), 800);
+    EXPECT_EQ(QImage(screenPng).size(), QSize(1280, 800)) << "the size of the private X server's screen";
 
     // A window of one colour, by its title: the middle of the export is its colour.
     X11ClientWindows clients(display.name().toStdString());
@@ -172,18 +192,12 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
     EXPECT_EQ(windowImage.pixelColor(windowImage.rect().center()), QColor(0x20, 0xc0, 0x40));
 
     // A snapshot's own look is reached through its settings property.
-    const ToolAnswer own = tool("busctl", {"--user", "get-property", "com.wrenfold.Corvane", text,
-                                           scriptedSnapshotInterface, "Settings"});
-    const auto ownPath = QRegularExpression("o \"([^\"]+)\"").match(own.output);
-    ASSERT_TRUE(ownPath.hasMatch()) << own.output.toStdString();
-    EXPECT_EQ(gdbus(ownPath.captured(1), "Update", {"{'LanguageName': <'swift'>}"}).exitCode, 0);
+    EXPECT_EQ(gdbus(settingsOf(text), "Update", {"{'LanguageName': <'swift'>}"}).exitCode, 0);
 
     // A look of the script's own, given a theme, given to the text, and stored as a preset.
     const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
     EXPECT_EQ(gdbus(look, "Update", {"{'ThemeName': <'dracula'>}"}).exitCode, 0);
-    const ToolAnswer given = tool("gdbus", {"call", "--session", "--dest", "com.wrenfold.Corvane", "--object-path",
-                                            text, "--method", "org.freedesktop.DBus.Properties.Set",
-                                            scriptedSnapshotInterface, "Settings", "<objectpath '" + look + "'>"});
+    const ToolAnswer given = giveSettings(text, look);
     EXPECT_EQ(given.exitCode, 0) << given.output.toStdString();
     const QString presets = home.filePath("data/com.wrenfold.Corvane");
     const auto presetFilesBefore = filesUnder(presets).keys();
