@@ -1,12 +1,13 @@
 // Feeds arbitrary text to the settings string's decoder, as scripts hand it over: into a record
 // of every scalar kind with a nested record, a list, an optional field, a colour and a gradient
-// text, and into a list of records. A record read from any text writes a text that reads back to a record writing the
-// same text again.
+// text, and into a list of records. A record read from any text writes a text that reads back to a
+// record writing the same text again.
 #include "Corvane/scripting/CRVColor.h"
 #include "Corvane/scripting/CRVGradientSettings.h"
 #include "Corvane/scripting/StringDecoder.h"
 #include "Corvane/scripting/StringEncoder.h"
 #include "commons/logging/AppLogger.h"
+#include "tests/scripting/StringFieldReader.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,41 +17,15 @@ namespace {
 using corvane::StringDecoderImpl;
 using corvane::StringEncoderImpl;
 
-// Any failed read: of a number, or of a malformed gradient.
-struct ReadFailed {};
-
-// Reads fields in turn until one fails.
-class Fields {
-public:
-    explicit Fields(const StringDecoderImpl& decoder) : fields_(decoder.container()) {}
-
-    template <class T>
-    void read(const char* key, T& field)
+// Any failed read: of a number, or of a malformed colour or gradient.
+struct ReadFailed {
+    ReadFailed() = default;
+    template <class Error>
+    explicit ReadFailed(const Error&)
     {
-        if (failed_) return;
-        auto value = fields_.decode<T>(key);
-        if (value) field = std::move(*value);
-        else failed_ = true;
     }
-    template <class T>
-    void readIfPresent(const char* key, std::optional<T>& field)
-    {
-        if (failed_) return;
-        auto value = fields_.decodeIfPresent<T>(key);
-        if (value) field = std::move(*value);
-        else failed_ = true;
-    }
-    template <class T>
-    std::expected<T, ReadFailed> result(T value) const
-    {
-        if (failed_) return std::unexpected(ReadFailed{});
-        return value;
-    }
-
-private:
-    corvane::StringKeyedDecodingContainer fields_;
-    bool failed_ = false;
 };
+using Fields = corvane::testing::StringFieldReader<ReadFailed>;
 
 struct Corner {
     std::int32_t x = 0;
@@ -66,8 +41,8 @@ struct Corner {
     {
         Fields fields(decoder);
         Corner corner;
-        fields.read("x", corner.x);
-        fields.read("label", corner.label);
+        corner.x = fields.field<std::int32_t>("x");
+        corner.label = fields.field<QString>("label");
         return fields.result(corner);
     }
 };
@@ -120,25 +95,25 @@ struct Everything {
     {
         Fields fields(decoder);
         Everything value;
-        fields.read("flag", value.flag);
-        fields.read("text", value.text);
-        fields.read("i8", value.i8);
-        fields.read("i16", value.i16);
-        fields.read("i32", value.i32);
-        fields.read("i64", value.i64);
-        fields.read("word", value.word);
-        fields.read("u8", value.u8);
-        fields.read("u16", value.u16);
-        fields.read("u32", value.u32);
-        fields.read("u64", value.u64);
-        fields.read("uword", value.uword);
-        fields.read("f", value.f);
-        fields.read("d", value.d);
-        fields.read("corner", value.corner);
-        fields.read("sizes", value.sizes);
-        fields.readIfPresent("caption", value.caption);
-        fields.readIfPresent("color", value.color);
-        fields.readIfPresent("gradient", value.gradient);
+        value.flag = fields.field<bool>("flag");
+        value.text = fields.field<QString>("text");
+        value.i8 = fields.field<std::int8_t>("i8");
+        value.i16 = fields.field<std::int16_t>("i16");
+        value.i32 = fields.field<std::int32_t>("i32");
+        value.i64 = fields.field<std::int64_t>("i64");
+        value.word = fields.field<long>("word");
+        value.u8 = fields.field<std::uint8_t>("u8");
+        value.u16 = fields.field<std::uint16_t>("u16");
+        value.u32 = fields.field<std::uint32_t>("u32");
+        value.u64 = fields.field<std::uint64_t>("u64");
+        value.uword = fields.field<unsigned long>("uword");
+        value.f = fields.field<float>("f");
+        value.d = fields.field<double>("d");
+        value.corner = fields.field<Corner>("corner");
+        value.sizes = fields.field<std::vector<std::uint16_t>>("sizes");
+        value.caption = fields.optionalField<QString>("caption");
+        value.color = fields.optionalField<corvane::CRVColor>("color");
+        value.gradient = fields.optionalField<corvane::CRVGradientSettings>("gradient");
         return fields.result(value);
     }
 };

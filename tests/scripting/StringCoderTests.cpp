@@ -1,5 +1,6 @@
 #include "Corvane/scripting/StringDecoder.h"
 #include "Corvane/scripting/StringEncoder.h"
+#include "tests/scripting/StringFieldReader.h"
 #include "tests/support/CapturedLog.h"
 
 #include <gtest/gtest.h>
@@ -24,39 +25,7 @@ std::optional<Keys> failedAt(const std::expected<T, DecodingError>& read)
     return read.error().codingPath;
 }
 
-// Reads a record's fields in turn and keeps the first failure; later reads give defaults.
-class FieldReader {
-public:
-    explicit FieldReader(const StringDecoderImpl& decoder) : fields_(decoder.container()) {}
-
-    template <class T>
-    T field(const QString& name)
-    {
-        if (failure) return T{};
-        auto value = fields_.decode<T>(name);
-        if (!value) failure = value.error();
-        return value ? std::move(*value) : T{};
-    }
-    template <class T>
-    std::optional<T> optionalField(const QString& name)
-    {
-        if (failure) return std::nullopt;
-        auto value = fields_.decodeIfPresent<T>(name);
-        if (!value) failure = value.error();
-        return value ? std::move(*value) : std::nullopt;
-    }
-    template <class T>
-    std::expected<T, DecodingError> result(T value) const
-    {
-        if (failure) return std::unexpected(*failure);
-        return value;
-    }
-
-    std::optional<DecodingError> failure;
-
-private:
-    StringKeyedDecodingContainer fields_;
-};
+using FieldReader = testing::StringFieldReader<>;
 
 struct Corner {
     int x = 0;
