@@ -1,109 +1,71 @@
 // Round trips of script commands over a private session bus, from a QtDBus client to the
-// scripting service with the fake store behind it (the transport alone: the real object model's
-// own work is not in these figures). The service answers on a thread of its own, as the
-// application's GUI thread would; the client blocks on each call. 1000 calls each:
-// - List "themes list" on the application object;
-// - the StringValue property of a scripted settings object (Properties.Get);
-// - Update on it with a theme and a settings string;
-// - Snap with a text, which makes a new scripted snapshot each time.
+// scripting service, which answers on a thread of its own, as the application's GUI thread would;
+// the client blocks on each call. Two families, the same four commands in each, 1000 calls each:
+// - *_FakeModel: the service over the fake store of the tests, which only keeps what it is given:
+//   the transport and the service's own work alone;
+// - *_RealModel: the service over the application's object model (ModelScriptingBackend and the
+//   scripting store), as a script of the running program meets it: the figure to hold against
+//   the targets.
+// The commands:
+// - listThemes: List "themes list" on the application object;
+// - getStringValue: the StringValue property of a scripted settings object (Properties.Get);
+// - updateSettings: Update on it with a theme and a settings string;
+// - snapText: Snap with a text, which makes a new scripted snapshot each time. Each one is deleted
+//   (over the bus) after its call, outside the measured time, so that the store stays as small as
+//   a script's that cleans up after itself.
 // Each reports the median and the 99th percentile of one call (targets: median under 2 ms, p99
 // under 10 ms). Run pinned, with --benchmark_repetitions=3.
-#include "Corvane/scripting/ScriptingBusNames.h"
-#include "Corvane/scripting/ScriptingBusService.h"
 #include "bench/BenchStatistics.h"
+#include "bench/ScriptingBusFixture.h"
 #include "tests/scripting/FakeScriptingBackend.h"
-#include "tests/support/PrivateSessionBus.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
+#include <QApplication>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QThread>
 
 #include <chrono>
-#include <memory>
-#include <optional>
+#include <functional>
 #include <vector>
 
 namespace {
 
 using namespace corvane;
 
-constexpr const char* benchBusName = "com.wrenfold.Corvane";
 constexpr int callsPerRun = 1000;
 
-// The service on its own thread and bus, for all benchmarks.
-class ServiceOnItsThread {
-public:
-    ServiceOnItsThread()
-    {
-        if (!bus_.ready()) return;
-        thread_.start();
-        context_.moveToThread(&thread_);
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                QDBusConnection connection = bus_.connect();
-                root_ = std::make_unique<QObject>();
-                service_ = std::make_unique<ScriptingBusService>(backend_, connection);
-                const bool served =
-                    connection.registerObject(scriptingBus::rootPath, root_.get(), QDBusConnection::ExportAdaptors) &&
-                    service_->publish(*root_).has_value() &&
-                    connection.interface()->registerService(benchBusName).value() ==
-                        QDBusConnectionInterface::ServiceRegistered;
-                if (served) settings_ = backend_.makeSettings();
-            },
-            Qt::BlockingQueuedConnection);
-        client_ = bus_.connect();
-    }
-    ~ServiceOnItsThread()
-    {
-        const auto stop = [this] {
-            service_.reset();
-            root_.reset();
-        };
-        QMetaObject::invokeMethod(&context_, stop, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-
-    bool ready() const { return !settings_.isNull(); }
-    QString settingsPath() const { return scriptObjectPath(ScriptObjectKind::settings, settings_); }
-
-    // One blocking round trip; whether it was answered without an error.
-    bool call(const QString& path, const QString& interface, const QString& member, const QVariantList& arguments)
-    {
-        auto message = QDBusMessage::createMethodCall(benchBusName, path, interface, member);
-        message.setArguments(arguments);
-        return client_->call(message, QDBus::Block).type() == QDBusMessage::ReplyMessage;
-    }
-
-private:
-    testing::PrivateSessionBus bus_;
-    QThread thread_;
-    QObject context_;
-    testing::FakeScriptingBackend backend_;
-    std::unique_ptr<QObject> root_;
-    std::unique_ptr<ScriptingBusService> service_;
-    QUuid settings_;
-    std::optional<QDBusConnection> client_;
+struct FakeModel {
+    testing::FakeScriptingBackend fake;
+    ScriptingBackend& backend() { return fake; }
 };
 
-// Made in main, within the application's lifetime.
-ServiceOnItsThread* running = nullptr;
+// The service over one model, with a scripted settings object made over the bus.
+template <typename Model>
+class BusUnderTest {
+public:
+    BusUnderTest()
+    {
+        if (!service.ready()) return;
+        const QDBusMessage made =
+            service.call(scriptingBus::rootPath, scriptingBus::applicationInterface, "MakeSettings", {});
+        if (made.type() == QDBusMessage::ReplyMessage && !made.arguments().isEmpty())
+            settingsPath = made.arguments().first().value<QDBusObjectPath>().path();
+    }
+    bool ready() const { return !settingsPath.isEmpty(); }
 
-ServiceOnItsThread& service()
-{
-    return *running;
-}
+    bench::ScriptingServiceThread<Model> service;
+    QString settingsPath;
+};
 
 // Times each call of a run and reports the median and the 99th percentile in milliseconds.
-void timeCalls(benchmark::State& state, const QString& path, const QString& interface, const QString& member,
-               const QVariantList& arguments)
+// `afterCall` gets each answer and runs outside the measured time.
+template <typename Model>
+void timeCalls(benchmark::State& state, BusUnderTest<Model>& bus, const QString& path, const QString& interface,
+               const QString& member, const QVariantList& arguments,
+               const std::function<bool(const QDBusMessage&)>& afterCall = {})
 {
-    if (!service().ready()) {
+    if (!bus.ready()) {
         state.SkipWithError("the private bus or the service did not start");
         return;
     }
@@ -111,11 +73,19 @@ void timeCalls(benchmark::State& state, const QString& path, const QString& inte
     milliseconds.reserve(callsPerRun);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool answered = service().call(path, interface, member, arguments);
+        const QDBusMessage answer = bus.service.call(path, interface, member, arguments);
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!answered) {
-            state.SkipWithError("a call was not answered");
+        if (answer.type() != QDBusMessage::ReplyMessage) {
+            state.SkipWithError(("a call was not answered: " + answer.errorMessage()).toStdString().c_str());
+            return;
+        }
+        if (!afterCall) continue;
+        state.PauseTiming();
+        const bool done = afterCall(answer);
+        state.ResumeTiming();
+        if (!done) {
+            state.SkipWithError("the cleanup after a call failed");
             return;
         }
     }
@@ -123,42 +93,70 @@ void timeCalls(benchmark::State& state, const QString& path, const QString& inte
     state.counters["p99_ms"] = bench::percentile(milliseconds, 0.99);
 }
 
-void listThemes(benchmark::State& state)
+template <typename Model>
+void listThemes(benchmark::State& state, BusUnderTest<Model>& bus)
 {
-    timeCalls(state, scriptingBus::rootPath, scriptingBus::applicationInterface, "List",
+    timeCalls(state, bus, scriptingBus::rootPath, scriptingBus::applicationInterface, "List",
               {QStringLiteral("themes list")});
 }
 
-void getStringValue(benchmark::State& state)
+template <typename Model>
+void getStringValue(benchmark::State& state, BusUnderTest<Model>& bus)
 {
-    timeCalls(state, service().settingsPath(), "org.freedesktop.DBus.Properties", "Get",
+    timeCalls(state, bus, bus.settingsPath, "org.freedesktop.DBus.Properties", "Get",
               {QString(scriptingBus::settingsInterface), QStringLiteral("StringValue")});
 }
 
-void updateSettings(benchmark::State& state)
+template <typename Model>
+void updateSettings(benchmark::State& state, BusUnderTest<Model>& bus)
 {
     const QVariantMap arguments{{"ThemeName", "dracula"}, {"Settings", "drawLogo=false;textFontSize=14.0"}};
-    timeCalls(state, service().settingsPath(), scriptingBus::settingsInterface, "Update", {arguments});
+    timeCalls(state, bus, bus.settingsPath, scriptingBus::settingsInterface, "Update", {arguments});
 }
 
-void snapText(benchmark::State& state)
+template <typename Model>
+void snapText(benchmark::State& state, BusUnderTest<Model>& bus)
 {
     const QVariantMap arguments{{"Text", "int main() { return 0; }"}};
-    timeCalls(state, scriptingBus::rootPath, scriptingBus::applicationInterface, "Snap", {arguments});
+    const auto deleteSnapshot = [&](const QDBusMessage& answer) {
+        if (answer.arguments().isEmpty()) return false;
+        const QVariant made = answer.arguments().first();
+        return bus.service
+                   .call(scriptingBus::rootPath, scriptingBus::applicationInterface, "Delete", {made})
+                   .type() == QDBusMessage::ReplyMessage;
+    };
+    timeCalls(state, bus, scriptingBus::rootPath, scriptingBus::applicationInterface, "Snap", {arguments},
+              deleteSnapshot);
 }
 
-BENCHMARK(listThemes)->Iterations(callsPerRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(getStringValue)->Iterations(callsPerRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(updateSettings)->Iterations(callsPerRun)->Unit(benchmark::kMillisecond);
-BENCHMARK(snapText)->Iterations(callsPerRun)->Unit(benchmark::kMillisecond);
+// The four commands against one model, named "<command>_<family>".
+template <typename Model>
+void registerCommands(BusUnderTest<Model>& bus, const std::string& family)
+{
+    const auto add = [&](const std::string& command, void (*run)(benchmark::State&, BusUnderTest<Model>&)) {
+        benchmark::RegisterBenchmark((command + "_" + family).c_str(),
+                                     [&bus, run](benchmark::State& state) { run(state, bus); })
+            ->Iterations(callsPerRun)
+            ->Unit(benchmark::kMillisecond);
+    };
+    add("listThemes", listThemes<Model>);
+    add("getStringValue", getStringValue<Model>);
+    add("updateSettings", updateSettings<Model>);
+    add("snapText", snapText<Model>);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    ServiceOnItsThread scripting;
-    running = &scripting;
+    // The object model is the application's and runs under a Qt application, as there; offscreen,
+    // so no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    BusUnderTest<FakeModel> fake;
+    BusUnderTest<bench::ApplicationScriptingModel> real;
+    registerCommands(fake, "FakeModel");
+    registerCommands(real, "RealModel");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -9,35 +9,26 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentRendering.h"
 #include "Corvane/scripting/CRVDocument.h"
-#include "Corvane/scripting/ModelScriptingBackend.h"
-#include "Corvane/scripting/ScriptManager.h"
-#include "Corvane/scripting/ScriptingBusNames.h"
-#include "Corvane/scripting/ScriptingBusService.h"
 #include "bench/BenchStatistics.h"
+#include "bench/ScriptingBusFixture.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/system/RegularFile.h"
-#include "tests/support/PrivateSessionBus.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace {
 
 using namespace corvane;
-
-constexpr const char* exportBusName = "com.wrenfold.Corvane";
 
 QImage benchPicture()
 {
@@ -51,30 +42,13 @@ QImage benchPicture()
     return picture;
 }
 
-// The service and one scripted snapshot of the picture, on a thread of their own.
+// The service over the application's object model, with one scripted snapshot of the picture.
 class ExportService {
 public:
     ExportService()
     {
-        if (!bus_.ready() || !folder_.isValid()) return;
-        thread_.start();
-        context_.moveToThread(&thread_);
-        QMetaObject::invokeMethod(&context_, [this] { serve(); }, Qt::BlockingQueuedConnection);
-        client_ = bus_.connect();
-    }
-    ~ExportService()
-    {
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                service_.reset();
-                root_.reset();
-                backend_.reset();
-                store_.reset();
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
+        if (!service_.ready() || !folder_.isValid()) return;
+        service_.onServiceThread([this] { addSnapshot(service_.model().store()); });
     }
 
     bool ready() const { return !snapshotPath_.isEmpty(); }
@@ -83,45 +57,28 @@ public:
 
     bool exportOverTheBus(const QString& file)
     {
-        auto message = QDBusMessage::createMethodCall(exportBusName, snapshotPath_, scriptingBus::snapshotInterface,
-                                                      QStringLiteral("Export"));
-        message.setArguments({QVariantMap{{"File", file}}});
-        return client_->call(message, QDBus::Block, 120000).type() == QDBusMessage::ReplyMessage;
+        return service_
+                   .call(snapshotPath_, scriptingBus::snapshotInterface, QStringLiteral("Export"),
+                         {QVariantMap{{"File", file}}}, 120000)
+                   .type() == QDBusMessage::ReplyMessage;
     }
 
 private:
-    void serve()
+    // On the service's thread.
+    void addSnapshot(ScriptManager& store)
     {
-        QDBusConnection connection = bus_.connect();
-        store_ = std::make_unique<ScriptManager>();
-        backend_ = std::make_unique<ModelScriptingBackend>(*store_, ScriptingServices{}, nullptr);
-        root_ = std::make_unique<QObject>();
-        service_ = std::make_unique<ScriptingBusService>(*backend_, connection);
-        const bool served =
-            connection.registerObject(scriptingBus::rootPath, root_.get(), QDBusConnection::ExportAdaptors) &&
-            service_->publish(*root_).has_value() &&
-            connection.interface()->registerService(exportBusName).value() ==
-                QDBusConnectionInterface::ServiceRegistered;
-        if (!served) return;
         auto snapshot = std::make_shared<CRVDocument>();
         if (!snapshot->realDocument()->setContent(SnapshotContent(benchPicture()))) return;
         settings_ = snapshot->realDocument()->snapshotSettings();
         const QUuid id = QUuid::fromString(snapshot->id);
-        if (!store_->insertDocument(std::move(snapshot), 0)) return;
+        if (!store.insertDocument(std::move(snapshot), 0)) return;
         snapshotPath_ = scriptObjectPath(ScriptObjectKind::snapshot, id);
     }
 
-    testing::PrivateSessionBus bus_;
     QTemporaryDir folder_;
-    QThread thread_;
-    QObject context_;
-    std::unique_ptr<ScriptManager> store_;
-    std::unique_ptr<ModelScriptingBackend> backend_;
-    std::unique_ptr<QObject> root_;
-    std::unique_ptr<ScriptingBusService> service_;
+    bench::ScriptingServiceThread<bench::ApplicationScriptingModel> service_;
     SnapshotSettings settings_;
     QString snapshotPath_;
-    std::optional<QDBusConnection> client_;
 };
 
 ExportService* running = nullptr;
