@@ -14,6 +14,7 @@
 #include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/graphics/ImageDecoding.h"
+#include "platform/graphics/JpegEncoding.h"
 #include "platform/system/DefaultsStore.h"
 #include "platform/system/LocalFilePath.h"
 #include "platform/system/RegularFile.h"
@@ -32,15 +33,6 @@ namespace {
 const QString tiffType = QStringLiteral("image/tiff");
 const QString pngType = QStringLiteral("image/png");
 const QString jpegType = QStringLiteral("image/jpeg");
-
-QByteArray jpegData(const QImage& image)
-{
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG")) return {};
-    return data;
-}
 
 std::filesystem::path pastedFilePath(const QUrl& url)
 {
@@ -201,9 +193,9 @@ MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool 
     };
 
     if (jpeg) {
-        if (const QByteArray jpegBytes = jpegData(image); !jpegBytes.isEmpty()) {
-            item.data->setData(jpegType, jpegBytes);
-            const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), jpegBytes);
+        if (const auto jpegBytes = encodeJpeg(image)) {
+            item.data->setData(jpegType, *jpegBytes);
+            const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), *jpegBytes);
             if (written) {
                 setFile(*written);
                 return item;

@@ -9,10 +9,10 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/JpegEncoding.h"
 #include "platform/graphics/PngEncoder.h"
 #include "platform/system/RegularFile.h"
 
-#include <QBuffer>
 
 namespace corvane {
 namespace {
@@ -28,11 +28,9 @@ std::expected<QByteArray, ImageWriteError> encodedPicture(const QImage& image, b
         if (!png) return std::unexpected(ImageWriteError{ImageWriteError::Code::missingData});
         return std::move(*png);
     }
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG")) return std::unexpected(ImageWriteError{ImageWriteError::Code::missingData});
-    return data;
+    auto data = encodeJpeg(image);
+    if (!data) return std::unexpected(ImageWriteError{ImageWriteError::Code::missingData});
+    return std::move(*data);
 }
 
 std::expected<void, ImageWriteError> writeImage(const QImage& image, bool jpeg, const std::filesystem::path& file)
