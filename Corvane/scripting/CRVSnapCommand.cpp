@@ -88,7 +88,8 @@ std::optional<SnapshotContent> titledWindowContent(const CRVSnapCommand::TitledW
 std::optional<CRVSnapCommand::Target> CRVSnapCommand::resolve(const ScriptArguments& arguments,
                                                              const ScriptSnapSources& sources)
 {
-    if (const auto screen = textArgument(arguments, QStringLiteral("ScreenName"))) return screenTarget(*screen, sources);
+    if (const auto screen = textArgument(arguments, QStringLiteral("ScreenName")))
+        return screenTarget(*screen, sources);
     if (const auto idText = textArgument(arguments, QStringLiteral("WindowId"))) {
         const auto id = windowId(*idText);
         if (!id) return std::nullopt;

@@ -243,6 +243,7 @@ struct SnappingBackend {
         });
     }
     bool answered() { return testing::waitFor([this] { return answer.has_value(); }, answerWithinMs); }
+    bool grabBegan() { return testing::waitFor([this] { return grabs->grabThread().has_value(); }, answerWithinMs); }
 
     static constexpr int answerWithinMs = 20000;
     ScriptManager store;
@@ -263,7 +264,7 @@ TEST(ModelScriptingBackendSnapTest, AGrabHoldsUpOnlyItsOwnAnswer)
     EXPECT_EQ(snapping.settled, 1) << "the own windows leave the screen before the grab";
     const QUuid other = snapping.backend->makeSnapshot();
     EXPECT_EQ(snapping.backend->orderedSnapshots(), QList{other});
-    ASSERT_TRUE(testing::waitFor([&] { return snapping.grabs->grabThread().has_value(); }, SnappingBackend::answerWithinMs));
+    ASSERT_TRUE(snapping.grabBegan());
     EXPECT_NE(*snapping.grabs->grabThread(), std::this_thread::get_id());
 
     QImage picture(30, 20, QImage::Format_ARGB32);
@@ -319,7 +320,7 @@ TEST(ModelScriptingBackendSnapTest, ABackendGoneBeforeItsGrabEndsAddsNothing)
 {
     SnappingBackend snapping;
     snapping.snap({{"WindowId", "9"}});
-    ASSERT_TRUE(testing::waitFor([&] { return snapping.grabs->grabThread().has_value(); }, SnappingBackend::answerWithinMs));
+    ASSERT_TRUE(snapping.grabBegan());
     snapping.backend.reset();
     snapping.grabs->release(QImage(4, 4, QImage::Format_ARGB32));
     QThreadPool::globalInstance()->waitForDone();
