@@ -30,13 +30,12 @@ std::optional<ScreenSource> screenNamed(const QString& name, const ScriptSnapSou
     return std::nullopt;
 }
 
-std::optional<SnapshotContent> screenContent(const QString& name, const ScriptSnapSources& sources)
+// A monitor made of part of an output is that part of it.
+std::optional<CRVSnapCommand::Target> screenTarget(const QString& name, const ScriptSnapSources& sources)
 {
     const auto screen = screenNamed(name, sources);
-    if (!screen || !screen->displayId || !sources.screenGrabs) return std::nullopt;
-    // A monitor made of part of an output is that part of it.
-    if (screen->area) return pictureContent(sources.screenGrabs->displayImage(*screen->displayId, *screen->area));
-    return pictureContent(sources.screenGrabs->displayImage(*screen->displayId));
+    if (!screen || !screen->displayId) return std::nullopt;
+    return CRVSnapCommand::Display{*screen->displayId, screen->area};
 }
 
 // A window id as a script writes it: an optional sign and decimal digits, nothing else. An X11
@@ -55,26 +54,6 @@ std::optional<std::uint32_t> windowId(const QString& text)
     return static_cast<std::uint32_t>(value);
 }
 
-std::optional<SnapshotContent> windowContent(std::uint32_t id, const ScriptSnapSources& sources)
-{
-    if (!sources.screenGrabs) return std::nullopt;
-    return pictureContent(sources.screenGrabs->windowImage(id));
-}
-
-std::optional<SnapshotContent> namedWindowContent(const QString& title, const std::optional<QString>& process,
-                                                  const ScriptSnapSources& sources)
-{
-    if (!sources.onScreenWindows) return std::nullopt;
-    const std::string wantedTitle = title.toStdString();
-    const std::optional<std::string> wantedProcess = process ? std::optional(process->toStdString()) : std::nullopt;
-    const std::vector<WindowInfo> windows = sources.onScreenWindows();
-    const auto found = std::ranges::find_if(windows, [&](const WindowInfo& window) {
-        return window.windowName == wantedTitle && (!wantedProcess || window.processName == *wantedProcess);
-    });
-    if (found == windows.end()) return std::nullopt;
-    return windowContent(found->windowId, sources);
-}
-
 // Any value a script may give as "Text": a text is code; anything else is no content the
 // document takes, so it gets the code sample, as a document given such a value does.
 SnapshotContent textContent(const QVariant& value)
@@ -83,34 +62,78 @@ SnapshotContent textContent(const QVariant& value)
     return std::monostate{};
 }
 
+std::optional<SnapshotContent> displayContent(const CRVSnapCommand::Display& display, ScreenGrabs& grabs)
+{
+    if (display.area) return pictureContent(grabs.displayImage(display.displayId, *display.area));
+    return pictureContent(grabs.displayImage(display.displayId));
+}
+
+std::optional<SnapshotContent> titledWindowContent(const CRVSnapCommand::TitledWindow& wanted,
+                                                   const ScriptSnapSources& sources)
+{
+    if (!sources.onScreenWindows) return std::nullopt;
+    const std::string title = wanted.title.toStdString();
+    const std::optional<std::string> process =
+        wanted.process ? std::optional(wanted.process->toStdString()) : std::nullopt;
+    const std::vector<WindowInfo> windows = sources.onScreenWindows();
+    const auto found = std::ranges::find_if(windows, [&](const WindowInfo& window) {
+        return window.windowName == title && (!process || window.processName == *process);
+    });
+    if (found == windows.end()) return std::nullopt;
+    return pictureContent(sources.screenGrabs->windowImage(found->windowId));
+}
+
 } // namespace
 
-std::optional<SnapshotContent> CRVSnapCommand::snap(const ScriptArguments& arguments, const ScriptSnapSources& sources)
+std::optional<CRVSnapCommand::Target> CRVSnapCommand::resolve(const ScriptArguments& arguments,
+                                                             const ScriptSnapSources& sources)
 {
     if (const auto screen = textArgument(arguments, QStringLiteral("ScreenName")))
-        return screenContent(*screen, sources);
+        return screenTarget(*screen, sources);
     if (const auto idText = textArgument(arguments, QStringLiteral("WindowId"))) {
         const auto id = windowId(*idText);
         if (!id) return std::nullopt;
-        return windowContent(*id, sources);
+        return Window{*id};
     }
     if (const auto title = textArgument(arguments, QStringLiteral("WindowName")))
-        return namedWindowContent(*title, textArgument(arguments, QStringLiteral("ProcessName")), sources);
+        return TitledWindow{*title, textArgument(arguments, QStringLiteral("ProcessName"))};
     if (const auto text = arguments.constFind(QStringLiteral("Text")); text != arguments.constEnd())
         return textContent(*text);
     return std::nullopt;
 }
 
-std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>
-CRVSnapCommand::perform(const ScriptArguments& arguments, const ScriptSnapSources& sources, ScriptManager& store)
+std::optional<SnapshotContent> CRVSnapCommand::take(const Target& target, const ScriptSnapSources& sources)
 {
-    auto content = snap(arguments, sources);
-    if (!content) return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+    if (const auto* content = std::get_if<SnapshotContent>(&target)) return *content;
+    if (!sources.screenGrabs) return std::nullopt;
+    if (const auto* display = std::get_if<Display>(&target)) return displayContent(*display, *sources.screenGrabs);
+    if (const auto* window = std::get_if<Window>(&target))
+        return pictureContent(sources.screenGrabs->windowImage(window->windowId));
+    return titledWindowContent(std::get<TitledWindow>(target), sources);
+}
+
+std::optional<SnapshotContent> CRVSnapCommand::snap(const ScriptArguments& arguments, const ScriptSnapSources& sources)
+{
+    const auto target = resolve(arguments, sources);
+    if (!target) return std::nullopt;
+    return take(*target, sources);
+}
+
+std::shared_ptr<CRVDocument> CRVSnapCommand::append(const SnapshotContent& content, ScriptManager& store)
+{
     auto snapshot = std::make_shared<CRVDocument>();
     (void)store.insertDocument(snapshot, store.documents().size());
     // A text or a picture: nothing is copied, so nothing can fail.
-    (void)snapshot->realDocument()->setContent(*content);
+    (void)snapshot->realDocument()->setContent(content);
     return snapshot;
+}
+
+std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>
+CRVSnapCommand::perform(const ScriptArguments& arguments, const ScriptSnapSources& sources, ScriptManager& store)
+{
+    const auto content = snap(arguments, sources);
+    if (!content) return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+    return append(*content, store);
 }
 
 } // namespace corvane

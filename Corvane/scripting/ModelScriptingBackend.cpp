@@ -50,11 +50,22 @@ QStringList ModelScriptingBackend::list(const QString& commandName)
 
 void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done)
 {
-    // The grab stays here: the X11 grabs and the window list are the GUI thread's, and one grab
-    // of a screen or window takes a few milliseconds.
-    const auto made = CRVSnapCommand::perform(arguments, services_.snapSources, store_);
-    if (!made) return done(std::unexpected(made.error()));
-    done(modelObjectId((*made)->id));
+    const ScriptSnapSources& sources = services_.snapSources;
+    auto target = CRVSnapCommand::resolve(arguments, sources);
+    if (!target) return done(modelObjectNotFound());
+    if (const auto* text = std::get_if<SnapshotContent>(&*target))
+        return done(modelObjectId(CRVSnapCommand::append(*text, store_)->id));
+    if (sources.beforeGrab) sources.beforeGrab();
+    // Grabbing a large screen and reading it back take long; other callers are answered meanwhile.
+    QThreadPool::globalInstance()->start([target = std::move(*target), sources, &store = store_, done = std::move(done),
+                                          home = QPointer<QObject>(home_.get())] {
+        auto content = CRVSnapCommand::take(target, sources);
+        // The store is the backend's: reached only while the backend (and so its home) lives.
+        laterOnThreadOf(home, [&store, done, content = std::move(content)] {
+            if (!content) return done(modelObjectNotFound());
+            done(modelObjectId(CRVSnapCommand::append(*content, store)->id));
+        });
+    });
 }
 
 QUuid ModelScriptingBackend::makeSnapshot()

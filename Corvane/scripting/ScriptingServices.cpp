@@ -3,6 +3,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/services/OwnWindowsOffScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +25,7 @@ ScriptSnapSources ScriptSnapSources::standard()
     };
     sources.onScreenWindows = [] { return WindowInfo::onScreenWindows(); };
     sources.screenGrabs = makeX11ScreenGrabs();
+    sources.beforeGrab = [] { OwnWindowsOffScreen::wait(); };
     return sources;
 }
 

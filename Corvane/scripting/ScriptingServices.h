@@ -36,7 +36,8 @@ public:
     virtual bool showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
 };
 
-// Where a scripted snapshot takes its pictures from.
+// Where a scripted snapshot takes its pictures from. The screens are asked on the GUI thread; the
+// window list and the grabs answer on any thread.
 struct ScriptSnapSources {
     // The screens in the application's order, each with the display that shows it.
     std::function<std::vector<ScreenSource>()> screens;
@@ -44,6 +45,9 @@ struct ScriptSnapSources {
     std::function<std::optional<ScreenSource>()> mainScreen;
     std::function<std::vector<WindowInfo>()> onScreenWindows;
     std::shared_ptr<ScreenGrabs> screenGrabs;
+    // Called on the GUI thread before a picture is taken elsewhere: the application's own windows
+    // that just hid leave the screen first, which a grab off the GUI thread cannot wait for.
+    std::function<void()> beforeGrab;
 
     // The application's screens, the X server's windows and its grabs.
     static ScriptSnapSources standard();

@@ -3,12 +3,22 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewServices.h"
 #include "Corvane/scripting/CRVDocument.h"
+#include "Corvane/scripting/ModelScriptingBackend.h"
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/scripting/ScriptingServices.h"
 #include "tests/scripting/ScriptingFixtures.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -167,6 +177,156 @@ TEST(CRVSnapCommandTest, ASnapAppendsOneUnsavedSnapshotOfTheDefaultLookAndAFaile
         EXPECT_EQ(failed.error().text(), "Object not found");
     }
     EXPECT_EQ(store.documents().size(), 3u);
+}
+
+// Grabs that wait until the test lets them go, as the grab of a large screen takes long, and then
+// give the picture the test chose.
+class HeldGrabs final : public ScreenGrabs {
+public:
+    std::optional<QImage> displayImage(std::uint32_t) override { return held(); }
+    std::optional<QImage> displayImage(std::uint32_t, const QRect&) override { return held(); }
+    std::optional<QImage> allScreensFrame() override { return held(); }
+    std::optional<QImage> windowImage(std::uint32_t) override { return held(); }
+    std::optional<int> displayHeight(std::uint32_t) override { return 10; }
+
+    void release(std::optional<QImage> picture)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            picture_ = std::move(picture);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+    // The thread of the first grab, once it began.
+    std::optional<std::thread::id> grabThread() const
+    {
+        std::lock_guard lock(mutex_);
+        return grabThread_;
+    }
+
+private:
+    std::optional<QImage> held()
+    {
+        std::unique_lock lock(mutex_);
+        if (!grabThread_) grabThread_ = std::this_thread::get_id();
+        changed_.notify_all();
+        // Bounded: a grab taken on the caller's thread fails the test instead of hanging it.
+        changed_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; });
+        return picture_;
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    std::optional<QImage> picture_;
+    std::optional<std::thread::id> grabThread_;
+};
+
+// The backend over a store of the test's own, with the fake screens and windows and grabs that
+// wait to be released.
+struct SnappingBackend {
+    SnappingBackend()
+    {
+        ScriptingServices services;
+        services.snapSources = fakeSources();
+        services.snapSources.screenGrabs = grabs;
+        services.snapSources.beforeGrab = [this] { ++settled; };
+        backend = std::make_unique<ModelScriptingBackend>(store, std::move(services), nullptr);
+    }
+    // Snaps; the answer lands in `answer`, with the thread it came on.
+    void snap(const ScriptArguments& arguments)
+    {
+        backend->snap(arguments, [this](ScriptResult<QUuid> result) {
+            answer = std::move(result);
+            answerThread = std::this_thread::get_id();
+        });
+    }
+    bool answered() { return testing::waitFor([this] { return answer.has_value(); }, answerWithinMs); }
+    bool grabBegan() { return testing::waitFor([this] { return grabs->grabThread().has_value(); }, answerWithinMs); }
+
+    static constexpr int answerWithinMs = 20000;
+    ScriptManager store;
+    std::shared_ptr<HeldGrabs> grabs = std::make_shared<HeldGrabs>();
+    int settled = 0;
+    std::unique_ptr<ModelScriptingBackend> backend;
+    std::optional<ScriptResult<QUuid>> answer;
+    std::thread::id answerThread;
+};
+
+// A grab holds up only its own answer: meanwhile the backend answers other calls on its thread,
+// and the new snapshot is added there once the picture comes.
+TEST(ModelScriptingBackendSnapTest, AGrabHoldsUpOnlyItsOwnAnswer)
+{
+    SnappingBackend snapping;
+    snapping.snap({{"ScreenName", "mainscreen"}});
+    EXPECT_FALSE(snapping.answer) << "answered before the grab ended";
+    EXPECT_EQ(snapping.settled, 1) << "the own windows leave the screen before the grab";
+    const QUuid other = snapping.backend->makeSnapshot();
+    EXPECT_EQ(snapping.backend->orderedSnapshots(), QList{other});
+    ASSERT_TRUE(snapping.grabBegan());
+    EXPECT_NE(*snapping.grabs->grabThread(), std::this_thread::get_id());
+
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    snapping.grabs->release(picture);
+    ASSERT_TRUE(snapping.answered());
+    ASSERT_TRUE(*snapping.answer) << snapping.answer->error().text();
+    EXPECT_EQ(snapping.answerThread, std::this_thread::get_id());
+    EXPECT_EQ(snapping.backend->orderedSnapshots(), (QList{other, **snapping.answer}));
+    CorvaneDocument& document = *snapping.store.documents().back()->realDocument();
+    EXPECT_EQ(document.contentData().contentType, ContentType::image);
+    EXPECT_EQ(std::get<QImage>(document.resolvedContent()).size(), QSize(30, 20));
+}
+
+// A text needs no grab and is answered at once; a grab without a picture, or a window list
+// without the title, answers that the object is not found and adds nothing.
+TEST(ModelScriptingBackendSnapTest, TextsAnswerAtOnceAndGrabsWithoutAPictureObjectNotFound)
+{
+    {
+        SnappingBackend snapping;
+        snapping.snap({{"Text", "let x = 1"}});
+        ASSERT_TRUE(snapping.answer) << "a text is answered at once";
+        ASSERT_TRUE(*snapping.answer);
+        EXPECT_EQ(snapping.backend->orderedSnapshots(), QList{**snapping.answer});
+        EXPECT_EQ(snapping.settled, 0);
+    }
+    const struct {
+        const char* name;
+        ScriptArguments arguments;
+    } nothingTaken[] = {
+        {"main screen", {{"ScreenName", "mainscreen"}}},
+        {"monitor of part of an output", {{"ScreenName", "LEFT"}}},
+        {"window by id", {{"WindowId", "9"}}},
+        {"window by title", {{"WindowName", "Terminal"}}},
+        {"no window of that title", {{"WindowName", "No such title"}}},
+        {"no screen of that name", {{"ScreenName", "Nowhere"}, {"Text", "x"}}},
+    };
+    for (const auto& c : nothingTaken) {
+        SCOPED_TRACE(c.name);
+        SnappingBackend snapping;
+        snapping.grabs->release(std::nullopt);
+        snapping.snap(c.arguments);
+        ASSERT_TRUE(snapping.answered());
+        ASSERT_FALSE(*snapping.answer);
+        EXPECT_EQ(snapping.answer->error().number(), 4);
+        EXPECT_EQ(snapping.answer->error().text(), "Object not found");
+        EXPECT_TRUE(snapping.store.documents().empty());
+    }
+}
+
+// A backend gone while its grab runs (the service withdrew) adds nothing to the store it used.
+TEST(ModelScriptingBackendSnapTest, ABackendGoneBeforeItsGrabEndsAddsNothing)
+{
+    SnappingBackend snapping;
+    snapping.snap({{"WindowId", "9"}});
+    ASSERT_TRUE(snapping.grabBegan());
+    snapping.backend.reset();
+    snapping.grabs->release(QImage(4, 4, QImage::Format_ARGB32));
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(snapping.store.documents().empty());
+    EXPECT_FALSE(snapping.answer);
 }
 
 } // namespace
