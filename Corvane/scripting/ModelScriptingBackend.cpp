@@ -6,7 +6,6 @@
 #include "Corvane/scripting/CRVSnapCommand.h"
 #include "Corvane/scripting/ScriptManager.h"
 
-#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -29,18 +28,17 @@ std::size_t modelIndexOf(const std::vector<std::shared_ptr<Object>>& objects, co
     return static_cast<std::size_t>(found - objects.begin());
 }
 
-// Runs later on the thread of `home`, from its event loop.
-void laterOnThreadOf(const QPointer<QObject>& home, std::function<void()> work)
-{
-    // A backend gone meanwhile has no one left to answer (its service withdrew first).
-    if (home) QMetaObject::invokeMethod(home.data(), std::move(work), Qt::QueuedConnection);
-}
-
 } // namespace
 
 ModelScriptingBackend::ModelScriptingBackend(ScriptManager& store, ScriptingServices services, std::function<void()> quit)
     : store_(store), services_(services), application_(std::move(services)), quit_(std::move(quit))
 {
+}
+
+ModelScriptingBackend::~ModelScriptingBackend()
+{
+    // Work still running elsewhere finds the home closed and answers no one.
+    home_->close();
 }
 
 QStringList ModelScriptingBackend::list(const QString& commandName)
@@ -58,10 +56,11 @@ void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptComplet
     if (sources.beforeGrab) sources.beforeGrab();
     // Grabbing a large screen and reading it back take long; other callers are answered meanwhile.
     QThreadPool::globalInstance()->start([target = std::move(*target), sources, &store = store_, done = std::move(done),
-                                          home = QPointer<QObject>(home_.get())] {
+                                          home = home_] {
         auto content = CRVSnapCommand::take(target, sources);
-        // The store is the backend's: reached only while the backend (and so its home) lives.
-        laterOnThreadOf(home, [&store, done, content = std::move(content)] {
+        // The store is the backend's: reached only while the home is open, which the backend closes
+        // as it goes.
+        home->post([&store, done, content = std::move(content)] {
             if (!content) return done(modelObjectNotFound());
             done(modelObjectId(CRVSnapCommand::append(*content, store)->id));
         });
@@ -112,7 +111,7 @@ void ModelScriptingBackend::quit()
 {
     application_.quit();
     // After the reply has gone: the quit path ends the event loop that sends it.
-    if (quit_) laterOnThreadOf(home_.get(), quit_);
+    if (quit_) home_->post(quit_);
 }
 
 ScriptResult<void> ModelScriptingBackend::open() { return application_.open(); }
@@ -176,9 +175,9 @@ void ModelScriptingBackend::exportSnapshot(const QUuid& snapshot, const ScriptAr
     auto work = document->prepareExport(arguments);
     if (!work) return done(std::unexpected(work.error()));
     // Rendering a large snapshot and encoding it take long; other callers are answered meanwhile.
-    QThreadPool::globalInstance()->start([work = std::move(*work), done = std::move(done), home = QPointer<QObject>(home_.get())] {
+    QThreadPool::globalInstance()->start([work = std::move(*work), done = std::move(done), home = home_] {
         auto exported = work();
-        laterOnThreadOf(home, [done, exported = std::move(exported)] { done(exported); });
+        home->post([done, exported = std::move(exported)] { done(exported); });
     });
 }
 

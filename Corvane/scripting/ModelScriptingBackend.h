@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Corvane/scripting/AnswerHome.h"
 #include "Corvane/scripting/ApplicationScripting.h"
 #include "Corvane/scripting/ScriptingBackend.h"
 #include "Corvane/scripting/ScriptingServices.h"
 
-#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -27,6 +27,7 @@ public:
     // `quit` is the application's own quit path (the one a quit from the menu takes); it is
     // called after the quit command has answered.
     ModelScriptingBackend(ScriptManager& store, ScriptingServices services, std::function<void()> quit);
+    ~ModelScriptingBackend() override;
 
     QStringList list(const QString& commandName) override;
     void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) override;
@@ -68,8 +69,8 @@ private:
     ScriptingServices services_;
     ApplicationScripting application_;
     std::function<void()> quit_;
-    // Lives on the thread that made the backend: where the answers of work done elsewhere go.
-    std::unique_ptr<QObject> home_ = std::make_unique<QObject>();
+    // On the thread that made the backend: where the answers of work done elsewhere go.
+    std::shared_ptr<AnswerHome> home_ = std::make_shared<AnswerHome>();
 };
 
 } // namespace corvane
