@@ -179,17 +179,20 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
     EXPECT_EQ(exportTo(screen, screenPng).exitCode, 0);
     EXPECT_EQ(QImage(screenPng).size(), QSize(1280, 800)) << "the size of the private X server's screen";
 
-    // A window of one colour, by its title: the middle of the export is its colour.
-    X11ClientWindows clients(display.name().toStdString());
-    ASSERT_TRUE(clients.ready());
-    clients.make({.x = 600, .y = 300, .width = 320, .height = 200, .colour = 0x20c040, .netName = "Scripted Green",
-                  .wmClass = "Greens", .withWmState = true});
-    const QString window = madePath(gdbus(scriptingRoot, "Snap", {"{'WindowName': <'Scripted Green'>}"}));
-    const QString windowPng = home.filePath("window.png");
-    ASSERT_EQ(exportTo(window, windowPng).exitCode, 0);
-    const QImage windowImage(windowPng);
-    ASSERT_FALSE(windowImage.isNull());
-    EXPECT_EQ(windowImage.pixelColor(windowImage.rect().center()), QColor(0x20, 0xc0, 0x40));
+    // A window of one colour, by its title: the middle of the export is its colour. The window
+    // goes with its client, before the editor is looked at below.
+    {
+        X11ClientWindows clients(display.name().toStdString());
+        ASSERT_TRUE(clients.ready());
+        clients.make({.x = 600, .y = 300, .width = 320, .height = 200, .colour = 0x20c040,
+                      .netName = "Scripted Green", .wmClass = "Greens", .withWmState = true});
+        const QString window = madePath(gdbus(scriptingRoot, "Snap", {"{'WindowName': <'Scripted Green'>}"}));
+        const QString windowPng = home.filePath("window.png");
+        ASSERT_EQ(exportTo(window, windowPng).exitCode, 0);
+        const QImage windowImage(windowPng);
+        ASSERT_FALSE(windowImage.isNull());
+        EXPECT_EQ(windowImage.pixelColor(windowImage.rect().center()), QColor(0x20, 0xc0, 0x40));
+    }
 
     // A snapshot's own look is reached through its settings property.
     EXPECT_EQ(gdbus(settingsOf(text), "Update", {"{'LanguageName': <'swift'>}"}).exitCode, 0);
