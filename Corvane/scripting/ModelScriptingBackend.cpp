@@ -28,6 +28,17 @@ std::size_t modelIndexOf(const std::vector<std::shared_ptr<Object>>& objects, co
     return static_cast<std::size_t>(found - objects.begin());
 }
 
+// Runs `work` on the thread pool and hands its result to `answer` on the home's thread, unless
+// the home is closed by then: long work holds up no other caller.
+template <typename Result>
+void answerLater(const std::shared_ptr<AnswerHome>& home, std::function<Result()> work,
+                 std::function<void(Result)> answer)
+{
+    QThreadPool::globalInstance()->start([home, work = std::move(work), answer = std::move(answer)] {
+        home->post([answer, result = work()] { answer(result); });
+    });
+}
+
 } // namespace
 
 ModelScriptingBackend::ModelScriptingBackend(ScriptManager& store, ScriptingServices services, std::function<void()> quit)
@@ -54,17 +65,14 @@ void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptComplet
     if (const auto* text = std::get_if<SnapshotContent>(&*target))
         return done(modelObjectId(CRVSnapCommand::append(*text, store_)->id));
     if (sources.beforeGrab) sources.beforeGrab();
-    // Grabbing a large screen and reading it back take long; other callers are answered meanwhile.
-    QThreadPool::globalInstance()->start([target = std::move(*target), sources, &store = store_, done = std::move(done),
-                                          home = home_] {
-        auto content = CRVSnapCommand::take(target, sources);
-        // The store is the backend's: reached only while the home is open, which the backend closes
-        // as it goes.
-        home->post([&store, done, content = std::move(content)] {
+    // Grabbing a large screen and reading it back take long. The store is the backend's: reached
+    // only while the home is open, which the backend closes as it goes.
+    answerLater<std::optional<SnapshotContent>>(
+        home_, [target = std::move(*target), sources] { return CRVSnapCommand::take(target, sources); },
+        [&store = store_, done = std::move(done)](const std::optional<SnapshotContent>& content) {
             if (!content) return done(modelObjectNotFound());
             done(modelObjectId(CRVSnapCommand::append(*content, store)->id));
         });
-    });
 }
 
 QUuid ModelScriptingBackend::makeSnapshot()
@@ -174,11 +182,8 @@ void ModelScriptingBackend::exportSnapshot(const QUuid& snapshot, const ScriptAr
     if (!document) return done(modelObjectNotFound());
     auto work = document->prepareExport(arguments);
     if (!work) return done(std::unexpected(work.error()));
-    // Rendering a large snapshot and encoding it take long; other callers are answered meanwhile.
-    QThreadPool::globalInstance()->start([work = std::move(*work), done = std::move(done), home = home_] {
-        auto exported = work();
-        home->post([done, exported = std::move(exported)] { done(exported); });
-    });
+    // Rendering a large snapshot and encoding it take long.
+    answerLater<ScriptResult<void>>(home_, std::move(*work), std::move(done));
 }
 
 bool ModelScriptingBackend::hasSettings(const QUuid& settings) const { return this->settings(settings) != nullptr; }
