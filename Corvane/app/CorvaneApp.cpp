@@ -20,10 +20,10 @@
 #include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/DefaultsStore.h"
+#include "platform/system/WorkPools.h"
 
 #include <QMenu>
 #include <QStyleFactory>
-#include <QThreadPool>
 
 #include <chrono>
 #include <cstdio>
@@ -106,16 +106,16 @@ std::unique_ptr<ScriptingBackend> CorvaneApp::makeScriptingBackend()
                                                    [this] { appDelegate_->handleQuitEvent(); });
 }
 
-// The application object waits, as it goes, for everything on the global thread pool: previews
-// and thumbnails still rendering, of which one of a large text takes many seconds (and a quit
-// asked by SIGTERM would be killed before). Nothing they make is kept once the windows are gone
-// and the documents written, so past a short wait for the usual small ones the program ends
-// without them.
+// The application object would wait for nothing of ours on its way out, and work still running on
+// our pools (previews and thumbnails still rendering, of which one of a large text takes many
+// seconds, script work and exports) would end while the libraries it uses are torn down, or hold
+// up a quit asked by SIGTERM. Nothing they make is kept once the windows are gone and the
+// documents written, so past a short wait for the usual small ones the program ends without them.
 void CorvaneApp::leaveBackgroundRenders(int status)
 {
-    constexpr int backgroundRendersWaitMs = 500;
-    if (QThreadPool::globalInstance()->waitForDone(backgroundRendersWaitMs)) return;
-    wren::AppLogger::error("Quitting while snapshots still render: they are dropped.");
+    constexpr std::chrono::milliseconds backgroundWorkWait(500);
+    if (waitForWorkPools(backgroundWorkWait)) return;
+    wren::AppLogger::error("Quitting while background work still runs: it is dropped.");
     std::fflush(nullptr);
     std::_Exit(status);
 }

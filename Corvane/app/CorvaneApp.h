@@ -77,7 +77,7 @@ signals:
 private:
     // The scripting object model over this application's store, services, main window and quit.
     std::unique_ptr<ScriptingBackend> makeScriptingBackend();
-    // Ends the program at once when work on the thread pool outlives a short wait.
+    // Ends the program at once when work on our pools outlives a short wait.
     static void leaveBackgroundRenders(int status);
     // Waits a little for the players that went to stop drawing, and ends at once past that.
     static void leavePlayers(int status);

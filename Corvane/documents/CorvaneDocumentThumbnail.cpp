@@ -9,6 +9,7 @@
 #include "commons/logging/AppLogger.h"
 #include "commons/logging/WorkerExceptions.h"
 #include "commons/notifications/NotificationCenter.h"
+#include "platform/system/WorkPools.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -110,7 +111,7 @@ void CorvaneDocument::updateThumbnail()
     contentData(); // the copy carries the content record
     DocumentState copy = state();
     copy.thumbnailPng.reset();
-    QThreadPool::globalInstance()->start([this, copy = std::move(copy), render = d->thumbnailRenderer] {
+    renderPool().start([this, copy = std::move(copy), render = d->thumbnailRenderer] {
         // A render that fails leaves the thumbnail as it was: the list shows the application's
         // icon for a document without one.
         std::optional<QByteArray> png = wren::catchingWorkerExceptions(

@@ -6,6 +6,7 @@
 #include "Corvane/services/AppConfig.h"
 #include "commons/logging/WorkerExceptions.h"
 #include "platform/system/RegularFile.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -203,7 +204,7 @@ void DocumentsListModel::decodeThumbnail(int row)
     items_[row].pendingDecode = request;
     const Document& document = documents_[row];
     ThumbnailSource source{document->thumnailPngData(), document->documentUrl()};
-    QThreadPool::globalInstance()->start([source = std::move(source), request, model = QPointer(this)] {
+    renderPool().start([source = std::move(source), request, model = QPointer(this)] {
         // A picture that cannot be decoded shows the application's icon.
         QImage image = wren::catchingWorkerExceptions(
             "The thumbnail's decoding", [&] { return decodedThumbnail(source); }, [] { return QImage(); });

@@ -5,12 +5,15 @@
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/WorkPools.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -211,17 +214,35 @@ DocumentsManager::readListedPackages(const std::vector<std::pair<CreationDate, f
         for (std::size_t index = next++; index < packages.size(); index = next++)
             read[index] = CorvaneDocument::readListedPackage(packages[index].second);
     };
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const auto helpers = static_cast<std::ptrdiff_t>(
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(pool->maxThreadCount() - 1, 0)), packages.size() / 8));
-    std::latch done(helpers);
-    for (std::ptrdiff_t helper = 0; helper < helpers; ++helper)
-        pool->start([&] {
+    // Helpers share the reading while the pool has room. The caller reads too and, once the list
+    // is read, waits only for helpers already reading: one still queued behind other work finds
+    // the list closed and leaves without touching it.
+    struct Helpers {
+        std::mutex mutex;
+        std::condition_variable idle;
+        int reading = 0;
+        bool closed = false;
+    };
+    const auto helpers = std::make_shared<Helpers>();
+    QThreadPool& pool = renderPool();
+    const std::size_t helperCount = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(pool.maxThreadCount() - 1, 0)), packages.size() / 8);
+    for (std::size_t helper = 0; helper < helperCount; ++helper)
+        pool.start([helpers, &readNext] {
+            {
+                const std::lock_guard lock(helpers->mutex);
+                if (helpers->closed) return;
+                ++helpers->reading;
+            }
             readNext();
-            done.count_down();
+            const std::lock_guard lock(helpers->mutex);
+            --helpers->reading;
+            helpers->idle.notify_all();
         });
     readNext();
-    done.wait();
+    std::unique_lock lock(helpers->mutex);
+    helpers->closed = true;
+    helpers->idle.wait(lock, [&] { return helpers->reading == 0; });
     return read;
 }
 

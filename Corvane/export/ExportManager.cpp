@@ -6,6 +6,7 @@
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/movies/MovieModule.h"
 #include "commons/files/FileUtils.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -139,7 +140,7 @@ ExportManager::Export ExportManager::makeExport(const SnapshotContent& content, 
 
 void ExportManager::start(const Export& job, const std::filesystem::path& url)
 {
-    QThreadPool::globalInstance()->start([manager = shared_from_this(), exporter = job.exporter, url] {
+    longWorkPool().start([manager = shared_from_this(), exporter = job.exporter, url] {
         exporter->exportTo(url, [weakManager = std::weak_ptr<ExportManager>(manager),
                                  url](ExportJobExporter& reporting, std::optional<SnapshotExportFailure> failure) {
             // The list and the sheets are the GUI thread's.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Turns a movie document into an exported file: one job per export, each with its progress sheet
-// on the window, its exporter running on the global thread pool and its outcome reported on the
+// on the window, its exporter running on the pool for long work and its outcome reported on the
 // GUI thread.
 
 #include "Corvane/export/ExportError.h"
@@ -93,7 +93,7 @@ public:
     // A new, unregistered job for the content in its looks and the user's choices; its exporter
     // is empty when the factory makes none.
     Export makeExport(const SnapshotContent& content, const SnapshotSettings& settings, const ExportInfos& infos) const;
-    // Runs the job's exporter on the global thread pool.
+    // Runs the job's exporter on the pool for long work.
     void start(const Export& job, const std::filesystem::path& url);
     // Removes every registered job with the job's id.
     void removeExport(const Export& job);

@@ -72,7 +72,7 @@ struct MainViewServices {
     std::shared_ptr<SnapshotSettingsManager> userPresets;
     // The presets as menus list them. When none is given, the editor makes one over `userPresets`.
     std::shared_ptr<PresetsManager> presetsManager;
-    // The still preview of a text or a picture; called on a thread of the global pool.
+    // The still preview of a text or a picture; called on a thread of the render pool.
     std::function<std::expected<QImage, SnapshotError>(const SnapshotAttributes&, const AnimationAttributes&,
                                                        const SnapshotContent&)>
         renderStillPreview = corvane::renderStillPreview;

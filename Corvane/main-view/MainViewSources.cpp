@@ -12,6 +12,7 @@
 #include "commons/devices/Simulator.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/capture/ScreenSpace.h"
+#include "platform/system/WorkPools.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -126,7 +127,7 @@ void MainViewController::snapshotFromDevice(const QString& localizedName)
 
 void MainViewController::snapshotFromSimulatorDevice(const QString& deviceId)
 {
-    QThreadPool::globalInstance()->start(
+    longWorkPool().start(
         [editor = QPointer<MainViewController>(this), id = deviceId.toStdString()] {
             deliverImage(editor, wren::Simulator().screenshot(id));
         });
@@ -134,7 +135,7 @@ void MainViewController::snapshotFromSimulatorDevice(const QString& deviceId)
 
 void MainViewController::snapshotFromAndroidDevice(const QString& deviceId)
 {
-    QThreadPool::globalInstance()->start(
+    longWorkPool().start(
         [editor = QPointer<MainViewController>(this), env = androidEnvironment(), id = deviceId.toStdString()] {
             deliverImage(editor, wren::ADBWrapper(env).screenshot(id));
         });

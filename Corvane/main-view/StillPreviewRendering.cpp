@@ -3,6 +3,7 @@
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/logging/WorkerExceptions.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -53,7 +54,7 @@ void StillPreviewRendering::supersede()
 void StillPreviewRendering::start(Request request)
 {
     running_ = request.number;
-    QThreadPool::globalInstance()->start(
+    renderPool().start(
         [render = std::move(request.render), number = request.number, self = QPointer(this)] {
             Result result = wren::catchingWorkerExceptions("The still preview's render", render, [] {
                 return Result(std::unexpected(SnapshotError::renderFailed()));

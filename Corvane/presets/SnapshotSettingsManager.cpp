@@ -10,6 +10,7 @@
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
 #include "commons/text/Strings.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -134,7 +135,7 @@ void SnapshotSettingsManager::reloadUserSnapshotSettings()
     // The result is handed to the main thread, where a manager gone in the meantime is seen and
     // the result dropped.
     // Without a folder nothing is listed, though the list is still published.
-    QThreadPool::globalInstance()->start(
+    renderPool().start(
         [application, manager = QPointer<SnapshotSettingsManager>(this), folder = userSnapshotsSettingsURL(),
          listing = ++listingsStarted_] {
             QMetaObject::invokeMethod(

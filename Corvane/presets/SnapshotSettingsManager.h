@@ -68,7 +68,7 @@ public:
     // read here, so the call never waits on the disk.
     virtual std::optional<SnapshotAttributes> snapshotAttributes(const std::string& id) const;
 
-    // Lists the folder on the global thread pool; on the main thread the result replaces the
+    // Lists the folder on the render pool; on the main thread the result replaces the
     // user list and "SnapshotSettingsListHasChanged" is posted, also when nothing changed. Without
     // a presets folder the list is empty.
     virtual void reloadUserSnapshotSettings();

@@ -11,7 +11,7 @@ namespace corvane {
 namespace {
 
 // The device lists run external tools that may hang (an adb that never answers): they get a
-// pool of their own, so that the global pool's previews never wait behind them, and one that is
+// pool of their own, so that previews and other work never wait behind them, and one that is
 // never destroyed, so that quitting never waits for a tool either.
 QThreadPool& sourceFillPool()
 {

@@ -5,6 +5,7 @@
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/CRVSnapCommand.h"
 #include "Corvane/scripting/ScriptManager.h"
+#include "platform/system/WorkPools.h"
 
 #include <QThreadPool>
 
@@ -28,13 +29,13 @@ std::size_t modelIndexOf(const std::vector<std::shared_ptr<Object>>& objects, co
     return static_cast<std::size_t>(found - objects.begin());
 }
 
-// Runs `work` on the thread pool and hands its result to `answer` on the home's thread, unless
+// Runs `work` on the pool for long work and hands its result to `answer` on the home's thread, unless
 // the home is closed by then: long work holds up no other caller.
 template <typename Result>
 void answerLater(const std::shared_ptr<AnswerHome>& home, std::function<Result()> work,
                  std::function<void(Result)> answer)
 {
-    QThreadPool::globalInstance()->start([home, work = std::move(work), answer = std::move(answer)] {
+    longWorkPool().start([home, work = std::move(work), answer = std::move(answer)] {
         home->post([answer, result = work()] { answer(result); });
     });
 }

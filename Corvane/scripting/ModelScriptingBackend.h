@@ -19,7 +19,7 @@ class ScriptManager;
 // snapshots and settings objects, named by their ids, and the application's commands over the
 // documents manager, the presets and the main window that the services reach.
 // Used on the thread that made it (the GUI thread). An export's render and write, and a snap's
-// grab of a screen or window, run on the global thread pool and answer back on the GUI thread;
+// grab of a screen or window, run on the pool for long work and answer back on the GUI thread;
 // the other long commands (a save's package write, a select) are short enough to stay on the GUI
 // thread and answer at once.
 class ModelScriptingBackend final : public ScriptingBackend {

@@ -12,13 +12,14 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/MovieCompositorOf.h"
 #include "tests/support/ShownPreview.h"
+#include "platform/system/WorkPools.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
+#include <chrono>
 #include <cstdlib>
 
 namespace corvane {
@@ -256,7 +257,7 @@ TEST(MainViewPreviewTest, SettingsChangeIsStoredUndoableAndSaved)
     view.showDocument(makeDocument(ContentType::text), true);
     EXPECT_FALSE(view.saveTimer().isActive()) << "the document shown has nothing to save; the one left is written";
     ASSERT_TRUE(testing::waitFor([&] {
-        QThreadPool::globalInstance()->waitForDone(10);
+        corvane::waitForWorkPools(std::chrono::milliseconds(10));
         auto reread = SnapshotSettings::read(package / "snapshotSettings.json");
         return reread && reread->snapshotAttributes &&
                reread->snapshotAttributes->imageAttributes.padding == Padding(30);

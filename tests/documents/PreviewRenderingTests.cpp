@@ -11,16 +11,17 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ShownPreview.h"
+#include "platform/system/WorkPools.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <semaphore>
 
@@ -120,7 +121,7 @@ TEST(PreviewRendering, AnEditorGoneWhileItRendersDropsTheResult)
     ASSERT_TRUE(testing::waitFor([&] { return renders->started == 1; }));
     view.reset();
     renders->gate.release();
-    QThreadPool::globalInstance()->waitForDone();
+    corvane::waitForWorkPools(std::chrono::minutes(5));
     // The result's delivery finds nobody to give it to.
     testing::runEvents(50);
     SUCCEED();

@@ -7,9 +7,11 @@
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11ClientWindows.h"
 #include "tests/support/X11TestInput.h"
+#include "platform/system/WorkPools.h"
 
 #include <QColor>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -265,7 +267,7 @@ TEST_F(AndroidSnapshotTest, TheDeviceScreenBecomesADocument)
 {
     const auto before = editor->document();
     editor->snapshotFromAndroidDevice(QStringLiteral("unplugged"));
-    QThreadPool::globalInstance()->waitForDone();
+    corvane::waitForWorkPools(std::chrono::minutes(5));
     testing::runEvents(50);
     EXPECT_EQ(editor->document(), before) << "a failing device gives nothing";
 

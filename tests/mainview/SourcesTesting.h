@@ -8,11 +8,12 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        QThreadPool::globalInstance()->waitForDone();
+        corvane::waitForWorkPools(std::chrono::minutes(5));
         QCoreApplication::processEvents();
         editor.reset();
         CorvaneDocument::waitForSaves();

@@ -3,11 +3,12 @@
 #include "Corvane/services/NotificationsObserver.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QThreadPool>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ inline std::filesystem::path emptyPresetsFolder()
 // comes from the test alone.
 inline void settleListings()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    corvane::waitForWorkPools(std::chrono::minutes(5));
     for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
 }
 

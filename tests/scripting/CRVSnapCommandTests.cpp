@@ -9,6 +9,7 @@
 #include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -255,7 +256,8 @@ struct SnappingBackend {
 };
 
 // A grab holds up only its own answer: meanwhile the backend answers other calls on its thread,
-// and the new snapshot is added there once the picture comes.
+// and the new snapshot is added there once the picture comes. It waits on a pool of ours, never
+// on Qt's global pool, which the window's painting waits on.
 TEST(ModelScriptingBackendSnapTest, AGrabHoldsUpOnlyItsOwnAnswer)
 {
     SnappingBackend snapping;
@@ -266,6 +268,7 @@ TEST(ModelScriptingBackendSnapTest, AGrabHoldsUpOnlyItsOwnAnswer)
     EXPECT_EQ(snapping.backend->orderedSnapshots(), QList{other});
     ASSERT_TRUE(snapping.grabBegan());
     EXPECT_NE(*snapping.grabs->grabThread(), std::this_thread::get_id());
+    EXPECT_EQ(QThreadPool::globalInstance()->activeThreadCount(), 0);
 
     QImage picture(30, 20, QImage::Format_ARGB32);
     picture.fill(Qt::green);
@@ -323,7 +326,7 @@ TEST(ModelScriptingBackendSnapTest, ABackendGoneBeforeItsGrabEndsAddsNothing)
     ASSERT_TRUE(snapping.grabBegan());
     snapping.backend.reset();
     snapping.grabs->release(QImage(4, 4, QImage::Format_ARGB32));
-    QThreadPool::globalInstance()->waitForDone();
+    corvane::waitForWorkPools(std::chrono::minutes(5));
     QCoreApplication::processEvents();
     EXPECT_TRUE(snapping.store.documents().empty());
     EXPECT_FALSE(snapping.answer);

@@ -2,13 +2,14 @@
 // runs without a display. In suites that link the movie module, its entry runs first, so that the
 // media libraries' own lines go to the log as they do in the programs once the module is open.
 #include "CorvaneCore/movies/MovieModule.h"
+#include "platform/system/WorkPools.h"
 
 #include <QApplication>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -21,6 +22,6 @@ int main(int argc, char** argv)
     const int status = RUN_ALL_TESTS();
     // Previews and thumbnails that a test left rendering draw with the application's fonts: they
     // end before it goes (it would wait for them only once its fonts are gone).
-    QThreadPool::globalInstance()->waitForDone();
+    corvane::waitForWorkPools(std::chrono::minutes(5));
     return status;
 }
