@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <variant>
@@ -104,14 +106,22 @@ private:
         return list;
     }
 
+    // Signed 64-bit integers, and unsigned ones past them, as the writer writes both.
     std::expected<Json, PropertyListError> integer(const QString& text)
     {
         const std::string digits = text.trimmed().toStdString();
-        std::int64_t number = 0;
+        if (const auto number = wholeNumber<std::int64_t>(digits)) return Json(*number);
+        if (const auto number = wholeNumber<std::uint64_t>(digits)) return Json(*number);
+        return std::unexpected(error("an unreadable integer"));
+    }
+
+    template <typename Number>
+    static std::optional<Number> wholeNumber(std::string_view digits)
+    {
+        Number number = 0;
         const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (status != std::errc() || end != digits.data() + digits.size() || digits.empty())
-            return std::unexpected(error("an unreadable integer"));
-        return Json(number);
+        if (status != std::errc() || end != digits.data() + digits.size() || digits.empty()) return std::nullopt;
+        return number;
     }
 
     std::expected<Json, PropertyListError> real(const QString& text)
@@ -146,6 +156,9 @@ public:
 private:
     std::expected<void, PropertyListError> value(const Json& json, std::size_t depth)
     {
+        // The root is at depth 1 here and 0 for the reader: nothing is written that it would refuse.
+        if (depth > static_cast<std::size_t>(maximumDepth) + 1)
+            return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "Values nested too deeply"});
         out_.append(depth, '\t');
         switch (json.type()) {
         case Json::value_t::object:
@@ -155,6 +168,9 @@ private:
             }
             out_ += "<dict>\n";
             for (const auto& [key, member] : json.items()) {
+                // Two keys repaired into one would read back as a single member.
+                if (!isValidUtf8(key))
+                    return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "A key that is not UTF-8"});
                 out_.append(depth + 1, '\t');
                 if (auto written = element("key", key); !written) return written;
                 if (auto written = value(member, depth + 1); !written) return written;
@@ -200,6 +216,12 @@ private:
         out_ += name;
         out_ += ">\n";
         return {};
+    }
+
+    static bool isValidUtf8(std::string_view text)
+    {
+        if (std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return true;
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString() == text;
     }
 
     // Markup characters and carriage returns as entities; a control character other than tab, line

@@ -83,16 +83,54 @@ TEST(PropertyListWriterTest, WritesTheBytesOfQtsWriter)
     }
 }
 
-TEST(PropertyListWriterTest, TextReadsBackAsWritten)
+// Nested lists, `depth` levels below the root.
+Json nestedLists(int depth)
 {
-    for (const std::string& text : {std::string("a\r\nb"), std::string("\rlone\r"), std::string("tab\tand\nline")}) {
-        const Json json{{"text", text}};
+    Json json = Json::array();
+    for (int level = 0; level < depth; ++level) json = Json::array({std::move(json)});
+    return json;
+}
+
+// Whatever the writer writes, the reader reads back as it was: a file saved is a file that opens.
+TEST(PropertyListWriterTest, ValuesReadBackAsWritten)
+{
+    const std::vector<Json> values{
+        Json{{"text", "a\r\nb"}, {"lone", "\rlone\r"}, {"tabs", "tab\tand\nline"}, {"markup", "]]> <&> \"'"}},
+        Json{{"unsigned", std::numeric_limits<std::uint64_t>::max()},
+             {"pastSigned", std::uint64_t{1} << 63},
+             {"signed", std::numeric_limits<std::int64_t>::max()},
+             {"lowest", std::numeric_limits<std::int64_t>::min()}},
+        Json{{"max", std::numeric_limits<double>::max()},
+             {"lowest", std::numeric_limits<double>::lowest()},
+             {"denormal", std::numeric_limits<double>::denorm_min()},
+             {"tiny", std::numeric_limits<double>::min()},
+             {"whole", 3.0},
+             {"third", 1.0 / 3.0}},
+        nestedLists(255),
+    };
+    for (const Json& json : values) {
         const auto written = propertyListFromJson(json);
-        ASSERT_TRUE(written);
+        ASSERT_TRUE(written) << json.dump();
         const auto read = jsonFromPropertyList(*written);
         ASSERT_TRUE(read) << *written;
         EXPECT_EQ(*read, json) << *written;
+        EXPECT_EQ(read->dump(), json.dump()) << "integer, unsigned and real kept apart";
     }
+}
+
+// A gradient's angle is any unsigned 64-bit number; a document holding the largest opens again.
+TEST(PropertyListWriterTest, TheLargestGradientAngleReadsBack)
+{
+    SnapshotSettings record = SnapshotSettings::makeBuiltInDefault();
+    GradientAttributes& gradient = record.snapshotAttributes->backgroundAttributes.gradientAttributes;
+    gradient.presetName.reset(); // a built-in gradient's own angle would replace it when read
+    gradient.angle = std::numeric_limits<std::uint64_t>::max();
+    const auto written = record.propertyList();
+    ASSERT_TRUE(written);
+    const auto read = SnapshotSettings::fromPropertyList(*written);
+    ASSERT_TRUE(read) << *written;
+    EXPECT_EQ(read->snapshotAttributes->backgroundAttributes.gradientAttributes.angle,
+              std::numeric_limits<std::uint64_t>::max());
 }
 
 TEST(PropertyListWriterTest, RefusesWhatAPropertyListCannotHold)
@@ -100,9 +138,10 @@ TEST(PropertyListWriterTest, RefusesWhatAPropertyListCannotHold)
     for (const Json& json : {Json{{"text", std::string("a\x01z")}}, Json{{std::string("key\x0B"), 1}},
                              Json{{"text", std::string("nul\0inside", 10)}}, Json{{"text", std::string("a\xEF\xBF\xBF")}},
                              Json{{std::string("\xEF\xBF\xBEkey"), 1}}, Json{{"real", std::nan("")}},
-                             Json{{"real", std::numeric_limits<double>::infinity()}}, Json::binary({1, 2})}) {
+                             Json{{"real", std::numeric_limits<double>::infinity()}}, Json::binary({1, 2}),
+                             Json{{std::string("\xFFkey"), 1}, {std::string("\xFEkey"), 2}}, nestedLists(257)}) {
         const auto written = propertyListFromJson(json);
-        ASSERT_FALSE(written) << json.dump();
+        ASSERT_FALSE(written) << json.dump().substr(0, 80);
         EXPECT_EQ(written.error().code, PropertyListError::Code::cannotEncode);
     }
 }
