@@ -1,6 +1,16 @@
 #include "Corvane/scripting/ScriptArguments.h"
 
 namespace corvane {
+namespace {
+
+// A NUL ("%00" in a URL) would end the name where the file system reads it: "a.png%00.txt"
+// names no file of its own and is refused rather than written as "a.png".
+bool isUsableLocalPath(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) && !path.contains(QChar(u'\0'));
+}
+
+} // namespace
 
 std::optional<QString> textArgument(const ScriptArguments& arguments, const QString& name)
 {
@@ -15,7 +25,7 @@ std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QStr
     if (found == arguments.constEnd()) return std::nullopt;
     if (found->typeId() == QMetaType::QUrl) {
         const QUrl url = found->toUrl();
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) return url;
+        if (url.isLocalFile() && isUsableLocalPath(url.toLocalFile())) return url;
         return std::nullopt;
     }
     if (found->typeId() == QMetaType::QString) return localFileUrl(found->toString());
@@ -25,11 +35,14 @@ std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QStr
 std::optional<QUrl> localFileUrl(const QString& text)
 {
     // A plain path first: "/tmp/a#b.png" is a file name, not a URL with a fragment.
-    if (text.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(text);
+    if (text.startsWith(QLatin1Char('/'))) {
+        if (!isUsableLocalPath(text)) return std::nullopt;
+        return QUrl::fromLocalFile(text);
+    }
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) return std::nullopt;
     const QString path = url.toLocalFile();
-    if (path.isEmpty() || !path.startsWith(QLatin1Char('/'))) return std::nullopt;
+    if (!isUsableLocalPath(path)) return std::nullopt;
     return url;
 }
 

@@ -3,10 +3,12 @@
 #include <QUuid>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 
 namespace corvane {
@@ -88,14 +90,32 @@ int writeEveryByte(int descriptor, QByteArrayView bytes)
     return 0;
 }
 
+namespace {
+
+// ".name.<32 hexadecimal digits>", with the name cut (between characters, not inside one) where
+// the whole would pass the longest name a folder holds: wherever the name fits, so does this one.
+std::filesystem::path hiddenNameBeside(const std::filesystem::path& file)
+{
+    constexpr std::size_t longestName = NAME_MAX;
+    const std::string unique = QUuid::createUuid().toString(QUuid::Id128).toStdString();
+    std::string name = file.filename().string();
+    const std::size_t room = longestName - unique.size() - 2;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return file.parent_path() / ("." + name + "." + unique);
+}
+
+} // namespace
+
 int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
                        std::optional<std::filesystem::perms> permissions)
 {
     // A name of its own beside the file: the rename below stays within one folder and one file
     // system, and never meets an entry a link could have put there.
-    const std::filesystem::path beside =
-        file.parent_path() /
-        ("." + file.filename().string() + "." + QUuid::createUuid().toString(QUuid::Id128).toStdString());
+    const std::filesystem::path beside = hiddenNameBeside(file);
     const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) return errno;
     int error = permissions && ::fchmod(descriptor, static_cast<mode_t>(*permissions)) != 0 ? errno : 0;

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -51,6 +54,25 @@ TEST(RegularFile, OnlyRegularFilesAreOpened)
         }
     }
     EXPECT_EQ(readRegularFile(root / "text.txt", 5).error(), RegularFileError::tooLarge);
+}
+
+// A file whose name is as long as a folder allows is still replaced: the hidden name its bytes are
+// written under first is cut to fit, between characters, and nothing is left beside it.
+TEST(RegularFile, NamesAsLongAsAFolderHoldsAreReplaced)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path root = folder.path().toStdString();
+    std::string accented;
+    while (accented.size() + 2 <= NAME_MAX) accented += "\xC3\xA9"; // "é", two bytes each
+    for (const std::string& name : {std::string(NAME_MAX, 'a'), std::string(250, 'b') + ".png", accented}) {
+        SCOPED_TRACE(name.size());
+        const fs::path file = root / name;
+        ASSERT_EQ(replaceRegularFile(file, "first"), 0);
+        ASSERT_EQ(replaceRegularFile(file, "second"), 0);
+        EXPECT_EQ(readRegularFile(file).value(), "second");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 3) << "nothing left beside";
 }
 
 } // namespace

@@ -186,6 +186,9 @@ TEST_F(CRVDocumentExportTest, TheFileIsAFileUrlOrAnAbsolutePathAndNothingElse)
         {"web address", QStringLiteral("https://example.com/a.png"), false},
         {"web URL", QUrl(QStringLiteral("https://example.com/a.png")), false},
         {"number", QVariant(5), false},
+        // A NUL would end the name early: "nul.png%00.txt" must not write "nul.png".
+        {"URL text with a NUL", QUrl::fromLocalFile(path("nul.png")).toString() + "%00.txt", false},
+        {"URL with a NUL", QUrl(QUrl::fromLocalFile(path("nul.png")).toString() + "%00.txt"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +203,7 @@ TEST_F(CRVDocumentExportTest, TheFileIsAFileUrlOrAnAbsolutePathAndNothingElse)
         }
     }
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("relative.png")));
+    EXPECT_FALSE(QFile::exists(path("nul.png")));
 }
 
 TEST_F(CRVDocumentExportTest, AFailedWriteIsLoggedAndLeavesTheDestinationAsItWas)
