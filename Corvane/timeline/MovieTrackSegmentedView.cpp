@@ -159,7 +159,10 @@ void MovieTrackSegmentedView::appendSegmentView(MovieTrackSegmentView& view,
     view.setRow(this);
     segments_.push_back(&view);
     stack_.push_back(&view);
-    placeSegment(view);
+    // The whole row repaints: a reload adds its segments one by one, and a region of as many
+    // rectangles grows slower with each.
+    placeSegment(view, false);
+    update();
     if (segments_.size() == 1) updateInfosVisibility();
 }
 
