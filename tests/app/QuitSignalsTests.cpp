@@ -18,9 +18,8 @@ constexpr const char* childVariable = "CORVANE_QUIT_SIGNALS_CHILD";
 TEST(QuitSignals, StuckChild)
 {
     if (!qEnvironmentVariableIsSet(childVariable)) GTEST_SKIP() << "run by AStuckMainThreadStillEndsAtTheFirstSignal";
-    bool quitCalled = false;
-    const QuitSignals signals([&] { quitCalled = true; });
-    ASSERT_TRUE(signals.installed());
+    const QuitSignals watcher([] {});
+    ASSERT_TRUE(watcher.installed());
     std::puts("stuck");
     std::fflush(stdout);
     QThread::sleep(60);
@@ -50,8 +49,8 @@ TEST(QuitSignals, AStuckMainThreadStillEndsAtTheFirstSignal)
 TEST(QuitSignals, AnAnsweredSignalRunsTheActionAndEndsNothing)
 {
     int quits = 0;
-    const QuitSignals signals([&] { ++quits; });
-    ASSERT_TRUE(signals.installed());
+    const QuitSignals watcher([&] { ++quits; });
+    ASSERT_TRUE(watcher.installed());
     std::raise(SIGTERM);
     for (int wait = 0; wait < 100 && quits == 0; ++wait) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
