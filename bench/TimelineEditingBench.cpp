@@ -5,10 +5,14 @@
 //   again (target: under 16 ms). The recording is the export benchmarks' (see
 //   MovieExportInputs.h); the player stands in the segment, whose zoom changes with each step.
 // - painting a row of 200 effect segments whole, into an image (target: under 4 ms).
+// - opening a document whose effects row holds 10,000 or 100,000 segments: the timeline rebuilt
+//   from the settings, painted, and the previous document's segments let go; the GUI thread does
+//   all of it in one stretch (target: under 100 ms).
 // Run pinned, with --benchmark_repetitions=5.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/settings/EffectSettings.h"
+#include "Corvane/settings/SettingsObject.h"
 #include "Corvane/timeline/MovieTrackContainerView.h"
 #include "Corvane/timeline/MovieTrackEffectView.h"
 #include "Corvane/timeline/MovieTrackSegmentView.h"
@@ -184,6 +188,44 @@ void BM_PaintRowOf200Segments(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintRowOf200Segments)->Unit(benchmark::kMillisecond);
+
+void BM_OpenRowOfEffects(benchmark::State& state)
+{
+    const auto count = int(state.range(0));
+    // A 2 s zoom every 2 s, side by side over the whole movie.
+    StillPlayer player(RationalTime(2 * count, 1));
+    EffectSettingsList effects;
+    for (int index = 0; index < count; ++index) {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("zoom");
+        effect->startTime = RationalTime(2 * index, 1);
+        effect->duration = RationalTime(2, 1);
+        effects.push_back(std::move(effect));
+    }
+    SettingsObject settings;
+    settings.setMovieEffects(effects);
+    MovieTracksViewController tracks;
+    tracks.setPlayer(&player);
+    tracks.resize(1200, 260);
+    tracks.show();
+    QCoreApplication::processEvents();
+    std::vector<double> opened;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        since.start();
+        tracks.setSettingsObject(&settings);
+        tracks.propagateSettingsObject();
+        tracks.repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        opened.push_back(double(since.nsecsElapsed()) / 1e6);
+        state.SetIterationTime(opened.back() / 1000);
+    }
+    if (tracks.effectTrackView()->segments().size() != std::size_t(count))
+        throw std::runtime_error("the row does not hold every effect");
+    state.counters["median_ms"] = median(opened);
+    state.counters["max_ms"] = *std::max_element(opened.begin(), opened.end());
+}
+BENCHMARK(BM_OpenRowOfEffects)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

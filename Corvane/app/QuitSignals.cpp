@@ -16,19 +16,26 @@
 namespace corvane {
 namespace {
 
-// The writing end, read by the handler; only async-signal-safe calls happen there.
+// The writing ends, read by the handler; only async-signal-safe calls happen there.
 std::atomic<int> signalSocket{-1};
+std::atomic<int> watchdogSocket{-1};
+// How many signals came, and how many of them the main thread had come to.
+std::atomic<unsigned> received{0};
+std::atomic<unsigned> answered{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "counted in a signal handler");
 
 void onSignal(int number)
 {
     const int saved = errno;
-    const int socket = signalSocket.load();
-    if (socket >= 0) {
-        const char byte = static_cast<char>(number);
-        [[maybe_unused]] const auto written = ::write(socket, &byte, 1);
-    }
+    received.fetch_add(1);
+    const char byte = static_cast<char>(number);
+    for (const std::atomic<int>* target : {&signalSocket, &watchdogSocket})
+        if (const int socket = target->load(); socket >= 0) [[maybe_unused]] const auto written = ::write(socket, &byte, 1);
     errno = saved;
 }
+
+// The byte that stops the watchdog: no signal's number.
+constexpr char stopWatching = 0;
 
 } // namespace
 
@@ -46,6 +53,13 @@ QuitSignals::QuitSignals(std::function<void()> action, QObject* parent) : QObjec
     handler.sa_handler = onSignal;
     sigemptyset(&handler.sa_mask);
     handler.sa_flags = SA_RESTART;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, watchSockets_) == 0) {
+        watchdogSocket.store(watchSockets_[0]);
+        watchdog_ = std::thread([this] { watch(); });
+    } else {
+        wren::AppLogger::error("A stuck main thread holds up quit signals: no socket pair (" +
+                               std::string(std::strerror(errno)) + ").");
+    }
     ::sigaction(SIGTERM, &handler, &previousTerm_);
     ::sigaction(SIGINT, &handler, &previousInt_);
 }
@@ -56,17 +70,46 @@ QuitSignals::~QuitSignals()
     ::sigaction(SIGTERM, &previousTerm_, nullptr);
     ::sigaction(SIGINT, &previousInt_, nullptr);
     signalSocket.store(-1);
+    watchdogSocket.store(-1);
+    if (watchdog_.joinable()) {
+        stopping_ = true;
+        [[maybe_unused]] const auto written = ::write(watchSockets_[0], &stopWatching, 1);
+        watchdog_.join();
+        ::close(watchSockets_[0]);
+        ::close(watchSockets_[1]);
+    }
     ::close(sockets_[0]);
     ::close(sockets_[1]);
 }
 
 void QuitSignals::readSignal()
 {
+    answered.store(received.load());
     // Signals that came together make one quit.
     char bytes[16];
     while (::read(sockets_[1], bytes, sizeof bytes) > 0) {
     }
     if (action_) action_();
+}
+
+void QuitSignals::watch()
+{
+    char signal = stopWatching;
+    while (!stopping_ && ::read(watchSockets_[1], &signal, 1) == 1) {
+        if (signal == stopWatching) continue;
+        const unsigned awaited = received.load();
+        const auto deadline = std::chrono::steady_clock::now() + answerTime;
+        const auto isAnswered = [&] { return answered.load() >= awaited; };
+        while (!isAnswered() && !stopping_ && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (isAnswered() || stopping_) continue;
+        wren::AppLogger::error("The main thread did not answer signal " + std::to_string(int(signal)) + " within " +
+                               std::to_string(answerTime.count()) + " ms: the program ends now.");
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        // A signal that was blocked or ignored before the program took it over.
+        std::_Exit(128 + signal);
+    }
 }
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "Corvane/timeline/AnnotationValues.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace corvane {
 namespace {
@@ -22,18 +23,21 @@ void AnnotationsTrackView::reloadSegments()
     if (!settingsObject()) return removeAllSegments();
     const AnnotationSettingsList& annotations = settingsObject()->annotations();
     // Segments whose annotation is no longer listed go; the others stay as they are.
+    const std::unordered_set<const AnnotationSettings*> listed = [&] {
+        std::unordered_set<const AnnotationSettings*> all;
+        for (const std::shared_ptr<AnnotationSettings>& annotation : annotations) all.insert(annotation.get());
+        return all;
+    }();
     std::vector<MovieTrackSegmentView*> gone;
+    std::unordered_set<const AnnotationSettings*> shown;
     for (MovieTrackSegmentView* segment : segments()) {
         const AnnotationValues* values = annotationValues(*segment);
-        if (!values || !values->annotation || !annotations.contains(values->annotation)) gone.push_back(segment);
+        if (!values || !values->annotation || !listed.contains(values->annotation.get())) gone.push_back(segment);
+        else shown.insert(values->annotation.get());
     }
-    for (MovieTrackSegmentView* segment : gone) releaseSegment(*segment);
+    releaseSegments(gone);
     for (const std::shared_ptr<AnnotationSettings>& annotation : annotations) {
-        if (!annotation) continue;
-        const bool shown = std::ranges::any_of(segments(), [&](const MovieTrackSegmentView* segment) {
-            return annotationValues(*segment)->annotation == annotation;
-        });
-        if (shown) continue;
+        if (!annotation || !shown.insert(annotation.get()).second) continue;
         auto values = std::make_shared<AnnotationValues>();
         values->duration = AppConfig::defaultDuration;
         values->minimumDuration = AppConfig::defaultDuration;
@@ -75,7 +79,7 @@ void AnnotationsTrackView::segmentsDidChange()
 void AnnotationsTrackView::raise(MovieTrackSegmentView& segment)
 {
     // Overlapping segments show the raised one on top; the list keeps its order.
-    segment.raise();
+    raiseSegment(segment);
 }
 
 void AnnotationsTrackView::select(MovieTrackSegmentView& segment)

@@ -4,18 +4,9 @@
 #include "Corvane/timeline/FocusEffectSettingsView.h"
 #include "Corvane/timeline/FollowMouseEffectSettingsView.h"
 
-
 namespace corvane {
 
-MovieTrackEffectSegmentView::MovieTrackEffectSegmentView(QWidget* parent) : MovieTrackSegmentView(parent)
-{
-    effectSettingsButton_ = makeSettingsButton([this](QWidget& button) { showEffectSettings(button); });
-}
-
-WFPopover* MovieTrackEffectSegmentView::showEffectSettings(QWidget& sender)
-{
-    return showSettingsPopover(effectSettingsView(), sender);
-}
+WFPopover* MovieTrackEffectSegmentView::showEffectSettings() { return showSettingsPopover(effectSettingsView()); }
 
 void MovieTrackEffectSegmentView::updateTitle()
 {
@@ -23,10 +14,7 @@ void MovieTrackEffectSegmentView::updateTitle()
     setTitle(values ? values->effectName : QString());
 }
 
-FocusEffectSegmentView::FocusEffectSegmentView(QWidget* parent) : EffectSegmentView(parent)
-{
-    effectSettingsButton()->show();
-}
+FocusEffectSegmentView::FocusEffectSegmentView() { showSettingsButton(); }
 
 MovieTrackSegmentSettingsBaseView* FocusEffectSegmentView::effectSettingsView()
 {
@@ -35,10 +23,7 @@ MovieTrackSegmentSettingsBaseView* FocusEffectSegmentView::effectSettingsView()
     return view;
 }
 
-FollowMouseEffectSegmentView::FollowMouseEffectSegmentView(QWidget* parent) : EffectSegmentView(parent)
-{
-    effectSettingsButton()->show();
-}
+FollowMouseEffectSegmentView::FollowMouseEffectSegmentView() { showSettingsButton(); }
 
 MovieTrackSegmentSettingsBaseView* FollowMouseEffectSegmentView::effectSettingsView()
 {

@@ -7,24 +7,23 @@ namespace corvane {
 class MovieTrackSegmentSettingsBaseView;
 
 // The segment of a timed effect, titled with the effect's name (which names its kind to the
-// row), with a settings button that the kinds with settings show.
+// row), with a gear that the kinds with settings show.
 class MovieTrackEffectSegmentView : public MovieTrackSegmentView {
     Q_OBJECT
 
 public:
-    explicit MovieTrackEffectSegmentView(QWidget* parent = nullptr);
+    using MovieTrackSegmentView::MovieTrackSegmentView;
 
-    QWidget* effectSettingsButton() const { return effectSettingsButton_; }
     // A fresh settings view for the popover; none in this class.
     virtual MovieTrackSegmentSettingsBaseView* effectSettingsView() { return nullptr; }
-    // Shows a fresh settings view beside `sender`; nothing without one. The popover, or none.
-    WFPopover* showEffectSettings(QWidget& sender);
+    // Shows a fresh settings view beside the gear; nothing without one. The popover, or none.
+    WFPopover* showEffectSettings();
 
     // The effect's name; empty for values of no effect.
     void updateTitle() override;
 
-private:
-    QWidget* effectSettingsButton_ = nullptr;
+protected:
+    void showSettingsFromButton() override { showEffectSettings(); }
 };
 
 // The main video's effect segments, one class per kind.
@@ -54,7 +53,7 @@ class FocusEffectSegmentView : public EffectSegmentView {
     Q_OBJECT
 
 public:
-    explicit FocusEffectSegmentView(QWidget* parent = nullptr);
+    FocusEffectSegmentView();
     MovieTrackSegmentSettingsBaseView* effectSettingsView() override;
 };
 
@@ -63,7 +62,7 @@ class FollowMouseEffectSegmentView : public EffectSegmentView {
     Q_OBJECT
 
 public:
-    explicit FollowMouseEffectSegmentView(QWidget* parent = nullptr);
+    FollowMouseEffectSegmentView();
     MovieTrackSegmentSettingsBaseView* effectSettingsView() override;
 };
 

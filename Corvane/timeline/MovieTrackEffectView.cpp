@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace corvane {
 namespace {
@@ -89,25 +90,29 @@ void MovieTrackEffectView::reloadSegments()
 EffectSettingsList MovieTrackEffectView::currentEffects()
 {
     // The stored order first, without the segments that went; new segments at the end.
+    std::unordered_map<std::uint64_t, const MovieTrackSegmentView*> unplaced;
+    unplaced.reserve(segments().size());
+    for (const MovieTrackSegmentView* segment : segments()) unplaced.emplace(segment->id, segment);
     std::vector<Slot> next;
-    for (const Slot& slot : slots_) {
-        const bool kept = slot.kept || std::ranges::any_of(segments(), [&](auto* s) { return s->id == slot.segmentId; });
-        if (kept) next.push_back(slot);
-    }
-    for (const MovieTrackSegmentView* segment : segments())
-        if (std::ranges::none_of(next, [&](const Slot& slot) { return slot.segmentId == segment->id; }))
-            next.push_back({segment->id, nullptr});
-    slots_ = std::move(next);
-
     EffectSettingsList effects;
+    next.reserve(slots_.size() + segments().size());
+    effects.reserve(next.capacity());
     for (const Slot& slot : slots_) {
         if (slot.kept) {
+            next.push_back(slot);
             effects.push_back(slot.kept);
-            continue;
+        } else if (const auto found = unplaced.find(slot.segmentId); found != unplaced.end()) {
+            next.push_back(slot);
+            effects.push_back(found->second->segmentValues()->effectSettings());
+            unplaced.erase(found);
         }
-        const auto segment = std::ranges::find_if(segments(), [&](auto* s) { return s->id == slot.segmentId; });
-        effects.push_back((*segment)->segmentValues()->effectSettings());
     }
+    for (const MovieTrackSegmentView* segment : segments()) {
+        if (!unplaced.contains(segment->id)) continue;
+        next.push_back({segment->id, nullptr});
+        effects.push_back(segment->segmentValues()->effectSettings());
+    }
+    slots_ = std::move(next);
     return effects;
 }
 
@@ -133,7 +138,9 @@ std::unique_ptr<QMenu> MovieTrackEffectView::menuForEvent(const QPoint& point)
     menu->setAccessibleName(tr("Add effect"));
     applyControlSizeFont(*menu, ControlSize::regular);
     for (const auto& kind : effects_) {
-        QAction* action = menu->addAction(localized(kind->name()));
+        const std::shared_ptr<MovieTrackSegmentEffectValues> values = kind->makeValues();
+        if (!values) continue;
+        QAction* action = addSegmentItem(*menu, localized(kind->name()), values->minimumDuration, point);
         action->setData(QVariant::fromValue(EffectItem{kind->name(), QPointF(point)}));
         connect(action, &QAction::triggered, this, [this, action] {
             if (action->data().canConvert<EffectItem>()) addEffect(action->data().value<EffectItem>());

@@ -2,17 +2,8 @@
 
 #include "Corvane/timeline/MovieTrackSegmentSettingsBaseView.h"
 
-
 namespace corvane {
 
-MovieTrackSegmentSettingsView::MovieTrackSegmentSettingsView(QWidget* parent) : MovieTrackSegmentView(parent)
-{
-    settingsButton_ = makeSettingsButton([this](QWidget& button) { showSettings(button); });
-}
-
-WFPopover* MovieTrackSegmentSettingsView::showSettings(QWidget& sender)
-{
-    return showSettingsPopover(settingsView(), sender);
-}
+WFPopover* MovieTrackSegmentSettingsView::showSettings() { return showSettingsPopover(settingsView()); }
 
 } // namespace corvane

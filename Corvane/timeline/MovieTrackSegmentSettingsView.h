@@ -6,21 +6,20 @@ namespace corvane {
 
 class MovieTrackSegmentSettingsBaseView;
 
-// A segment with a settings button that opens the segment's settings view in a popover.
+// A segment with a gear that opens the segment's settings view in a popover.
 class MovieTrackSegmentSettingsView : public MovieTrackSegmentView {
     Q_OBJECT
 
 public:
-    explicit MovieTrackSegmentSettingsView(QWidget* parent = nullptr);
+    using MovieTrackSegmentView::MovieTrackSegmentView;
 
-    QWidget* settingsButton() const { return settingsButton_; }
     // A fresh settings view for the popover; none in this class.
     virtual MovieTrackSegmentSettingsBaseView* settingsView() { return nullptr; }
-    // Shows a fresh settings view beside `sender`; nothing without one. The popover, or none.
-    WFPopover* showSettings(QWidget& sender);
+    // Shows a fresh settings view beside the gear; nothing without one. The popover, or none.
+    WFPopover* showSettings();
 
-private:
-    QWidget* settingsButton_ = nullptr;
+protected:
+    void showSettingsFromButton() override { showSettings(); }
 };
 
 } // namespace corvane

@@ -2,13 +2,13 @@
 
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/controls/WFPopover.h"
-#include "Corvane/timeline/TrackActionButton.h"
 
-#include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QVBoxLayout>
+#include <QWidget>
 
+#include <algorithm>
 #include <mutex>
 
 namespace corvane {
@@ -16,6 +16,10 @@ namespace {
 
 constexpr double cornerRadius = 5;
 constexpr int titleInset = 2;
+constexpr int contentInset = 4;
+constexpr int gearIcon = 15;
+// The gear's box: its icon with a tool button's margins.
+constexpr int gearBox = gearIcon + 6;
 
 // 0.5 off each of red, green and blue, floored at 0.
 QColor darker(const QColor& color)
@@ -29,6 +33,13 @@ QString secondsText(RationalTime time)
     return time.isNumeric() ? QString::number(time.seconds(), 'f', 2) : QStringLiteral("?");
 }
 
+// Drawn once: every gear of every row shows the same picture.
+const QPixmap& gearPixmap()
+{
+    static const QPixmap pixmap = QPixmap::fromImage(image(QStringLiteral("gearshape"), QSizeF(gearIcon, gearIcon), true));
+    return pixmap;
+}
+
 } // namespace
 
 std::uint64_t MovieTrackSegmentView::nextIdentifier()
@@ -40,20 +51,9 @@ std::uint64_t MovieTrackSegmentView::nextIdentifier()
     return counter;
 }
 
-MovieTrackSegmentView::MovieTrackSegmentView(QWidget* parent)
-    : QWidget(parent), id(nextIdentifier()), segmentValues_(std::make_shared<MovieTrackSegmentValues>())
+MovieTrackSegmentView::MovieTrackSegmentView()
+    : id(nextIdentifier()), segmentValues_(std::make_shared<MovieTrackSegmentValues>())
 {
-    setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::NoFocus);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(int(SegmentRules::edgeWidth) + titleInset, 4, int(SegmentRules::edgeWidth) + titleInset, 4);
-    column->addStretch(1);
-    buttonsStackView_ = new QHBoxLayout;
-    buttonsStackView_->setSpacing(5);
-    buttonsStackView_->setContentsMargins(0, 0, 0, 0);
-    buttonsStackView_->addStretch(1);
-    column->addLayout(buttonsStackView_);
-    updateAccessibleText();
 }
 
 MovieTrackSegmentView::~MovieTrackSegmentView()
@@ -67,7 +67,6 @@ void MovieTrackSegmentView::setSegmentValues(std::shared_ptr<MovieTrackSegmentVa
     if (!values) return;
     segmentValues_ = std::move(values);
     updateTitle();
-    updateAccessibleText();
     if (delegate_) delegate_->segmentViewDidChange(*this);
 }
 
@@ -75,16 +74,28 @@ void MovieTrackSegmentView::setSelected(bool selected)
 {
     if (isSelected_ == selected) return;
     isSelected_ = selected;
-    updateAccessibleText();
-    update();
+    repaint();
 }
 
 void MovieTrackSegmentView::setTitle(const QString& title)
 {
     if (title_ == title) return;
     title_ = title;
-    updateAccessibleText();
-    update();
+    repaint();
+}
+
+void MovieTrackSegmentView::setGeometry(const QRect& geometry)
+{
+    if (geometry_ == geometry) return;
+    // Both the place it leaves and the one it takes.
+    repaint();
+    geometry_ = geometry;
+    repaint();
+}
+
+void MovieTrackSegmentView::repaint() const
+{
+    if (row_ && !geometry_.isEmpty()) row_->update(geometry_);
 }
 
 void MovieTrackSegmentView::detach()
@@ -92,86 +103,98 @@ void MovieTrackSegmentView::detach()
     delegate_ = nullptr;
     // Its open settings close now, while it is whole: what they still hand in goes nowhere.
     closeSettingsPopovers();
-    hide();
+    repaint();
+    row_ = nullptr;
     deleteLater();
 }
 
 void MovieTrackSegmentView::closeSettingsPopovers()
 {
-    for (WFPopover* popover : findChildren<WFPopover*>()) popover->close();
+    const std::vector<QPointer<WFPopover>> open = std::move(popovers_);
+    popovers_.clear();
+    for (const QPointer<WFPopover>& popover : open)
+        if (popover) popover->close();
 }
 
-void MovieTrackSegmentView::updateAccessibleText()
+QString MovieTrackSegmentView::accessibleName() const { return title_.isEmpty() ? tr("Segment") : title_; }
+
+QString MovieTrackSegmentView::accessibleDescription() const
 {
-    setAccessibleName(title_.isEmpty() ? tr("Segment") : title_);
     const MovieTrackSegmentValues& values = *segmentValues_;
     QString description = tr("From %1 s for %2 s").arg(secondsText(values.startTime), secondsText(values.duration));
     if (isSelected_) description += tr(", selected");
-    setAccessibleDescription(description);
+    return description;
 }
 
-QWidget* MovieTrackSegmentView::makeSettingsButton(std::function<void(QWidget& button)> clicked)
+QRect MovieTrackSegmentView::settingsButtonRect() const
 {
-    auto* button = new TrackActionButton;
-    connect(button, &QToolButton::clicked, this, [button, clicked = std::move(clicked)] { clicked(*button); });
-    button->setAutoRaise(true);
-    button->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("gearshape"), QSizeF(15, 15), true))));
-    button->setIconSize(QSize(15, 15));
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setAccessibleName(tr("Segment settings"));
-    button->setToolTip(tr("Segment settings"));
-    buttonsStackView_->addWidget(button);
-    button->hide();
-    return button;
+    // Trailing in the row of buttons at the bottom of the inner area, narrower where that is.
+    const int left = int(SegmentRules::edgeWidth) + titleInset;
+    const int right = width() - left;
+    const int boxLeft = std::max(left, right - gearBox);
+    return {boxLeft, height() - contentInset - gearBox, std::max(0, right - boxLeft), gearBox};
 }
 
-WFPopover* MovieTrackSegmentView::showSettingsPopover(QWidget* settingsView, QWidget& sender)
+void MovieTrackSegmentView::pressSettingsButton()
+{
+    if (settingsButtonShown_) showSettingsFromButton();
+}
+
+WFPopover* MovieTrackSegmentView::showSettingsPopover(QWidget* settingsView)
 {
     if (!settingsView) return nullptr;
+    if (!row_) {
+        delete settingsView;
+        return nullptr;
+    }
     // Nothing keeps the popover: it goes when it closes, and its settings view with it.
-    auto* popover = new WFPopover(&sender);
+    auto* popover = new WFPopover(row_);
     popover->setAttribute(Qt::WA_DeleteOnClose);
     popover->setAccessibleName(tr("Segment settings"));
     auto* layout = new QVBoxLayout(popover);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(settingsView);
-    popover->showRelativeTo(sender.rect(), sender, Qt::RightEdge);
+    std::erase_if(popovers_, [](const QPointer<WFPopover>& shown) { return !shown; });
+    popovers_.emplace_back(popover);
+    popover->showRelativeTo(settingsButtonRect().translated(geometry_.topLeft()), *row_, Qt::RightEdge);
     // The keys go to the settings at once: a subtitle's text can be typed straight away.
     popover->activateWindow();
     settingsView->setFocus(Qt::PopupFocusReason);
     return popover;
 }
 
-void MovieTrackSegmentView::paintEvent(QPaintEvent*)
+void MovieTrackSegmentView::paint(QPainter& painter, const QPalette& palette) const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(geometry_);
     painter.setPen(Qt::NoPen);
     painter.setBrush(darker(segmentColor));
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(box, cornerRadius, cornerRadius);
     // The handles are wider than the corners are round: the inner area needs no clipping.
-    const QRectF inner = QRectF(rect()).adjusted(SegmentRules::edgeWidth, 0, -SegmentRules::edgeWidth, 0);
+    const QRectF inner = box.adjusted(SegmentRules::edgeWidth, 0, -SegmentRules::edgeWidth, 0);
     if (inner.width() > 0) painter.fillRect(inner, segmentColor);
     if (!title_.isEmpty() && inner.width() > 2 * titleInset) {
         painter.setPen(Qt::white);
-        const QRectF titleBox = inner.adjusted(titleInset, 4, -titleInset, 0);
+        const QRectF titleBox = inner.adjusted(titleInset, contentInset, -titleInset, 0);
         painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                          painter.fontMetrics().elidedText(title_, Qt::ElideRight, int(titleBox.width())));
+    }
+    if (settingsButtonShown_) {
+        const QRect gear = settingsButtonRect().translated(geometry_.topLeft());
+        const QPixmap& icon = gearPixmap();
+        const QRect shown = QRect(QPoint(0, 0), icon.deviceIndependentSize().toSize());
+        painter.save();
+        painter.setClipRect(inner);
+        painter.drawPixmap(shown.translated(gear.center() - shown.center()), icon);
+        painter.restore();
     }
     if (isSelected_) {
         // The accent colour, lined with white so that it shows on every row's colour.
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
+        painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
         painter.setPen(QPen(Qt::white, 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
+        painter.drawRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
     }
 }
-
-void MovieTrackSegmentView::mousePressEvent(QMouseEvent* event) { event->ignore(); }
-void MovieTrackSegmentView::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }
-void MovieTrackSegmentView::mouseReleaseEvent(QMouseEvent* event) { event->ignore(); }
-void MovieTrackSegmentView::mouseDoubleClickEvent(QMouseEvent* event) { event->ignore(); }
-void MovieTrackSegmentView::contextMenuEvent(QContextMenuEvent* event) { event->ignore(); }
 
 } // namespace corvane

@@ -7,13 +7,17 @@
 #endif
 
 #include <QColor>
-#include <QWidget>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <vector>
 
-class QHBoxLayout;
+class QPainter;
+class QPalette;
+class QWidget;
 
 namespace corvane {
 
@@ -28,13 +32,15 @@ public:
 };
 
 // One segment of a timeline row: a box whose width is its time range, with dark handles at both
-// ends that resize it, a one-line title and a row of small buttons. The row places it from its
-// values, and handles the mouse on it: the box passes every mouse event on to the row.
-class MovieTrackSegmentView : public QWidget {
+// ends that resize it, a one-line title and, for the kinds that have settings, a gear at its
+// bottom right. A segment is no widget of its own: a row holds any number of them, so the row
+// places them from their values, paints those in view and handles the mouse on them. Assistive
+// technology finds each one as a child of its row (SegmentAccessible).
+class MovieTrackSegmentView : public QObject {
     Q_OBJECT
 
 public:
-    explicit MovieTrackSegmentView(QWidget* parent = nullptr);
+    MovieTrackSegmentView();
     ~MovieTrackSegmentView() override;
 
     // Unique in the process, from 1.
@@ -48,6 +54,9 @@ public:
     // The row; none once the row let the segment go, after which edits of it go nowhere.
     MovieTrackSegmentViewDelegate* delegate() const { return delegate_; }
     void setDelegate(MovieTrackSegmentViewDelegate* delegate) { delegate_ = delegate; }
+    // The widget the segment is painted on: its row while it holds the segment.
+    QWidget* row() const { return row_; }
+    void setRow(QWidget* row) { row_ = row; }
 
     QColor segmentColor = QColor(0, 0, 255);
 
@@ -56,14 +65,30 @@ public:
     void setSelected(bool selected);
 
     QString title() const { return title_; }
-    QHBoxLayout* buttonsStackView() const { return buttonsStackView_; }
+    // Where the segment stands in its row, on whole points.
+    QRect geometry() const { return geometry_; }
+    void setGeometry(const QRect& geometry);
+    int width() const { return geometry_.width(); }
+    int height() const { return geometry_.height(); }
+    // The segment's own rectangle, from (0, 0).
+    QRect rect() const { return {QPoint(0, 0), geometry_.size()}; }
 
     // Refreshes the title from the values; the base has none.
     virtual void updateTitle() {}
     SegmentHitPart hitPart(const QPointF& point) const { return SegmentRules::hitPart(point.x(), width()); }
 
-    // The accessible name (the title) and description (the times, the selection) afresh.
-    void updateAccessibleText();
+    // What assistive technology reads: the title, and the times with the selection.
+    QString accessibleName() const;
+    QString accessibleDescription() const;
+
+    // Whether the segment shows its gear, and where, in the segment's own coordinates.
+    bool hasSettingsButton() const { return settingsButtonShown_; }
+    QRect settingsButtonRect() const;
+    // What a click on the gear does: the settings popover beside it, when the kind has settings.
+    void pressSettingsButton();
+
+    // Paints the segment at its place on the row's painter.
+    void paint(QPainter& painter, const QPalette& palette) const;
 
     // The row lets the segment go: it hears of nothing more and goes away once the events under
     // way are done.
@@ -74,29 +99,28 @@ public:
 
 protected:
     void setTitle(const QString& title);
-    // A settings button, hidden until a kind that has settings shows it; a click hands it to
-    // `clicked`.
-    QWidget* makeSettingsButton(std::function<void(QWidget& button)> clicked);
+    // Shows the gear, for a kind that has settings.
+    void showSettingsButton() { settingsButtonShown_ = true; }
+    // What the gear opens; nothing in the base.
+    virtual void showSettingsFromButton() {}
     // Closes the popovers shown from this segment. An editor may end its editing as its popover
     // closes, and so call back into the segment: a popover closes while the segment is whole.
     void closeSettingsPopovers();
-    // Shows `settingsView` in a transient popover beside `sender`; a new one each time.
-    static WFPopover* showSettingsPopover(QWidget* settingsView, QWidget& sender);
-
-    void paintEvent(QPaintEvent* event) override;
-    // The row handles the mouse.
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Shows `settingsView` in a transient popover beside the gear; a new one each time. None
+    // without a settings view or a row.
+    WFPopover* showSettingsPopover(QWidget* settingsView);
 
 private:
+    void repaint() const;
+
     std::shared_ptr<MovieTrackSegmentValues> segmentValues_;
     MovieTrackSegmentViewDelegate* delegate_ = nullptr;
+    QPointer<QWidget> row_;
+    QRect geometry_;
     bool isSelected_ = false;
+    bool settingsButtonShown_ = false;
     QString title_;
-    QHBoxLayout* buttonsStackView_ = nullptr;
+    std::vector<QPointer<WFPopover>> popovers_;
 };
 
 } // namespace corvane

@@ -2,17 +2,22 @@
 
 #include "Corvane/controls/Label.h"
 #include "Corvane/controls/TextShadow.h"
+#include "Corvane/timeline/SegmentAccessible.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace corvane {
 MovieTrackSegmentedView::MovieTrackSegmentedView(QWidget* parent) : MovieTrackView(parent)
 {
+    SegmentAccessible::install();
     infosTextField_ = new Label(this);
     QFont font = infosTextField_->font();
     font.setPointSizeF(30 * 0.75); // 30 points of the platform's screen
@@ -27,7 +32,11 @@ MovieTrackSegmentedView::MovieTrackSegmentedView(QWidget* parent) : MovieTrackVi
 MovieTrackSegmentedView::~MovieTrackSegmentedView()
 {
     // The segments go with the row: none may call back into it.
-    for (MovieTrackSegmentView* segment : segments_) segment->setDelegate(nullptr);
+    for (MovieTrackSegmentView* segment : segments_) {
+        segment->setDelegate(nullptr);
+        segment->setRow(nullptr);
+        delete segment;
+    }
 }
 
 void MovieTrackSegmentedView::setInfosText(const QString& text)
@@ -70,15 +79,38 @@ QRectF MovieTrackSegmentedView::segmentFrame(const MovieTrackSegmentView& segmen
     return frame(*segment.segmentValues()).value_or(QRectF(segment.geometry()));
 }
 
-void MovieTrackSegmentedView::placeSegment(MovieTrackSegmentView& segment)
+void MovieTrackSegmentedView::placeSegment(MovieTrackSegmentView& segment, bool repaint)
 {
-    if (const auto box = frame(*segment.segmentValues())) segment.setGeometry(box->toAlignedRect());
-    segment.updateAccessibleText();
+    const auto box = frame(*segment.segmentValues());
+    if (!box) return;
+    const QRect placed = box->toAlignedRect();
+    if (repaint && placed != segment.geometry()) update(segment.geometry() | placed);
+    segment.setGeometry(placed);
 }
 
 void MovieTrackSegmentedView::layoutSegments()
 {
-    for (MovieTrackSegmentView* segment : segments_) placeSegment(*segment);
+    // One repaint of the row for all: a region of as many rectangles costs more than it saves.
+    for (MovieTrackSegmentView* segment : segments_) placeSegment(*segment, false);
+    update();
+}
+
+void MovieTrackSegmentedView::paintEvent(QPaintEvent* event)
+{
+    MovieTrackView::paintEvent(event);
+    const QRect exposed = event->rect();
+    std::vector<QRect> boxes;
+    std::vector<const MovieTrackSegmentView*> inView;
+    for (const MovieTrackSegmentView* segment : stack_) {
+        if (!segment->geometry().intersects(exposed)) continue;
+        boxes.push_back(segment->geometry());
+        inView.push_back(segment);
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(exposed);
+    for (const std::size_t index : SegmentRules::uncoveredBoxes(boxes, exposed.left(), exposed.right() + 1))
+        inView[index]->paint(painter, palette());
 }
 
 void MovieTrackSegmentedView::resizeEvent(QResizeEvent* event)
@@ -124,18 +156,36 @@ void MovieTrackSegmentedView::appendSegmentView(MovieTrackSegmentView& view,
                                                 const std::shared_ptr<MovieTrackSegmentValues>& values)
 {
     values->view = &view;
-    view.setParent(this);
+    view.setRow(this);
     segments_.push_back(&view);
-    placeSegment(view);
-    view.show();
-    updateInfosVisibility();
+    stack_.push_back(&view);
+    // The whole row repaints: a reload adds its segments one by one, and a region of as many
+    // rectangles grows slower with each.
+    placeSegment(view, false);
+    update();
+    if (segments_.size() == 1) updateInfosVisibility();
 }
 
-void MovieTrackSegmentedView::releaseSegment(MovieTrackSegmentView& segment)
+void MovieTrackSegmentedView::releaseSegment(MovieTrackSegmentView& segment) { releaseSegments({&segment}); }
+
+void MovieTrackSegmentedView::releaseSegments(const std::vector<MovieTrackSegmentView*>& released)
 {
-    std::erase(segments_, &segment);
-    if (drag_ && drag_->segment == &segment) drag_.reset();
-    segment.detach();
+    if (released.empty()) return;
+    const std::unordered_set<const MovieTrackSegmentView*> gone(released.begin(), released.end());
+    const auto isGone = [&](const MovieTrackSegmentView* segment) { return gone.contains(segment); };
+    std::erase_if(segments_, isGone);
+    std::erase_if(stack_, isGone);
+    if (drag_ && isGone(drag_->segment)) drag_.reset();
+    for (MovieTrackSegmentView* segment : released) segment->detach();
+    update();
+}
+
+void MovieTrackSegmentedView::raiseSegment(MovieTrackSegmentView& segment)
+{
+    const auto found = std::ranges::find(stack_, &segment);
+    if (found == stack_.end()) return;
+    std::rotate(found, found + 1, stack_.end());
+    update(segment.geometry());
 }
 
 void MovieTrackSegmentedView::removeSelectedSegments()
@@ -143,18 +193,15 @@ void MovieTrackSegmentedView::removeSelectedSegments()
     std::vector<MovieTrackSegmentView*> selected;
     for (MovieTrackSegmentView* segment : segments_)
         if (segment->isSelected()) selected.push_back(segment);
-    for (MovieTrackSegmentView* segment : selected) {
-        didRemoveSegment(*segment);
-        releaseSegment(*segment);
-    }
+    for (MovieTrackSegmentView* segment : selected) didRemoveSegment(*segment);
+    releaseSegments(selected);
     if (!selected.empty()) segmentsDidChange();
 }
 
 void MovieTrackSegmentedView::removeAllSegments()
 {
     if (segments_.empty()) return;
-    const std::vector<MovieTrackSegmentView*> all = segments_;
-    for (MovieTrackSegmentView* segment : all) releaseSegment(*segment);
+    releaseSegments(std::vector<MovieTrackSegmentView*>(segments_));
     segmentsDidChange();
 }
 
@@ -185,14 +232,22 @@ void MovieTrackSegmentedView::informDelegateOfSelection(MovieTrackSegmentView&)
 
 MovieTrackSegmentView* MovieTrackSegmentedView::segment(const QPointF& point) const
 {
-    // The topmost first: children are stacked in the order of the row's children.
-    const QObjectList& children = this->children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        auto* view = qobject_cast<MovieTrackSegmentView*>(*it);
-        if (!view || view->isHidden() || !view->delegate()) continue;
-        if (QRectF(view->geometry()).contains(point)) return view;
-    }
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it)
+        if ((*it)->delegate() && QRectF((*it)->geometry()).contains(point)) return *it;
     return nullptr;
+}
+
+MovieTrackSegmentView* MovieTrackSegmentedView::gearAt(const QPointF& point) const
+{
+    MovieTrackSegmentView* found = segment(point);
+    if (!found || !found->hasSettingsButton()) return nullptr;
+    const QRectF gear = found->settingsButtonRect().translated(found->geometry().topLeft());
+    return gear.contains(point) ? found : nullptr;
+}
+
+bool MovieTrackSegmentedView::fitsAt(RationalTime minimumDuration, const QPointF& point) const
+{
+    return pointsPerSecond() > 0 && canInsert(minimumDuration, point).has_value();
 }
 
 SegmentRules::Room MovieTrackSegmentedView::spaceAround(const MovieTrackSegmentView& segment) const
@@ -216,6 +271,9 @@ void MovieTrackSegmentedView::mousePressEvent(QMouseEvent* event)
     draggingOccurs_ = false;
     doubleClicked_ = false;
     drag_.reset();
+    // The gear is a button: it takes the click, and neither selects nor drags.
+    pressedGear_ = event->button() == Qt::LeftButton ? gearAt(event->position()) : nullptr;
+    if (pressedGear_) return event->accept();
     MovieTrackSegmentView* pressed = event->button() == Qt::LeftButton ? segment(event->position()) : nullptr;
     if (!pressed) return MovieTrackView::mousePressEvent(event);
     drag_ = Drag{pressed, event->position(), {}, false};
@@ -258,6 +316,10 @@ void MovieTrackSegmentedView::dragTo(double x)
 
 void MovieTrackSegmentedView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (const QPointer<MovieTrackSegmentView> gear = std::exchange(pressedGear_, nullptr)) {
+        if (event->button() == Qt::LeftButton && gearAt(event->position()) == gear) gear->pressSettingsButton();
+        return event->accept();
+    }
     const bool dragged = draggingOccurs_ || (drag_ && drag_->started);
     drag_.reset();
     if (event->button() != Qt::LeftButton || dragged || doubleClicked_) return MovieTrackView::mouseReleaseEvent(event);
@@ -286,6 +348,17 @@ void MovieTrackSegmentedView::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 std::unique_ptr<QMenu> MovieTrackSegmentedView::menuForEvent(const QPoint&) { return nullptr; }
+
+QAction* MovieTrackSegmentedView::addSegmentItem(QMenu& menu, const QString& title, RationalTime minimumDuration,
+                                                 const QPoint& point) const
+{
+    QAction* action = menu.addAction(title);
+    if (fitsAt(minimumDuration, QPointF(point))) return action;
+    action->setEnabled(false);
+    action->setToolTip(tr("Needs %1 s of free room here").arg(QString::number(minimumDuration.seconds(), 'f', 1)));
+    menu.setToolTipsVisible(true);
+    return action;
+}
 
 void MovieTrackSegmentedView::contextMenuEvent(QContextMenuEvent* event)
 {

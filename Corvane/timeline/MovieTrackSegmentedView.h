@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QMenu;
 
 namespace corvane {
@@ -28,11 +29,12 @@ public:
     virtual void trackViewDidClearSelection(MovieTrackSegmentedView& track) = 0;
 };
 
-// The base of the rows that hold segments: it places their boxes by time, selects them with
-// single clicks, moves them or drags their edges with the mouse (every step of a drag rewrites
-// the segment's times and reports the change, so the document follows the drag), inserts new ones
-// where there is room and removes them. Each kind of row writes its segments to the document in
-// segmentsDidChange().
+// The base of the rows that hold segments: it places their boxes by time, paints those in view,
+// selects them with single clicks, moves them or drags their edges with the mouse (every step of
+// a drag rewrites the segment's times and reports the change, so the document follows the drag),
+// inserts new ones where there is room and removes them. Each kind of row writes its segments to
+// the document in segmentsDidChange(). The row owns its segments; none is a widget, so a row
+// holds any number of them.
 class MovieTrackSegmentedView : public MovieTrackView, public MovieTrackSegmentViewDelegate {
     Q_OBJECT
 
@@ -51,6 +53,8 @@ public:
 
     // In the order they were added.
     const std::vector<MovieTrackSegmentView*>& segments() const { return segments_; }
+    // From the bottom to the top, as they are painted and hit.
+    const std::vector<MovieTrackSegmentView*>& stackedSegments() const { return stack_; }
 
     // The base only shows or hides the placeholder; the rows write the document first.
     void segmentsDidChange() override;
@@ -74,8 +78,10 @@ public:
     // Reports the change when the row had any.
     void removeAllSegments();
 
-    // The topmost shown segment under a point of the row.
+    // The topmost segment under a point of the row.
     MovieTrackSegmentView* segment(const QPointF& point) const;
+    // Whether a segment of `minimumDuration` would be added at a point: it needs room there.
+    bool fitsAt(RationalTime minimumDuration, const QPointF& point) const;
     // The room around a point; none when the point lies in a segment or `duration` does not fit.
     std::optional<SegmentRules::Room> canInsert(RationalTime duration, const QPointF& point) const;
     virtual SegmentRules::Room spaceAround(const MovieTrackSegmentView& segment) const;
@@ -94,15 +100,23 @@ public:
 
     // The menu of a right click at a point of empty room; none by default and over a segment.
     virtual std::unique_ptr<QMenu> menuForEvent(const QPoint& point);
+    // Adds to a row's menu an item that adds a segment of `minimumDuration` at `point`: disabled,
+    // saying how much room it needs, where that does not fit.
+    QAction* addSegmentItem(QMenu& menu, const QString& title, RationalTime minimumDuration, const QPoint& point) const;
 
 protected:
     virtual void informDelegateOfSelection(MovieTrackSegmentView& segment);
     void updateInfosVisibility();
     // Removes a segment from the row's list and lets it go.
     void releaseSegment(MovieTrackSegmentView& segment);
+    // Removes these segments from the row's lists at once and lets them go.
+    void releaseSegments(const std::vector<MovieTrackSegmentView*>& released);
+    // Paints it above every other segment of the row.
+    void raiseSegment(MovieTrackSegmentView& segment);
     void appendSegmentView(MovieTrackSegmentView& view, const std::shared_ptr<MovieTrackSegmentValues>& values);
     MovieTrackSegmentedViewDelegate* segmentedDelegate() const;
 
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -120,9 +134,14 @@ private:
 
     void beginDrag(MovieTrackSegmentView& segment);
     void dragTo(double x);
-    void placeSegment(MovieTrackSegmentView& segment);
+    // Places a segment from its values; `repaint` repaints where it was and where it goes.
+    void placeSegment(MovieTrackSegmentView& segment, bool repaint = true);
+    MovieTrackSegmentView* gearAt(const QPointF& point) const;
 
     std::vector<MovieTrackSegmentView*> segments_;
+    std::vector<MovieTrackSegmentView*> stack_;
+    // The segment whose gear the button went down on.
+    QPointer<MovieTrackSegmentView> pressedGear_;
     bool draggingOccurs_ = false;
     bool doubleClicked_ = false;
     std::optional<Drag> drag_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace corvane::SegmentRules {
 namespace {
@@ -67,6 +68,34 @@ double insertionX(double x, double width, const Room& room)
     if (room.before >= half && room.after >= half) return x - half;
     if (room.before < half) return x - room.before;
     return x - width + room.after;
+}
+
+std::vector<std::size_t> uncoveredBoxes(std::span<const QRect> stacked, int left, int right)
+{
+    const int columns = std::max(0, right - left);
+    // For each column, the first column from it that no box seen so far covers (a disjoint set
+    // forest, halved as it is walked), so that each column is covered once.
+    std::vector<int> uncovered(std::size_t(columns) + 1);
+    std::iota(uncovered.begin(), uncovered.end(), 0);
+    const auto firstUncovered = [&](int column) {
+        while (uncovered[std::size_t(column)] != column) {
+            uncovered[std::size_t(column)] = uncovered[std::size_t(uncovered[std::size_t(column)])];
+            column = uncovered[std::size_t(column)];
+        }
+        return column;
+    };
+    std::vector<std::size_t> shown;
+    for (std::size_t index = stacked.size(); index-- > 0;) {
+        const QRect& box = stacked[index];
+        const int from = std::clamp(box.left() - left, 0, columns);
+        const int to = std::clamp(box.left() + box.width() - left, 0, columns);
+        int column = from < to ? firstUncovered(from) : to;
+        if (column >= to) continue;
+        shown.push_back(index);
+        for (; column < to; column = firstUncovered(column + 1)) uncovered[std::size_t(column)] = column + 1;
+    }
+    std::ranges::reverse(shown);
+    return shown;
 }
 
 std::optional<DragTimes> dragStep(const DragStart& start, double dx, double pointsPerSecond, const DragTimes& current)

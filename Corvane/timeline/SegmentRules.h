@@ -9,8 +9,10 @@
 
 #include <QRectF>
 
+#include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace corvane {
 
@@ -51,6 +53,12 @@ bool fits(double width, const Room& room);
 // The start x of a new box of `width` around x: centred when both sides have half of it, else
 // flush against the nearer obstacle.
 double insertionX(double x, double width, const Room& room);
+
+// The boxes worth painting between the columns `left` and `right` (exclusive), given from the
+// bottom to the top: those that show a column no box above them covers, bottom to top. A row's
+// boxes share their height, so a box whose columns are all covered shows nothing but the corners
+// of the boxes above; however many boxes a row holds, at most one a column is painted.
+std::vector<std::size_t> uncoveredBoxes(std::span<const QRect> stacked, int left, int right);
 
 // What a drag started on a segment knows from its start.
 struct DragStart {

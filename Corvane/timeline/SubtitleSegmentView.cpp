@@ -8,10 +8,7 @@
 
 namespace corvane {
 
-SubtitleSegmentView::SubtitleSegmentView(QWidget* parent) : MovieTrackSegmentSettingsView(parent)
-{
-    settingsButton()->show();
-}
+SubtitleSegmentView::SubtitleSegmentView() { showSettingsButton(); }
 
 SubtitleSegmentView::~SubtitleSegmentView() { closeSettingsPopovers(); }
 

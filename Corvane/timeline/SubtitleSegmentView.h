@@ -6,13 +6,13 @@ namespace corvane {
 
 class SubtitleSettingsView;
 
-// A subtitle on the subtitles row: titled with its text, with a settings button that opens its
+// A subtitle on the subtitles row: titled with its text, with a gear that opens its
 // text editor.
 class SubtitleSegmentView : public MovieTrackSegmentSettingsView {
     Q_OBJECT
 
 public:
-    explicit SubtitleSegmentView(QWidget* parent = nullptr);
+    SubtitleSegmentView();
     // An open editor ends its editing while this segment is still whole.
     ~SubtitleSegmentView() override;
 

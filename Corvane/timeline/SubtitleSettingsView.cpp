@@ -25,7 +25,8 @@ void SubtitleSettingsView::textDidEndEditing()
 
 bool SubtitleSettingsView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == textView_ && event->type() == QEvent::FocusOut) textDidEndEditing();
+    // Hidden, the popover closed: its hiding ended the editing already.
+    if (watched == textView_ && event->type() == QEvent::FocusOut && isVisible()) textDidEndEditing();
     return MovieTrackSegmentSettingsBaseView::eventFilter(watched, event);
 }
 

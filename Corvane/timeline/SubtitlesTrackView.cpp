@@ -10,6 +10,12 @@
 #include <QMenu>
 
 namespace corvane {
+namespace {
+
+// A new subtitle's duration, also its shortest.
+RationalTime subtitleDuration() { return RationalTime::fromSeconds(0.5, 600); }
+
+} // namespace
 
 SubtitlesTrackView::SubtitlesTrackView(QWidget* parent) : MovieTrackSegmentedView(parent) {}
 
@@ -50,7 +56,7 @@ std::unique_ptr<QMenu> SubtitlesTrackView::menuForEvent(const QPoint& point)
     if (segment(point)) return nullptr;
     auto menu = std::make_unique<QMenu>();
     applyControlSizeFont(*menu, ControlSize::regular);
-    QAction* action = menu->addAction(localized("Add subtitle\u2026"));
+    QAction* action = addSegmentItem(*menu, localized("Add subtitle\u2026"), subtitleDuration(), point);
     connect(action, &QAction::triggered, this, [this, point] { addSubtitle(QPointF(point)); });
     return menu;
 }
@@ -58,7 +64,7 @@ std::unique_ptr<QMenu> SubtitlesTrackView::menuForEvent(const QPoint& point)
 void SubtitlesTrackView::addSubtitle(const QPointF& point)
 {
     auto values = std::make_shared<SubtitleValues>();
-    values->duration = RationalTime::fromSeconds(0.5, 600);
+    values->duration = subtitleDuration();
     values->minimumDuration = values->duration;
     values->language = QStringLiteral("default");
     values->text = QStringLiteral("<Text>");

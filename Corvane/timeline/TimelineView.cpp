@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace corvane {
 
 TimelineView::TimelineView(QWidget* parent) : QWidget(parent)
@@ -44,20 +46,25 @@ void TimelineView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
     const std::vector<double> ticks = TimelineRules::tickPositions(pointsPerSecond_, width());
+    // Only the ticks in view, and those whose label, right of them, reaches into it: a long
+    // movie's ruler has more of them than a paint may take.
+    constexpr double labelReach = 100;
+    const auto first = std::size_t(std::ranges::lower_bound(ticks, event->rect().left() - labelReach) - ticks.begin());
+    const auto last = std::size_t(std::ranges::upper_bound(ticks, event->rect().right() + 1.0) - ticks.begin());
     const double h = height();
     // The ticks rise from the bottom, in y-up coordinates flipped once; the labels are drawn
     // upright beside them.
     painter.save();
     painter.setTransform(QTransform(1, 0, 0, -1, 0, h));
     painter.setPen(QPen(Qt::white, 1));
-    for (double x : ticks) painter.drawLine(QPointF(x, 0), QPointF(x, 0.8 * h));
+    for (std::size_t n = first; n < last; ++n) painter.drawLine(QPointF(ticks[n], 0), QPointF(ticks[n], 0.8 * h));
     painter.restore();
     QFont font = this->font();
     font.setPixelSize(qRound(systemFontSize(ControlSize::small)));
     painter.setFont(font);
     painter.setPen(Qt::white);
     const double baseline = h - 2 - QFontMetricsF(font).descent();
-    for (std::size_t n = 0; n < ticks.size(); ++n)
+    for (std::size_t n = first; n < last; ++n)
         painter.drawText(QPointF(ticks[n] + 2, baseline), QStringLiteral("%1s").arg(n));
 }
 

@@ -113,6 +113,49 @@ TEST(EffectRows, AKindIsAddedCentredOnItsPointLastInTheListOnlyWhereItFits)
     }
 }
 
+// A kind is offered only where its shortest duration fits; where it does not, its item is
+// disabled and says how much room it needs, and choosing it anyway adds nothing.
+TEST(EffectRows, TheMenuOffersAKindOnlyWhereItFitsAndSaysWhatAnotherNeeds)
+{
+    struct Case {
+        const char* what;
+        bool comment;
+        double gapEnd; // a segment from 1 s to 3 s, the next from here
+        std::vector<bool> enabled;
+    };
+    for (const Case& c : {Case{"2 s gap, main video", false, 5.0, {true, true, true, true}},
+                          Case{"1.9 s gap, main video", false, 4.9, {false, false, false, false}},
+                          Case{"1.9 s gap, camera bubble", true, 4.9, {true, true, false, false}}}) {
+        SCOPED_TRACE(c.what);
+        EffectsRow effects;
+        CommentRow comment;
+        MovieTrackEffectView& row = c.comment ? static_cast<MovieTrackEffectView&>(comment.row) : effects.row;
+        SettingsObject& settings = c.comment ? comment.settings : effects.settings;
+        const EffectSettingsList stored{effectEntry(c.comment ? "hide" : "zoom", 1, 2),
+                                        effectEntry(c.comment ? "hide" : "focus", c.gapEnd, 2)};
+        if (c.comment) settings.setVideoCommentEffetcs(stored);
+        else settings.setMovieEffects(stored);
+        row.reloadSegments();
+
+        const QPoint middle = effects.at((3 + c.gapEnd) / 2);
+        const std::unique_ptr<QMenu> menu = row.menuForEvent(middle);
+        ASSERT_TRUE(menu);
+        const QList<QAction*> actions = menu->actions();
+        ASSERT_EQ(std::size_t(actions.size()), c.enabled.size());
+        for (std::size_t index = 0; index < c.enabled.size(); ++index) {
+            const QAction& action = *actions[qsizetype(index)];
+            SCOPED_TRACE(action.text().toStdString());
+            EXPECT_EQ(action.isEnabled(), c.enabled[index]);
+            EXPECT_EQ(action.toolTip(), c.enabled[index] ? action.text() : QStringLiteral("Needs 2.0 s of free room here"));
+        }
+        // "move", or "disappear": the second kind, added where it is offered.
+        Writes writes(settings, c.comment ? &SettingsObject::videoCommentEffetcsChanged : &SettingsObject::movieEffectsChanged);
+        row.addEffect(actions[1]->data().value<MovieTrackEffectView::EffectItem>());
+        EXPECT_EQ(row.segments().size(), c.enabled[1] ? 3u : 2u);
+        EXPECT_EQ(writes.count, c.enabled[1] ? 1 : 0);
+    }
+}
+
 // ---------------------------------------------------------------- the stored list
 
 TEST(EffectRows, ReloadingWritesNothingAndEntriesTheRowDoesNotOfferKeepTheirPlace)

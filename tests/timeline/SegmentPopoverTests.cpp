@@ -11,7 +11,11 @@
 #include "Corvane/timeline/SubtitlesTrackView.h"
 #include "tests/timeline/SegmentRows.h"
 
+#include "Corvane/controls/WFPopover.h"
+
+#include <QAccessible>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -110,6 +114,66 @@ TEST_F(SegmentPopoverTest, PopoversOpenAtTheStoredValuesAndWriteNothingUntilMove
     EXPECT_EQ(writes.count, 1);
     EXPECT_EQ(settings.movieEffects().at(1)->floatValues, (std::vector<double>{4}));
     EXPECT_EQ(*settings.movieEffects().at(0), *stored.at(0)) << "the focus, untouched, is written as stored";
+}
+
+// The segments are painted by their row: assistive technology finds them as the row's children,
+// each with its times, and presses a gear as a button.
+TEST_F(SegmentPopoverTest, AssistiveTechnologyReachesEverySegmentAndPressesItsGear)
+{
+    EffectsTrackView& row = *tracks.effectTrackView();
+    QAccessibleInterface* accessibleRow = QAccessible::queryAccessibleInterface(&row);
+    ASSERT_TRUE(accessibleRow);
+    const auto segmentChildren = [&] {
+        std::vector<QAccessibleInterface*> found;
+        for (int index = 0; index < accessibleRow->childCount(); ++index)
+            if (QAccessibleInterface* child = accessibleRow->child(index);
+                child && qobject_cast<MovieTrackSegmentView*>(child->object()))
+                found.push_back(child);
+        return found;
+    };
+    const std::vector<QAccessibleInterface*> segments = segmentChildren();
+    ASSERT_EQ(segments.size(), 2u);
+    QAccessibleInterface& focus = *segments[0];
+    EXPECT_EQ(focus.text(QAccessible::Name), QStringLiteral("focus"));
+    EXPECT_EQ(focus.text(QAccessible::Description), QStringLiteral("From 1.00 s for 2.00 s"));
+    EXPECT_EQ(segments[1]->text(QAccessible::Name), QStringLiteral("followmouse"));
+    EXPECT_EQ(focus.parent(), accessibleRow);
+    EXPECT_EQ(accessibleRow->indexOfChild(segments[1]), accessibleRow->indexOfChild(&focus) + 1);
+    EXPECT_EQ(focus.rect(), QRect(row.mapToGlobal(QPoint(80, 2)), QSize(160, 46)));
+    EXPECT_EQ(accessibleRow->childAt(row.mapToGlobal(QPoint(400, 25)).x(), row.mapToGlobal(QPoint(400, 25)).y()),
+              segments[1]);
+    row.select(*row.segments()[0]);
+    EXPECT_TRUE(focus.state().selected);
+    EXPECT_EQ(focus.text(QAccessible::Description), QStringLiteral("From 1.00 s for 2.00 s, selected"));
+    row.deselectAll();
+
+    ASSERT_EQ(focus.childCount(), 1);
+    QAccessibleInterface& gear = *focus.child(0);
+    EXPECT_EQ(gear.role(), QAccessible::Button);
+    EXPECT_EQ(gear.text(QAccessible::Name), QStringLiteral("Segment settings"));
+    EXPECT_TRUE(focus.rect().contains(gear.rect()));
+    ASSERT_TRUE(gear.actionInterface());
+    gear.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    WFPopover* popover = row.findChild<WFPopover*>();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->findChild<FocusEffectSettingsView*>());
+    popover->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A click on the gear opens the settings too, and neither selects nor moves the segment.
+    const QPoint gearCentre = row.mapFromGlobal(gear.rect().center());
+    QTest::mouseClick(&row, Qt::LeftButton, Qt::NoModifier, gearCentre);
+    popover = row.findChild<WFPopover*>();
+    ASSERT_TRUE(popover);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_FALSE(row.segments()[0]->isSelected());
+    popover->close();
+
+    // A removed segment leaves the row's children; the other stays.
+    row.select(*row.segments()[0]);
+    row.removeSelectedSegments();
+    ASSERT_EQ(segmentChildren().size(), 1u);
+    EXPECT_EQ(segmentChildren()[0]->text(QAccessible::Name), QStringLiteral("followmouse"));
 }
 
 // A popover stays open while its segment is deleted, or while the rows reload (an undo, another

@@ -203,3 +203,31 @@ TEST(SegmentRules, ADragStepWithoutAnAllowedPlaceOrAScaleKeepsTheTimes)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Boxes given bottom to top; only those showing a column no box above covers are painted.
+TEST(SegmentRules, OnlyBoxesThatShowAColumnInViewArePainted)
+{
+    struct Case {
+        const char* what;
+        std::vector<QRect> stacked;
+        int left, right;
+        std::vector<std::size_t> painted;
+    };
+    const QRect box(10, 2, 20, 46);
+    for (const Case& c : {Case{"side by side", {box, box.translated(20, 0)}, 0, 100, {0, 1}},
+                          Case{"the same box a thousand times", std::vector<QRect>(1000, box), 0, 100, {999}},
+                          Case{"a narrow one on top of a wide one", {box, QRect(15, 2, 5, 46)}, 0, 100, {0, 1}},
+                          Case{"a wide one on top of a narrow one", {QRect(15, 2, 5, 46), box}, 0, 100, {1}},
+                          Case{"covered by two above it", {box, QRect(0, 2, 20, 46), QRect(20, 2, 20, 46)}, 0, 100, {1, 2}},
+                          Case{"the uncovered part out of view", {box, QRect(0, 2, 25, 46)}, 0, 25, {1}},
+                          Case{"out of view", {box}, 40, 100, {}}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SegmentRules::uncoveredBoxes(c.stacked, c.left, c.right), c.painted);
+    }
+}
+
+} // namespace
+} // namespace corvane

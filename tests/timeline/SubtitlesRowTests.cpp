@@ -55,6 +55,15 @@ TEST(SubtitlesRow, EmptyRoomOffersOnlyAddSubtitleWhichAddsAHalfSecondTextCentred
     EXPECT_EQ(std::dynamic_pointer_cast<SubtitleValues>(added.segmentValues())->language, QStringLiteral("default"));
 
     EXPECT_FALSE(row.menuForEvent(fixture.at(6))) << "no menu over a subtitle";
+
+    // 0.4 s between it and the next: the item says why it adds nothing there.
+    row.addSubtitle(fixture.at(6.9));
+    ASSERT_EQ(row.segments().size(), 2u);
+    const std::unique_ptr<QMenu> narrow = row.menuForEvent(fixture.at(6.45));
+    ASSERT_TRUE(narrow);
+    EXPECT_FALSE(narrow->actions()[0]->isEnabled());
+    EXPECT_EQ(narrow->actions()[0]->toolTip(), QStringLiteral("Needs 0.5 s of free room here"));
+    EXPECT_TRUE(row.menuForEvent(fixture.at(8))->actions()[0]->isEnabled());
 }
 
 TEST(SubtitlesRow, SubtitlesMayOverlapAndDeletingOneKeepsTheOthersInTheirOrder)
@@ -64,12 +73,13 @@ TEST(SubtitlesRow, SubtitlesMayOverlapAndDeletingOneKeepsTheOthersInTheirOrder)
     for (double seconds : {6.0, 2.0, 9.0}) row.addSubtitle(fixture.at(seconds));
     EXPECT_EQ(fixture.storedStarts(), (std::vector<double>{5.75, 1.75, 8.75})) << "in the order they were added";
 
-    // The first one (460 to 500) over the second (140 to 180), then to the row's start and end.
-    dragRow(row, {480, 180}, 20);
+    // The first one (460 to 500) over the second (140 to 180), then to the row's start and end;
+    // held above its gear.
+    dragRow(row, {480, 180}, 8);
     EXPECT_EQ(fixture.storedStarts(), (std::vector<double>{2, 1.75, 8.75}));
-    dragRow(row, {190, -500}, 20);
+    dragRow(row, {190, -500}, 8);
     EXPECT_EQ(fixture.stored()[0].startTime, RationalTime(0, 600));
-    dragRow(row, {20, 2000}, 20);
+    dragRow(row, {20, 2000}, 8);
     EXPECT_EQ(fixture.stored()[0].startTime, RationalTime(6900, 600));
 
     Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
@@ -84,7 +94,7 @@ TEST(SubtitlesRow, EndingAnEditWritesAChangedTextOnce)
     SubtitlesRow fixture;
     fixture.row.addSubtitle(fixture.at(6));
     auto& segment = dynamic_cast<SubtitleSegmentView&>(*fixture.row.segments().at(0));
-    EXPECT_FALSE(segment.settingsButton()->isHidden());
+    EXPECT_TRUE(segment.hasSettingsButton());
     Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
 
     const std::unique_ptr<SubtitleSettingsView> editor(segment.makeSettingsView());
@@ -104,7 +114,7 @@ TEST(SubtitlesRow, EndingAnEditWritesAChangedTextOnce)
 // The editor in the popover of a subtitle, whose end of editing is counted.
 SubtitleSettingsView* openEditor(SubtitleSegmentView& segment, int& ends)
 {
-    WFPopover* popover = segment.showSettings(*segment.settingsButton());
+    WFPopover* popover = segment.showSettings();
     auto* editor = popover ? popover->findChild<SubtitleSettingsView*>() : nullptr;
     if (!editor) return nullptr;
     editor->onSettingsUpdate = [&ends, store = editor->onSettingsUpdate](SubtitleSettingsView& view) {
