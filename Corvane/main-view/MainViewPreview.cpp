@@ -9,6 +9,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
+#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/timeline/WFAVPlayerView.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QUuid>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -234,7 +237,10 @@ void MainViewController::updateContentViews()
     }
     movieControlsStackView->setVisible(movie);
     playButton->setVisible(movie);
-    if (!movie) moviePlayer_->reset();
+    if (!movie) {
+        moviePlayer_->reset();
+        releaseMovieCompositor();
+    }
 
     for (const QMetaObject::Connection& connection : contentViewConnections_) disconnect(connection);
     contentViewConnections_.clear();
@@ -293,6 +299,17 @@ MovieCompositorInterface* MainViewController::movieCompositor()
             if (self) self->updateContentRect();
         });
     return movieCompositor_.get();
+}
+
+// A movie left keeps nothing of its own: its composition, the looks' backdrops rendered at its
+// size (an 8K recording's run to hundreds of megabytes) and its layout go with the compositor,
+// and the next movie makes another. The heap the frames were decoded in is given back to the
+// system too, away from the GUI thread.
+void MainViewController::releaseMovieCompositor()
+{
+    if (!movieCompositor_) return;
+    movieCompositor_.reset();
+    longWorkPool().start([] { ::malloc_trim(0); });
 }
 
 MovieCompositorInterface* MainViewController::compositorIfMovie()

@@ -88,6 +88,7 @@ public:
     {
         return nullptr;
     }
+    std::optional<MediaTracks> mediaTracks(const std::filesystem::path&) const override { return std::nullopt; }
     std::optional<std::string> cameraWithLocalizedName(std::string_view) const override { return std::nullopt; }
     std::vector<std::string> snapshotDeviceNames() const override { return {}; }
     std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string) const override { return nullptr; }
