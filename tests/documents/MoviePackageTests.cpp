@@ -43,7 +43,10 @@ protected:
     {
         SnapshotSettings settings;
         settings.name = "look";
-        return DocumentState{.settings = settings, .documentUrl = package};
+        DocumentState state;
+        state.settings = settings;
+        state.documentUrl = package;
+        return state;
     }
 
     // What the documents folder holds besides the package: nothing, when no copy was left behind.

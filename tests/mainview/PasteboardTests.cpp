@@ -184,7 +184,9 @@ TEST_F(PasteboardTest, LoadContentTakesTheFirstUsableThingAndMakesItsDocumentAft
         EXPECT_EQ(editor->loadContent(data), test.taken);
         EXPECT_EQ(editor->document(), before) << "the document is made after the caller returns";
         QCoreApplication::processEvents();
-        if (test.taken) ASSERT_TRUE(testing::waitFor([&] { return editor->document() != before && !editor->isCopyingMovie(); }));
+        if (test.taken) {
+            ASSERT_TRUE(testing::waitFor([&] { return editor->document() != before && !editor->isCopyingMovie(); }));
+        }
         if (!test.taken) {
             EXPECT_EQ(editor->document(), before);
             continue;
@@ -253,8 +255,12 @@ TEST_F(PasteboardTest, AFileUnderAMovieNameIsTakenForWhatItHolds)
         }
         const ContentData& content = editor->document()->contentData();
         EXPECT_EQ(content.contentType, test.kind);
-        if (test.kind == ContentType::text) EXPECT_EQ(content.text, std::optional(QStringLiteral("let answer = 42\n")));
-        if (test.kind == ContentType::image) EXPECT_EQ(content.image ? content.image->image().size() : QSize(), QSize(8, 6));
+        if (test.kind == ContentType::text) {
+            EXPECT_EQ(content.text, std::optional(QStringLiteral("let answer = 42\n")));
+        }
+        if (test.kind == ContentType::image) {
+            EXPECT_EQ(content.image ? content.image->image().size() : QSize(), QSize(8, 6));
+        }
     }
 }
 
@@ -569,6 +575,7 @@ TEST_F(PasteboardTest, AMovieGivesItsCurrentFrameOnlyWithAlt)
     writeBytes(movie, "movie bytes");
     editor->newDocumentWithContent(MovieContent(QUrl::fromLocalFile(QString::fromStdString(movie.string())),
                                                 std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingMovie(); }));
     ASSERT_EQ(editor->document()->contentData().contentType, ContentType::video);
     auto player = std::make_unique<FramePlayer>();
     FramePlayer* frames = player.get();
