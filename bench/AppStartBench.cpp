@@ -57,7 +57,8 @@ struct Desktop {
 
     // The longest wait for an answer to a ping in the first `watched` after the window maps;
     // none when no window came.
-    std::optional<std::chrono::milliseconds> unansweredAfterMap(const QString& program, std::chrono::milliseconds watched)
+    std::optional<std::chrono::milliseconds> unansweredAfterMap(const QString& program,
+                                                                std::chrono::milliseconds watched)
     {
         QProcess process;
         process.setProcessEnvironment(environment());

@@ -82,7 +82,8 @@ std::expected<void, CorvaneDocumentError> copyFile(AssetCopy& copy, const fs::pa
         const ssize_t read = ::read(copy.source.descriptor.get(), buffer.data(), size_t(chunk));
         if (read < 0 && errno == EINTR) continue;
         if (read < 0) {
-            wren::AppLogger::error("cannot read " + copy.sourcePath.string() + ": " + std::generic_category().message(errno));
+            wren::AppLogger::error("cannot read " + copy.sourcePath.string() + ": " +
+                                   std::generic_category().message(errno));
             return std::unexpected(CorvaneDocumentError::cannotCopyAsset);
         }
         if (read == 0) break;
@@ -105,9 +106,10 @@ std::expected<ContentData, CorvaneDocumentError> fillPartialPackage(const MovieC
 
     std::error_code ec;
     if (!fs::create_directories(partial.parent_path(), ec) && ec) return std::unexpected(writeError(ec.value()));
-    if (!fs::create_directory(partial, ec)) return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
+    const auto folderError = [&ec] { return ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite; };
+    if (!fs::create_directory(partial, ec)) return std::unexpected(folderError());
     const fs::path assets = partial / assetsFolderName;
-    if (!fs::create_directory(assets, ec)) return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
+    if (!fs::create_directory(assets, ec)) return std::unexpected(folderError());
 
     MovieContent stored = movie;
     CopyProgress progress(report, total);

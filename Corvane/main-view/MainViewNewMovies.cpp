@@ -46,7 +46,8 @@ void MainViewController::newMovieDocument(std::shared_ptr<CorvaneDocument> docum
             [self, document = std::move(document), made = std::move(made), done = std::move(done)]() mutable {
                 if (self) return self->movieDocumentDidCopy(std::move(document), std::move(made), std::move(done));
                 // The editor went meanwhile: no one shows the document, and its package goes.
-                if (made && document->documentUrl()) (void)wren::FileUtils::removeItemIfExists(*document->documentUrl());
+                if (made && document->documentUrl())
+                    (void)wren::FileUtils::removeItemIfExists(*document->documentUrl());
                 if (done) done(false);
             },
             Qt::QueuedConnection);

@@ -292,6 +292,10 @@ MovieCompositorInterface* MainViewController::movieCompositor()
     if (movieCompositor_) return movieCompositor_.get();
     const auto module = services_.openMovieModule();
     if (!module) return nullptr; // logged by the loader
+    // Opened once: the compositors of later movies come from the module kept here.
+    services_.openMovieModule = [opened = *module] {
+        return std::expected<const MovieModule*, MovieModuleError>(opened);
+    };
     movieCompositor_ = (*module)->makeMovieCompositor(true);
     movieCompositor_->setLayoutChangesObserver(
         [self = QPointer(this)](MovieCompositorInterface&, const std::optional<Layout>&) {

@@ -36,7 +36,8 @@ QByteArray pictureFormat(const OpenRegularFile& opened)
 std::expected<SnapshotContent, Reason> readPicture(const fs::path& file)
 {
     auto bytes = readRegularFile(file);
-    if (!bytes) return std::unexpected(bytes.error() == RegularFileError::tooLarge ? Reason::tooLarge : Reason::unreadable);
+    if (!bytes)
+        return std::unexpected(bytes.error() == RegularFileError::tooLarge ? Reason::tooLarge : Reason::unreadable);
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
