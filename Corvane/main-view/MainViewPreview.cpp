@@ -305,10 +305,9 @@ MovieCompositorInterface* MainViewController::movieCompositor()
     return movieCompositor_.get();
 }
 
-// A movie left keeps nothing of its own: its composition, the looks' backdrops rendered at its
-// size (an 8K recording's run to hundreds of megabytes) and its layout go with the compositor,
-// and the next movie makes another. The heap the frames were decoded in is given back to the
-// system too, away from the GUI thread.
+// A movie left keeps no compositor: its composition, the looks' backdrops rendered at its size
+// and its layout go with it, and the next movie makes another. The freed heap is given back to
+// the system too, away from the GUI thread.
 void MainViewController::releaseMovieCompositor()
 {
     if (!movieCompositor_) return;

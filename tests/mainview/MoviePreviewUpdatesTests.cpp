@@ -197,8 +197,8 @@ TEST_F(MoviePreviewUpdatesTest, ShowingAnotherDocumentDropsTheWaitingChange)
     }
 }
 
-// A movie left keeps nothing of its own in memory (an 8K recording's backdrops run to hundreds of
-// megabytes): its compositor goes, and the next movie gets another.
+// A movie left keeps no compositor (nor the backdrops it rendered at the movie's size): it goes,
+// and the next movie gets another.
 TEST_F(MoviePreviewUpdatesTest, AMovieLeftLetsItsCompositorGo)
 {
     showMovie();
