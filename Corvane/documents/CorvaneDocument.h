@@ -127,6 +127,8 @@ public:
     void setImage(const QImage& image);
     // Copies the recording's files in, then removes every other file of "Assets".
     std::expected<void, CorvaneDocumentError> setMovieContent(const MovieContent& movie);
+    // A recording's record whose package makeMoviePackage has made: taken as it is, nothing copied.
+    void adoptMovieContent(ContentData record);
     // Removes the files of "Assets" (a link in its place, or a linked package, is left alone).
     void cleanAssets();
     // Replaces the comment files of the recording; the error of a failed copy is returned.

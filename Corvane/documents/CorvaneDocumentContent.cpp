@@ -5,7 +5,6 @@
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 
-#include <array>
 #include <system_error>
 #include <utility>
 
@@ -15,35 +14,13 @@ namespace fs = std::filesystem;
 
 const QString defaultCodeSample = QStringLiteral("func greet() {\n    print(\"Hello World!\")\n}");
 
-namespace {
-
-// By the kind alone, never by the source file's own extension.
-std::string_view assetExtension(AssetType kind)
-{
-    switch (kind) {
-    case AssetType::mainVideo: return "mov";
-    case AssetType::audioComment: return "m4a";
-    case AssetType::videoComment: return "mov";
-    case AssetType::metadata: return "data";
-    case AssetType::subtitle: return "wtt";
-    }
-    return "data";
-}
-
-fs::path localPath(const QUrl& url)
+fs::path assetLocalPath(const QUrl& url)
 {
     if (url.isLocalFile()) return fs::path(url.toLocalFile().toStdString());
     return fs::path(url.path(QUrl::FullyDecoded).toStdString());
 }
 
-// The media slots a document copies, in the order it copies them.
-using MovieSlot = std::optional<QUrl> MovieContent::*;
-constexpr std::array<std::pair<MovieSlot, AssetType>, 4> copiedSlots{{
-    {&MovieContent::mainVideoAssetUrl, AssetType::mainVideo},
-    {&MovieContent::audioCommentAssetUrl, AssetType::audioComment},
-    {&MovieContent::videoCommentAssetUrl, AssetType::videoComment},
-    {&MovieContent::metadataUrl, AssetType::metadata},
-}};
+namespace {
 
 void removeAsset(const fs::path& file)
 {
@@ -55,7 +32,7 @@ void removeAsset(const fs::path& file)
 // it is left out (and logged). A missing file is theirs to report.
 bool isOpenableAsset(const QUrl& url)
 {
-    const auto checked = checkPackageFile(localPath(url));
+    const auto checked = checkPackageFile(assetLocalPath(url));
     return checked || checked.error() == RegularFileError::notFound;
 }
 
@@ -64,7 +41,7 @@ bool isOpenableAsset(const QUrl& url)
 std::optional<QUrl> assetUrl(const QUrl& stored, const std::optional<fs::path>& documentUrl)
 {
     if (!documentUrl) return std::nullopt;
-    const fs::path path = localPath(stored);
+    const fs::path path = assetLocalPath(stored);
     const fs::path resolved = path.is_absolute() ? path : *documentUrl / assetsFolderName / path;
     return QUrl::fromLocalFile(QString::fromStdString(fs::absolute(resolved).lexically_normal().string()));
 }
@@ -152,6 +129,12 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::setMovieContent(const
     return {};
 }
 
+void CorvaneDocument::adoptMovieContent(ContentData record)
+{
+    d->contentData = std::move(record);
+    contentDidChange();
+}
+
 std::expected<void, CorvaneDocumentError> CorvaneDocument::updateCommentAssets(const MovieContent& comments)
 {
     MovieContent fresh = comments;
@@ -169,7 +152,7 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::updateCommentAssets(c
     }
     for (MovieSlot slot : replaced) {
         if (!old || !((*old).*slot)) continue;
-        if (const auto file = assetUrl(*((*old).*slot))) removeAsset(localPath(*file));
+        if (const auto file = assetUrl(*((*old).*slot))) removeAsset(assetLocalPath(*file));
     }
 
     ContentData& record = *d->contentData;
@@ -228,7 +211,7 @@ std::expected<std::optional<QUrl>, CorvaneDocumentError> CorvaneDocument::copyMo
     if (!source) return std::optional<QUrl>();
     // A bare name is a file of this package's "Assets".
     const auto file = source->isRelative() ? assetUrl(*source) : std::optional<QUrl>(*source);
-    return copyAsset(localPath(file.value_or(*source)), kind);
+    return copyAsset(assetLocalPath(file.value_or(*source)), kind);
 }
 
 void CorvaneDocument::cleanAssets() { cleanAssetsKeeping({}); }

@@ -7,7 +7,10 @@
 
 #include <QTimer>
 
+#include <array>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 namespace corvane {
 
@@ -15,6 +18,31 @@ inline constexpr const char* settingsFileName = "snapshotSettings.json";
 inline constexpr const char* contentFileName = "content.data";
 inline constexpr const char* thumbnailFileName = "thumbnail.png";
 inline constexpr const char* assetsFolderName = "Assets";
+
+// The media slots a document copies, in the order it copies them.
+using MovieSlot = std::optional<QUrl> MovieContent::*;
+inline constexpr std::array<std::pair<MovieSlot, AssetType>, 4> copiedSlots{{
+    {&MovieContent::mainVideoAssetUrl, AssetType::mainVideo},
+    {&MovieContent::audioCommentAssetUrl, AssetType::audioComment},
+    {&MovieContent::videoCommentAssetUrl, AssetType::videoComment},
+    {&MovieContent::metadataUrl, AssetType::metadata},
+}};
+
+// A copied file's extension: by the kind alone, never by the source file's own extension.
+inline std::string_view assetExtension(AssetType kind)
+{
+    switch (kind) {
+    case AssetType::mainVideo: return "mov";
+    case AssetType::audioComment: return "m4a";
+    case AssetType::videoComment: return "mov";
+    case AssetType::metadata: return "data";
+    case AssetType::subtitle: return "wtt";
+    }
+    return "data";
+}
+
+// The file a media URL names: a file URL's path, else the URL's path as it is.
+std::filesystem::path assetLocalPath(const QUrl& url);
 
 // The package's "thumbnail.png" when it holds a whole picture; any thread.
 std::optional<QByteArray> readThumbnailPngData(const std::filesystem::path& documentUrl);

@@ -64,11 +64,23 @@ std::optional<fs::path> DocumentsManager::newPackageLocation() const
 
 DocumentsManager::Document DocumentsManager::newDocument()
 {
+    Document document = newUnlistedDocument();
+    addNewDocument(document);
+    return document;
+}
+
+DocumentsManager::Document DocumentsManager::newUnlistedDocument() const
+{
     auto document = std::make_shared<CorvaneDocument>();
     document->setDocumentUrl(newPackageLocation());
+    return document;
+}
+
+void DocumentsManager::addNewDocument(const Document& document)
+{
+    if (!document || indexOf(document)) return;
     documents_.insert(documents_.begin(), document);
     notifyListDidChange();
-    return document;
 }
 
 std::expected<void, CorvaneDocumentError> DocumentsManager::save(const Document& document)

@@ -83,6 +83,10 @@ public:
     // A new empty document with a package location in the documents folder (nothing is written),
     // put in front. Without a documents folder it has no package URL, so it cannot be saved.
     Document newDocument();
+    // The same document, left out of the list until addNewDocument() puts it in front: one whose
+    // package is still being made.
+    Document newUnlistedDocument() const;
+    void addNewDocument(const Document& document);
     // Lists a document at the end, writing its package first when it has no URL yet.
     std::expected<void, CorvaneDocumentError> save(const Document& document);
     // Deletes a listed document's package and drops it; a failed deletion is logged and shown to

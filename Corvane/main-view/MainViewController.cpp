@@ -106,6 +106,10 @@ void MainViewController::setUpViews()
     building->setAlignment(Qt::AlignCenter);
     building->hide();
     buildingPreviewInfosView = building;
+    movieCopyInfosView = new QLabel(this);
+    movieCopyInfosView->setObjectName(QStringLiteral("movieCopyInfosView"));
+    movieCopyInfosView->setAlignment(Qt::AlignCenter);
+    movieCopyInfosView->hide();
 
     imageView = new PreviewImageView;
     moviePlayerView = new WFAVPlayerView;
@@ -140,6 +144,7 @@ void MainViewController::setUpViews()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildingPreviewInfosView);
+    layout->addWidget(movieCopyInfosView);
     layout->addWidget(previewContainerView, 1);
     layout->addWidget(movieControlsStackView);
 }

@@ -21,6 +21,7 @@
 
 #include "Corvane/annotations/AnnotationsToolbarMenuProviders.h"
 #include "Corvane/controls/GradientEditorView.h"
+#include "Corvane/documents/ContentData.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/DocumentsViewControllerDelegate.h"
 #include "Corvane/export/ExportError.h"
@@ -67,6 +68,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -74,6 +76,7 @@
 #include <optional>
 #include <string_view>
 
+class QLabel;
 class QMimeData;
 class QStackedWidget;
 class QUndoStack;
@@ -172,6 +175,8 @@ public:
     WFMediaControlButton* playButton = nullptr;
     WFInfosView* contentInfosView = nullptr;
     QWidget* buildingPreviewInfosView = nullptr;
+    // Shown while a new movie document's files are copied, with the share copied.
+    QLabel* movieCopyInfosView = nullptr;
     DragDropView* dragDropView = nullptr;
     // Holds the content views, the overlay over them and the content's infos.
     PreviewContainerView* previewContainerView = nullptr;
@@ -210,8 +215,13 @@ public:
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     // A new document with this content and the current look, shown. Kinds other than text,
     // picture and movie give the code sample. `done`, when given, hears whether the document was
-    // made and written whole.
+    // made and written whole. A movie's files are copied into the new package on the thread pool
+    // first: the document is listed and shown once they are, and a failed copy leaves nothing.
     void newDocumentWithContent(const SnapshotContent& content, std::function<void(bool written)> done = {});
+    // Whether a new movie document's files are still being copied.
+    bool isCopyingMovie() const { return movieCopies_ > 0; }
+    // Waits for the copies under way and delivers their ends (the program's end does).
+    static void waitForMovieCopies();
     // A new code-sample document with the default look, shown.
     void createNewDocument();
 
@@ -434,6 +444,16 @@ private:
 
     // MainViewPasteboard.cpp
     void queueNewDocument(SnapshotContent content);
+    void takePastedMovieFile(const std::filesystem::path& file);
+
+    // MainViewNewMovies.cpp
+    void newMovieDocument(std::shared_ptr<CorvaneDocument> document, const MovieContent& movie,
+                          std::function<void(bool written)> done);
+    void movieDocumentDidCopy(std::shared_ptr<CorvaneDocument> document,
+                              std::expected<ContentData, CorvaneDocumentError> made,
+                              std::function<void(bool written)> done);
+    void showMovieCopyProgress(double copied);
+    int movieCopies_ = 0; // new movie documents whose files are being copied
 
     MainViewServices services_;
     std::unique_ptr<StillPreviewRendering> stillPreviews_;
@@ -491,6 +511,7 @@ private:
     // The compositor while a movie is shown, made then if need be; otherwise the one made for an
     // earlier movie, if any: a still never opens the movie module.
     MovieCompositorInterface* compositorIfMovie();
+    void releaseMovieCompositor();
     // The compositor's layout; none without a compositor or a layout.
     const Layout* movieLayout() const;
     void showPlayerItemContext(const WFAVPlayerItemContext& context);

@@ -8,12 +8,14 @@
 #include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/documents/SaveFailures.h"
+#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/settings/SyntaxHighlighting.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
 
-#include <QTimer>
+#include <QCoreApplication>
 
 #include <utility>
 
@@ -59,9 +61,18 @@ void MainViewController::paintEvent(QPaintEvent* event)
     QWidget::paintEvent(event);
     if (!firstDocumentPending_) return;
     firstDocumentPending_ = false;
-    QTimer::singleShot(0, this, [this] {
-        if (!document_) showInitialDocument();
-        viewDidAppear();
+    // The first look names its code's language: the highlighter's script is read and run (a few
+    // hundred milliseconds) away from the GUI thread first, so that the window answers meanwhile.
+    longWorkPool().start([self = QPointer(this)] {
+        (void)SyntaxHighlighting::shared().languages();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (!self) return;
+                if (!self->document_) self->showInitialDocument();
+                self->viewDidAppear();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -168,12 +179,15 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
         if (!saved) wren::AppLogger::error(saved.error(), "newDocumentWithContent(_:)", 648);
     }
 
-    std::shared_ptr<CorvaneDocument> document = newDocument();
+    // A movie's document is listed once its package is whole.
+    const auto* movie = std::get_if<MovieContent>(&content);
+    std::shared_ptr<CorvaneDocument> document =
+        movie && documentsManager_ ? documentsManager_->newUnlistedDocument() : newDocument();
     // The new content takes the current look; what belonged to the old content does not come along.
     SnapshotSettings settings = document_ ? document_->snapshotSettings() : document->snapshotSettings();
     settings.resetContentAttributes();
     // A look stored without movie attributes is shown with their defaults: the new movie starts from them.
-    if (const auto* movie = std::get_if<MovieContent>(&content)) {
+    if (movie) {
         if (!settings.movieAttributes) settings.movieAttributes = MovieAttributes();
         settings.movieAttributes->showVideoComment = movie->hasComment();
     }
@@ -190,9 +204,8 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
         }
     }
     document->setSnapshotSettings(std::move(settings));
+    if (movie) return newMovieDocument(std::move(document), *movie, std::move(done));
 
-    // A recording whose files cannot be taken makes no document: the user is told, and the
-    // files stay where they are.
     if (auto set = document->setContent(content); !set) {
         wren::AppLogger::error(set.error(), "newDocumentWithContent(_:)", __LINE__);
         presentError(set.error());

@@ -84,8 +84,9 @@ bool MainViewController::endTakeBeforeQuit(std::function<void()> ended)
 {
     return recordManager().endTakeBeforeQuit(
         [ended = std::move(ended)] {
-            // The take's document is being written: once it is, its completion (which lets the
-            // take's folder go) runs before the program does.
+            // The take's files are being copied into its document, which is then written: once
+            // it is, its completion (which lets the take's folder go) runs before the program does.
+            waitForMovieCopies();
             CorvaneDocument::waitForSaves();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
             if (ended) ended();

@@ -6,6 +6,8 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentFileError.h"
 #include "Corvane/main-view/DefaultFileName.h"
+#include "Corvane/main-view/LongWorkPool.h"
+#include "Corvane/main-view/PastedMovieFile.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/TiffEncoding.h"
@@ -20,6 +22,7 @@
 #include "platform/system/RegularFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeData>
@@ -132,8 +135,36 @@ bool MainViewController::loadContent(const QMimeData& mime)
     const std::filesystem::path movie = pastedFilePath(urls.first());
     if (const auto checked = checkRegularFile(movie); !checked && isRefusedContentFile(checked.error()))
         return refusePastedFile(ContentFileError{movie, checked.error()});
-    queueNewDocument(MovieContent(urls.first(), std::nullopt, std::nullopt, std::nullopt));
+    takePastedMovieFile(movie);
     return true;
+}
+
+// A file under a movie's name is read for what it holds away from the GUI thread (the media
+// reader opens the movie's index, a text or a picture is read whole), and its document queued.
+void MainViewController::takePastedMovieFile(const std::filesystem::path& file)
+{
+    longWorkPool().start([self = QPointer(this), file, openModule = services_.openMovieModule] {
+        const auto probe = [&openModule](const std::filesystem::path& path) -> std::optional<MovieModule::MediaTracks> {
+            // Without the media reader the file is handed on as the movie it is named as: the
+            // player then says why it cannot be shown.
+            const auto module = openModule ? openModule() : movieModule();
+            if (!module) return MovieModule::MediaTracks{true, false};
+            return (*module)->mediaTracks(path);
+        };
+        auto content = readPastedMovieFile(file, probe);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, content = std::move(content)] {
+                if (!self) return;
+                if (!content) {
+                    wren::AppLogger::error(errorDescription(content.error()) + " " +
+                                           errorFailureReason(content.error()).value_or(""));
+                    return presentError(content.error());
+                }
+                self->newDocumentWithContent(*content);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // The document is made once the caller (a paste or a drop handler) has returned.

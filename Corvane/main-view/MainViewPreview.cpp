@@ -9,6 +9,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
+#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/timeline/WFAVPlayerView.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QUuid>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -234,7 +237,10 @@ void MainViewController::updateContentViews()
     }
     movieControlsStackView->setVisible(movie);
     playButton->setVisible(movie);
-    if (!movie) moviePlayer_->reset();
+    if (!movie) {
+        moviePlayer_->reset();
+        releaseMovieCompositor();
+    }
 
     for (const QMetaObject::Connection& connection : contentViewConnections_) disconnect(connection);
     contentViewConnections_.clear();
@@ -286,6 +292,10 @@ MovieCompositorInterface* MainViewController::movieCompositor()
     if (movieCompositor_) return movieCompositor_.get();
     const auto module = services_.openMovieModule();
     if (!module) return nullptr; // logged by the loader
+    // Opened once: the compositors of later movies come from the module kept here.
+    services_.openMovieModule = [opened = *module] {
+        return std::expected<const MovieModule*, MovieModuleError>(opened);
+    };
     movieCompositor_ = (*module)->makeMovieCompositor(true);
     movieCompositor_->setLayoutChangesObserver(
         [self = QPointer(this)](MovieCompositorInterface&, const std::optional<Layout>&) {
@@ -293,6 +303,16 @@ MovieCompositorInterface* MainViewController::movieCompositor()
             if (self) self->updateContentRect();
         });
     return movieCompositor_.get();
+}
+
+// A movie left keeps no compositor: its composition, the looks' backdrops rendered at its size
+// and its layout go with it, and the next movie makes another. The freed heap is given back to
+// the system too, away from the GUI thread.
+void MainViewController::releaseMovieCompositor()
+{
+    if (!movieCompositor_) return;
+    movieCompositor_.reset();
+    longWorkPool().start([] { ::malloc_trim(0); });
 }
 
 MovieCompositorInterface* MainViewController::compositorIfMovie()

@@ -53,6 +53,14 @@ public:
                           AnimationAttributes animationAttributes, MovieAttributes movieAttributes,
                           SnapshotFormat format, wren::Size size) const = 0;
 
+    // What a media file holds as its container tells it, nothing decoded: whether it has a video
+    // track and a sound track. None when no media can be read from it. Any thread.
+    struct MediaTracks {
+        bool video = false;
+        bool audio = false;
+    };
+    virtual std::optional<MediaTracks> mediaTracks(const std::filesystem::path& file) const = 0;
+
     // The unique identifier of the camera of that name among the capture devices; none when no
     // such camera is connected.
     virtual std::optional<std::string> cameraWithLocalizedName(std::string_view localizedName) const = 0;

@@ -14,6 +14,7 @@
 #include "platform/capture/CameraNodes.h"
 #include "platform/capture/CameraStandIn.h"
 #include "platform/capture/PulseSources.h"
+#include "platform/media/MediaAsset.h"
 #include "platform/media/MediaLibraries.h"
 #include "platform/media/PlayerFrameWorker.h"
 
@@ -37,6 +38,13 @@ public:
     bool waitForEndedPlayers(std::chrono::milliseconds limit) const override
     {
         return PlayerFrameWorker::waitForRetiredWorkers(limit);
+    }
+
+    std::optional<MediaTracks> mediaTracks(const std::filesystem::path& file) const override
+    {
+        const auto asset = MediaAsset::open(file);
+        if (!asset) return std::nullopt;
+        return MediaTracks{!(*asset)->tracks(MediaType::video).empty(), !(*asset)->tracks(MediaType::audio).empty()};
     }
 
     std::shared_ptr<AnimatedSnapshotFactoryInterface>

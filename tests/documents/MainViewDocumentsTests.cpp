@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -31,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -424,6 +426,7 @@ TEST_F(MainViewDocumentsTest, NewContentOfAMovieSetsTheVideoCommentFlagAndACurre
         if (!movieCase.lookHasMovieAttributes) look.movieAttributes.reset();
         view.document()->setSnapshotSettings(look);
         view.newDocumentWithContent(movieCase.content);
+        ASSERT_TRUE(testing::waitFor([&] { return !view.isCopyingMovie(); }));
         EXPECT_EQ(view.document()->contentData().contentType, ContentType::video);
         ASSERT_TRUE(view.document()->snapshotSettings().movieAttributes);
         EXPECT_EQ(view.document()->snapshotSettings().movieAttributes->showVideoComment, movieCase.expected);
@@ -448,10 +451,47 @@ TEST_F(MainViewDocumentsTest, AMovieWhoseFilesCannotBeCopiedMakesNoDocument)
 
     view.newDocumentWithContent(MovieContent(QUrl::fromLocalFile("/nonexistent/recording.mov"), std::nullopt,
                                              std::nullopt, std::nullopt));
+    ASSERT_TRUE(testing::waitFor([&] { return !view.isCopyingMovie(); }));
     EXPECT_EQ(presented.size(), 1u);
     presented.clear();
     EXPECT_EQ(view.document(), shown);
     EXPECT_EQ(manager->documents().size(), 1u);
+    std::vector<fs::path> packages;
+    for (const auto& entry : fs::directory_iterator(folder)) packages.push_back(entry.path());
+    EXPECT_EQ(packages, std::vector<fs::path>{*shown->documentUrl()}) << "no half package is left";
+}
+
+// A movie's files are copied away from the GUI thread: meanwhile the shown document stays, the
+// share copied is shown over the preview and nothing new is listed; then the new document, whole
+// on disk, is listed first and shown.
+TEST_F(MainViewDocumentsTest, AMovieDocumentIsShownOnceItsFilesAreCopied)
+{
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto shown = view.document();
+    const fs::path movie = folder.parent_path() / "large.mov";
+    std::ofstream(movie, std::ios::binary) << std::string(std::size_t(64) << 20, 'm');
+
+    view.newDocumentWithContent(MovieContent(QUrl::fromLocalFile(QString::fromStdString(movie.string())),
+                                             std::nullopt, std::nullopt, std::nullopt));
+    EXPECT_TRUE(view.isCopyingMovie());
+    EXPECT_EQ(view.document(), shown);
+    EXPECT_EQ(manager->documents().size(), 1u) << "the new document is not listed before it is whole";
+    EXPECT_FALSE(view.movieCopyInfosView->isHidden());
+    EXPECT_TRUE(view.movieCopyInfosView->text().startsWith(QStringLiteral("Copying the movie")));
+
+    ASSERT_TRUE(testing::waitFor([&] { return !view.isCopyingMovie(); }, 30000));
+    EXPECT_TRUE(view.movieCopyInfosView->isHidden());
+    ASSERT_NE(view.document(), shown);
+    EXPECT_EQ(manager->documents().front(), view.document());
+    EXPECT_EQ(view.document()->contentData().contentType, ContentType::video);
+    const auto content = view.document()->resolvedContent();
+    const auto& copied = std::get<MovieContent>(content);
+    ASSERT_TRUE(copied.mainVideoAssetUrl);
+    EXPECT_EQ(fs::file_size(copied.mainVideoAssetUrl->toLocalFile().toStdString()), fs::file_size(movie));
+    EXPECT_TRUE(packageWritten(view.document()));
 }
 
 // Pasted or dropped text too large for its snapshot makes no document (one that could never be

@@ -27,7 +27,13 @@ struct CompositorUpdate {
 // A compositor that composes nothing and records its video-composition updates.
 class RecordingCompositor : public MovieCompositorInterface {
 public:
-    explicit RecordingCompositor(std::vector<CompositorUpdate>& updates) : updates_(updates) {}
+    RecordingCompositor(std::vector<CompositorUpdate>& updates, int& alive) : updates_(updates), alive_(alive)
+    {
+        ++alive_;
+    }
+    ~RecordingCompositor() override { --alive_; }
+    RecordingCompositor(const RecordingCompositor&) = delete;
+    RecordingCompositor& operator=(const RecordingCompositor&) = delete;
 
     void setSnapshotAttributes(std::optional<SnapshotAttributes> attributes) override
     {
@@ -56,6 +62,7 @@ public:
 
 private:
     std::vector<CompositorUpdate>& updates_;
+    int& alive_;
     std::optional<SnapshotAttributes> snapshot_;
     std::optional<MovieAttributes> movie_;
     std::shared_ptr<MovieVideoComposition> videoComposition_;
@@ -67,10 +74,11 @@ class RecordingMovieModule : public MovieModule {
 public:
     // Written through the const factory's compositors.
     mutable std::vector<CompositorUpdate> updates;
+    mutable int compositorsAlive = 0;
 
     std::unique_ptr<MovieCompositorInterface> makeMovieCompositor(bool) const override
     {
-        return std::make_unique<RecordingCompositor>(updates);
+        return std::make_unique<RecordingCompositor>(updates, compositorsAlive);
     }
     std::unique_ptr<MoviePlayerEngine> makeMoviePlayerEngine(std::shared_ptr<MoviePlayerClock>) const override
     {
@@ -88,6 +96,7 @@ public:
     {
         return nullptr;
     }
+    std::optional<MediaTracks> mediaTracks(const std::filesystem::path&) const override { return std::nullopt; }
     std::optional<std::string> cameraWithLocalizedName(std::string_view) const override { return std::nullopt; }
     std::vector<std::string> snapshotDeviceNames() const override { return {}; }
     std::unique_ptr<CapturePhotoInterface> makeCapturePhoto(std::string) const override { return nullptr; }
@@ -186,6 +195,18 @@ TEST_F(MoviePreviewUpdatesTest, ShowingAnotherDocumentDropsTheWaitingChange)
         for (std::size_t index = before; index < updates.size(); ++index)
             EXPECT_NE(cursorSize(updates[index]), 32) << "update " << index;
     }
+}
+
+// A movie left keeps no compositor (nor the backdrops it rendered at the movie's size): it goes,
+// and the next movie gets another.
+TEST_F(MoviePreviewUpdatesTest, AMovieLeftLetsItsCompositorGo)
+{
+    showMovie();
+    EXPECT_EQ(module.compositorsAlive, 1);
+    editor.showDocument(makeDocument(ContentType::image), false);
+    EXPECT_EQ(module.compositorsAlive, 0);
+    showMovie();
+    EXPECT_EQ(module.compositorsAlive, 1);
 }
 
 // A frame copied from the movie is drawn with the look of the last change, not of the one before.

@@ -11,6 +11,7 @@
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/OversizedPicture.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -29,6 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -53,6 +55,13 @@ void writeBytes(const fs::path& file, const QByteArray& bytes)
 {
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.constData(), bytes.size());
+}
+
+// A small media file made by ffmpeg from its input arguments; whether it was.
+bool makeMedia(const fs::path& file, const std::string& input)
+{
+    const std::string command = "ffmpeg -v error -y " + input + " '" + file.string() + "'";
+    return std::system(command.c_str()) == 0;
 }
 
 QByteArray readBytes(const fs::path& file)
@@ -128,7 +137,8 @@ TEST_F(PasteboardTest, LoadContentTakesTheFirstUsableThingAndMakesItsDocumentAft
     const fs::path upperMovie = root / "clip.MOV";
     const fs::path lowerMovie = root / "clip.mov";
     const fs::path otherMovie = root / "clip.m4v";
-    for (const auto& file : {upperMovie, lowerMovie, otherMovie}) writeBytes(file, "not a picture");
+    for (const auto& file : {lowerMovie, otherMovie}) writeBytes(file, "not a picture");
+    ASSERT_TRUE(makeMedia(upperMovie, "-f lavfi -i testsrc=size=64x48:rate=10:duration=0.5 -f mov"));
     const auto url = [](const fs::path& file) { return QUrl::fromLocalFile(QString::fromStdString(file.string())); };
 
     // A web address is never fetched, even when it serves a picture.
@@ -174,6 +184,9 @@ TEST_F(PasteboardTest, LoadContentTakesTheFirstUsableThingAndMakesItsDocumentAft
         EXPECT_EQ(editor->loadContent(data), test.taken);
         EXPECT_EQ(editor->document(), before) << "the document is made after the caller returns";
         QCoreApplication::processEvents();
+        if (test.taken) {
+            ASSERT_TRUE(testing::waitFor([&] { return editor->document() != before && !editor->isCopyingMovie(); }));
+        }
         if (!test.taken) {
             EXPECT_EQ(editor->document(), before);
             continue;
@@ -192,6 +205,63 @@ TEST_F(PasteboardTest, LoadContentTakesTheFirstUsableThingAndMakesItsDocumentAft
         }
     }
     EXPECT_EQ(server.connectionCount(), 0);
+}
+
+// A file under a movie's name is taken for what it holds, as pasted content of that kind would
+// be; what makes no document (sound alone, nothing, unreadable bytes) is refused, saying why.
+TEST_F(PasteboardTest, AFileUnderAMovieNameIsTakenForWhatItHolds)
+{
+    const fs::path movie = root / "movie.mp4";
+    const fs::path sound = root / "sound.mov";
+    const fs::path text = root / "notes.mov";
+    const fs::path picture = root / "picture.mov";
+    const fs::path empty = root / "empty.mp4";
+    const fs::path junk = root / "junk.mov";
+    ASSERT_TRUE(makeMedia(movie, "-f lavfi -i testsrc=size=64x48:rate=10:duration=0.5 -f mp4"));
+    ASSERT_TRUE(makeMedia(sound, "-f lavfi -i sine=duration=0.5 -f mov"));
+    writeBytes(text, "let answer = 42\n");
+    solidImage(8, 6, Qt::red).save(QString::fromStdString(picture.string()), "PNG");
+    writeBytes(empty, "");
+    writeBytes(junk, QByteArray("\0\x01\x02\xff\xfe", 5).repeated(100));
+
+    struct Case {
+        fs::path file;
+        ContentType kind;          // none: refused
+        const char* failureReason; // of the refusal
+    };
+    const std::vector<Case> cases{
+        {movie, ContentType::video, ""},
+        {sound, ContentType::none, "It holds sound only: a movie needs a picture."},
+        {text, ContentType::text, ""},
+        {picture, ContentType::image, ""},
+        {empty, ContentType::none, "It is empty."},
+        {junk, ContentType::none, "It holds no movie, picture or text that can be read."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file.filename().string());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(test.file.string()))});
+        const auto before = editor->document();
+        EXPECT_TRUE(editor->loadContent(data));
+        ASSERT_TRUE(testing::waitFor(
+            [&] { return (editor->document() != before && !editor->isCopyingMovie()) || !presented.empty(); }, 10000));
+        if (test.kind == ContentType::none) {
+            EXPECT_EQ(editor->document(), before);
+            ASSERT_EQ(presented.size(), 1u);
+            EXPECT_NE(presented.front().description.find(test.file.filename().string()), std::string::npos);
+            EXPECT_EQ(presented.front().failureReason.value_or(""), test.failureReason);
+            presented.clear();
+            continue;
+        }
+        const ContentData& content = editor->document()->contentData();
+        EXPECT_EQ(content.contentType, test.kind);
+        if (test.kind == ContentType::text) {
+            EXPECT_EQ(content.text, std::optional(QStringLiteral("let answer = 42\n")));
+        }
+        if (test.kind == ContentType::image) {
+            EXPECT_EQ(content.image ? content.image->image().size() : QSize(), QSize(8, 6));
+        }
+    }
 }
 
 // A pipe named by a pasted or dropped URL would block the opening for good: only regular files
@@ -505,6 +575,7 @@ TEST_F(PasteboardTest, AMovieGivesItsCurrentFrameOnlyWithAlt)
     writeBytes(movie, "movie bytes");
     editor->newDocumentWithContent(MovieContent(QUrl::fromLocalFile(QString::fromStdString(movie.string())),
                                                 std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingMovie(); }));
     ASSERT_EQ(editor->document()->contentData().contentType, ContentType::video);
     auto player = std::make_unique<FramePlayer>();
     FramePlayer* frames = player.get();

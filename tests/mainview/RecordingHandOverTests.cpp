@@ -1,4 +1,5 @@
 #include "Corvane/main-view/RecordingHandOverError.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakePermissionBackend.h"
 #include "tests/mainview/SourcesTesting.h"
 #include "tests/support/CapturedLog.h"
@@ -157,6 +158,8 @@ protected:
     {
         recorder->recorded = std::move(recorded);
         editor->recordManagerDidFinish(*recorder);
+        // A movie's files are copied into its document away from the GUI thread.
+        ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingMovie(); }));
     }
 
     // A movie document with no comments, shown.

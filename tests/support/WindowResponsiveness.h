@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,16 @@ public:
         protocols_ = atom("WM_PROTOCOLS");
         ping_ = atom("_NET_WM_PING");
         watcher_ = std::thread([this] { watch(); });
+    }
+    // Watches the window that `follow` names at each moment (none: keeps the last one): a
+    // program that replaces its window while it starts is pinged at its new one, the wait for an
+    // answer counting from the first ping.
+    WindowResponsiveness(const std::string& display, std::function<xcb_window_t()> follow,
+                         std::chrono::milliseconds interval)
+        : WindowResponsiveness(display, follow(), interval)
+    {
+        std::scoped_lock guard(lock_);
+        follow_ = std::move(follow);
     }
     ~WindowResponsiveness()
     {
@@ -102,24 +113,47 @@ private:
     {
         std::uint32_t serial = 0;
         while (!stopping_) {
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = window_;
-            message.type = protocols_;
-            message.data.data32[0] = ping_;
-            message.data.data32[1] = ++serial;
-            message.data.data32[2] = window_;
             {
                 std::scoped_lock guard(lock_);
                 sentAt_ = Clock::now();
                 open_ = true;
             }
-            xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-            xcb_flush(connection_);
-            while (!stopping_ && !answered(serial)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            sendPing(++serial);
+            for (int checks = 1; !stopping_ && !answered(serial); ++checks) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (checks % 10 == 0 && followed()) sendPing(serial);
+            }
             std::this_thread::sleep_for(interval_);
         }
+    }
+
+    void sendPing(std::uint32_t serial)
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window_;
+        message.type = protocols_;
+        message.data.data32[0] = ping_;
+        message.data.data32[1] = serial;
+        message.data.data32[2] = window_;
+        xcb_send_event(connection_, 0, window_, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+    }
+
+    // Whether the followed window is another one now.
+    bool followed()
+    {
+        std::function<xcb_window_t()> follow;
+        {
+            std::scoped_lock guard(lock_);
+            follow = follow_;
+        }
+        if (!follow) return false;
+        const xcb_window_t now = follow();
+        if (now == 0 || now == window_) return false;
+        window_ = now;
+        return true;
     }
 
     bool answered(std::uint32_t serial)
@@ -180,6 +214,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_window_t window_;
+    std::function<xcb_window_t()> follow_;
     std::chrono::milliseconds interval_;
     xcb_atom_t protocols_ = XCB_ATOM_NONE;
     xcb_atom_t ping_ = XCB_ATOM_NONE;

@@ -1,0 +1,87 @@
+// New movie documents: their files are copied into the new package away from the GUI thread, the
+// share copied shown over the preview, and the document shown once its package is whole.
+
+#include "Corvane/main-view/MainViewController.h"
+
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/MoviePackage.h"
+#include "Corvane/main-view/LongWorkPool.h"
+#include "Corvane/services/ErrorPresenter.h"
+#include "commons/files/FileUtils.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+namespace {
+
+QString movieCopyProgressText(double copied)
+{
+    const int percent = int(std::floor(std::clamp(copied, 0.0, 1.0) * 100));
+    return MainViewController::tr("Copying the movie into its document… %1 %").arg(percent);
+}
+
+} // namespace
+
+void MainViewController::newMovieDocument(std::shared_ptr<CorvaneDocument> document, const MovieContent& movie,
+                                          std::function<void(bool written)> done)
+{
+    ++movieCopies_;
+    showMovieCopyProgress(0);
+    DocumentState state = document->state();
+    longWorkPool().start([self = QPointer(this), document = std::move(document), state = std::move(state), movie,
+                           done = std::move(done)]() mutable {
+        auto made = makeMoviePackage(movie, state, [self](double copied) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [self, copied] { if (self) self->showMovieCopyProgress(copied); },
+                Qt::QueuedConnection);
+        });
+        // The document goes back whole to the GUI thread, where it lives and dies.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, document = std::move(document), made = std::move(made), done = std::move(done)]() mutable {
+                if (self) return self->movieDocumentDidCopy(std::move(document), std::move(made), std::move(done));
+                // The editor went meanwhile: no one shows the document, and its package goes.
+                if (made && document->documentUrl())
+                    (void)wren::FileUtils::removeItemIfExists(*document->documentUrl());
+                if (done) done(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MainViewController::movieDocumentDidCopy(std::shared_ptr<CorvaneDocument> document,
+                                              std::expected<ContentData, CorvaneDocumentError> made,
+                                              std::function<void(bool written)> done)
+{
+    if (--movieCopies_ == 0) movieCopyInfosView->hide();
+    if (!made) {
+        wren::AppLogger::error(made.error(), "newDocumentWithContent(_:)", __LINE__);
+        presentError(made.error());
+        if (done) done(false);
+        return;
+    }
+    document->adoptMovieContent(std::move(*made));
+    if (documentsManager_) documentsManager_->addNewDocument(document);
+    showDocument(document, true);
+    writeNewDocument(document, std::move(done));
+}
+
+void MainViewController::showMovieCopyProgress(double copied)
+{
+    if (movieCopies_ == 0) return; // told after its copy ended
+    movieCopyInfosView->setText(movieCopyProgressText(copied));
+    movieCopyInfosView->show();
+}
+
+void MainViewController::waitForMovieCopies()
+{
+    longWorkPool().waitForDone();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+} // namespace corvane
