@@ -8,12 +8,12 @@
 #include "Corvane/documents/DocumentsCollectionView.h"
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/documents/SaveFailures.h"
-#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/SyntaxHighlighting.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 

@@ -5,19 +5,32 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/MoviePackage.h"
-#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
 
 namespace corvane {
 namespace {
+
+// New movie documents' copies: a pool of their own, so that a quit can wait for the copies in
+// flight (a package left half made would be thrown away) without waiting for exports or scripts.
+QThreadPool& movieCopiesPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(2);
+        return made;
+    }();
+    return *pool;
+}
+
 
 QString movieCopyProgressText(double copied)
 {
@@ -33,7 +46,7 @@ void MainViewController::newMovieDocument(std::shared_ptr<CorvaneDocument> docum
     ++movieCopies_;
     showMovieCopyProgress(0);
     DocumentState state = document->state();
-    longWorkPool().start([self = QPointer(this), document = std::move(document), state = std::move(state), movie,
+    movieCopiesPool().start([self = QPointer(this), document = std::move(document), state = std::move(state), movie,
                            done = std::move(done)]() mutable {
         auto made = makeMoviePackage(movie, state, [self](double copied) {
             QMetaObject::invokeMethod(
@@ -80,7 +93,7 @@ void MainViewController::showMovieCopyProgress(double copied)
 
 void MainViewController::waitForMovieCopies()
 {
-    longWorkPool().waitForDone();
+    movieCopiesPool().waitForDone();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 

@@ -6,7 +6,6 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentFileError.h"
 #include "Corvane/main-view/DefaultFileName.h"
-#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/main-view/PastedMovieFile.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/main-view/TemporaryImages.h"
@@ -20,6 +19,7 @@
 #include "platform/system/DefaultsStore.h"
 #include "platform/system/LocalFilePath.h"
 #include "platform/system/RegularFile.h"
+#include "platform/system/WorkPools.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -9,13 +9,13 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
-#include "Corvane/main-view/LongWorkPool.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/timeline/WFAVPlayerView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/media/TimeRange.h"
+#include "platform/system/WorkPools.h"
 
 #include <QLabel>
 #include <QStackedWidget>

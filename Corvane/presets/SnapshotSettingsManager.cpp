@@ -10,6 +10,7 @@
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
 #include "commons/text/Strings.h"
+#include "platform/system/RegularFile.h"
 #include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
@@ -247,7 +248,13 @@ std::expected<std::filesystem::path, PresetSaveFailure> SnapshotSettingsManager:
     SnapshotSettings preset = snapshotSettings;
     preset.id = presetId(utf8Name);
     preset.name = utf8Name;
-    if (const auto written = preset.write(file); !written) return presetNotWritten(written.error());
+    const auto xml = preset.propertyList();
+    if (!xml) return presetNotWritten(xml.error());
+    // The listing reads no larger file: a preset past it would be saved and never shown.
+    if (std::ssize(*xml) > maximumFileBytes) return presetNotSaved(UserPresetsError::tooLarge);
+    if (const int error = replaceRegularFile(file, QByteArrayView(xml->data(), std::ssize(*xml))); error != 0)
+        return presetNotWritten(
+            PropertyListError{PropertyListError::Code::cannotWrite, std::generic_category().message(error) + "."});
     reloadUserSnapshotSettings();
     return file;
 }

@@ -10,6 +10,7 @@ enum class UserPresetsError {
     cannotEncode,  // the settings do not encode
     cannotWrite,   // the folder or the file cannot be written
     noFolder,      // there is no presets folder, and none can be made
+    tooLarge,      // the file would be larger than the presets listing reads
 };
 
 std::string errorDescription(UserPresetsError error);

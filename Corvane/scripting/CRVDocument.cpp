@@ -21,6 +21,20 @@ using Error = AppleScriptError::Error;
 
 std::unexpected<AppleScriptError> scriptFailure(Error error) { return std::unexpected(AppleScriptError{error}); }
 
+// unableToProcess, with the reason as its text: the script, not only the log, learns why.
+template <typename Cause>
+std::unexpected<AppleScriptError> unableToProcess(const Cause& cause)
+{
+    std::string text = errorDescription(cause);
+    if (const auto reason = errorFailureReason(cause); reason && !reason->empty()) text += " " + *reason;
+    return std::unexpected(AppleScriptError{Error::unableToProcess, std::move(text)});
+}
+
+std::unexpected<AppleScriptError> unableToProcessBecause(std::string text)
+{
+    return std::unexpected(AppleScriptError{Error::unableToProcess, std::move(text)});
+}
+
 std::expected<QByteArray, ImageWriteError> encodedPicture(const QImage& image, bool jpeg)
 {
     if (!jpeg) {
@@ -73,7 +87,7 @@ std::expected<void, AppleScriptError> CRVDocument::save(DocumentsManager& docume
 {
     if (const auto saved = documents.save(realDocument_); !saved) {
         wren::AppLogger::error(saved.error(), "handleSaveScriptCommand(_:)", 66);
-        return scriptFailure(Error::unableToProcess);
+        return unableToProcess(saved.error());
     }
     return {};
 }
@@ -82,9 +96,11 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
 {
     if (const auto saved = documents.save(realDocument_); !saved) {
         wren::AppLogger::error(saved.error(), "handleSelectScriptCommand(_:)", 81);
-        return scriptFailure(Error::unableToProcess);
+        return unableToProcess(saved.error());
     }
-    if (!mainWindow || !mainWindow->showDocument(realDocument_)) return scriptFailure(Error::unableToProcess);
+    if (!mainWindow) return unableToProcessBecause("There is no main window to show the snapshot in.");
+    if (!mainWindow->showDocument(realDocument_))
+        return unableToProcessBecause("The main window could not show the snapshot.");
     return {};
 }
 
@@ -102,20 +118,23 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
     const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
 
     // A recording has no still; the document would log that it was asked for one.
-    if (realDocument_->contentData().contentType == ContentType::video) return scriptFailure(Error::unableToProcess);
+    if (realDocument_->contentData().contentType == ContentType::video)
+        return unableToProcessBecause("A recording has no still picture to export.");
     const SnapshotContent content = realDocument_->resolvedContent();
     std::optional<StillContent> still;
     if (const auto* text = std::get_if<QString>(&content)) still = *text;
     if (const auto* picture = std::get_if<QImage>(&content)) still = *picture;
-    if (!still) return scriptFailure(Error::unableToProcess);
+    if (!still) return unableToProcessBecause("The snapshot has no content to export.");
 
     return [settings = realDocument_->snapshotSettings(), still = std::move(*still), jpeg,
             destination = file->toLocalFile().toStdString()]() -> std::expected<void, AppleScriptError> {
         const std::optional<QImage> image = snapshotImage(settings, still);
-        if (!image || image->isNull()) return scriptFailure(Error::unableToProcess);
+        if (!image || image->isNull())
+            return unableToProcessBecause(
+                "The snapshot could not be drawn. A snapshot holds at most 268,435,456 pixels.");
         if (const auto written = writeImage(*image, jpeg, destination); !written) {
             wren::AppLogger::error(written.error(), "handleExportScriptCommand(_:)", 136);
-            return scriptFailure(Error::unableToProcess);
+            return unableToProcess(written.error());
         }
         return {};
     };

@@ -26,6 +26,14 @@ std::expected<QString, SettingsStringError> readImageUrlText(const StringDecoder
 
 } // namespace
 
+std::string unusablePictureText(const QUrl& file, ImageWellError error)
+{
+    std::string text =
+        "The picture \"" + file.toLocalFile().toStdString() + "\" cannot be used: " + errorDescription(error);
+    if (const auto reason = errorFailureReason(error)) text += " " + *reason;
+    return text;
+}
+
 void CRVImage::encode(StringEncoderImpl& encoder) const
 {
     const auto file = ScriptImageFiles::saveImageToTempFile(image);
@@ -34,14 +42,34 @@ void CRVImage::encode(StringEncoderImpl& encoder) const
     encoder.container().encode(file->toString(QUrl::FullyEncoded), QStringLiteral("relative"));
 }
 
-std::expected<CRVImage, SettingsStringError> CRVImage::decode(StringDecoderImpl& decoder)
+std::expected<QUrl, SettingsStringError> CRVImage::decodeFile(const StringDecoderImpl& decoder)
 {
     const auto text = readImageUrlText(decoder);
     if (!text) return std::unexpected(text.error());
     // The rule of the update command's background picture: a file URL or an absolute path.
     const auto file = localFileUrl(*text);
     if (!file) return std::unexpected(SettingsStringError{SettingsStringError::Code::notLocalPicture, std::nullopt});
-    return CRVImage{ImageWell::imageFromUrl(*file).value_or(QImage())};
+    return *file;
+}
+
+CRVImage CRVImage::load(const QUrl& file)
+{
+    auto image = ImageWell::imageFromUrl(file);
+    if (image) return CRVImage{std::move(*image), std::nullopt};
+    return CRVImage{QImage(), unusablePictureText(file, image.error())};
+}
+
+std::expected<CRVImage, SettingsStringError> CRVImage::decode(StringDecoderImpl& decoder)
+{
+    const auto file = decodeFile(decoder);
+    if (!file) return std::unexpected(file.error());
+    return load(*file);
+}
+
+CRVImage loadedPicture(const LoadedPictures& loaded, const QUrl& file)
+{
+    const auto found = loaded.constFind(file);
+    return found != loaded.constEnd() ? *found : CRVImage::load(file);
 }
 
 } // namespace corvane

@@ -1,7 +1,7 @@
 #include "Corvane/scripting/CRVSettings.h"
 
-#include "Corvane/controls/ImageWell.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/scripting/CRVImage.h"
 #include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SnapshotSettings.h"
@@ -34,7 +34,8 @@ CRVSettings::CRVSettings()
 
 CRVSettings::~CRVSettings() = default;
 
-std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments& arguments)
+std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments& arguments,
+                                                          const LoadedPictures& loaded)
 {
     SettingsObject& settings = *settingsObject_;
     if (const auto theme = textArgument(arguments, QStringLiteral("ThemeName")))
@@ -49,10 +50,12 @@ std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments&
     if (const auto imageText = textArgument(arguments, QStringLiteral("BackgroundImageURL"))) {
         const auto url = localFileUrl(*imageText);
         if (!url) return std::unexpected(AppleScriptError{Error::malformedSettings});
-        if (auto image = ImageWell::imageFromUrl(*url)) settings.setBackgroundImage(std::move(*image));
+        const CRVImage picture = loadedPicture(loaded, *url);
+        if (picture.unusable) return std::unexpected(AppleScriptError{Error::unableToProcess, *picture.unusable});
+        settings.setBackgroundImage(picture.image);
     }
     if (const auto settingsString = textArgument(arguments, QStringLiteral("Settings")))
-        return applySettingsArgument(*settingsString);
+        return applySettingsArgument(*settingsString, loaded);
     return {};
 }
 

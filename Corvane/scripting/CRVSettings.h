@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Corvane/scripting/AppleScriptError.h"
+#include "Corvane/scripting/CRVImage.h"
 #include "Corvane/scripting/ScriptArguments.h"
 #include "Corvane/scripting/SettingsStringError.h"
 
@@ -10,6 +11,8 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -65,6 +68,8 @@ public:
     SettingsObject& settingsObject() const { return *settingsObject_; }
     // The keys a settings string held when this object was read from one, in reading order.
     std::vector<CodingKeys> decodedCodeingKeys;
+    // Why a picture that the settings string named gave none (the first such), when one did not.
+    std::optional<std::string> unusablePicture;
 
     // The string value: the settings string of the written keys, in the keys' order, with the
     // settings object's values. Writing cannot fail: a picture whose file cannot be written is
@@ -73,7 +78,8 @@ public:
     QString stringValue() const { return toString(); }
     // Applies a settings string: what it holds is read into a new object and that object's decoded
     // keys are applied here. A string that cannot be read changes nothing, and is neither reported
-    // nor logged, since setting a property has no command to report to.
+    // nor logged, since setting a property has no command to report to; a picture file that gives
+    // no picture is passed over, and the log says why.
     void setStringValue(const QString& text);
 
     // The coding of the settings string. Writing gives each written key from the property of its
@@ -85,8 +91,11 @@ public:
     // enclosing quotes, an unknown background type gives "color", a colour that cannot be made is
     // passed over, a picture that cannot be loaded is taken as none, and the two gradient fields
     // change the gradient read so far. A value that does not read in its form fails the whole read.
-    static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> decode(StringDecoderImpl& decoder);
-    static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> fromString(const QString& text);
+    // Pictures are taken from `loaded` when read ahead there.
+    static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> decode(StringDecoderImpl& decoder,
+                                                                                   const LoadedPictures& loaded = {});
+    static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> fromString(
+        const QString& text, const LoadedPictures& loaded = {});
     // Applies this object's decoded keys, in order, to the target: the two gradient fields into the
     // target's gradient, any other key's value unless it is an empty picture (the target keeps its
     // own then). The target's decoded keys stay as they are.
@@ -96,13 +105,19 @@ public:
     // "ThemeName" and "LanguageName" (their quote characters at both ends dropped) set the code
     // theme and language whatever they name; "GradientName" sets the built-in gradient of that
     // exact name (another name changes nothing); "BackgroundImageURL" sets the picture of a local
-    // file (a file URL or an absolute path; one that is no picture changes nothing), anything
-    // else, which would have the GUI thread wait on a network or read what is not a file, is
-    // refused with malformedSettings; "Settings" is applied last, and a string that cannot be
-    // read applies nothing: its malformed gradient (malformedGradientSettings) or a picture that
-    // is no local file (malformedSettings) is the command's error, anything else is only logged.
+    // file (a file URL or an absolute path; a file that gives no picture is refused with
+    // unableToProcess and the reason), anything else, which would have the GUI thread wait on a
+    // network or read what is not a file, is refused with malformedSettings; "Settings" is
+    // applied last, and a string that cannot be read applies nothing and is the command's error:
+    // a malformed gradient (malformedGradientSettings), a value that does not read or a picture
+    // that is no local file (malformedSettings, the value's key named), a picture file that gives
+    // no picture (unableToProcess, with the file and the reason).
     // The background type is left as it is. What was set before a failure stays set.
-    std::expected<void, AppleScriptError> update(const ScriptArguments& arguments);
+    // Pictures are taken from `loaded` when read ahead there (see pictureFiles).
+    std::expected<void, AppleScriptError> update(const ScriptArguments& arguments, const LoadedPictures& loaded = {});
+    // The picture files that the update command would read for these arguments (its background
+    // picture, the pictures of its settings string), to be read ahead elsewhere.
+    static std::vector<QUrl> pictureFiles(const ScriptArguments& arguments);
 
     // The save command: stores the look as the user preset named by the text "Name" (invalid
     // without one). A name the presets refuse, or a file that cannot be written, gives
@@ -114,10 +129,10 @@ public:
 private:
     std::unique_ptr<SettingsObject> settingsObject_;
 
-    // The "Settings" argument, applied over the other arguments. A malformed gradient gives its
-    // error to the command, as does a picture that is no local file; any other string that cannot
-    // be read is logged and reports nothing. Nothing of a string that cannot be read is applied.
-    std::expected<void, AppleScriptError> applySettingsArgument(const QString& settingsString);
+    // The "Settings" argument, applied over the other arguments. Every reason it cannot be read is
+    // the command's error (an unreadable value is logged too); nothing of it is applied then.
+    std::expected<void, AppleScriptError> applySettingsArgument(const QString& settingsString,
+                                                                const LoadedPictures& loaded);
 };
 
 // A text without the quote characters (" and ') at its start and end; those inside stay.

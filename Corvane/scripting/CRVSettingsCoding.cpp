@@ -139,8 +139,10 @@ std::unexpected<SettingsStringError> unreadableSettingsValue(const DecodingError
 
 // Reads one present key into the settings object; false when the key is passed over (a colour
 // that could not be made).
-std::expected<bool, SettingsStringError> readSettingsKey(
-    const StringKeyedDecodingContainer& fields, ScriptedSettingsKeys key, SettingsObject& settings)
+std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodingContainer& fields,
+                                                         ScriptedSettingsKeys key, SettingsObject& settings,
+                                                         const LoadedPictures& loaded,
+                                                         std::optional<std::string>& unusablePicture)
 {
     const QString name = settingsKeyText(key);
     const char* property = settingsPropertyName(key);
@@ -179,9 +181,11 @@ std::expected<bool, SettingsStringError> readSettingsKey(
         return true;
     }
     case SettingsValueForm::image: {
-        auto image = fields.decode<CRVImage>(name);
-        if (!image) return std::unexpected(image.error());
-        settings.setProperty(property, QVariant::fromValue(image->image));
+        const auto file = CRVImage::decodeFile(fields.superDecoder(name));
+        if (!file) return std::unexpected(file.error());
+        const CRVImage image = loadedPicture(loaded, *file);
+        if (image.unusable && !unusablePicture) unusablePicture = image.unusable;
+        settings.setProperty(property, QVariant::fromValue(image.image));
         return true;
     }
     case SettingsValueForm::gradient: {
@@ -220,7 +224,7 @@ void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys
     case SettingsValueForm::whole: fields.encode(static_cast<long long>(value.toLongLong()), name); return;
     case SettingsValueForm::point: fields.encode(settingsPointText(value.toPointF()), name); return;
     case SettingsValueForm::colour: fields.encode(CRVColor{value.value<RgbaColor>()}, name); return;
-    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>()}, name); return;
+    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt}, name); return;
     case SettingsValueForm::gradient:
         fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name);
         return;
@@ -250,25 +254,45 @@ void CRVSettings::encode(StringEncoderImpl& encoder) const
 
 QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
 
-std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder)
+std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder,
+                                                                                     const LoadedPictures& loaded)
 {
     auto decoded = std::make_unique<CRVSettings>();
     const StringKeyedDecodingContainer fields = decoder.container();
     for (const CodingKey& key : codingKeys()) {
         if (!key.read || !fields.contains(settingsKeyText(key.key))) continue;
-        const auto taken = readSettingsKey(fields, key.key, *decoded->settingsObject_);
+        const auto taken =
+            readSettingsKey(fields, key.key, *decoded->settingsObject_, loaded, decoded->unusablePicture);
         if (!taken) return std::unexpected(taken.error());
         if (*taken) decoded->decodedCodeingKeys.push_back(key.key);
     }
     return decoded;
 }
 
-std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::fromString(const QString& text)
+std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::fromString(const QString& text,
+                                                                                         const LoadedPictures& loaded)
 {
     KeyValueStore store;
     store.parse(text);
     StringDecoderImpl decoder(store, {});
-    return decode(decoder);
+    return decode(decoder, loaded);
+}
+
+std::vector<QUrl> CRVSettings::pictureFiles(const ScriptArguments& arguments)
+{
+    std::vector<QUrl> files;
+    if (const auto background = textArgument(arguments, QStringLiteral("BackgroundImageURL")))
+        if (const auto file = localFileUrl(*background)) files.push_back(*file);
+    const auto settingsString = textArgument(arguments, QStringLiteral("Settings"));
+    if (!settingsString) return files;
+    KeyValueStore store;
+    store.parse(*settingsString);
+    const StringKeyedDecodingContainer fields = StringDecoderImpl(store, {}).container();
+    for (const ScriptedSettingsKeys key : {ScriptedSettingsKeys::logoImage, ScriptedSettingsKeys::backgroundImage}) {
+        if (!fields.contains(settingsKeyText(key))) continue;
+        if (const auto file = CRVImage::decodeFile(fields.superDecoder(settingsKeyText(key)))) files.push_back(*file);
+    }
+    return files;
 }
 
 void CRVSettings::applyDecodedKeys(CRVSettings& target) const
@@ -290,17 +314,24 @@ void CRVSettings::applyDecodedKeys(CRVSettings& target) const
 
 void CRVSettings::setStringValue(const QString& text)
 {
-    if (const auto decoded = fromString(text)) (*decoded)->applyDecodedKeys(*this);
+    const auto decoded = fromString(text);
+    if (!decoded) return;
+    // The picture is passed over and the rest taken; the log says why it was.
+    if (const auto& unusable = (*decoded)->unusablePicture) wren::AppLogger::error(*unusable);
+    (*decoded)->applyDecodedKeys(*this);
 }
 
-std::expected<void, AppleScriptError> CRVSettings::applySettingsArgument(const QString& settingsString)
+std::expected<void, AppleScriptError> CRVSettings::applySettingsArgument(const QString& settingsString,
+                                                                        const LoadedPictures& loaded)
 {
-    const auto decoded = fromString(settingsString);
+    const auto decoded = fromString(settingsString, loaded);
     if (!decoded) {
-        if (auto scriptError = decoded.error().scriptError()) return std::unexpected(std::move(*scriptError));
-        wren::AppLogger::error(decoded.error(), "handleUpdateScriptCommand(_:)", updateLogLine);
-        return {};
+        if (decoded.error().code == SettingsStringError::Code::unreadableValue)
+            wren::AppLogger::error(decoded.error(), "handleUpdateScriptCommand(_:)", updateLogLine);
+        return std::unexpected(decoded.error().scriptError());
     }
+    if (const auto& unusable = (*decoded)->unusablePicture)
+        return std::unexpected(AppleScriptError{AppleScriptError::Error::unableToProcess, *unusable});
     (*decoded)->applyDecodedKeys(*this);
     return {};
 }

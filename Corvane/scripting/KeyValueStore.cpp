@@ -9,7 +9,30 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-QString normalizedKey(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
+// More non-starters in a row than any text needs (Unicode's stream-safe limit). Putting a run of
+// combining marks in canonical order takes the square of its length, so a key holding a longer run
+// is compared as written: no real key has one, and normalization stays linear in the text.
+constexpr qsizetype longestMarkRun = 30;
+
+bool holdsLongMarkRun(const QString& text)
+{
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i].unicode(), text[i + 1].unicode());
+            ++i;
+        }
+        run = QChar::combiningClass(c) == 0 ? 0 : run + 1;
+        if (run > longestMarkRun) return true;
+    }
+    return false;
+}
+
+QString normalizedKey(const QString& text)
+{
+    return holdsLongMarkRun(text) ? text : text.normalized(QString::NormalizationForm_C);
+}
 
 // The user-perceived characters of a text, as [start, end) positions.
 std::vector<std::pair<qsizetype, qsizetype>> graphemeClusters(const QString& text)
@@ -33,10 +56,14 @@ bool isCharacter(const QString& text, std::pair<qsizetype, qsizetype> cluster, c
     return c == separator || (separator == u';' && c == u'\u037E');
 }
 
-bool isGraphemeBoundary(const QString& text, qsizetype position)
+// Whether a user-perceived character ends after the "." at position - 1. Only the characters
+// beside that position decide it ("." joins nothing before it), so only they are looked at: a
+// lookup must not walk every long key it compares.
+bool isBoundaryAfterDot(const QString& text, qsizetype position)
 {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.setPosition(position);
+    const QString around = text.sliced(position - 1, std::min<qsizetype>(3, text.size() - position + 1));
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
+    finder.setPosition(1);
     return finder.isAtBoundary();
 }
 
@@ -117,7 +144,7 @@ bool KeyValueStore::isAtOrBeneath(std::size_t pair, const QString& normalizedKey
     // The "." must be a character of its own: joined to a combining mark it is no path step.
     const auto prefixLength = normalizedKeyPath.size() + 1;
     return key.size() >= prefixLength && key.startsWith(normalizedKeyPath) && key[normalizedKeyPath.size()] == u'.' &&
-           isGraphemeBoundary(key, prefixLength);
+           isBoundaryAfterDot(key, prefixLength);
 }
 
 } // namespace corvane

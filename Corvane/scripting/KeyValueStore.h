@@ -13,7 +13,9 @@ namespace corvane {
 // Pairs are only appended, never replaced, removed or sorted; two pairs may share a key, and a
 // lookup finds the first. The text is "key=value" pairs joined with ";", with no quoting or
 // escaping. Separators are whole user-perceived characters: a ";" or "=" joined to a following
-// combining mark is none. Keys are compared under Unicode canonical equivalence.
+// combining mark is none. Keys are compared under Unicode canonical equivalence, except one holding
+// more than 30 combining marks in a row, which no text needs: it is compared as written, so that
+// reading a text of any make takes time in proportion to its length.
 //
 // One store serves one encode or decode call, shared by reference between all its coders.
 class KeyValueStore {

@@ -222,7 +222,19 @@ void ModelScriptingBackend::updateSettings(const QUuid& settings, const ScriptAr
 {
     const auto object = this->settings(settings);
     if (!object) return done(modelObjectNotFound());
-    done(object->update(arguments));
+    const std::vector<QUrl> files = CRVSettings::pictureFiles(arguments);
+    if (files.empty()) return done(object->update(arguments));
+    // Reading and decoding a large picture takes long: done elsewhere, the update then here.
+    answerLater<LoadedPictures>(
+        home_,
+        [files] {
+            LoadedPictures loaded;
+            for (const QUrl& file : files) loaded.insert(file, CRVImage::load(file));
+            return loaded;
+        },
+        [object, arguments, done = std::move(done)](const LoadedPictures& loaded) {
+            done(object->update(arguments, loaded));
+        });
 }
 
 ScriptResult<void> ModelScriptingBackend::saveSettings(const QUuid& settings, const ScriptArguments& arguments)

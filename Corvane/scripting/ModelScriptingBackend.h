@@ -18,10 +18,10 @@ class ScriptManager;
 // The scripting object model of the running application behind the bus: the scripting store's
 // snapshots and settings objects, named by their ids, and the application's commands over the
 // documents manager, the presets and the main window that the services reach.
-// Used on the thread that made it (the GUI thread). An export's render and write, and a snap's
-// grab of a screen or window, run on the pool for long work and answer back on the GUI thread;
-// the other long commands (a save's package write, a select) are short enough to stay on the GUI
-// thread and answer at once.
+// Used on the thread that made it (the GUI thread). An export's render and write, a snap's grab
+// of a screen or window, and the reading of the pictures that an update names run on the pool for
+// long work and answer back on the GUI thread; the other long commands (a save's package write,
+// a select) are short enough to stay on the GUI thread and answer at once.
 class ModelScriptingBackend final : public ScriptingBackend {
 public:
     // `quit` is the application's own quit path (the one a quit from the menu takes); it is

@@ -2,6 +2,7 @@
 
 #include "Corvane/scripting/PendingScriptReply.h"
 #include "Corvane/scripting/BusScriptArguments.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/scripting/ScriptingDefinition.h"
 
 #include <QDBusArgument>
@@ -247,6 +248,9 @@ ScriptResult<QVariant> ScriptedObjectsBusTree::property(const QUuid& id, const Q
 
 ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QString& name, const QVariant& value)
 {
+    const qsizetype limit =
+        name == QLatin1String("StringValue") ? scriptTextLimits::settingsString : scriptTextLimits::name;
+    if (auto checked = checkScriptText(name, value, limit); !checked) return checked;
     if (kind_ == ScriptObjectKind::snapshot) {
         if (name == QLatin1String("Name")) {
             if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
@@ -263,7 +267,8 @@ ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QS
         if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
         return backend_.setSettingsName(id, value.toString());
     }
-    // The string value's setter never fails: what cannot be read, this included, changes nothing.
+    // Past its limit, the string value's setter never fails: what cannot be read, this included,
+    // changes nothing.
     if (holdsScriptText(value)) backend_.setSettingsStringValue(id, value.toString());
     return {};
 }
@@ -284,6 +289,8 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const 
     if (member == QLatin1String("Export")) {
         const auto arguments = namedScriptArguments(message);
         if (!arguments) return standardFailureReply(message, AppleScriptError::Error::invalid);
+        if (const auto checked = checkScriptArguments(*arguments); !checked)
+            return scriptErrorReply(message, checked.error());
         backend_.exportSnapshot(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
@@ -297,6 +304,8 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const 
     if (member != QLatin1String("Update") && member != QLatin1String("Save")) return busUnknownMethodReply(message);
     const auto arguments = namedScriptArguments(message);
     if (!arguments) return standardFailureReply(message, AppleScriptError::Error::invalid);
+    if (const auto checked = checkScriptArguments(*arguments); !checked)
+        return scriptErrorReply(message, checked.error());
     if (member == QLatin1String("Update")) {
         backend_.updateSettings(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "Corvane/scripting/PendingScriptReply.h"
 #include "Corvane/scripting/BusScriptArguments.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/scripting/ScriptingBackend.h"
 #include "Corvane/scripting/ScriptingBusNames.h"
 
@@ -57,15 +58,26 @@ QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSettings() const
 QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBusMessage& message)
 {
     ScriptingBackend* backend = backendFor(message);
-    return backend ? backend->list(command) : QStringList();
+    if (!backend) return {};
+    if (const auto checked = checkScriptText(QStringLiteral("The command name"), command, scriptTextLimits::name);
+        !checked) {
+        fail(message, checked.error());
+        return {};
+    }
+    return backend->list(command);
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::Snap(const QVariantMap& arguments, const QDBusMessage& message)
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return {};
+    const ScriptArguments plain = busScriptArguments(arguments);
+    if (const auto checked = checkScriptArguments(plain); !checked) {
+        fail(message, checked.error());
+        return {};
+    }
     const PendingScriptReply reply(connection_, message);
-    backend->snap(busScriptArguments(arguments), [reply](ScriptResult<QUuid> snapshot) {
+    backend->snap(plain, [reply](ScriptResult<QUuid> snapshot) {
         if (!snapshot) return reply.fail(snapshot.error());
         if (snapshot->isNull()) return reply.fail(AppleScriptError::Error::unableToProcess);
         reply.succeed({QVariant::fromValue(QDBusObjectPath(scriptObjectPath(ScriptObjectKind::snapshot, *snapshot)))});

@@ -1,5 +1,6 @@
 #include "Corvane/scripting/ScriptingBusService.h"
 
+#include "Corvane/scripting/BusReadThrottle.h"
 #include "Corvane/scripting/ScriptedObjectsBusTree.h"
 #include "Corvane/scripting/ScriptingApplicationAdaptor.h"
 
@@ -40,6 +41,8 @@ std::expected<void, ScriptingBusError> ScriptingBusService::publish(QObject& app
 {
     if (!connection_.isConnected()) return std::unexpected(ScriptingBusError::notConnected);
     if (published_) return {};
+    // Any caller may send a message of any size: none may stop the connection reading.
+    liftBusReadThrottle(connection_);
     for (ScriptedObjectsBusTree* tree : {snapshots_.get(), settings_.get()}) {
         if (connection_.registerVirtualObject(tree->basePath(), tree, QDBusConnection::SubPath)) continue;
         withdraw();

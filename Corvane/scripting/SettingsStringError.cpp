@@ -2,14 +2,22 @@
 
 namespace corvane {
 
-std::optional<AppleScriptError> SettingsStringError::scriptError() const
+AppleScriptError SettingsStringError::scriptError() const
 {
     switch (code) {
-    case Code::unreadableValue: return std::nullopt;
+    case Code::unreadableValue: {
+        // The key path of the value: a script's settings string is one line of its own making.
+        std::string where;
+        for (const std::string& key : decoding ? decoding->codingPath : std::vector<std::string>{})
+            where += (where.empty() ? "" : ".") + key;
+        if (where.empty()) return AppleScriptError{AppleScriptError::Error::malformedSettings};
+        return AppleScriptError{AppleScriptError::Error::malformedSettings,
+                                "The value of \"" + where + "\" in the settings string cannot be read."};
+    }
     case Code::malformedGradient: return AppleScriptError{AppleScriptError::Error::malformedGradientSettings};
     case Code::notLocalPicture: return AppleScriptError{AppleScriptError::Error::malformedSettings};
     }
-    return std::nullopt;
+    return AppleScriptError{AppleScriptError::Error::malformedSettings};
 }
 
 std::string errorDescription(const SettingsStringError& error)

@@ -19,8 +19,9 @@ struct SettingsStringError {
     Code code = Code::unreadableValue;
     std::optional<DecodingError> decoding; // where an unreadable value stood
 
-    // The error a script is given for it; none for an unreadable value, which is only logged.
-    std::optional<AppleScriptError> scriptError() const;
+    // The error a script is given for it: an unreadable value is a malformed settings string whose
+    // text names the value's key.
+    AppleScriptError scriptError() const;
 };
 
 std::string errorDescription(const SettingsStringError& error);

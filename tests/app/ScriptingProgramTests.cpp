@@ -249,7 +249,9 @@ TEST_F(ScriptingProgramTest, CommandsAnswerTheirErrors)
         {"a window that is not there", scriptingRoot, "Snap", {"{'WindowName': <'No Such Window'>}"}, 4,
          "Object not found"},
         {"export into a missing folder", text, "Export", {"{'File': <'" + home.filePath("missing/x.png") + "'>}"}, 5,
-         "Unable to process"},
+         "The picture file could not be written. No such file or directory"},
+        {"an unreadable value", look, "Update", {"{'Settings': <'logoPosition=18446744073709551616'>}"}, 2,
+         "The value of \"logoPosition\" in the settings string cannot be read."},
         {"open", scriptingRoot, "Open", {}, 6, "Operation not permitted"},
         {"print", scriptingRoot, "Print", {}, 6, "Operation not permitted"},
     };
@@ -325,8 +327,12 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
                 << answer.errorName().toStdString();
         }
     }
-    callDirectly(look, "org.freedesktop.DBus.Properties", "Set",
-                 {scriptedSettingsInterface, "StringValue", QVariant::fromValue(QDBusVariant(huge))});
+    // Past the 63 MiB that libdbus reads ahead: such a call once left the program deaf to the bus.
+    const QVariant seventyMiB = QVariant::fromValue(QDBusVariant(QString(70 << 20, 'a')));
+    const QDBusMessage oversized = callDirectly(look, "org.freedesktop.DBus.Properties", "Set",
+                                                {scriptedSettingsInterface, "StringValue", seventyMiB});
+    EXPECT_EQ(oversized.errorName(), "com.wrenfold.Corvane.ScriptError.E5");
+    EXPECT_EQ(oversized.errorMessage(), "StringValue is longer than 1,048,576 characters.");
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"WindowId", "99999999999999999999"}}});
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"ScreenName", huge}}});
     callDirectly(text, scriptedSnapshotInterface, "Export", {QVariantMap{{"File", QString("/" + huge)}}});

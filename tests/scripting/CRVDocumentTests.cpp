@@ -88,12 +88,14 @@ TEST(CRVDocumentTest, SelectSavesAndThenShowsTheDocumentOrReportsThatNothingCanS
     EXPECT_EQ(window.shown, std::vector{shown.realDocument()});
 
     window.hasEditor = false;
-    ScriptedMainWindow* const nowheres[] = {&window, nullptr};
-    for (ScriptedMainWindow* nowhere : nowheres) {
+    const std::pair<ScriptedMainWindow*, const char*> nowheres[] = {
+        {&window, "The main window could not show the snapshot."},
+        {nullptr, "There is no main window to show the snapshot in."}};
+    for (const auto& [nowhere, reason] : nowheres) {
         CRVDocument snapshot;
         const auto selected = snapshot.select(documents.manager, nowhere);
         ASSERT_FALSE(selected);
-        EXPECT_EQ(selected.error(), AppleScriptError{Error::unableToProcess});
+        EXPECT_EQ(selected.error(), (AppleScriptError{Error::unableToProcess, reason}));
         EXPECT_TRUE(snapshot.realDocument()->documentUrl()) << "saved all the same";
     }
     EXPECT_EQ(documents.manager.documents().size(), 3u);
@@ -121,6 +123,7 @@ TEST(CRVDocumentTest, AFailedSaveIsLoggedAndReportedAsUnableToProcess)
         const auto result = c.command(snapshot);
         ASSERT_FALSE(result);
         EXPECT_EQ(result.error().number(), 5);
+        EXPECT_NE(result.error().text(), "Unable to process") << "the reason reaches the script";
         ASSERT_EQ(log.errors().size(), 1u);
         EXPECT_TRUE(log.errors()[0].starts_with(c.function)) << log.errors()[0];
     }
@@ -213,6 +216,7 @@ TEST_F(CRVDocumentExportTest, AFailedWriteIsLoggedAndLeavesTheDestinationAsItWas
     auto exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("missing/a.png"))}});
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().number(), 5);
+    EXPECT_EQ(exported.error().text(), "The picture file could not be written. No such file or directory");
     EXPECT_FALSE(QFile::exists(path("missing")));
 
     // A folder in the file's place cannot be replaced, and nothing is left beside it.
@@ -220,6 +224,7 @@ TEST_F(CRVDocumentExportTest, AFailedWriteIsLoggedAndLeavesTheDestinationAsItWas
     exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("taken.png"))}});
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().number(), 5);
+    EXPECT_EQ(exported.error().text(), "The picture file could not be written. Is a directory");
     EXPECT_TRUE(QFileInfo(path("taken.png")).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"taken.png"});
@@ -236,6 +241,7 @@ TEST_F(CRVDocumentExportTest, ARecordingHasNoStillToExportAndNothingIsLogged)
     const auto exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("movie.png"))}});
     ASSERT_FALSE(exported);
     EXPECT_EQ(exported.error().number(), 5);
+    EXPECT_EQ(exported.error().text(), "A recording has no still picture to export.");
     EXPECT_FALSE(QFile::exists(path("movie.png")));
     EXPECT_TRUE(log.errors().empty());
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -298,27 +300,53 @@ TEST_F(CRVSettingsStringTest, AStringThatCannotBeReadChangesNothingAndTellsNoOne
     EXPECT_EQ(target.stringValue(), before);
 }
 
-TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndItsFailuresAreTheCommandsOrLogged)
+// Whatever keeps the "Settings" argument from being applied is the command's error, with its
+// reason: a caller is never told OK when nothing happened.
+TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndEachFailureIsTheCommandsWithItsReason)
 {
     const QString redBlue = QStringLiteral("radial,90,[(#FF0000FF,0.0),(#0000FFFF,1.0)]");
     const std::string builtIn = BuiltInGradientAttributes::names().front();
+    const QString notes = pictures.filePath("notes.png");
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    const QString fifo = pictures.filePath("fifo.png");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString prefix = QStringLiteral("textThemeName=dracula;drawLogo=false;");
+    const auto logo = [&](const QString& file) { return prefix + "logoImage.relative=" + file; };
     const struct {
         QString settingsString;
         std::optional<Error> error;
-        bool applied;
+        std::string text; // the error's text, or its beginning for a picture
         const char* logged; // an error entry that begins so, or none
     } cases[] = {
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=") + redBlue, std::nullopt,
-            true, nullptr},
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=") +
-                QString::fromStdString(builtIn),
-            std::nullopt, true, nullptr},
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundGradientSettings=radial,90,[]"),
-            Error::malformedGradientSettings, false, nullptr},
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;backgroundImage.relative=https://example.com/a.png"),
-            Error::malformedSettings, false, nullptr},
-        {QStringLiteral("textThemeName=dracula;drawLogo=false;textFontSize=large"), std::nullopt, false,
-            "handleUpdateScriptCommand(_:):79 error : "},
+        {prefix + "backgroundGradientSettings=" + redBlue, std::nullopt, "", nullptr},
+        {prefix + "backgroundGradientSettings=" + QString::fromStdString(builtIn), std::nullopt, "", nullptr},
+        {prefix + "backgroundGradientSettings=radial,90,[]", Error::malformedGradientSettings,
+         "Malformed gradient in settings string", nullptr},
+        {prefix + "backgroundImage.relative=https://example.com/a.png", Error::malformedSettings,
+         "Malformed settings string", nullptr},
+        {prefix + "textFontSize=large", Error::malformedSettings,
+         "The value of \"textFontSize\" in the settings string cannot be read.",
+         "handleUpdateScriptCommand(_:):79 error : "},
+        {prefix + "logoPosition=18446744073709551616", Error::malformedSettings,
+         "The value of \"logoPosition\" in the settings string cannot be read.",
+         "handleUpdateScriptCommand(_:):79 error : "},
+        {prefix + "backgroundGradientSettingsAngle=-45", Error::malformedSettings,
+         "The value of \"backgroundGradientSettingsAngle\" in the settings string cannot be read.",
+         "handleUpdateScriptCommand(_:):79 error : "},
+        {prefix + "logoImage.base.relative=file:///tmp/", Error::malformedSettings,
+         "The value of \"logoImage.relative\" in the settings string cannot be read.",
+         "handleUpdateScriptCommand(_:):79 error : "},
+        {logo(notes), Error::unableToProcess,
+         "The picture \"" + notes.toStdString() + "\" cannot be used: The file is not a picture.", nullptr},
+        {logo(fifo), Error::unableToProcess,
+         "The picture \"" + fifo.toStdString() + "\" cannot be used: The picture file could not be read.", nullptr},
+        {logo(pictures.path()), Error::unableToProcess,
+         "The picture \"" + pictures.path().toStdString() + "\" cannot be used: The picture file could not be read.",
+         nullptr},
+        {logo(pictures.filePath("missing.png")), Error::unableToProcess, "The picture \"", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settingsString.toStdString());
@@ -330,13 +358,16 @@ TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndItsFailuresAreT
             ScriptArguments{{"ThemeName", "'github'"}, {"LanguageName", "swift"}, {"Settings", c.settingsString}});
         EXPECT_EQ(result.has_value(), !c.error);
         if (c.error && !result) {
-            EXPECT_EQ(result.error(), AppleScriptError{*c.error});
+            EXPECT_EQ(result.error().error, *c.error);
+            EXPECT_TRUE(result.error().text().starts_with(c.text)) << result.error().text();
         }
+        const bool applied = !c.error;
         EXPECT_EQ(target.settingsObject().textLanguageName(), "swift") << "earlier arguments stay";
-        EXPECT_EQ(target.settingsObject().textThemeName(), c.applied ? "dracula" : "github");
-        EXPECT_EQ(target.settingsObject().drawLogo(), !c.applied);
-        if (!c.applied) {
+        EXPECT_EQ(target.settingsObject().textThemeName(), applied ? "dracula" : "github");
+        EXPECT_EQ(target.settingsObject().drawLogo(), !applied);
+        if (!applied) {
             EXPECT_EQ(target.settingsObject().backgroundGradientSettings()->settings, gradientBefore);
+            EXPECT_TRUE(target.settingsObject().logoImage().isNull());
         }
         if (c.logged) {
             ASSERT_EQ(log.errors().size(), 1u);
@@ -462,6 +493,7 @@ TEST_F(CRVSettingsStringTest, PicturesAreReadFromLocalFilesAndAnUnreadableOneKee
         const auto decoded = CRVSettings::fromString(c.text);
         ASSERT_TRUE(decoded.has_value());
         EXPECT_EQ((*decoded)->decodedCodeingKeys, std::vector<Keys>{Keys::logoImage}) << "recorded either way";
+        EXPECT_EQ((*decoded)->unusablePicture.has_value(), !c.loads) << "with the reason when none loads";
 
         CRVSettings target;
         target.settingsObject().setLogoImage(square(Qt::green, 3));

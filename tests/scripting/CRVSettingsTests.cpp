@@ -1,11 +1,14 @@
 #include "Corvane/scripting/CRVSettings.h"
 
 #include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/scripting/ModelScriptingBackend.h"
+#include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
@@ -13,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMetaObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +24,7 @@
 #include <algorithm>
 
 #include <set>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -139,13 +144,17 @@ TEST_F(CRVSettingsUpdateTest, ABackgroundPictureIsReadFromLocalFilesOnly)
     ASSERT_TRUE(settings.update({{"BackgroundImageURL", blue}}));
     EXPECT_EQ(look.backgroundImage().pixelColor(0, 0), QColor(Qt::blue));
 
-    // A local file that is no picture, or none at all: nothing changes, nothing is reported.
+    // A local file that is no picture, or none at all: nothing changes, and the script is told why.
     QFile text(folder.filePath("notes.png"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture");
     text.close();
     for (const QString& file : {text.fileName(), folder.filePath("missing.png"), folder.path()}) {
-        ASSERT_TRUE(settings.update({{"BackgroundImageURL", file}})) << file.toStdString();
+        const auto updated = settings.update({{"BackgroundImageURL", file}});
+        ASSERT_FALSE(updated) << file.toStdString();
+        EXPECT_EQ(updated.error().error, Error::unableToProcess);
+        EXPECT_TRUE(updated.error().text().starts_with("The picture \"" + file.toStdString() + "\" cannot be used: "))
+            << updated.error().text();
         EXPECT_EQ(look.backgroundImage().pixelColor(0, 0), QColor(Qt::blue));
     }
 
@@ -167,6 +176,64 @@ TEST_F(CRVSettingsUpdateTest, ArgumentsBeforeARefusedPictureStayApplied)
     const auto updated = settings.update({{"ThemeName", "monokai"}, {"BackgroundImageURL", "https://example.com/a.png"}});
     ASSERT_FALSE(updated);
     EXPECT_EQ(look.textThemeName(), "monokai");
+}
+
+// Pictures read ahead (elsewhere than on the GUI thread) are taken as they were read: the update
+// reads no file of its own then.
+TEST_F(CRVSettingsUpdateTest, PicturesReadAheadAreTakenWithoutReadingTheirFiles)
+{
+    const QUrl background = QUrl::fromLocalFile(picture("red.png"));
+    const QUrl logo = QUrl::fromLocalFile(folder.filePath("not-yet.png"));
+    const ScriptArguments arguments{{"BackgroundImageURL", background.toString()},
+                                    {"Settings", "drawLogo=true;logoImage.relative=" + logo.toString()}};
+    EXPECT_EQ(CRVSettings::pictureFiles(arguments), (std::vector<QUrl>{background, logo}));
+    EXPECT_TRUE(CRVSettings::pictureFiles({{"Settings", "logoImage.relative=https://example.com/a.png"}}).empty());
+
+    QImage blue(3, 3, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QImage green = blue;
+    green.fill(Qt::green);
+    ASSERT_TRUE(settings.update(arguments, {{background, CRVImage{blue, std::nullopt}},
+                                            {logo, CRVImage{green, std::nullopt}}}));
+    EXPECT_EQ(look.backgroundImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(look.logoImage().pixelColor(0, 0), QColor(Qt::green));
+
+    const auto refused = settings.update(arguments, {{background, CRVImage{QImage(), "Read elsewhere: no picture."}}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), (AppleScriptError{Error::unableToProcess, "Read elsewhere: no picture."}));
+}
+
+// The running program's update reads the pictures it names on a thread of the pool and answers
+// later, on the backend's thread; one that names none answers at once.
+TEST(ModelScriptingBackendUpdateTest, PicturesAreReadElsewhereAndTheUpdateAnswersLater)
+{
+    QTemporaryDir folder;
+    QImage red(6, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString file = folder.filePath("red.png");
+    ASSERT_TRUE(red.save(file, "PNG"));
+    ScriptManager store;
+    ModelScriptingBackend backend(store, ScriptingServices{}, nullptr);
+    const QUuid settings = backend.makeSettings();
+    std::optional<ScriptResult<void>> answer;
+    std::thread::id answerThread;
+    const auto answered = [&](ScriptResult<void> result) {
+        answer = std::move(result);
+        answerThread = std::this_thread::get_id();
+    };
+
+    backend.updateSettings(settings, {{"ThemeName", "dracula"}}, answered);
+    ASSERT_TRUE(answer) << "answered at once";
+    ASSERT_TRUE(*answer);
+    answer.reset();
+    backend.updateSettings(settings, {{"Settings", "drawLogo=true;logoImage.relative=" + file}}, answered);
+    EXPECT_FALSE(answer) << "answered before the picture was read";
+    ASSERT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000));
+    ASSERT_TRUE(*answer) << answer->error().text();
+    EXPECT_EQ(answerThread, std::this_thread::get_id());
+    const SettingsObject& look = store.settings().front()->settingsObject();
+    EXPECT_EQ(look.logoImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(look.textThemeName(), "dracula");
 }
 
 class CRVSettingsSaveTest : public ::testing::Test {
@@ -221,6 +288,27 @@ TEST_F(CRVSettingsSaveTest, ARefusedNameIsReportedWithItsReasonAndShownToNobody)
                   return entry.find("saveUserSnapshotSettings(snapshotSettings:with:)") != std::string::npos;
               }),
               4);
+    EXPECT_TRUE(presented.empty());
+}
+
+// The presets listing reads no file over 4 MiB: a look that would make one is refused rather than
+// saved to be never shown.
+TEST_F(CRVSettingsSaveTest, ALookTooLargeForThePresetsListingIsRefusedWithItsReason)
+{
+    QImage noise(1200, 1200, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+    settings.settingsObject().setBackgroundImage(noise);
+    testing::CapturedLog log(wren::LogLevel::error);
+    const auto saved = settings.save({{"Name", "Noise"}}, presets);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().number(), 5);
+    EXPECT_EQ(saved.error().text(),
+              "The preset is too large to be listed. "
+              "A preset file holds at most 4 MiB; use smaller pictures in the look.");
+    EXPECT_TRUE(presetFiles().isEmpty());
+    EXPECT_TRUE(log.containsError("saveUserSnapshotSettings(snapshotSettings:with:):144 error : "));
     EXPECT_TRUE(presented.empty());
 }
 

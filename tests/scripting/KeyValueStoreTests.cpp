@@ -80,6 +80,22 @@ TEST(KeyValueStoreTests, LookupFindsTheFirstPairAtTheKeyPathUnderCanonicalEquiva
     for (const auto& c : cases) EXPECT_EQ(store.value(c.path), c.value) << keyPath(c.path).toStdString();
 }
 
+// Putting combining marks in canonical order takes the square of their count: a key with more in
+// a row than any text needs (30) is compared as written, one with 30 still under equivalence.
+TEST(KeyValueStoreTests, AKeyWithMoreMarksInARowThanAnyTextNeedsIsComparedAsWritten)
+{
+    for (const int pairs : {15, 16}) {
+        QString key = u"x"_s;
+        for (int i = 0; i < pairs; ++i) key += u"\u0301\u0316"_s; // classes 230, 220: out of canonical order
+        const QString canonical = key.normalized(QString::NormalizationForm_C);
+        ASSERT_NE(canonical, key);
+        const auto store = parsed(key + u"=1"_s);
+        SCOPED_TRACE(pairs * 2);
+        EXPECT_EQ(store.value(path({key})), "1");
+        EXPECT_EQ(store.value(path({canonical})), pairs * 2 > 30 ? "" : "1");
+    }
+}
+
 TEST(KeyValueStoreTests, ContainmentAndCountRespectKeyBoundaries)
 {
     const auto store = parsed(u"ab=1;a.b=2;a.c.0=3;a.c.1=4;list.0.x=1;list.0.y=2;l\u00E9=1;p.\u0301q=1"_s);

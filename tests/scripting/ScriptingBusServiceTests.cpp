@@ -1,5 +1,6 @@
 #include "Corvane/app/SingleInstance.h"
 #include "Corvane/scripting/ScriptingBusService.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/scripting/ScriptingDefinition.h"
 #include "tests/scripting/FakeScriptingBackend.h"
 #include "tests/scripting/RawBusClient.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -405,14 +407,13 @@ TEST_F(ScriptingBusTest, ADroppedCommandAnswersUnableToProcess)
 TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
 {
     const QString huge(10 * 1024 * 1024, u'x');
-    const QDBusMessage listed = command("List", {huge});
-    ASSERT_EQ(listed.type(), QDBusMessage::ReplyMessage) << listed.errorMessage().toStdString();
-    EXPECT_TRUE(listed.arguments().value(0).toStringList().isEmpty());
-    EXPECT_EQ(backend.listed.back().size(), huge.size());
+    expectFailure(command("List", {huge}), 5, "The command name is longer than 4,096 characters.");
+    EXPECT_TRUE(backend.listed.empty());
 
     const QString settings = made("MakeSettings");
-    EXPECT_EQ(set(settings, settingsInterface, "StringValue", huge).type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(value(settings, settingsInterface, "StringValue").toString().size(), huge.size());
+    expectFailure(set(settings, settingsInterface, "StringValue", huge), 5,
+                  "StringValue is longer than 1,048,576 characters.");
+    EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawBackground=true");
 
     const QVariantMap numbers{{"ScreenName", std::nan("")},
                               {"WindowId", std::numeric_limits<double>::infinity()},
@@ -436,6 +437,66 @@ TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
 
     EXPECT_EQ(command("List", {"gradients list"}).arguments().value(0).toStringList(),
               (QStringList{"Sunset", "Ocean"}));
+}
+
+// Every text a script passes has its limit, and a text past it is refused before the store sees
+// it. A message larger than libdbus reads ahead (63 MiB), released on the GUI thread, once stopped
+// the connection reading for good: the bus must go on answering after it.
+TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
+{
+    const QString settings = made("MakeSettings");
+    const QString snapshot = made("MakeSnapshot");
+    const QString longName(scriptTextLimits::name + 1, u'n');
+    const QString longString(scriptTextLimits::settingsString + 1, u's');
+    struct Case {
+        const char* what;
+        std::function<QDBusMessage()> send;
+        const char* text;
+    };
+    const auto settingsCommand = [&](const char* member, const QVariantMap& arguments) {
+        return call(settings, settingsInterface, member, {arguments});
+    };
+    const auto snap = [&](const QVariantMap& arguments) { return command("Snap", {arguments}); };
+    const std::vector<Case> cases{
+        {"name", [&] { return set(snapshot, snapshotInterface, "Name", longName); },
+         "Name is longer than 4,096 characters."},
+        {"string value", [&] { return set(settings, settingsInterface, "StringValue", longString); },
+         "StringValue is longer than 1,048,576 characters."},
+        {"settings argument", [&] { return settingsCommand("Update", {{"Settings", longString}}); },
+         "The argument \"Settings\" is longer than 1,048,576 characters."},
+        {"theme name", [&] { return settingsCommand("Update", {{"ThemeName", longName}}); },
+         "The argument \"ThemeName\" is longer than 4,096 characters."},
+        {"preset name", [&] { return settingsCommand("Save", {{"Name", longName}}); },
+         "The argument \"Name\" is longer than 4,096 characters."},
+        {"export file",
+         [&] { return call(snapshot, snapshotInterface, "Export", {QVariantMap{{"File", "/" + longName}}}); },
+         "The argument \"File\" is longer than 4,096 characters."},
+        {"text to snap", [&] { return snap({{"Text", QString(scriptTextLimits::snapText + 1, u't')}}); },
+         "The argument \"Text\" is longer than 1,048,576 characters."},
+        {"list of titles", [&] { return snap({{"WindowName", QStringList(2, QString(3000, u'w'))}}); },
+         "The argument \"WindowName\" is longer than 4,096 characters."},
+        {"argument name", [&] { return snap({{longName, "x"}}); },
+         "An argument's name is longer than 4,096 characters."},
+        {"70 MiB string value",
+         [&] { return set(settings, settingsInterface, "StringValue", QString(qsizetype(70) << 20, u'x')); },
+         "StringValue is longer than 1,048,576 characters."},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        expectFailure(refused.send(), 5, refused.text);
+        EXPECT_EQ(command("List", {"gradients list"}).arguments().value(0).toStringList(),
+                  (QStringList{"Sunset", "Ocean"}));
+    }
+    EXPECT_TRUE(backend.updates.empty());
+    EXPECT_TRUE(backend.savedSettings.empty());
+    EXPECT_TRUE(backend.snaps.empty());
+    EXPECT_TRUE(backend.exports.empty());
+    EXPECT_EQ(value(snapshot, snapshotInterface, "Name"), "Corvane Snapshot");
+    EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawBackground=true");
+    // At the limit is taken.
+    const QString atTheLimit(scriptTextLimits::settingsString, u'k');
+    EXPECT_EQ(set(settings, settingsInterface, "StringValue", atTheLimit).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(root, "org.freedesktop.DBus.Introspectable", "Introspect").type(), QDBusMessage::ReplyMessage);
 }
 
 // Text that is not UTF-8 never reaches the service: the bus drops the sender of such a message.

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Corvane/scripting/AppleScriptError.h"
+#include "Corvane/scripting/ScriptArguments.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <expected>
+
+namespace corvane {
+
+// The most text a script may pass, checked where a call comes in, before anything reads the text:
+// a caller must not be able to have the GUI thread parse or copy without end. Lengths count UTF-16
+// code units (what QString::size() gives, at no cost), "characters" in what scripts are told.
+namespace scriptTextLimits {
+// A settings string: the settings' "StringValue", the update command's "Settings".
+inline constexpr qsizetype settingsString = qsizetype(1) << 20;
+// The snap command's "Text": a text to snap.
+inline constexpr qsizetype snapText = qsizetype(1) << 20;
+// Every other text: names, a picture's or export's file path or URL, theme, language and gradient
+// names, a window's title and the list command's name.
+inline constexpr qsizetype name = 4096;
+} // namespace scriptTextLimits
+
+// The limit of a command's named argument.
+qsizetype scriptArgumentLimit(const QString& argumentName);
+
+// unableToProcess, its text naming the value and the limit, when a text (or the texts of a list,
+// together, or the bytes of a byte array) is over the limit.
+std::expected<void, AppleScriptError> checkScriptText(const QString& what, const QVariant& value, qsizetype limit);
+// Every argument against its limit; the first one over it is refused.
+std::expected<void, AppleScriptError> checkScriptArguments(const ScriptArguments& arguments);
+
+} // namespace corvane
