@@ -83,7 +83,9 @@ public:
     // A new empty document with a package location in the documents folder (nothing is written),
     // put in front. Without a documents folder it has no package URL, so it cannot be saved.
     Document newDocument();
-    // Lists a document at the end, writing its package first when it has no URL yet.
+    // Lists a document at the end, writing its package first when it has no URL yet or has
+    // unsaved changes. A document gets its URL only once its package is written: after a failed
+    // write it has none, is not listed, and a later save writes again.
     std::expected<void, CorvaneDocumentError> save(const Document& document);
     // Deletes a listed document's package and drops it; a failed deletion is logged and shown to
     // the user, and the document stays listed.
