@@ -15,7 +15,8 @@ bool saveBeforeQuitOrAsk(MainViewController& editor)
     const QString message =
         unsaved.size() == 1
             ? QCoreApplication::translate("Corvane", "Your changes to a document could not be saved.")
-            : QCoreApplication::translate("Corvane", "Your changes to %1 documents could not be saved.").arg(unsaved.size());
+            : QCoreApplication::translate("Corvane", "Your changes to %1 documents could not be saved.")
+                  .arg(unsaved.size());
     QString informative = QString::fromStdString(
         errorFailureReason(unsaved.front().error).value_or(errorDescription(unsaved.front().error)));
     informative += QLatin1Char(' ') + QCoreApplication::translate("Corvane", "If you quit now, they are lost.");

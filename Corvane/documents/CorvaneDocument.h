@@ -110,8 +110,8 @@ public:
         std::shared_ptr<CorvaneDocument> document;
         CorvaneDocumentError error;
     };
-    static std::vector<UnsavedDocument> saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents,
-                                                           std::chrono::milliseconds limit);
+    static std::vector<UnsavedDocument>
+    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit);
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;

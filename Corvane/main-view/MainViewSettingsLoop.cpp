@@ -97,11 +97,10 @@ MainViewController::saveUnsavedChanges(const std::vector<std::shared_ptr<Corvane
     auto unsaved = CorvaneDocument::saveUnsavedChanges(documents, limit);
     for (const auto& [document, error] : unsaved) {
         const auto& url = document->documentUrl();
-        wren::AppLogger::error(wren::AppLogger::errorLine(
-            "saveBeforeQuit(limit:)", __LINE__,
-            "The changes to " + (url ? url->string() : std::string("a document without a package")) + " are not saved. " +
-                errorDescription(error),
-            errorFailureReason(error)));
+        const std::string package = url ? url->string() : std::string("a document without a package");
+        const std::string description = "The changes to " + package + " are not saved. " + errorDescription(error);
+        wren::AppLogger::error(
+            wren::AppLogger::errorLine("saveBeforeQuit(limit:)", __LINE__, description, errorFailureReason(error)));
     }
     return unsaved;
 }

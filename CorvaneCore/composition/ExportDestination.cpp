@@ -57,7 +57,8 @@ std::expected<void, FileError> moveOverRegularFile(const std::filesystem::path& 
     };
     if (const int error = keepReplacedAttributes(beside, destination); error != 0) {
         discardBeside();
-        return std::unexpected(FileError{FileError::Code::cannotWrite, destination, {}, {error, std::system_category()}});
+        return std::unexpected(
+            FileError{FileError::Code::cannotWrite, destination, {}, {error, std::system_category()}});
     }
     const auto moved = wren::FileUtils::moveItem(beside, destination, true);
     if (moved && *moved) return {};
