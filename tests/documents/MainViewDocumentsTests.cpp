@@ -162,7 +162,7 @@ TEST_F(MainViewDocumentsTest, AFailedBackgroundSaveIsTriedAgainUntilTheChangeIsW
     {
         wren::test::FileSizeLimit full(0);
         view.settingsObject.setTextFontSize(31);
-        view.saveDocumentInBackground();
+        ASSERT_TRUE(testing::waitFor([&] { return !view.saveTimer().isActive(); }, 10000));
         CorvaneDocument::waitForSaves();
         testing::runEvents(50);
         ASSERT_EQ(presented.size(), 1u);
