@@ -2,6 +2,7 @@
 
 #include "command-line/DescriptorWriting.h"
 #include "command-line/StandardError.h"
+#include "platform/system/RegularFile.h"
 
 #include <QRandomGenerator>
 #include <QString>
@@ -124,9 +125,8 @@ CommandResult FileOutput::writeFile(const QByteArray& bytes) const
         ::unlink(temporary.c_str());
         return std::unexpected(CommandExit::withError("Cannot " + what + " file " + path_ + ": " + std::strerror(error)));
     };
-    // The replacement keeps the permissions of the file it replaces.
-    if (exists && ::fchmod(descriptor, status.st_mode & 07777) != 0) {
-        const int error = errno;
+    // The replacement keeps the permissions, owner and group of the file it replaces.
+    if (const int error = exists ? keepReplacedAttributes(descriptor, *destination) : 0; error != 0) {
         ::close(descriptor);
         return failed("write", error);
     }

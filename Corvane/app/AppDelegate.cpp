@@ -4,6 +4,7 @@
 #include "Corvane/app/CorvaneApp.h"
 #include "Corvane/app/MainMenu.h"
 #include "Corvane/app/MainWindowController.h"
+#include "Corvane/app/QuitSaving.h"
 #include "Corvane/app/QuitSignals.h"
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
@@ -125,8 +126,16 @@ void AppDelegate::endEventLoop()
     QCoreApplication::exit(0);
 }
 
+bool AppDelegate::applicationShouldTerminate()
+{
+    MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr;
+    return !editor || saveBeforeQuitOrAsk(*editor);
+}
+
 void AppDelegate::applicationWillTerminate()
 {
+    if (MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr)
+        editor->saveBeforeQuit();
     mainWindowController_.reset();
     CorvaneDocument::waitForSaves();
     ScriptImageFiles::removeAtExit();

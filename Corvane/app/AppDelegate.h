@@ -29,9 +29,9 @@ public:
     // Makes the main window controller on first use, then shows its window.
     virtual void showMainWindow();
 
-    // Quitting is never refused or delayed, and nothing is done on the way out: documents are
-    // saved as they change and the core is not finalised.
-    bool applicationShouldTerminate() const { return true; }
+    // The menu's quit: the documents' changes not yet on disk are written first; when some cannot
+    // be, the user is told and may stay (false). The core is not finalised.
+    bool applicationShouldTerminate();
     // The application keeps running without windows.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }
 
@@ -39,8 +39,9 @@ public:
     // that ask for nothing, or that come before there is an editor, are dropped silently.
     void openUrls(const QList<QUrl>& urls);
 
-    // Once the event loop has ended: the main window goes, its editor writing a change still
-    // waiting for its save, and every save of a document is waited for.
+    // Once the event loop has ended, however the quit came: the documents' changes not yet on
+    // disk are written (a failure is logged: a signal's or a script's quit has no one to ask), the
+    // main window goes, and every save of a document is waited for.
     void applicationWillTerminate();
 
     // SIGTERM and SIGINT, in any state: "ForceApplicationQuit" lets open windows close themselves

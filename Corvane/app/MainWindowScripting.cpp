@@ -16,8 +16,8 @@ bool MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& d
 {
     MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
     if (!editor) return false;
-    editor->showDocument(document, true);
-    return true;
+    // The editor logs why the shown document could not be left; the script hears the failure.
+    return editor->showDocumentForScript(document).has_value();
 }
 
 } // namespace corvane

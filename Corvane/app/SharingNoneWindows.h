@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QCoreApplication;
+
 namespace corvane {
 
 // Keeps the application's own windows out of the desktop's window lists that snapshots and

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -218,9 +221,62 @@ void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& d
 
 void CorvaneDocument::waitForSaves() { savingQueue().waitForDone(); }
 
+bool CorvaneDocument::hasUnsavedChanges() const { return d->writtenGeneration != d->generation; }
+
+std::vector<CorvaneDocument::UnsavedDocument>
+CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents,
+                                    std::chrono::milliseconds limit)
+{
+    // Shared with the writes: one that outlives the wait still has somewhere to put its result.
+    struct Write {
+        std::shared_ptr<CorvaneDocument> document;
+        DocumentState state;
+        std::optional<std::expected<void, CorvaneDocumentError>> result;
+    };
+    struct Writes {
+        std::mutex mutex;
+        std::vector<Write> list;
+    };
+    const auto writes = std::make_shared<Writes>();
+    std::vector<UnsavedDocument> unsaved;
+    for (const auto& document : documents) {
+        if (!document || !document->hasUnsavedChanges()) continue;
+        if (std::ranges::any_of(writes->list, [&](const Write& write) { return write.document == document; })) continue;
+        if (!document->documentUrl()) {
+            unsaved.push_back({document, CorvaneDocumentError::cannotSave});
+            continue;
+        }
+        writes->list.push_back({document, document->state(), std::nullopt});
+    }
+    for (std::size_t index = 0; index < writes->list.size(); ++index) {
+        savingQueue().start([writes, index] {
+            const Write& write = writes->list[index];
+            auto written = CorvaneDocument::write(write.state, *write.state.documentUrl);
+            std::lock_guard lock(writes->mutex);
+            writes->list[index].result = std::move(written);
+        });
+    }
+    savingQueue().waitForDone(static_cast<int>(limit.count()));
+
+    std::lock_guard lock(writes->mutex);
+    for (const Write& write : writes->list) {
+        if (write.result && *write.result) {
+            write.document->didWrite(write.state);
+            continue;
+        }
+        const CorvaneDocumentError error = write.result ? write.result->error() : CorvaneDocumentError::cannotSave;
+        if (!write.result)
+            wren::AppLogger::error("the document at " + write.state.documentUrl->string() + " was not written within " +
+                                   std::to_string(limit.count()) + " ms");
+        unsaved.push_back({write.document, error});
+    }
+    return unsaved;
+}
+
 void CorvaneDocument::didWrite(const DocumentState& written)
 {
     saveDidSucceed();
+    d->writtenGeneration = std::max(d->writtenGeneration, written.generation);
     // A change made while the copy was being written is not on disk yet: it keeps the flag.
     if (!written.content || !written.content->hasChanges || !d->contentData) return;
     if (written.generation == d->generation) d->contentData->hasChanges = false;
@@ -292,6 +348,7 @@ const ContentData& CorvaneDocument::contentData()
 
 void CorvaneDocument::releaseLoadedState()
 {
+    if (hasUnsavedChanges()) return;
     d->snapshotSettings.reset();
     if (d->contentData && !d->contentData->hasChanges) d->contentData.reset();
 }

@@ -99,6 +99,19 @@ public:
     static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
     // Blocks until every save asked for so far is written (their results still come back later).
     static void waitForSaves();
+    // Whether a change was made since the last write that succeeded (none since a package was read).
+    // A failed save leaves it set, and releaseLoadedState() then keeps what is not on disk.
+    bool hasUnsavedChanges() const;
+    // For quitting: writes each document that has unsaved changes, after the saves already asked
+    // for, and waits for the writes at most `limit`. The documents whose changes are not on disk
+    // when it returns, each with why (cannotSave for one without a package URL, or one whose write
+    // had not ended in time).
+    struct UnsavedDocument {
+        std::shared_ptr<CorvaneDocument> document;
+        CorvaneDocumentError error;
+    };
+    static std::vector<UnsavedDocument>
+    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit);
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;
@@ -115,7 +128,7 @@ public:
     // The content record, read from the package on first use (an empty one when it cannot be).
     const ContentData& contentData();
     // Drops the settings and, unless it has changes, the content record; both are read again on
-    // next use. The documents manager calls it after listing a package.
+    // next use. A document with unsaved changes keeps both: they are the only copy.
     void releaseLoadedState();
 
     // New content: a text, a picture or a recording (std::monostate, any other value, gives the

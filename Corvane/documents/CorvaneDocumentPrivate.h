@@ -59,6 +59,9 @@ struct CorvaneDocument::Private {
     // Raised by every change of the settings or the content; a save or a rendering compares the
     // generation of its copy with it to learn whether the document moved on meanwhile.
     std::uint64_t generation = 0;
+    // The generation of the last state written whole: the document has unsaved changes while the
+    // two differ. A read package starts written.
+    std::uint64_t writtenGeneration = 0;
 
     // Present while a thumbnail is pending or rendering: at most one at a time.
     std::unique_ptr<QTimer> thumbnailTimer;

@@ -86,11 +86,15 @@ void DocumentsManager::addNewDocument(const Document& document)
 std::expected<void, CorvaneDocumentError> DocumentsManager::save(const Document& document)
 {
     if (!document) return std::unexpected(CorvaneDocumentError::cannotSave);
+    // The document takes its location only once its package is written there: a URL is what
+    // says "saved", so a failed write leaves none and the next save writes again.
     if (!document->documentUrl()) {
-        document->setDocumentUrl(newPackageLocation());
-        const auto url = document->documentUrl();
+        const auto url = newPackageLocation();
         if (!url) return std::unexpected(CorvaneDocumentError::cannotSave);
         if (auto written = document->save(*url); !written) return written;
+        document->setDocumentUrl(*url);
+    } else if (document->hasUnsavedChanges()) {
+        if (auto written = document->save(*document->documentUrl()); !written) return written;
     }
     if (indexOf(document)) return {};
     documents_.push_back(document);

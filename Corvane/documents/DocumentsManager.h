@@ -87,7 +87,9 @@ public:
     // package is still being made.
     Document newUnlistedDocument() const;
     void addNewDocument(const Document& document);
-    // Lists a document at the end, writing its package first when it has no URL yet.
+    // Lists a document at the end, writing its package first when it has no URL yet or has
+    // unsaved changes. A document gets its URL only once its package is written: after a failed
+    // write it has none, is not listed, and a later save writes again.
     std::expected<void, CorvaneDocumentError> save(const Document& document);
     // Deletes a listed document's package and drops it; a failed deletion is logged and shown to
     // the user, and the document stays listed.

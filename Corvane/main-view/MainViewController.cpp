@@ -66,6 +66,9 @@ MainViewController::MainViewController(QWidget* parent, MainViewServices service
     saveTimer_.setTimerType(Qt::PreciseTimer);
     saveTimer_.setInterval(saveDelay);
     connect(&saveTimer_, &QTimer::timeout, this, &MainViewController::saveDocumentInBackground);
+    saveRetryTimer_.setSingleShot(true);
+    saveRetryTimer_.setInterval(saveRetryDelay);
+    connect(&saveRetryTimer_, &QTimer::timeout, this, &MainViewController::saveDocumentInBackground);
     moviePreviewFrameTimer_.setSingleShot(true);
     moviePreviewFrameTimer_.setTimerType(Qt::PreciseTimer);
     connect(&moviePreviewFrameTimer_, &QTimer::timeout, this, &MainViewController::applyPendingMoviePreview);
@@ -79,12 +82,11 @@ MainViewController::~MainViewController()
     settingsObject.settingsChangesActions = nullptr;
     dropPendingMoviePreview(); // nothing is drawn for an editor that is going
     if (documentsManager_) documentsManager_->removeDelegate(documentsDelegateKey);
-    // A change still waiting for its save is written now: the view is going, the change is not.
-    if (saveTimer_.isActive() && document_ && document_->documentUrl()) {
-        saveTimer_.stop();
-        saveDocumentInBackground();
-        CorvaneDocument::waitForSaves();
-    }
+    // A change not on disk yet (waiting for its save, or whose save failed) is written now: the
+    // view is going, the change is not.
+    stopSaveTimers();
+    if (shownDocumentIsListed() && document_->hasUnsavedChanges() && document_->documentUrl())
+        saveUnsavedChanges({document_}, quitSaveLimit);
 }
 
 // A trim under way is kept as leaving the scissors keeps it: the timed items go back to the

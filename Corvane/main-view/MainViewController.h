@@ -124,6 +124,11 @@ class MainViewController : public MainView,
 
 public:
     static constexpr std::chrono::milliseconds saveDelay{3000};
+    // How long after a failed save of the shown document it is tried again (a full disk may
+    // have room again); each failure waits again.
+    static constexpr std::chrono::milliseconds saveRetryDelay{15000};
+    // The longest a quit waits for the documents' last writes.
+    static constexpr std::chrono::milliseconds quitSaveLimit{5000};
     // The key under which the editor listens to the documents manager.
     static constexpr std::string_view documentsDelegateKey = "MainViewController";
 
@@ -145,6 +150,10 @@ public:
     QUndoGroup& undoGroup() { return undoGroup_; }
     QSizeF documentSize() const { return documentSize_; }
     const QTimer& saveTimer() const { return saveTimer_; }
+    // Runs while a failed save of the shown document waits to be tried again.
+    const QTimer& saveRetryTimer() const { return saveRetryTimer_; }
+    // Tests shorten the wait (a running timer starts again with it).
+    void setSaveRetryDelay(std::chrono::milliseconds delay) { saveRetryTimer_.setInterval(delay); }
     // Runs through the frame after each compositor update of the movie preview; the changes made
     // meanwhile reach the compositor when it ends (see updateMoviePreview).
     const QTimer& moviePreviewFrameTimer() const { return moviePreviewFrameTimer_; }
@@ -213,6 +222,13 @@ public:
     void showInitialDocument();
     // The one way to make a document current.
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
+    // A script's way: the shown document is written first; when it cannot be, nothing changes and
+    // the error is answered (logged, never shown in a box).
+    std::expected<void, CorvaneDocumentError> showDocumentForScript(std::shared_ptr<CorvaneDocument> document);
+    // For quitting: the changes not on disk yet, of the shown document and of every listed one,
+    // are written now, waiting at most `limit`. The documents that still have some, each with why
+    // (logged here; the caller tells the user where there is one).
+    std::vector<CorvaneDocument::UnsavedDocument> saveBeforeQuit(std::chrono::milliseconds limit = quitSaveLimit);
     // A new document with this content and the current look, shown. Kinds other than text,
     // picture and movie give the code sample. `done`, when given, hears whether the document was
     // made and written whole. A movie's files are copied into the new package on the thread pool
@@ -236,7 +252,8 @@ public:
     void refresh(int options);
     void hasAnnotationsDidChange();
     // The save timer's action: a copy of the current document's state, written on the serial
-    // saving queue; errors presented.
+    // saving queue; errors presented, and the save tried again after saveRetryDelay while the
+    // document is shown and its changes are not on disk.
     void saveDocumentInBackground();
     // The observed document's counter moved: its scripted change is loaded without an undo step.
     // The observed document is the shown one, or the one last shown when it was closed since.
@@ -435,7 +452,13 @@ private:
 
     // MainViewDocuments.cpp
     std::shared_ptr<CorvaneDocument> newDocument();
-    void leaveDocument(CorvaneDocument& previous);
+    std::expected<void, CorvaneDocumentError> leaveDocument(CorvaneDocument& previous);
+    void retrySaveLater(const std::shared_ptr<CorvaneDocument>& document);
+    void stopSaveTimers();
+    bool shownDocumentIsListed() const;
+    // Writes the documents' changes that are not on disk, waiting at most `limit`; logs what is left.
+    std::vector<CorvaneDocument::UnsavedDocument>
+    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit);
     void tellWhatWasLeftOut();
     void rememberLastDocument();
     void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document,
@@ -465,6 +488,7 @@ private:
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;
+    QTimer saveRetryTimer_;
     struct PendingMoviePreview {
         std::weak_ptr<CorvaneDocument> document;
         SnapshotAttributes snapshotAttributes;

@@ -92,8 +92,13 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     settingsUndo_.discardPendingStep();
     appState_->setState(AppState::State::edition);
     if (savePrevious) {
-        saveTimer_.stop();
-        if (document_) leaveDocument(*document_);
+        stopSaveTimers();
+        if (document_) {
+            if (auto left = leaveDocument(*document_); !left) {
+                document_->undoManager().clear();
+                presentSaveFailure(left.error());
+            }
+        }
     }
 
     document_ = std::move(document);
@@ -142,18 +147,40 @@ void MainViewController::tellWhatWasLeftOut()
         if (const auto notice = leftOutNotice(*leftOut)) presentErrorWithoutWaiting(*notice);
 }
 
-// Written now, its history ended; its settings and unchanged content are let go, to be read back
-// from the package. A document that could not be written keeps them: they are the only copy.
-void MainViewController::leaveDocument(CorvaneDocument& previous)
+// Written now, then its history ended; its settings and unchanged content are let go, to be read
+// back from the package. A document that could not be written keeps them, and its history: they
+// are the only copy. The failure is logged here and told by the caller.
+std::expected<void, CorvaneDocumentError> MainViewController::leaveDocument(CorvaneDocument& previous)
 {
-    previous.undoManager().clear();
-    if (!previous.documentUrl()) return;
-    if (auto saved = previous.save(*previous.documentUrl()); !saved) {
-        wren::AppLogger::error(saved.error(), "showDocument(_:savePrevious:)", __LINE__);
-        presentSaveFailure(saved.error());
-        return;
+    if (previous.documentUrl()) {
+        if (auto saved = previous.save(*previous.documentUrl()); !saved) {
+            wren::AppLogger::error(saved.error(), "showDocument(_:savePrevious:)", __LINE__);
+            return saved;
+        }
     }
-    previous.releaseLoadedState();
+    previous.undoManager().clear();
+    if (previous.documentUrl()) previous.releaseLoadedState();
+    return {};
+}
+
+// A script may run with no one at the screen: the shown document is written before anything
+// changes, and when it cannot be the editor stays on it and the script hears why; no box is put
+// up that would hold the script's answer until someone closes it.
+std::expected<void, CorvaneDocumentError> MainViewController::showDocumentForScript(
+    std::shared_ptr<CorvaneDocument> document)
+{
+    if (document_) {
+        settingsUndo_.discardPendingStep();
+        // A trim under way is kept first, as showing a document keeps it.
+        appState_->setState(AppState::State::edition);
+        stopSaveTimers();
+        if (auto left = leaveDocument(*document_); !left) {
+            retrySaveLater(document_);
+            return left;
+        }
+    }
+    showDocument(std::move(document), false);
+    return {};
 }
 
 void MainViewController::rememberLastDocument()
@@ -239,6 +266,7 @@ void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>
         if (!written) {
             wren::AppLogger::error(written.error(), "newDocumentWithContent(_:)", __LINE__);
             presentSaveFailure(written.error());
+            if (self) self->retrySaveLater(document);
         } else if (self && self->document_ == document) {
             self->rememberLastDocument();
         }
@@ -264,7 +292,7 @@ void MainViewController::documentDidClose(DocumentsManager&, const std::shared_p
     // The removed document is gone: its pending save must not bring its package back. Its
     // scripted changes are still followed until another document is shown; with no document
     // they reach the panels only.
-    saveTimer_.stop();
+    stopSaveTimers();
     settingsUndo_.discardPendingStep();
     undoGroup_.setActiveStack(nullptr);
     stillPreviews_->supersede();

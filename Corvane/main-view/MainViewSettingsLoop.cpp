@@ -53,16 +53,64 @@ void MainViewController::hasAnnotationsDidChange()
 
 void MainViewController::saveDocumentInBackground()
 {
-    if (!document_) return;
-    // A document the manager no longer lists has had its package deleted: writing would make it again.
-    if (documentsManager_ && std::ranges::find(documentsManager_->documents(), document_) == documentsManager_->documents().end()) return;
+    if (!shownDocumentIsListed()) return;
     if (!document_->documentUrl()) return presentError(CorvaneDocumentError::cannotSave);
     // The state is taken now, on this thread; the write runs on the documents' saving queue.
-    CorvaneDocument::saveInBackground(document_, [](std::expected<void, CorvaneDocumentError> written) {
-        if (written) return;
-        wren::AppLogger::error(written.error(), "saveCurrentDocument()", __LINE__);
-        presentSaveFailure(written.error());
-    });
+    CorvaneDocument::saveInBackground(
+        document_, [self = QPointer(this), document = document_](std::expected<void, CorvaneDocumentError> written) {
+            if (written) return;
+            wren::AppLogger::error(written.error(), "saveCurrentDocument()", __LINE__);
+            presentSaveFailure(written.error());
+            if (self) self->retrySaveLater(document);
+        });
+}
+
+// A failed save is tried again while its document is shown and holds changes not on disk, so that
+// the edits are written once the disk has room again, with no further change needed. A change
+// meanwhile saves sooner through the save timer.
+void MainViewController::retrySaveLater(const std::shared_ptr<CorvaneDocument>& document)
+{
+    if (!document || document != document_ || !document->hasUnsavedChanges() || saveTimer_.isActive()) return;
+    saveRetryTimer_.start();
+}
+
+void MainViewController::stopSaveTimers()
+{
+    saveTimer_.stop();
+    saveRetryTimer_.stop();
+}
+
+std::vector<CorvaneDocument::UnsavedDocument> MainViewController::saveBeforeQuit(std::chrono::milliseconds limit)
+{
+    stopSaveTimers();
+    std::vector<std::shared_ptr<CorvaneDocument>> documents;
+    if (shownDocumentIsListed()) documents.push_back(document_);
+    if (documentsManager_)
+        documents.insert(documents.end(), documentsManager_->documents().begin(), documentsManager_->documents().end());
+    return saveUnsavedChanges(documents, limit);
+}
+
+std::vector<CorvaneDocument::UnsavedDocument>
+MainViewController::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents,
+                                       std::chrono::milliseconds limit)
+{
+    auto unsaved = CorvaneDocument::saveUnsavedChanges(documents, limit);
+    for (const auto& [document, error] : unsaved) {
+        const auto& url = document->documentUrl();
+        const std::string package = url ? url->string() : std::string("a document without a package");
+        const std::string description = "The changes to " + package + " are not saved. " + errorDescription(error);
+        wren::AppLogger::error(
+            wren::AppLogger::errorLine("saveBeforeQuit(limit:)", __LINE__, description, errorFailureReason(error)));
+    }
+    return unsaved;
+}
+
+// A document the manager no longer lists has had its package deleted: writing would make it again.
+bool MainViewController::shownDocumentIsListed() const
+{
+    if (!document_) return false;
+    if (!documentsManager_) return true;
+    return std::ranges::find(documentsManager_->documents(), document_) != documentsManager_->documents().end();
 }
 
 void MainViewController::documentSettingsDidChange(CorvaneDocument& observed)

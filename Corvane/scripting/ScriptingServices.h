@@ -32,7 +32,7 @@ public:
     // Collapses the documents list pane, when the window has one.
     virtual void collapseDocumentsList() = 0;
     // Shows the document in the editor, saving the one shown before; false when there is no
-    // editor to show it in.
+    // editor to show it in, or the one shown before cannot be saved (nothing changes then).
     virtual bool showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
 };
 

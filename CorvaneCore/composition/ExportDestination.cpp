@@ -3,6 +3,7 @@
 #include "CorvaneCore/composition/TemporaryOutputFile.h"
 #include "commons/files/FileUtils.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/RegularFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -27,6 +28,44 @@ std::expected<void, FileError> writeFile(const QByteArray& data, const std::file
     return {};
 }
 
+bool replacesRegularFile(const std::filesystem::path& destination)
+{
+    std::error_code ignored;
+    return std::filesystem::symlink_status(destination, ignored).type() == std::filesystem::file_type::regular;
+}
+
+// The result goes beside the old file first (renamed, or copied from another file system), takes
+// the old file's permissions, owner and group there, and then its place in one rename: a private
+// file stays private, and no reader sees the new one with other permissions in between.
+std::expected<void, FileError> moveOverRegularFile(const std::filesystem::path& file,
+                                                   const std::filesystem::path& destination)
+{
+    const std::filesystem::path beside =
+        destination.parent_path() / ("." + destination.filename().string().substr(0, 100) + ".export-" +
+                                     wren::FileUtils::lowercasedUUIDString());
+    const auto moveFailure = [&](std::error_code cause) {
+        return std::unexpected(FileError{FileError::Code::cannotMove, file, destination, cause});
+    };
+    const auto staged = wren::FileUtils::moveItem(file, beside, false);
+    removeTemporaryFile(file);
+    if (!staged) return moveFailure(staged.error().cause);
+    if (!*staged) return moveFailure(std::make_error_code(std::errc::file_exists));
+
+    const auto discardBeside = [&] {
+        if (auto removed = wren::FileUtils::removeItemIfExists(beside); !removed)
+            wren::AppLogger::error(removed.error(), "removeTemporaryFile(_:)", __LINE__);
+    };
+    if (const int error = keepReplacedAttributes(beside, destination); error != 0) {
+        discardBeside();
+        return std::unexpected(
+            FileError{FileError::Code::cannotWrite, destination, {}, {error, std::system_category()}});
+    }
+    const auto moved = wren::FileUtils::moveItem(beside, destination, true);
+    if (moved && *moved) return {};
+    discardBeside();
+    return moveFailure(moved ? std::make_error_code(std::errc::file_exists) : moved.error().cause);
+}
+
 } // namespace
 
 std::expected<void, FileError> writeAtomically(const QByteArray& data, const std::filesystem::path& destination)
@@ -46,6 +85,7 @@ std::expected<void, FileError> writeAtomically(const QByteArray& data, const std
 
 std::expected<void, FileError> moveReplacing(const std::filesystem::path& file, const std::filesystem::path& destination)
 {
+    if (replacesRegularFile(destination)) return moveOverRegularFile(file, destination);
     const auto moved = wren::FileUtils::moveItem(file, destination, true);
     if (moved && *moved) {
         removeTemporaryFile(file);

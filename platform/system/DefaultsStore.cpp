@@ -292,7 +292,8 @@ std::optional<std::filesystem::path> keepDamagedFile(const std::filesystem::path
 }
 
 // Replaces the file in one step (replaceRegularFile). A link is written through, so a defaults
-// file kept elsewhere and linked here stays where it is, and the file keeps its permissions.
+// file kept elsewhere and linked here stays where it is, and the file keeps its permissions, owner
+// and group.
 //
 // The file is not flushed to the disk first. Settings are written on the GUI thread, and a flush
 // waits for everything else the disk has to write: while a take is written that holds the window
@@ -309,11 +310,8 @@ bool writeRoot(const std::filesystem::path& file, const Json& root)
     }
     std::filesystem::create_directories(target.parent_path(), error);
     if (error) return false;
-    std::optional<std::filesystem::perms> permissions;
-    if (const auto existing = std::filesystem::status(target, error); std::filesystem::exists(existing))
-        permissions = existing.permissions();
     const std::string text = root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    return replaceRegularFile(target, QByteArrayView(text.data(), qsizetype(text.size())), permissions) == 0;
+    return replaceRegularFile(target, QByteArrayView(text.data(), qsizetype(text.size()))) == 0;
 }
 
 // Called with the store's mutex held: reads the file again when it is not the version last seen.

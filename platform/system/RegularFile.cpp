@@ -118,13 +118,41 @@ int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
     const std::filesystem::path beside = hiddenNameBeside(file);
     const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) return errno;
-    int error = permissions && ::fchmod(descriptor, static_cast<mode_t>(*permissions)) != 0 ? errno : 0;
+    int error = 0;
+    if (permissions)
+        error = ::fchmod(descriptor, static_cast<mode_t>(*permissions)) != 0 ? errno : 0;
+    else
+        error = keepReplacedAttributes(descriptor, file);
     if (error == 0) error = writeEveryByte(descriptor, bytes);
     // Some file systems report a lack of space only when the file is closed.
     if (::close(descriptor) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(beside.c_str(), file.c_str()) != 0) error = errno;
     if (error != 0) ::unlink(beside.c_str());
     return error;
+}
+
+int keepReplacedAttributes(int descriptor, const std::filesystem::path& replaced)
+{
+    struct stat old {};
+    if (::lstat(replaced.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return 0;
+    struct stat now {};
+    if (::fstat(descriptor, &now) != 0) return errno;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+        // Another user's file, or a group the writer is not in: the owner stays the writer's,
+        // the group at least where the writer may give it.
+        if (errno != EPERM) return errno;
+        if (now.st_gid != old.st_gid && ::fchown(descriptor, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+            return errno;
+    }
+    if (::fchmod(descriptor, old.st_mode & 07777) != 0) return errno;
+    return 0;
+}
+
+int keepReplacedAttributes(const std::filesystem::path& file, const std::filesystem::path& replaced)
+{
+    const FileDescriptor descriptor(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (descriptor.get() < 0) return errno;
+    return keepReplacedAttributes(descriptor.get(), replaced);
 }
 
 std::expected<void, RegularFileError> checkRegularFile(const std::filesystem::path& path)

@@ -61,10 +61,20 @@ int writeEveryByte(int descriptor, QByteArrayView bytes);
 // Replaces the entry at the path in one step: the bytes are written beside it under a hidden name
 // of their own, then renamed over it. A link standing at the path is itself replaced, never written
 // through, and a reader (or a process killed meanwhile) sees the old file or the new one whole.
-// The new file has `permissions` when given, else those the user's mask allows. 0, or the error
-// number of the failure (nothing is left beside the entry then).
+// The new file has `permissions` when given; else it keeps the replaced regular file's permission
+// bits, owner and group (keepReplacedAttributes); a new name gets those the user's mask allows.
+// 0, or the error number of the failure (nothing is left beside the entry then).
 int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
                        std::optional<std::filesystem::perms> permissions = std::nullopt);
+
+// For every writer that puts a new file beside an old one and renames it over: the new file (open
+// as `descriptor`, or at `file`) takes the attributes of the regular file at `replaced`, so that a
+// private file stays private and a shared one shared. Its owner and group where the process may
+// set them (a refusal, EPERM, leaves the writer's own), then its permission bits, set after the
+// owner as a change of owner clears the set-id bits. Nothing is done when no regular file stands
+// at `replaced` (a link there is not followed). 0, or the error number of the failure.
+int keepReplacedAttributes(int descriptor, const std::filesystem::path& replaced);
+int keepReplacedAttributes(const std::filesystem::path& file, const std::filesystem::path& replaced);
 
 // The same checks for a reader of its own (a decoder that opens the path itself): true when the
 // path names a regular file that can be opened for reading.

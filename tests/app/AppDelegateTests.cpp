@@ -40,9 +40,9 @@ TEST(AppDelegateTests, MainWindowIsMadeOnceAndComesBackAfterClosing)
     EXPECT_TRUE(delegate.validateMenuItem(nullptr));
 }
 
-TEST(AppDelegateTests, QuittingIsNeverRefusedAndOutlivesTheLastWindow)
+TEST(AppDelegateTests, QuittingWithoutAWindowIsNeverRefusedAndOutlivesTheLastWindow)
 {
-    const AppDelegate delegate;
+    AppDelegate delegate;
     EXPECT_TRUE(delegate.applicationShouldTerminate());
     EXPECT_FALSE(delegate.applicationShouldTerminateAfterLastWindowClosed());
 }

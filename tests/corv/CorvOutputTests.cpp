@@ -144,13 +144,25 @@ TEST_F(CorvOutput, AFailedWriteLeavesTheOldFileWhole)
     }
 }
 
-// The new file takes the old one's place with its permissions; a new file gets those the umask
-// leaves of read and write for all.
-TEST_F(CorvOutput, AReplacedFileKeepsItsPermissions)
+// The new file takes the old one's place with its permissions, and its owner and group where the
+// tool may set them (the superuser may); a new file gets those the umask leaves of read and write
+// for all.
+TEST_F(CorvOutput, AReplacedFileKeepsItsPermissionsOwnerAndGroup)
 {
     const QString existing = write("shared.png", "old");
+    const QString secret = write("secret.png", "old");
     ASSERT_EQ(::chmod(existing.toLocal8Bit().constData(), 0640), 0);
+    ASSERT_EQ(::chmod(secret.toLocal8Bit().constData(), 0600), 0);
+    const bool superuser = ::geteuid() == 0;
+    if (superuser) ASSERT_EQ(::chown(secret.toLocal8Bit().constData(), 4321, 4322), 0);
     ASSERT_TRUE(succeeded(corv({"--output", existing, "--overwrite", "print(1)"})));
+    ASSERT_TRUE(succeeded(corv({"--output", secret, "--overwrite", "print(1)"})));
+    if (superuser) {
+        struct stat status {};
+        ASSERT_EQ(::stat(secret.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+    }
     const QString fresh = path("fresh.png");
     ASSERT_TRUE(succeeded(corv({"--output", fresh, "print(1)"})));
     const mode_t mask = ::umask(0);
@@ -158,7 +170,7 @@ TEST_F(CorvOutput, AReplacedFileKeepsItsPermissions)
     const struct {
         QString file;
         mode_t mode;
-    } cases[] = {{existing, 0640}, {fresh, 0666 & ~mask}};
+    } cases[] = {{existing, 0640}, {secret, 0600}, {fresh, 0666 & ~mask}};
     for (const auto& c : cases) {
         struct stat status {};
         ASSERT_EQ(::stat(c.file.toLocal8Bit().constData(), &status), 0);

@@ -14,8 +14,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace corvane {
 namespace {
@@ -126,14 +128,21 @@ TEST_F(CorvaneDocumentPackageTest, FailedContentWriteKeepsTheChangesAndReportsTh
     fs::create_directories(package / "content.data"); // a folder where the file goes
     auto document = quietDocument();
     document->setDocumentUrl(package);
+    SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
+    look.name = "unsaved look";
+    document->setSnapshotSettings(look);
     ASSERT_TRUE(document->setContent(QStringLiteral("unsaved")));
 
     EXPECT_EQ(document->save(package).error(), CorvaneDocumentError::cannotWrite);
     EXPECT_TRUE(document->contentData().hasChanges);
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    document->releaseLoadedState();
+    EXPECT_EQ(document->snapshotSettings().name, "unsaved look") << "the only copy stays in memory";
 
     fs::remove(package / "content.data");
     ASSERT_TRUE(document->save(package));
     EXPECT_FALSE(document->contentData().hasChanges);
+    EXPECT_FALSE(document->hasUnsavedChanges());
     auto loaded = quietDocument();
     ASSERT_TRUE(loaded->load(package));
     EXPECT_EQ(loaded->contentData().text, QStringLiteral("unsaved"));
@@ -163,6 +172,47 @@ TEST_F(CorvaneDocumentPackageTest, BackgroundWriteClearsTheChangesOnlyWhenNothin
     ASSERT_TRUE(CorvaneDocument::write(third, package));
     document->didWrite(third);
     EXPECT_TRUE(document->contentData().hasChanges);
+}
+
+// What a quit writes: each document whose changes are not on disk, once; the documents that
+// still hold some afterwards are named with why, and the others are left alone.
+TEST_F(CorvaneDocumentPackageTest, QuittingWritesTheUnsavedChangesAndNamesWhatCannotBeWritten)
+{
+    const auto changed = savedTextDocument(QStringLiteral("changed"));
+    SnapshotSettings look = changed->snapshotSettings();
+    look.name = "changed look";
+    changed->setSnapshotSettings(look);
+    EXPECT_TRUE(changed->hasUnsavedChanges());
+
+    const fs::path cleanPackage = package.parent_path() / "Clean.corvaneSnapshot";
+    auto clean = quietDocument();
+    clean->setDocumentUrl(cleanPackage);
+    ASSERT_TRUE(clean->setContent(QStringLiteral("clean")));
+    ASSERT_TRUE(clean->save(cleanPackage));
+    const ino_t cleanSettings = inode(cleanPackage / "snapshotSettings.json");
+
+    const fs::path blockedPackage = package.parent_path() / "Blocked.corvaneSnapshot";
+    fs::create_directories(blockedPackage / "content.data");
+    auto blocked = quietDocument();
+    blocked->setDocumentUrl(blockedPackage);
+    ASSERT_TRUE(blocked->setContent(QStringLiteral("blocked")));
+
+    auto unplaced = quietDocument();
+    ASSERT_TRUE(unplaced->setContent(QStringLiteral("nowhere")));
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    const auto unsaved =
+        CorvaneDocument::saveUnsavedChanges({changed, clean, blocked, unplaced, changed}, std::chrono::seconds(10));
+    ASSERT_EQ(unsaved.size(), 2u);
+    std::map<std::shared_ptr<CorvaneDocument>, CorvaneDocumentError> errors;
+    for (const auto& [document, error] : unsaved) errors[document] = error;
+    EXPECT_EQ(errors.at(blocked), CorvaneDocumentError::cannotWrite);
+    EXPECT_EQ(errors.at(unplaced), CorvaneDocumentError::cannotSave);
+    EXPECT_TRUE(blocked->hasUnsavedChanges());
+
+    EXPECT_FALSE(changed->hasUnsavedChanges());
+    EXPECT_EQ(changed->reloadSnapshotSettings().name, "changed look");
+    EXPECT_EQ(inode(cleanPackage / "snapshotSettings.json"), cleanSettings) << "nothing to write";
 }
 
 TEST_F(CorvaneDocumentPackageTest, BrokenPackagesDoNotLoad)

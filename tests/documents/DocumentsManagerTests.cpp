@@ -265,20 +265,46 @@ TEST_F(DocumentsManagerTest, SaveAdoptsAtTheEndAndWritesOnlyADocumentWithoutUrl)
     EXPECT_EQ(listener.calls.size(), 2u);
 }
 
-TEST_F(DocumentsManagerTest, AFailedWriteIsPassedOnAndLeavesTheListAlone)
+// A failed write leaves nothing that says "saved": no location, no listing. Every later save
+// writes again, and fails again while the folder refuses, until one succeeds.
+TEST_F(DocumentsManagerTest, AFailedWriteIsPassedOnLeavesNothingSavedAndIsTriedAgain)
 {
-    std::ofstream(fs::path(temporary.path().toStdString()) / "NotAFolder") << "in the way";
-    folder = fs::path(temporary.path().toStdString()) / "NotAFolder" / "Documents";
+    const fs::path inTheWay = fs::path(temporary.path().toStdString()) / "NotAFolder";
+    std::ofstream(inTheWay) << "in the way";
+    folder = inTheWay / "Documents";
     DocumentsManager manager(services());
     Listener listener;
     manager.setDelegate(mainViewControllerDelegateKey, &listener);
 
     auto document = quietDocument();
     ASSERT_TRUE(document->setContent(QStringLiteral("text")));
-    EXPECT_FALSE(manager.save(document));
-    EXPECT_TRUE(document->documentUrl()) << "it keeps the location it was given";
-    EXPECT_TRUE(manager.documents().empty());
-    EXPECT_TRUE(listener.calls.empty());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_FALSE(manager.save(document));
+        EXPECT_FALSE(document->documentUrl());
+        EXPECT_TRUE(manager.documents().empty());
+        EXPECT_TRUE(listener.calls.empty());
+    }
+
+    fs::remove(inTheWay);
+    ASSERT_TRUE(manager.save(document));
+    ASSERT_TRUE(document->documentUrl());
+    EXPECT_TRUE(fs::exists(*document->documentUrl() / "content.data"));
+    EXPECT_EQ(manager.documents(), std::vector<Document>{document});
+
+    // A listed document whose change is not on disk is written by the next save; a failure says so.
+    ASSERT_TRUE(document->setContent(QStringLiteral("changed")));
+    fs::remove(*document->documentUrl() / "content.data");
+    fs::create_directories(*document->documentUrl() / "content.data");
+    EXPECT_EQ(manager.save(document), std::unexpected(CorvaneDocumentError::cannotWrite));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    fs::remove(*document->documentUrl() / "content.data");
+    ASSERT_TRUE(manager.save(document));
+    EXPECT_FALSE(document->hasUnsavedChanges());
+    auto loaded = quietDocument();
+    ASSERT_TRUE(loaded->load(*document->documentUrl()));
+    EXPECT_EQ(loaded->contentData().text, QStringLiteral("changed"));
+    EXPECT_EQ(manager.documents().size(), 1u);
 }
 
 // Without a documents folder nothing is listed or placed anywhere else (a package in the

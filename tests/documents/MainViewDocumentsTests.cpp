@@ -9,6 +9,7 @@
 #include "Corvane/settings/EffectSettings.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/notifications/NotificationCenter.h"
+#include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
@@ -147,6 +148,87 @@ TEST_F(MainViewDocumentsTest, AFailingSaveIsShownOnceWithItsReason)
     testing::runEvents(50);
     EXPECT_EQ(presented.size(), 2u);
     presented.clear();
+}
+
+// A background save that fails (a full disk) leaves the change marked as not on disk and is tried
+// again, with no further change, until it is written; the user is told once.
+TEST_F(MainViewDocumentsTest, AFailedBackgroundSaveIsTriedAgainUntilTheChangeIsWritten)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto document = view.document();
+    ASSERT_TRUE(document);
+    {
+        wren::test::FileSizeLimit full(0);
+        view.settingsObject.setTextFontSize(31);
+        ASSERT_TRUE(testing::waitFor([&] { return !view.saveTimer().isActive(); }, 10000));
+        CorvaneDocument::waitForSaves();
+        testing::runEvents(50);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_TRUE(document->hasUnsavedChanges());
+        EXPECT_TRUE(view.saveRetryTimer().isActive());
+        EXPECT_NE(document->reloadSnapshotSettings().snapshotAttributes->textAttributes.fontSize, 31);
+    }
+    view.setSaveRetryDelay(std::chrono::milliseconds(10));
+    EXPECT_TRUE(testing::waitFor([&] {
+        CorvaneDocument::waitForSaves();
+        return !document->hasUnsavedChanges();
+    }));
+    EXPECT_EQ(document->reloadSnapshotSettings().snapshotAttributes->textAttributes.fontSize, 31);
+    EXPECT_FALSE(view.saveRetryTimer().isActive());
+    EXPECT_EQ(presented.size(), 1u);
+    presented.clear();
+}
+
+// At quit, what is not on disk is written, the shown document's and a listed one's, whether a save
+// is pending or failed before; what cannot be written is answered, never shown here. An editor that
+// goes writes its document's change as well.
+TEST_F(MainViewDocumentsTest, QuittingWritesTheChangesNotOnDiskOrAnswersWhichCannotBe)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    writtenPackage("B", QStringLiteral("b"));
+    auto manager = makeManager();
+    ASSERT_EQ(manager->documents().size(), 2u);
+    std::shared_ptr<CorvaneDocument> shown;
+    {
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        shown = view.document();
+        const auto other = shown == manager->documents()[0] ? manager->documents()[1] : manager->documents()[0];
+        SnapshotSettings look = other->snapshotSettings();
+        look.name = "changed while not shown";
+        other->setSnapshotSettings(look);
+        {
+            wren::test::FileSizeLimit full(0);
+            view.settingsObject.setTextFontSize(31);
+            ASSERT_TRUE(view.saveTimer().isActive());
+            testing::CapturedLog log(wren::LogLevel::error);
+            const auto unsaved = view.saveBeforeQuit();
+            EXPECT_EQ(unsaved.size(), 2u);
+            EXPECT_EQ(std::ranges::count_if(log.errors(),
+                                            [](const std::string& line) { return line.starts_with("saveBeforeQuit"); }),
+                      2);
+            EXPECT_FALSE(view.saveTimer().isActive());
+            EXPECT_TRUE(presented.empty());
+        }
+        EXPECT_TRUE(view.saveBeforeQuit().empty());
+        EXPECT_FALSE(other->hasUnsavedChanges());
+        EXPECT_EQ(other->reloadSnapshotSettings().name, "changed while not shown");
+        EXPECT_EQ(shown->reloadSnapshotSettings().snapshotAttributes->textAttributes.fontSize, 31);
+
+        wren::test::FileSizeLimit full(0);
+        view.settingsObject.setTextFontSize(17);
+        view.saveDocumentInBackground();
+        CorvaneDocument::waitForSaves();
+        testing::runEvents(20);
+        presented.clear();
+    }
+    EXPECT_EQ(shown->reloadSnapshotSettings().snapshotAttributes->textAttributes.fontSize, 17)
+        << "written as the editor went, after its failed save";
 }
 
 // A document that held an annotation text too long to lay out opens without it: the user is told

@@ -6,10 +6,12 @@
 
 #include <climits>
 #include <filesystem>
-#include <iterator>
-#include <string>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -54,6 +56,62 @@ TEST(RegularFile, OnlyRegularFilesAreOpened)
         }
     }
     EXPECT_EQ(readRegularFile(root / "text.txt", 5).error(), RegularFileError::tooLarge);
+}
+
+// The one helper of every write beside and rename: the new file keeps the permission bits of the
+// regular file it replaces, and its owner and group where the writer may set them (the superuser
+// may). A new name gets what the mask allows, and permissions given win.
+TEST(RegularFile, AReplacedFileKeepsItsModeOwnerAndGroup)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path root = folder.path().toStdString();
+    const bool superuser = ::geteuid() == 0;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const fs::path file = root / "file";
+    const fs::path fresh = root / "fresh";
+    std::ofstream(file) << "old";
+
+    const struct {
+        const char* name;
+        fs::path path;
+        mode_t before; // 0: no file there before
+        std::optional<fs::perms> given;
+        mode_t after;
+    } cases[] = {
+        {"private", file, 0600, std::nullopt, 0600},
+        {"shared with the group", file, 0664, std::nullopt, 0664},
+        {"set-group-id", file, 02640, std::nullopt, 02640},
+        {"given", file, 0600, fs::perms(0644), 0644},
+        {"new", fresh, 0, std::nullopt, 0666 & ~mask},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) {
+            ASSERT_EQ(::chmod(c.path.c_str(), c.before), 0);
+            if (superuser) ASSERT_EQ(::chown(c.path.c_str(), 4321, 4322), 0);
+            ASSERT_EQ(::chmod(c.path.c_str(), c.before), 0); // a change of owner clears the set-id bits
+        }
+        ASSERT_EQ(replaceRegularFile(c.path, QByteArrayView("new")), 0);
+        struct stat status {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.after);
+        if (superuser && c.before) {
+            EXPECT_EQ(status.st_uid, 4321u);
+            EXPECT_EQ(status.st_gid, 4322u);
+        }
+        EXPECT_EQ(readRegularFile(c.path).value(), "new");
+    }
+
+    // A link standing at the path is replaced, not followed: its target's attributes are not taken.
+    fs::create_symlink(file, root / "link");
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+    ASSERT_EQ(replaceRegularFile(root / "link", QByteArrayView("new")), 0);
+    struct stat status {};
+    ASSERT_EQ(::lstat((root / "link").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
 }
 
 // A file whose name is as long as a folder allows is still replaced: the hidden name its bytes are

@@ -3,6 +3,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/settings/SettingsObject.h"
+#include "tests/commons/CommonsTestSupport.h"
 #include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -99,6 +100,41 @@ TEST(CRVDocumentTest, SelectSavesAndThenShowsTheDocumentOrReportsThatNothingCanS
         EXPECT_TRUE(snapshot.realDocument()->documentUrl()) << "saved all the same";
     }
     EXPECT_EQ(documents.manager.documents().size(), 3u);
+}
+
+// A save the documents folder refuses (a full disk, as a read-only folder would) leaves nothing
+// that says "saved": the snapshot has no package and is not listed or shown. Every later Save or
+// Select writes again and fails again, until the folder takes it.
+TEST(CRVDocumentTest, AFailedSaveIsTriedAgainByEveryLaterSaveOrSelect)
+{
+    for (const bool select : {false, true}) {
+        SCOPED_TRACE(select ? "select" : "save");
+        testing::TemporaryDocuments documents;
+        testing::FakeMainWindow window;
+        CRVDocument snapshot;
+        const auto command = [&] {
+            return select ? snapshot.select(documents.manager, &window) : snapshot.save(documents.manager);
+        };
+        {
+            wren::test::FileSizeLimit full(0);
+            testing::CapturedLog log(wren::LogLevel::error);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                SCOPED_TRACE(attempt);
+                const auto result = command();
+                ASSERT_FALSE(result);
+                EXPECT_EQ(result.error(), AppleScriptError{Error::unableToProcess});
+                EXPECT_FALSE(snapshot.realDocument()->documentUrl());
+                EXPECT_TRUE(documents.manager.documents().empty());
+                EXPECT_TRUE(window.shown.empty());
+                EXPECT_TRUE(documents.packages().empty());
+            }
+        }
+        ASSERT_TRUE(command());
+        ASSERT_TRUE(snapshot.realDocument()->documentUrl());
+        EXPECT_EQ(documents.packages(), std::vector{*snapshot.realDocument()->documentUrl()});
+        EXPECT_EQ(documents.manager.documents(), std::vector{snapshot.realDocument()});
+        EXPECT_EQ(window.shown.size(), select ? 1u : 0u);
+    }
 }
 
 TEST(CRVDocumentTest, AFailedSaveIsLoggedAndReportedAsUnableToProcess)

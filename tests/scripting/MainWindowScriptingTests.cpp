@@ -6,9 +6,16 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/scripting/ApplicationScripting.h"
 #include "Corvane/services/Preference.h"
+#include "tests/support/CapturedLog.h"
+#include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
 
 namespace corvane {
 namespace {
@@ -40,6 +47,47 @@ TEST(MainWindowScriptingTest, ADocumentIsShownInTheEditor)
     ASSERT_TRUE(window.showDocument(document));
     ASSERT_TRUE(controller.mainViewController());
     EXPECT_EQ(controller.mainViewController()->document(), document);
+}
+
+// A shown document whose look cannot be stored (a number that is none) is not left by a script's
+// Select: the script hears the failure at once, no box waits for a person, and the editor stays
+// on the document. Once the look can be stored, the Select goes through.
+TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutABox)
+{
+    testing::PresentedErrors presented;
+    MainWindowController controller;
+    MainWindowScripting window(controller);
+    ASSERT_TRUE(controller.mainViewController());
+    const MainViewController& editor = *controller.mainViewController();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    auto stuck = std::make_shared<CorvaneDocument>();
+    stuck->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    (void)stuck->setContent(QStringLiteral("let stuck = true"));
+    stuck->setDocumentUrl(std::filesystem::path(folder.path().toStdString()) / "Stuck.corvaneSnapshot");
+    ASSERT_TRUE(window.showDocument(stuck));
+    SnapshotSettings look = stuck->snapshotSettings();
+    look.snapshotAttributes->textAttributes.fontSize = std::numeric_limits<double>::quiet_NaN();
+    stuck->setSnapshotSettings(look);
+
+    auto next = std::make_shared<CorvaneDocument>();
+    (void)next->setContent(QStringLiteral("let next = true"));
+    {
+        testing::CapturedLog log(wren::LogLevel::error);
+        EXPECT_FALSE(window.showDocument(next));
+        EXPECT_TRUE(log.containsError("showDocument(_:savePrevious:)"));
+    }
+    EXPECT_EQ(editor.document(), stuck);
+    EXPECT_TRUE(stuck->hasUnsavedChanges());
+    EXPECT_TRUE(presented.empty());
+
+    look.snapshotAttributes->textAttributes.fontSize = 20;
+    stuck->setSnapshotSettings(look);
+    EXPECT_TRUE(window.showDocument(next));
+    EXPECT_EQ(editor.document(), next);
+    EXPECT_FALSE(stuck->hasUnsavedChanges());
+    EXPECT_TRUE(presented.empty());
 }
 
 } // namespace
