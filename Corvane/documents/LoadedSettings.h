@@ -18,7 +18,7 @@ struct SettingsLeftOut {
     int nonFiniteAnnotations = 0;
     int overlongAnnotationTexts = 0;
     int nonFiniteOverlayShapes = 0;
-    std::vector<std::string> logLines;
+    std::vector<std::string> logLines = {};
     int unreadableItems = 0;      // annotations, effects and subtitles that do not decode
     int impossibleTimes = 0;      // effects and subtitles whose times are no numbers
     int mendedTimes = 0;          // time ranges reversed or before the movie, put in order

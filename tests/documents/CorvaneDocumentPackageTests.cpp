@@ -230,7 +230,8 @@ TEST_F(CorvaneDocumentPackageTest, SettingsThatDoNotDecodeOpenWithTheDefaultLook
     ASSERT_TRUE(document->load(package));
     EXPECT_EQ(document->documentUrl(), package);
     EXPECT_EQ(document->contentData().text, QStringLiteral("kept text"));
-    EXPECT_EQ(document->snapshotSettings().snapshotAttributes, BuiltInSnapshotAttributes::defaultValue());
+    const Json defaultLook = encodeValue(BuiltInSnapshotAttributes::defaultValue()).value();
+    EXPECT_EQ(encodeValue(document->snapshotSettings().snapshotAttributes.value()).value(), defaultLook);
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find(": settings left out, the default look is used: "), std::string::npos)
         << log.errors()[0];
@@ -241,8 +242,9 @@ TEST_F(CorvaneDocumentPackageTest, SettingsThatDoNotDecodeOpenWithTheDefaultLook
 
     EXPECT_TRUE(CorvaneDocument::readListedPackage(package)) << "listed too";
     ASSERT_TRUE(document->save(package));
-    EXPECT_EQ(SnapshotSettings::read(package / "snapshotSettings.json")->snapshotAttributes,
-              BuiltInSnapshotAttributes::defaultValue());
+    const auto saved = SnapshotSettings::read(package / "snapshotSettings.json");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(encodeValue(saved->snapshotAttributes.value()).value(), defaultLook);
 }
 
 TEST_F(CorvaneDocumentPackageTest, SettingsAndContentAreReadOnFirstUseAndLoggedWhenMissing)

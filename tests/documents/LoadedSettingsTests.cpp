@@ -1,6 +1,7 @@
 #include "Corvane/documents/LoadedSettings.h"
 
 #include "Corvane/settings/PropertyListBridge.h"
+#include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +244,9 @@ TEST(LoadedSettingsTest, SettingsThatCannotBeReadGiveTheDefaultLook)
         EXPECT_EQ(read.leftOut.unreadableItems + read.leftOut.impossibleTimes + read.leftOut.mendedTimes, 0);
         ASSERT_EQ(read.leftOut.logLines.size(), 1u);
         EXPECT_TRUE(read.leftOut.logLines[0].starts_with("settings left out, the default look is used: "));
-        EXPECT_EQ(read.settings.snapshotAttributes, SnapshotSettings::makeBuiltInDefault().snapshotAttributes);
+        ASSERT_TRUE(read.settings.snapshotAttributes);
+        EXPECT_EQ(encodeValue(*read.settings.snapshotAttributes).value(),
+                  encodeValue(BuiltInSnapshotAttributes::defaultValue()).value());
         EXPECT_FALSE(read.settings.movieAttributes);
     }
 }
