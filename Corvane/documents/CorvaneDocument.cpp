@@ -133,11 +133,17 @@ CorvaneDocument::readListedPackage(const fs::path& url)
             PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
     };
     // Settings that do not decode are no reason to hide the content: the document opens with the
-    // default look and says so (readLoadedSettings()). A file that cannot be read at all is.
-    if (const auto settings = SnapshotSettings::readBytes(url / settingsFileName); !settings) {
+    // default look and says so (readLoadedSettings()), and the log says so now. A file that cannot
+    // be read at all is.
+    const auto settings = SnapshotSettings::readBytes(url / settingsFileName);
+    if (!settings) {
         const PropertyListError& error = settings.error();
         return refused(settingsError(error), errorDescription(error) + " " + errorFailureReason(error).value_or(""));
     }
+    if (const LoadedSettings loaded = readLoadedSettings(std::string_view(settings->constData(),
+                                                                          static_cast<std::size_t>(settings->size())));
+        loaded.leftOut.unreadableSettings)
+        wren::AppLogger::error("The document at " + url.string() + " is listed: " + loaded.leftOut.logLines.front());
     const auto bytes = readPackageFile(url / contentFileName);
     if (!bytes) return refused(CorvaneDocumentError::cannotRead, "content.data: " + errorDescription(bytes.error()));
     if (!ContentData::checkArchive(*bytes))

@@ -185,7 +185,10 @@ TEST_F(DocumentsManagerTest, APackageWhoseSettingsDoNotDecodeIsListed)
     testing::CapturedLog log(wren::LogLevel::error);
     DocumentsManager manager(services());
     EXPECT_EQ(urls(manager), (std::vector<fs::path>{broken, scaled}));
-    EXPECT_TRUE(log.errors().empty()) << log.errors()[0];
+    ASSERT_EQ(log.errors().size(), 1u) << "only the settings that give the default look are told at once";
+    EXPECT_NE(log.errors()[0].find(broken.string() + " is listed: settings left out, the default look is used: "),
+              std::string::npos)
+        << log.errors()[0];
 
     const Document& opened = manager.documents()[1];
     ASSERT_TRUE(opened->snapshotSettings().movieAttributes);
