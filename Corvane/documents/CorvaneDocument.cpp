@@ -83,18 +83,20 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const DocumentState& s
     return written;
 }
 
-// The package's settings as the editor can show and store them again: what holds a number that
-// is not finite, and annotation texts too long to lay out, are left out, each with its log line,
-// and kept in `leftOut` when something was.
+// The package's settings as the editor can show and store them again (readLoadedSettings()), what
+// was left out logged line by line and kept in `leftOut` when something was. Fails only when the
+// file cannot be read at all.
 std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url,
                                                                         std::optional<SettingsLeftOut>* leftOut = nullptr)
 {
-    auto settings = SnapshotSettings::read(url / settingsFileName);
-    if (!settings) return settings;
-    SettingsLeftOut left = leaveOutWhatCannotBeShown(*settings);
-    for (const std::string& line : left.logLines) wren::AppLogger::error("The document at " + url.string() + ": " + line);
-    if (leftOut && !left.empty()) *leftOut = std::move(left);
-    return settings;
+    const auto bytes = SnapshotSettings::readBytes(url / settingsFileName);
+    if (!bytes) return std::unexpected(bytes.error());
+    LoadedSettings loaded =
+        readLoadedSettings(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    for (const std::string& line : loaded.leftOut.logLines)
+        wren::AppLogger::error("The document at " + url.string() + ": " + line);
+    if (leftOut && !loaded.leftOut.empty()) *leftOut = std::move(loaded.leftOut);
+    return std::move(loaded.settings);
 }
 
 } // namespace
@@ -133,10 +135,18 @@ CorvaneDocument::readListedPackage(const fs::path& url)
         return std::unexpected(
             PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
     };
-    if (auto settings = SnapshotSettings::read(url / settingsFileName); !settings) {
+    // Settings that do not decode are no reason to hide the content: the document opens with the
+    // default look and says so (readLoadedSettings()), and the log says so now. A file that cannot
+    // be read at all is.
+    const auto settings = SnapshotSettings::readBytes(url / settingsFileName);
+    if (!settings) {
         const PropertyListError& error = settings.error();
         return refused(settingsError(error), errorDescription(error) + " " + errorFailureReason(error).value_or(""));
     }
+    if (const LoadedSettings loaded = readLoadedSettings(std::string_view(settings->constData(),
+                                                                          static_cast<std::size_t>(settings->size())));
+        loaded.leftOut.unreadableSettings)
+        wren::AppLogger::error("The document at " + url.string() + " is listed: " + loaded.leftOut.logLines.front());
     const auto bytes = readPackageFile(url / contentFileName);
     if (!bytes) return refused(CorvaneDocumentError::cannotRead, "content.data: " + errorDescription(bytes.error()));
     if (!ContentData::checkArchive(*bytes))

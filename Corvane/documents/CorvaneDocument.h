@@ -65,7 +65,9 @@ public:
     // The document's own undo history.
     QUndoStack& undoManager();
 
-    // Reads a package into this new document and makes it its URL.
+    // Reads a package into this new document and makes it its URL. Settings that do not decode, or
+    // parts of them, are left out and told (takeSettingsLeftOut()); only a settings file that cannot
+    // be read at all, or a content record that cannot, fails the load.
     std::expected<void, CorvaneDocumentError> load(const std::filesystem::path& url);
 
     // What a listed package keeps in memory: only its thumbnail. The package is read as load()

@@ -1,10 +1,12 @@
 #include "Corvane/documents/LoadedSettings.h"
 
 #include "Corvane/settings/AnnotationTextLimit.h"
+#include "Corvane/settings/PropertyListBridge.h"
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 namespace corvane {
 namespace {
@@ -80,13 +82,52 @@ SettingsLeftOut leaveOutOverlongAnnotationTexts(SnapshotSettings& settings)
     return leftOut;
 }
 
+void SettingsLeftOut::add(SettingsLeftOut other)
+{
+    nonFiniteAnnotations += other.nonFiniteAnnotations;
+    overlongAnnotationTexts += other.overlongAnnotationTexts;
+    nonFiniteOverlayShapes += other.nonFiniteOverlayShapes;
+    unreadableItems += other.unreadableItems;
+    impossibleTimes += other.impossibleTimes;
+    mendedTimes += other.mendedTimes;
+    unreadableSettings = unreadableSettings || other.unreadableSettings;
+    logLines.insert(logLines.end(), std::make_move_iterator(other.logLines.begin()),
+                    std::make_move_iterator(other.logLines.end()));
+}
+
 SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings)
 {
     SettingsLeftOut leftOut = leaveOutNonFiniteShapes(settings);
-    SettingsLeftOut overlong = leaveOutOverlongAnnotationTexts(settings);
-    leftOut.overlongAnnotationTexts = overlong.overlongAnnotationTexts;
-    leftOut.logLines.insert(leftOut.logLines.end(), overlong.logLines.begin(), overlong.logLines.end());
+    leftOut.add(leaveOutOverlongAnnotationTexts(settings));
+    leftOut.add(mendSegmentTimes(settings));
     return leftOut;
+}
+
+namespace {
+
+LoadedSettings defaultLook(std::string why)
+{
+    LoadedSettings loaded{SnapshotSettings::makeBuiltInDefault(), {}};
+    loaded.leftOut.unreadableSettings = true;
+    loaded.leftOut.logLines.push_back("settings left out, the default look is used: " + why);
+    return loaded;
+}
+
+} // namespace
+
+LoadedSettings readLoadedSettings(std::string_view bytes)
+{
+    auto tree = jsonFromPropertyList(bytes);
+    if (!tree) return defaultLook(errorDescription(tree.error()) + " " + errorFailureReason(tree.error()).value_or(""));
+    SettingsLeftOut leftOut = leaveOutUnreadableItems(*tree);
+    SnapshotSettings settings;
+    if (auto decoded = decodeValue(*tree, settings); !decoded) {
+        // Nothing of them is used: what was left out item by item is not told again.
+        const DecodingError& error = decoded.error();
+        return defaultLook(errorDescription(error) + " " + errorFailureReason(error).value_or(""));
+    }
+    leftOut.add(leaveOutWhatCannotBeShown(settings));
+    return {std::move(settings), std::move(leftOut)};
 }
 
 std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
@@ -105,6 +146,18 @@ std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
         "annotations have a text longer than " + limit + " characters.");
     add(leftOut.nonFiniteOverlayShapes, "overlay shape holds a number that is not finite.",
         "overlay shapes hold numbers that are not finite.");
+    add(leftOut.unreadableItems, "annotation, effect or subtitle could not be read.",
+        "annotations, effects or subtitles could not be read.");
+    add(leftOut.impossibleTimes, "effect, subtitle or annotation has a time that is not a number.",
+        "effects, subtitles or annotations have times that are not numbers.");
+    add(leftOut.mendedTimes, "time range was reversed or began before the movie, and was put in order.",
+        "time ranges were reversed or began before the movie, and were put in order.");
+    if (leftOut.unreadableSettings) {
+        if (!reasons.empty()) reasons += ' ';
+        reasons += "Its settings could not be read: it opened with the default look. "
+                   "Its content opened as it was saved.";
+        return PresentableError{"Some of this document could not be opened and was left out.", reasons};
+    }
     return PresentableError{"Some of this document could not be opened and was left out.",
                             reasons + " The rest of the document opened as it was saved."};
 }

@@ -19,7 +19,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <system_error>
 
@@ -54,21 +53,6 @@ std::unexpected<PresetSaveFailure> presetsFolderMissing(const AppFolderFailure& 
     const std::string description = errorDescription(UserPresetsError::noFolder);
     wren::AppLogger::error(wren::AppLogger::errorLine(saveFunction, saveLine, description, reason));
     return std::unexpected(PresetSaveFailure{UserPresetsError::noFolder, PresentableError{description, reason}});
-}
-
-// Whether a number anywhere in the tree is NaN or infinite. Depth-first without recursion: the
-// reader bounds the nesting, but not the width.
-bool holdsNonFiniteNumber(const Json& root)
-{
-    std::vector<const Json*> pending{&root};
-    while (!pending.empty()) {
-        const Json& value = *pending.back();
-        pending.pop_back();
-        if (value.is_number_float() && !std::isfinite(value.get<double>())) return true;
-        if (value.is_structured())
-            for (const Json& member : value) pending.push_back(&member);
-    }
-    return false;
 }
 
 PropertyListError refusedPreset(std::string reason)
@@ -197,9 +181,10 @@ std::expected<SnapshotSettings, PropertyListError> SnapshotSettingsManager::read
     if (!bytes) return std::unexpected(bytes.error());
     const auto json = jsonFromPropertyList(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     if (!json) return std::unexpected(json.error());
-    // Checked in the stored tree, before decoding passes over any value: a preset holding such a
-    // number could be applied, but no document could be saved with it.
-    if (holdsNonFiniteNumber(*json)) return std::unexpected(refusedPreset("It holds a number that is not finite."));
+    // Checked in the stored tree, before decoding passes over any value: a preset holding a number
+    // or a text that no property list can be written with could be applied, but no document could
+    // be saved with it.
+    if (auto reason = unwritableValue(*json)) return std::unexpected(refusedPreset(std::move(*reason)));
     SnapshotSettings settings;
     if (auto status = decodeValue(*json, settings); !status)
         return std::unexpected(PropertyListError::fromDecoding(status.error()));

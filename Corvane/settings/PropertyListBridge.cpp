@@ -16,6 +16,7 @@
 #include <system_error>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 // XML property lists are read with Qt's XML stream reader, which checks every element and gives
 // up on the first one it does not expect, whatever the bytes hold.
@@ -29,6 +30,38 @@ PropertyListError malformed(const QString& why)
 {
     return {PropertyListError::Code::notPropertyList, why.toStdString()};
 }
+
+// A control character other than tab, line feed and carriage return cannot be written: XML has
+// no form for it, and a file holding one would not read again.
+bool isWritableByte(char c) { return static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r'; }
+
+bool holdsNonAscii(std::string_view text)
+{
+    return std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::string repairedUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+// U+FFFE and U+FFFF, which XML cannot hold either, in valid UTF-8.
+bool holdsNonCharacter(std::string_view utf8)
+{
+    return utf8.find("\xEF\xBF\xBE") != std::string_view::npos || utf8.find("\xEF\xBF\xBF") != std::string_view::npos;
+}
+
+bool isValidUtf8(std::string_view text) { return !holdsNonAscii(text) || repairedUtf8(text) == text; }
+
+// Whether the writer takes the text: the same rules as its escaping, without writing anything.
+bool writableText(std::string_view text)
+{
+    if (!std::ranges::all_of(text, isWritableByte)) return false;
+    return !holdsNonAscii(text) || !holdsNonCharacter(repairedUtf8(text));
+}
+
+// Text that is not valid UTF-8 is written repaired: as keys, two such could become one.
+bool writableKey(std::string_view key) { return writableText(key) && isValidUtf8(key); }
 
 class Reader {
 public:
@@ -168,7 +201,6 @@ private:
             }
             out_ += "<dict>\n";
             for (const auto& [key, member] : json.items()) {
-                // Two keys repaired into one would read back as a single member.
                 if (!isValidUtf8(key))
                     return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "A key that is not UTF-8"});
                 out_.append(depth + 1, '\t');
@@ -218,22 +250,13 @@ private:
         return {};
     }
 
-    static bool isValidUtf8(std::string_view text)
-    {
-        if (std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return true;
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString() == text;
-    }
-
-    // Markup characters and carriage returns as entities; a control character other than tab, line
-    // feed and carriage return cannot be written, nor U+FFFE and U+FFFF (a binary list can hold them, XML cannot, and
-    // a file holding them would not read again). Text that is not valid UTF-8 is first repaired as
-    // Qt reads it.
+    // Markup characters and carriage returns as entities; text that cannot be written (see
+    // writableText) fails. Text that is not valid UTF-8 is first repaired as Qt reads it.
     bool escaped(std::string_view text)
     {
-        if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-            const std::string repaired = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
-            if (repaired.find("\xEF\xBF\xBE") != std::string::npos || repaired.find("\xEF\xBF\xBF") != std::string::npos)
-                return false;
+        if (holdsNonAscii(text)) {
+            const std::string repaired = repairedUtf8(text);
+            if (holdsNonCharacter(repaired)) return false;
             return escapedAscii(repaired);
         }
         return escapedAscii(text);
@@ -248,10 +271,8 @@ private:
             case '&': out_ += "&amp;"; break;
             case '"': out_ += "&quot;"; break;
             case '\r': out_ += "&#13;"; break; // a reader turns a raw one into a line feed
-            case '\t':
-            case '\n': out_ += c; break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) return false;
+                if (!isWritableByte(c)) return false;
                 out_ += c;
             }
         }
@@ -307,6 +328,31 @@ std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view byt
 std::expected<std::string, PropertyListError> propertyListFromJson(const Json& json)
 {
     return Writer().write(json);
+}
+
+std::optional<std::string> unwritableValue(const Json& json)
+{
+    // Depth-first without recursion: the readers bound the nesting, but not the width.
+    std::vector<const Json*> pending{&json};
+    while (!pending.empty()) {
+        const Json& value = *pending.back();
+        pending.pop_back();
+        if (value.is_number_float() && !std::isfinite(value.get<double>()))
+            return "It holds a number that is not finite.";
+        if (value.is_string() && !writableText(value.get_ref<const std::string&>()))
+            return "It holds a text that cannot be written: a control character, U+FFFE or U+FFFF.";
+        if (value.is_object()) {
+            for (const auto& [key, member] : value.items()) {
+                if (!writableKey(key))
+                    return "It holds a key that cannot be written: a control character, U+FFFE, U+FFFF or bytes "
+                           "that are not UTF-8.";
+                pending.push_back(&member);
+            }
+        } else if (value.is_array()) {
+            for (const Json& member : value) pending.push_back(&member);
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace corvane

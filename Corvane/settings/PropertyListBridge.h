@@ -10,6 +10,7 @@
 #include "CorvaneCore/model/coding/Json.h"
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,11 @@ namespace corvane {
 
 std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view bytes);
 std::expected<std::string, PropertyListError> propertyListFromJson(const Json& json);
+
+// Why a tree read from a property list holds what no property list can be written with: a real
+// that is not finite, or a key or string with a control character other than tab, line feed and
+// carriage return, or U+FFFE or U+FFFF (a binary list can hold them, XML cannot). None when every
+// number and text can be written; data and dates are not looked at (no record holds one).
+std::optional<std::string> unwritableValue(const Json& json);
 
 } // namespace corvane

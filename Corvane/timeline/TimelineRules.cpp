@@ -1,5 +1,7 @@
 #include "Corvane/timeline/TimelineRules.h"
 
+#include "CorvaneCore/movies/TrimmedRange.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -164,11 +166,20 @@ MarkerTimes markerTimes(std::optional<StoredRange> range, bool hasPlayer, Ration
 {
     if (!range) return {{zeroTime(), false}, MarkerTime::infinity(), {zeroTime(), false}};
     MarkerTimes times;
-    times.begin = {RationalTime(range->startTime, timescale), false};
-    if (range->endTime != 0)
-        times.end = {RationalTime(range->endTime, timescale), false};
-    else
-        times.end = hasPlayer ? MarkerTime{duration, false} : MarkerTime::infinity();
+    const RationalTime start(range->startTime, timescale);
+    const RationalTime end = range->endTime != 0 ? RationalTime(range->endTime, timescale) : RationalTime::indefinite();
+    if (hasPlayer && duration.isNumeric()) {
+        // Where the movie shows: a stored range reversed or past the movie's end is not drawn so.
+        const TimeRange shown = trimmedRange(start, end, duration);
+        times.begin = {shown.start, false};
+        times.end = {shown.end(), false};
+    } else {
+        times.begin = {start, false};
+        if (range->endTime != 0)
+            times.end = {end, false};
+        else
+            times.end = hasPlayer ? MarkerTime{duration, false} : MarkerTime::infinity();
+    }
     times.play = {hasPlayer ? startPlayTime : zeroTime(), false};
     return times;
 }

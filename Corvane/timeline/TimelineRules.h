@@ -110,9 +110,10 @@ struct StoredRange {
     std::int64_t startTime = 0;
     std::int64_t endTime = 0; // 0: to the end
 };
-// Without settings: 0, infinity and 0. With them: the stored start; the stored end, or where no
-// end is stored the duration (indefinite while it is not known; infinity without a player); the
-// play marker at the start play time (0 without a player).
+// Without settings: 0, infinity and 0. With them and a known duration: the range the movie shows
+// (trimmedRange()). Otherwise the stored start; the stored end, or where no end is stored the
+// duration (indefinite while it is not known; infinity without a player). The play marker at the
+// start play time (0 without a player).
 MarkerTimes markerTimes(std::optional<StoredRange> range, bool hasPlayer, RationalTime duration,
                         RationalTime startPlayTime);
 

@@ -4,6 +4,7 @@
 #include "CorvaneCore/composition/MovieCompositor.h"
 
 #include "CorvaneCore/imaging/AnnotationsImagesCache.h"
+#include "CorvaneCore/movies/TrimmedRange.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QFile>
@@ -55,9 +56,7 @@ std::shared_ptr<const MovieComposition> MovieCompositor::composition() const
 TimeRange MovieCompositor::timeRange() const
 {
     if (!totalDuration_.isNumeric()) return TimeRange::zero();
-    RationalTime end = endTime_;
-    if (end == RationalTime::zero() || end > totalDuration_) end = totalDuration_; // indefinite is later too
-    return TimeRange::fromStartEnd(startTime_, end);
+    return trimmedRange(startTime_, endTime_, totalDuration_);
 }
 
 void MovieCompositor::setTimeBounds(RationalTime start, RationalTime end)

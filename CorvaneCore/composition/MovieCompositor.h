@@ -103,7 +103,8 @@ public:
     RationalTime endTime() const { return endTime_; }
     // The duration of the main video track; indefinite after a reset, zero before the first update.
     RationalTime totalDuration() const { return totalDuration_; }
-    // From the trim start to the trim end; the empty range while the total duration is indefinite.
+    // From the trim start to the trim end, clamped into the main video and in order
+    // (trimmedRange()); the empty range while the total duration is indefinite.
     TimeRange timeRange() const;
     RationalTime duration() const { return timeRange().duration; }
 

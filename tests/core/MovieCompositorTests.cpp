@@ -242,6 +242,10 @@ TEST_F(MovieCompositorTest, TrimBoundsCutEveryTrack)
         {"an end of zero", at(0), at(0), {at(0), at(1)}},
         {"an end past the movie", at(0.2), at(5), {at(0.2), at(0.8)}},
         {"start and end", at(0.2), at(0.7), {at(0.2), at(0.5)}},
+        // A stored range the movie cannot show as it is: put in order, clamped into the movie.
+        {"reversed", at(0.7), at(0.2), {at(0.2), at(0.5)}},
+        {"a start past the movie", at(3), at(5), {at(0), at(1)}},
+        {"a start past the movie, to its end", at(3), none, {at(0), at(1)}},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);

@@ -237,8 +237,6 @@ TEST_F(CorvaneDocumentPackageTest, BrokenPackagesDoNotLoad)
          CorvaneDocumentError::malformedDocument, true},
         {"no settings file", [](const fs::path& p) { fs::remove(p / "snapshotSettings.json"); },
          CorvaneDocumentError::cannotRead, false},
-        {"settings in JSON", [](const fs::path& p) { writeFile(p / "snapshotSettings.json", R"({"id":"X"})"); },
-         CorvaneDocumentError::cannotDecodeSettings, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +266,35 @@ TEST_F(CorvaneDocumentPackageTest, BrokenPackagesDoNotLoad)
     auto document = quietDocument();
     ASSERT_TRUE(document->load(package));
     EXPECT_EQ(document->contentData().text, QStringLiteral("abc"));
+}
+
+// Settings that do not decode hid the content with them: the document opens with its content and
+// the default look, says so once, and saves again.
+TEST_F(CorvaneDocumentPackageTest, SettingsThatDoNotDecodeOpenWithTheDefaultLookAndTheContent)
+{
+    savedTextDocument(QStringLiteral("kept text"), "on disk");
+    writeFile(package / "snapshotSettings.json", R"({"id":"X"})");
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    auto document = quietDocument();
+    ASSERT_TRUE(document->load(package));
+    EXPECT_EQ(document->documentUrl(), package);
+    EXPECT_EQ(document->contentData().text, QStringLiteral("kept text"));
+    const Json defaultLook = encodeValue(BuiltInSnapshotAttributes::defaultValue()).value();
+    EXPECT_EQ(encodeValue(document->snapshotSettings().snapshotAttributes.value()).value(), defaultLook);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find(": settings left out, the default look is used: "), std::string::npos)
+        << log.errors()[0];
+    const auto leftOut = document->takeSettingsLeftOut();
+    ASSERT_TRUE(leftOut);
+    EXPECT_TRUE(leftOut->unreadableSettings);
+    EXPECT_FALSE(document->takeSettingsLeftOut()) << "told once";
+
+    EXPECT_TRUE(CorvaneDocument::readListedPackage(package)) << "listed too";
+    ASSERT_TRUE(document->save(package));
+    const auto saved = SnapshotSettings::read(package / "snapshotSettings.json");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(encodeValue(saved->snapshotAttributes.value()).value(), defaultLook);
 }
 
 TEST_F(CorvaneDocumentPackageTest, SettingsAndContentAreReadOnFirstUseAndLoggedWhenMissing)

@@ -156,6 +156,51 @@ TEST_F(DocumentsManagerTest, ACorruptPackageIsSkippedWithOneErrorEntry)
     EXPECT_TRUE(log.errors()[0].starts_with("loadDocuments():120 error : ")) << log.errors()[0];
 }
 
+// One bad number in the settings, or settings that do not decode at all, hid the movie and its
+// edits from the list with only a log line: the package is listed, and what could not be read is
+// left out when it opens, with the notice.
+TEST_F(DocumentsManagerTest, APackageWhoseSettingsDoNotDecodeIsListed)
+{
+    const auto broken = package("Broken.corvaneSnapshot", day(2));
+    std::ofstream(broken / "snapshotSettings.json", std::ios::trunc) << "<plist>";
+    const auto scaled = package("Scaled.corvaneSnapshot", day(1));
+    auto withEffects = SnapshotSettings::read(scaled / "snapshotSettings.json").value();
+    MovieAttributes movie;
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.duration = {5, 1};
+    EffectAttributes unscaled = zoom;
+    unscaled.effectName = "focus";
+    unscaled.startTime = {1, 7919}; // marked, for the file
+    movie.effects = {zoom, unscaled};
+    withEffects.movieAttributes = movie;
+    ASSERT_TRUE(withEffects.write(scaled / "snapshotSettings.json"));
+    std::string xml;
+    std::getline(std::ifstream(scaled / "snapshotSettings.json"), xml, '\0');
+    const std::string marked = "<integer>7919</integer>";
+    ASSERT_NE(xml.find(marked), std::string::npos);
+    xml.replace(xml.find(marked), marked.size(), "<integer>0</integer>");
+    std::ofstream(scaled / "snapshotSettings.json", std::ios::trunc) << xml;
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    DocumentsManager manager(services());
+    EXPECT_EQ(urls(manager), (std::vector<fs::path>{broken, scaled}));
+    ASSERT_EQ(log.errors().size(), 1u) << "only the settings that give the default look are told at once";
+    EXPECT_NE(log.errors()[0].find(broken.string() + " is listed: settings left out, the default look is used: "),
+              std::string::npos)
+        << log.errors()[0];
+
+    const Document& opened = manager.documents()[1];
+    ASSERT_TRUE(opened->snapshotSettings().movieAttributes);
+    ASSERT_EQ(opened->snapshotSettings().movieAttributes->effects.size(), 1u);
+    EXPECT_EQ(opened->snapshotSettings().movieAttributes->effects[0].effectName, "zoom");
+    const auto leftOut = opened->takeSettingsLeftOut();
+    ASSERT_TRUE(leftOut);
+    EXPECT_EQ(leftOut->unreadableItems, 1);
+    EXPECT_TRUE(manager.documents()[0]->snapshotSettings().snapshotAttributes);
+    EXPECT_TRUE(manager.documents()[0]->takeSettingsLeftOut()->unreadableSettings);
+}
+
 // Enough packages to be read side by side on the thread pool: the list, its order, the thumbnails
 // and the error entries are those of reading them one by one.
 TEST_F(DocumentsManagerTest, AFolderReadSideBySideListsLikeOneByOne)
@@ -173,7 +218,7 @@ TEST_F(DocumentsManagerTest, AFolderReadSideBySideListsLikeOneByOne)
         const auto path = package("P" + std::to_string(index) + ".corvaneSnapshot", day(100 - index));
         switch (index % 6) {
         case 1: std::ofstream(path / "content.data", std::ios::trunc) << "garbage"; break;
-        case 3: std::ofstream(path / "snapshotSettings.json", std::ios::trunc) << "<plist>"; break;
+        case 3: fs::remove(path / "snapshotSettings.json"); break;
         case 5: fs::remove(path / "content.data"); break;
         default: good.push_back(path);
         }

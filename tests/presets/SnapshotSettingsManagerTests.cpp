@@ -37,12 +37,13 @@ struct PresetFile {
     std::optional<std::string> bytes = std::nullopt;     // the file's own bytes, as given
 };
 
-// A record stored as a binary property list, as other writers store them.
-std::string binaryPreset(const std::string& name)
+// A record stored as a binary property list, as other writers store them; such a list can hold
+// text that XML cannot.
+std::string binaryPreset(const QString& name)
 {
     PropertyListValue::Dictionary look{{"imageSize", "w=7,h=7"}};
-    const PropertyListValue root(PropertyListValue::Dictionary{
-        {"id", "X"}, {"name", QString::fromStdString(name)}, {"snapshotAttributes", look}});
+    const PropertyListValue root(
+        PropertyListValue::Dictionary{{"id", "X"}, {"name", name}, {"snapshotAttributes", look}});
     return writeBinaryPropertyList(root).toStdString();
 }
 
@@ -125,8 +126,18 @@ TEST_F(SnapshotSettingsManagerTest, AFolderIsListedNewestFirstWithTheNamesStored
         {"no extension", {{"plain", "Plain"}}, {{"Plain", "plain"}}},
         {"corrupt file", {{"refused.snapshotsettings", std::nullopt, 300}, {"good.snapshotsettings", "Good", 100}},
          {{"Good", "good.snapshotsettings"}}, 2, "The settings file is not a property list."},
-        {"binary property list", {{"binary.snapshotsettings", std::nullopt, 100, std::nullopt, binaryPreset("Binary")}},
+        {"binary property list",
+         {{"binary.snapshotsettings", std::nullopt, 100, std::nullopt, binaryPreset(QStringLiteral("Binary"))}},
          {{"Binary", "binary.snapshotsettings"}}},
+        {"a control character",
+         {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt, binaryPreset(QStringLiteral("Bell\a"))}}, {}, 2,
+         "It holds a text that cannot be written"},
+        {"U+FFFF",
+         {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt, binaryPreset(QStringLiteral("End\uFFFF"))}},
+         {}, 2, "It holds a text that cannot be written"},
+        {"tab, line feed and carriage return",
+         {{"kept.snapshotsettings", std::nullopt, 100, std::nullopt, binaryPreset(QStringLiteral("a\tb\nc\r"))}},
+         {{"a\tb\nc\r", "kept.snapshotsettings"}}},
         {"a number that is not finite",
          {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt, presetWithNaN("NaN")},
           {"good.snapshotsettings", "Good", 100}},

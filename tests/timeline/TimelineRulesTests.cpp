@@ -241,6 +241,11 @@ TEST(TimelineRulesTest, MarkersShowTheStoredRange)
         {"to the end, not known yet", StoredRange{0, 0}, true, RationalTime::indefinite(), at(0), indefinite(),
          {played, false}},
         {"to the end without a player", StoredRange{0, 0}, false, twelveSeconds, at(0), MarkerTime::infinity(), at(0)},
+        // A range the movie cannot show as stored is drawn where the movie shows.
+        {"reversed", StoredRange{3000, 600}, true, twelveSeconds, at(600), at(3000), {played, false}},
+        {"past the end", StoredRange{600, 9000}, true, twelveSeconds, at(600), at(7200), {played, false}},
+        {"wholly past the end", StoredRange{8000, 9000}, true, twelveSeconds, at(0), at(7200), {played, false}},
+        {"before the start", StoredRange{-600, 3000}, true, twelveSeconds, at(0), at(3000), {played, false}},
     };
     for (const Case& c : cases) {
         const MarkerTimes times = markerTimes(c.range, c.hasPlayer, c.duration, played);
