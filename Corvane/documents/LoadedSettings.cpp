@@ -1,6 +1,7 @@
 #include "Corvane/documents/LoadedSettings.h"
 
 #include "Corvane/settings/AnnotationTextLimit.h"
+#include "Corvane/settings/SubtitleTextLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,12 +81,34 @@ SettingsLeftOut leaveOutOverlongAnnotationTexts(SnapshotSettings& settings)
     return leftOut;
 }
 
+SettingsLeftOut cutOverlongSubtitleTexts(SnapshotSettings& settings)
+{
+    SettingsLeftOut leftOut;
+    if (!settings.movieAttributes) return leftOut;
+    std::size_t place = 0;
+    for (SubtitleAttributes& subtitle : settings.movieAttributes->subtitlesAttributes.subtitles) {
+        const std::size_t stored = place++;
+        // UTF-8 bytes are at least as many as UTF-16 units: only a long one is counted again.
+        if (subtitle.text.size() <= std::size_t(maximumSubtitleTextLength)) continue;
+        const QString text = QString::fromStdString(subtitle.text);
+        if (text.size() <= maximumSubtitleTextLength) continue;
+        subtitle.text = subtitleTextWithinLimit(text).toStdString();
+        ++leftOut.cutSubtitleTexts;
+        leftOut.logLines.push_back("subtitle " + std::to_string(stored) + " cut: its text of " + std::to_string(text.size())
+                                   + " characters is longer than " + std::to_string(maximumSubtitleTextLength));
+    }
+    return leftOut;
+}
+
 SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings)
 {
     SettingsLeftOut leftOut = leaveOutNonFiniteShapes(settings);
     SettingsLeftOut overlong = leaveOutOverlongAnnotationTexts(settings);
     leftOut.overlongAnnotationTexts = overlong.overlongAnnotationTexts;
     leftOut.logLines.insert(leftOut.logLines.end(), overlong.logLines.begin(), overlong.logLines.end());
+    SettingsLeftOut cut = cutOverlongSubtitleTexts(settings);
+    leftOut.cutSubtitleTexts = cut.cutSubtitleTexts;
+    leftOut.logLines.insert(leftOut.logLines.end(), cut.logLines.begin(), cut.logLines.end());
     return leftOut;
 }
 
@@ -105,6 +128,9 @@ std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
         "annotations have a text longer than " + limit + " characters.");
     add(leftOut.nonFiniteOverlayShapes, "overlay shape holds a number that is not finite.",
         "overlay shapes hold numbers that are not finite.");
+    const std::string subtitleLimit = std::to_string(maximumSubtitleTextLength);
+    add(leftOut.cutSubtitleTexts, "subtitle had a text longer than " + subtitleLimit + " characters: it was cut to that length.",
+        "subtitles had a text longer than " + subtitleLimit + " characters: they were cut to that length.");
     return PresentableError{"Some of this document could not be opened and was left out.",
                             reasons + " The rest of the document opened as it was saved."};
 }

@@ -18,8 +18,13 @@ struct SettingsLeftOut {
     int overlongAnnotationTexts = 0;
     int nonFiniteOverlayShapes = 0;
     std::vector<std::string> logLines;
+    int cutSubtitleTexts = 0;
 
-    bool empty() const { return nonFiniteAnnotations == 0 && overlongAnnotationTexts == 0 && nonFiniteOverlayShapes == 0; }
+    bool empty() const
+    {
+        return nonFiniteAnnotations == 0 && overlongAnnotationTexts == 0 && nonFiniteOverlayShapes == 0
+            && cutSubtitleTexts == 0;
+    }
 };
 
 // Leaves out of the settings the annotations and overlay shapes that hold a number that is not
@@ -32,7 +37,11 @@ SettingsLeftOut leaveOutNonFiniteShapes(SnapshotSettings& settings);
 // makes one, and laying it out would freeze the window.
 SettingsLeftOut leaveOutOverlongAnnotationTexts(SnapshotSettings& settings);
 
-// Both of the above, in that order.
+// Cuts the subtitle texts longer than maximumSubtitleTextLength to that length: no editor makes
+// one, and laying it out would freeze the window. The subtitles keep their places and times.
+SettingsLeftOut cutOverlongSubtitleTexts(SnapshotSettings& settings);
+
+// The three above, in that order.
 SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings);
 
 // What the user is told when a document opens without something it held; none when nothing
