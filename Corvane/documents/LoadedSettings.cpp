@@ -94,8 +94,9 @@ SettingsLeftOut cutOverlongSubtitleTexts(SnapshotSettings& settings)
         if (text.size() <= maximumSubtitleTextLength) continue;
         subtitle.text = subtitleTextWithinLimit(text).toStdString();
         ++leftOut.cutSubtitleTexts;
-        leftOut.logLines.push_back("subtitle " + std::to_string(stored) + " cut: its text of " + std::to_string(text.size())
-                                   + " characters is longer than " + std::to_string(maximumSubtitleTextLength));
+        leftOut.logLines.push_back("subtitle " + std::to_string(stored) + " cut: its text of "
+                                   + std::to_string(text.size()) + " characters is longer than "
+                                   + std::to_string(maximumSubtitleTextLength));
     }
     return leftOut;
 }
@@ -129,7 +130,8 @@ std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
     add(leftOut.nonFiniteOverlayShapes, "overlay shape holds a number that is not finite.",
         "overlay shapes hold numbers that are not finite.");
     const std::string subtitleLimit = std::to_string(maximumSubtitleTextLength);
-    add(leftOut.cutSubtitleTexts, "subtitle had a text longer than " + subtitleLimit + " characters: it was cut to that length.",
+    add(leftOut.cutSubtitleTexts,
+        "subtitle had a text longer than " + subtitleLimit + " characters: it was cut to that length.",
         "subtitles had a text longer than " + subtitleLimit + " characters: they were cut to that length.");
     return PresentableError{"Some of this document could not be opened and was left out.",
                             reasons + " The rest of the document opened as it was saved."};

@@ -21,7 +21,8 @@ inline QString subtitleTextWithinLimit(const QString& text)
 // "A subtitle's text holds at most 16384 characters: the rest was cut."
 inline QString subtitleTextCutMessage()
 {
-    return QStringLiteral("A subtitle's text holds at most %1 characters: the rest was cut.").arg(maximumSubtitleTextLength);
+    return QStringLiteral("A subtitle's text holds at most %1 characters: the rest was cut.")
+        .arg(maximumSubtitleTextLength);
 }
 
 } // namespace corvane

@@ -24,7 +24,8 @@ TEST(OverlongSubtitleTextsTest, ReadSettingsHoldSubtitleTextsCutToTheLimit)
 {
     const std::size_t limit = std::size_t(maximumSubtitleTextLength);
     const std::string longest(limit, 'a');
-    const std::string accentsAtTheLimit = std::string(limit - 2, 'b') + "\u00e9\u00e9"; // more bytes, not more characters
+    // More bytes than the limit, not more characters.
+    const std::string accentsAtTheLimit = std::string(limit - 2, 'b') + "\u00e9\u00e9";
     SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
     settings.movieAttributes = MovieAttributes();
     settings.movieAttributes->subtitlesAttributes.subtitles = {

@@ -25,11 +25,13 @@ TEST(SubtitleSettingsViewTest, TextPastTheLimitIsCutAndTheEditorSaysSo)
         QString expected;      // the text afterwards
         bool cut;
     } cases[] = {
-        {"a paste that fits", QStringLiteral("ab"), QString(limit - 2, QChar('x')), QStringLiteral("ab") + QString(limit - 2, QChar('x')), false},
+        {"a paste that fits", QStringLiteral("ab"), QString(limit - 2, QChar('x')),
+         QStringLiteral("ab") + QString(limit - 2, QChar('x')), false},
         {"a paste of megabytes", QStringLiteral("ab"), QString(10'000'000, QChar('x')),
          QStringLiteral("ab") + QString(limit - 2, QChar('x')), true},
         {"a paste cut before a pair it would split", QString(limit - 2, QChar('a')),
-         QStringLiteral("b") + QString::fromUtf8("\U0001F600") + QStringLiteral("c"), QString(limit - 2, QChar('a')) + QStringLiteral("b"), true},
+         QStringLiteral("b") + QString::fromUtf8("\U0001F600") + QStringLiteral("c"),
+         QString(limit - 2, QChar('a')) + QStringLiteral("b"), true},
         {"a paste into a full text", QString(limit, QChar('a')), QStringLiteral("b"), QString(limit, QChar('a')), true},
         {"a key typed into a full text", QString(limit, QChar('a')), QString(), QString(limit, QChar('a')), true},
     };
