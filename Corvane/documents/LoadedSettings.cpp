@@ -2,6 +2,7 @@
 
 #include "Corvane/settings/AnnotationTextLimit.h"
 #include "Corvane/settings/PropertyListBridge.h"
+#include "Corvane/settings/SubtitleTextLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,8 +92,29 @@ void SettingsLeftOut::add(SettingsLeftOut other)
     impossibleTimes += other.impossibleTimes;
     mendedTimes += other.mendedTimes;
     unreadableSettings = unreadableSettings || other.unreadableSettings;
+    cutSubtitleTexts += other.cutSubtitleTexts;
     logLines.insert(logLines.end(), std::make_move_iterator(other.logLines.begin()),
                     std::make_move_iterator(other.logLines.end()));
+}
+
+SettingsLeftOut cutOverlongSubtitleTexts(SnapshotSettings& settings)
+{
+    SettingsLeftOut leftOut;
+    if (!settings.movieAttributes) return leftOut;
+    std::size_t place = 0;
+    for (SubtitleAttributes& subtitle : settings.movieAttributes->subtitlesAttributes.subtitles) {
+        const std::size_t stored = place++;
+        // UTF-8 bytes are at least as many as UTF-16 units: only a long one is counted again.
+        if (subtitle.text.size() <= std::size_t(maximumSubtitleTextLength)) continue;
+        const QString text = QString::fromStdString(subtitle.text);
+        if (text.size() <= maximumSubtitleTextLength) continue;
+        subtitle.text = subtitleTextWithinLimit(text).toStdString();
+        ++leftOut.cutSubtitleTexts;
+        leftOut.logLines.push_back("subtitle " + std::to_string(stored) + " cut: its text of "
+                                   + std::to_string(text.size()) + " characters is longer than "
+                                   + std::to_string(maximumSubtitleTextLength));
+    }
+    return leftOut;
 }
 
 SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings)
@@ -100,6 +122,7 @@ SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings)
     SettingsLeftOut leftOut = leaveOutNonFiniteShapes(settings);
     leftOut.add(leaveOutOverlongAnnotationTexts(settings));
     leftOut.add(mendSegmentTimes(settings));
+    leftOut.add(cutOverlongSubtitleTexts(settings));
     return leftOut;
 }
 
@@ -152,6 +175,10 @@ std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
         "effects, subtitles or annotations have times that are not numbers.");
     add(leftOut.mendedTimes, "time range was reversed or began before the movie, and was put in order.",
         "time ranges were reversed or began before the movie, and were put in order.");
+    const std::string subtitleLimit = std::to_string(maximumSubtitleTextLength);
+    add(leftOut.cutSubtitleTexts,
+        "subtitle had a text longer than " + subtitleLimit + " characters: it was cut to that length.",
+        "subtitles had a text longer than " + subtitleLimit + " characters: they were cut to that length.");
     if (leftOut.unreadableSettings) {
         if (!reasons.empty()) reasons += ' ';
         reasons += "Its settings could not be read: it opened with the default look. "

@@ -23,11 +23,13 @@ struct SettingsLeftOut {
     int impossibleTimes = 0;      // effects and subtitles whose times are no numbers
     int mendedTimes = 0;          // time ranges reversed or before the movie, put in order
     bool unreadableSettings = false; // the file held no readable settings: the default look is used
+    int cutSubtitleTexts = 0;        // subtitle texts cut to the longest a subtitle holds
 
     bool empty() const
     {
         return nonFiniteAnnotations == 0 && overlongAnnotationTexts == 0 && nonFiniteOverlayShapes == 0
-            && unreadableItems == 0 && impossibleTimes == 0 && mendedTimes == 0 && !unreadableSettings;
+            && unreadableItems == 0 && impossibleTimes == 0 && mendedTimes == 0 && !unreadableSettings
+            && cutSubtitleTexts == 0;
     }
     // Adds the counts and log lines of another reading step.
     void add(SettingsLeftOut other);
@@ -68,8 +70,12 @@ SettingsLeftOut leaveOutNonFiniteShapes(SnapshotSettings& settings);
 // makes one, and laying it out would freeze the window.
 SettingsLeftOut leaveOutOverlongAnnotationTexts(SnapshotSettings& settings);
 
-// leaveOutNonFiniteShapes(), leaveOutOverlongAnnotationTexts() and mendSegmentTimes(), in that
-// order.
+// Cuts the subtitle texts longer than maximumSubtitleTextLength to that length: no editor makes
+// one, and laying it out would freeze the window. The subtitles keep their places and times.
+SettingsLeftOut cutOverlongSubtitleTexts(SnapshotSettings& settings);
+
+// leaveOutNonFiniteShapes(), leaveOutOverlongAnnotationTexts(), mendSegmentTimes() and
+// cutOverlongSubtitleTexts(), in that order.
 SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings);
 
 // What the user is told when a document opens without something it held; none when nothing

@@ -5,6 +5,7 @@
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/OverlayShapesObject.h"
+#include "Corvane/settings/SettingsBaseline.h"
 #include "Corvane/settings/SnapshotSettings.h"
 #include "Corvane/settings/SubtitlesObject.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
@@ -162,10 +163,11 @@ public:
     // change with the settings-views flag set.
     SnapshotAttributes snapshotAttributes() const;
     void apply(const SnapshotAttributes& attributes);
-    // A new record (new id, empty name) of the snapshot, animation and movie sides.
+    // A new record (new id, empty name) of the snapshot, animation and movie sides. After a load,
+    // those sides are the loaded record's but where a value of the object has changed since.
     SnapshotSettings snapshotSettings() const;
     // Loads a whole record as one change: the callback runs once, with false, after every value
-    // holds. Clears pauseObservation.
+    // holds. Clears pauseObservation. The record becomes the baseline of snapshotSettings().
     void update(const SnapshotSettings& settings);
 
     // The movie side. Applying reports nothing; the caller does.
@@ -534,6 +536,10 @@ private:
     int observerInstalledCount_ = 0;
     QMetaObject::Connection observesUpdateCount_;
     QMetaObject::Connection observesUpdateSettingsViewsCount_;
+    // The record last loaded whole, against which snapshotSettings() keeps what was not changed.
+    std::optional<SettingsBaseline> baseline_;
+    // The record of the properties alone.
+    SnapshotSettings convertedSettings() const;
     // The movie attributes last applied: what the properties do not hold (the frame rate, the
     // bubble's face size, corner radius and border unit) is kept from them on the way out.
     MovieAttributes appliedMovieAttributes_;

@@ -201,6 +201,11 @@ void SettingsObject::apply(const SnapshotAttributes& attributes)
 
 SnapshotSettings SettingsObject::snapshotSettings() const
 {
+    return baseline_ ? baseline_->keepUnedited(convertedSettings()) : convertedSettings();
+}
+
+SnapshotSettings SettingsObject::convertedSettings() const
+{
     SnapshotSettings settings;
     settings.snapshotAttributes = snapshotAttributes();
     AnimationAttributes animation;
@@ -219,6 +224,7 @@ void SettingsObject::update(const SnapshotSettings& settings)
     // A record without an animation loads no duration at 15 frames per second.
     apply(settings.animationAttributes.value_or(AnimationAttributes()));
     apply(settings.movieAttributes.value_or(MovieAttributes()));
+    baseline_.emplace(settings, convertedSettings());
     pauseObservation = false;
     exitObserverBracket();
     setUpdateCount(updateCount_ + 1);

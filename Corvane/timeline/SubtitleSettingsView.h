@@ -4,12 +4,15 @@
 
 #include <functional>
 
+class QLabel;
 class QPlainTextEdit;
 
 namespace corvane {
 
 // The text editor of a subtitle in its popover. Editing ends when the editor loses the focus and
-// when the popover closes; each end hands the view to onSettingsUpdate.
+// when the popover closes; each end hands the view to onSettingsUpdate. The text never grows past
+// what a subtitle holds: what is typed or pasted beyond it is cut, and a line under the editor
+// says so.
 class SubtitleSettingsView : public MovieTrackSegmentSettingsBaseView {
     Q_OBJECT
 
@@ -17,6 +20,8 @@ public:
     explicit SubtitleSettingsView(QWidget* parent = nullptr);
 
     QPlainTextEdit* textView() const { return textView_; }
+    // The line that tells that text was cut; hidden until some was.
+    QLabel* cutNotice() const { return cutNotice_; }
     std::function<void(SubtitleSettingsView&)> onSettingsUpdate;
 
     // The end of editing.
@@ -27,7 +32,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Takes out what lies past the limit: the text just before the cursor, which was typed last.
+    void cutToLimit();
+    void tellTextWasCut();
+
     QPlainTextEdit* textView_ = nullptr;
+    QLabel* cutNotice_ = nullptr;
+    bool cutting_ = false;
 };
 
 } // namespace corvane

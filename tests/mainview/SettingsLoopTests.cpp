@@ -84,6 +84,40 @@ TEST_F(SettingsLoopTest, AChangeStoresTheLookKeepsTheIdentityAndRefreshesByKind)
     EXPECT_EQ(log, CallLog{"panes"}) << "a change of the settings views rebuilds the panes";
 }
 
+// A slider's change writes the package's look back with that value alone changed: what the
+// settings object holds in another form or not at all stays as the package had it, and a still
+// gains no movie or animation attributes.
+TEST_F(SettingsLoopTest, AChangeWritesBackOnlyWhatChanged)
+{
+    for (const bool movie : {false, true}) {
+        SCOPED_TRACE(movie ? "a movie" : "a still");
+        const auto document = makeDocument(movie ? "movie" : "still", true, movie);
+        if (movie) {
+            SnapshotSettings settings = document->snapshotSettings();
+            MovieAttributes attributes;
+            attributes.frameRate = {1, 30};
+            attributes.startTime = {1500, 1000};
+            attributes.videoCommentAttributes.padding = Padding(10, 20, 30, 40);
+            settings.movieAttributes = attributes;
+            document->setSnapshotSettings(settings);
+            ASSERT_TRUE(document->save(*document->documentUrl()));
+        }
+        editor->showDocument(document, false);
+        const fs::path file = *document->documentUrl() / "snapshotSettings.json";
+        const auto before = SnapshotSettings::read(file);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(before->movieAttributes.has_value(), movie);
+
+        editor->settingsObject.setImageShadowSize(17);
+        ASSERT_TRUE(document->save(*document->documentUrl()));
+        const auto after = SnapshotSettings::read(file);
+        ASSERT_TRUE(after);
+        SnapshotSettings expected = *before;
+        expected.snapshotAttributes->imageAttributes.shadowAttributes.size = 17;
+        EXPECT_EQ(Json::diff(encodeValue(expected).value(), encodeValue(*after).value()), Json::array());
+    }
+}
+
 TEST_F(SettingsLoopTest, WithoutADocumentAChangeStoresNothingButStillRefreshes)
 {
     editor->settingsObjectDidChange(true);
