@@ -649,7 +649,10 @@ TEST_F(MoviePlayerEngineTest, AMovieEmptiedWhileItPlaysStopsWithAMessage)
     std::filesystem::resize_file(movie, 0);
     ASSERT_TRUE(waitFor([&] { return engine->status() == Status::failed || log_.ends == 1; }, waitMs));
     EXPECT_EQ(engine->status(), Status::failed) << "played to the end of an empty file";
-    EXPECT_EQ(engine->error(), "The media file became shorter while it was read.");
+    // Shorter than when it was opened, or no movie at all any more, whichever frame tells first.
+    EXPECT_TRUE(engine->error() == "The media file became shorter while it was read." ||
+                engine->error() == "The media file could not be opened.")
+        << engine->error();
     EXPECT_EQ(engine->rate(), 0);
 }
 
