@@ -83,6 +83,7 @@ MoviePlayerEngine* WFAVPlayer::engineForItem()
         .rateChanged = [this](float rate) { engineRateChanged(rate); },
         .statusChanged = [this](MoviePlayerEngine::Status, const std::string&) { engineStatusChanged(); },
         .playedToEnd = [this] { setStartPlayTime(RationalTime::zero()); },
+        .soundChanged = [this](const std::string&) { emit soundChanged(); },
     });
     return engine_.get();
 }
@@ -126,6 +127,11 @@ std::optional<WFAVPlayerError> WFAVPlayer::failure() const
     if (!engine_) return engineFailure_;
     if (engine_->status() != MoviePlayerEngine::Status::failed) return std::nullopt;
     return WFAVPlayerError{WFAVPlayerError::Code::itemFailed, engine_->error()};
+}
+
+QString WFAVPlayer::soundProblem() const
+{
+    return item_ && engine_ ? QString::fromStdString(engine_->soundProblem()) : QString();
 }
 
 // ---------------------------------------------------------------- playing

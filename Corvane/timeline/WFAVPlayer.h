@@ -130,6 +130,9 @@ public:
     bool isReadyToPlay() const;
     // Why the item cannot be played; none while it can or is still loading, and without an item.
     std::optional<WFAVPlayerError> failure() const;
+    // Why the item plays without sound (no sound output is available); empty while it has sound.
+    // The picture plays on.
+    QString soundProblem() const;
 
 signals:
     void rateChanged(float rate);
@@ -139,6 +142,8 @@ signals:
     void shownFrameChanged();
     // The item became ready to play or failed.
     void statusChanged();
+    // The sound went away or came back (soundProblem()).
+    void soundChanged();
 
 protected:
     // Publishes a new context of the current item.

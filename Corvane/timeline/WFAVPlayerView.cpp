@@ -8,8 +8,20 @@ namespace corvane {
 namespace {
 
 constexpr int messageMargin = 24;
+constexpr int noticePadding = 6;
 
 bool hasArea(const QSizeF& size) { return size.width() > 0 && size.height() > 0; }
+
+// A line of text on a dark band along the bottom edge, readable over any picture.
+void drawNotice(QPainter& painter, const QRect& bounds, const QString& text)
+{
+    constexpr int flags = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap;
+    const QRect area = bounds.adjusted(messageMargin, 0, -messageMargin, -messageMargin / 2);
+    const QRect lines = painter.fontMetrics().boundingRect(area, flags, text);
+    painter.fillRect(lines.adjusted(-noticePadding, -noticePadding, noticePadding, noticePadding), QColor(0, 0, 0, 180));
+    painter.setPen(Qt::white);
+    painter.drawText(lines, flags, text);
+}
 
 } // namespace
 
@@ -29,6 +41,7 @@ void WFAVPlayerView::setWfplayer(WFAVPlayer* player)
     if (player) {
         connections_.push_back(connect(player, &WFAVPlayer::shownFrameChanged, this, &WFAVPlayerView::playerDidChange));
         connections_.push_back(connect(player, &WFAVPlayer::statusChanged, this, &WFAVPlayerView::playerDidChange));
+        connections_.push_back(connect(player, &WFAVPlayer::soundChanged, this, &WFAVPlayerView::playerDidChange));
         connections_.push_back(
             connect(player, &WFAVPlayer::playerItemContextChanged, this, &WFAVPlayerView::playerDidChange));
     }
@@ -53,6 +66,12 @@ QString WFAVPlayerView::failureMessage() const
     return text;
 }
 
+QString WFAVPlayerView::soundMessage() const
+{
+    if (!player_ || !failureMessage().isEmpty()) return {};
+    return player_->soundProblem();
+}
+
 void WFAVPlayerView::setMessage(const QString& message)
 {
     if (message == message_) return;
@@ -62,7 +81,8 @@ void WFAVPlayerView::setMessage(const QString& message)
 
 void WFAVPlayerView::playerDidChange()
 {
-    setAccessibleDescription(failureMessage());
+    const QString failure = failureMessage();
+    setAccessibleDescription(failure.isEmpty() ? soundMessage() : failure);
     updateVideoRect();
     update();
 }
@@ -101,6 +121,7 @@ void WFAVPlayerView::paintEvent(QPaintEvent*)
     if (!player_ || player_->shownFrame().isNull() || videoRect_.isEmpty()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(videoRect_, player_->shownFrame());
+    if (const QString sound = soundMessage(); !sound.isEmpty()) drawNotice(painter, rect(), sound);
 }
 
 } // namespace corvane

@@ -14,7 +14,8 @@ namespace corvane {
 class WFAVPlayer;
 
 // Shows what the player shows: its frame fitted into the view, proportions kept, centred, on
-// black. When the player's item cannot be played the view says why instead of staying black.
+// black. When the player's item cannot be played the view says why instead of staying black; when
+// it plays without sound the view says so along its bottom edge, over the picture.
 class WFAVPlayerView : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,9 @@ public:
     // The owner's own word on why there is no movie to show (empty: none), said in place of the
     // player's, so that the user reads one reason and not two.
     void setMessage(const QString& message);
+    // What the view says over the picture while it plays on: why there is no sound; empty while
+    // there is sound, or while the view says why there is no movie.
+    QString soundMessage() const;
 
 signals:
     // The video rectangle moved or changed its size.

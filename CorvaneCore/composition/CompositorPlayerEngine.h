@@ -22,6 +22,7 @@ public:
 
     Status status() const override { return engine_.status(); }
     std::string error() const override { return engine_.error(); }
+    std::string soundProblem() const override { return engine_.soundProblem(); }
     RationalTime duration() const override { return engine_.duration(); }
     std::optional<QSize> renderSize() const override { return engine_.renderSize(); }
     std::optional<RationalTime> frameDuration() const override { return engine_.frameDuration(); }

@@ -53,6 +53,9 @@ public:
 
     virtual Status status() const = 0;
     virtual std::string error() const = 0;
+    // Why the item plays without sound (no sound output, or it went away); empty while it has
+    // sound. Told through the callbacks' soundChanged.
+    virtual std::string soundProblem() const { return {}; }
     // The duration of the item; indefinite without one.
     virtual RationalTime duration() const = 0;
     // The size frames are rendered at; none without an item.

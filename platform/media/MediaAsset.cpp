@@ -1,5 +1,6 @@
 #include "platform/media/MediaAsset.h"
 
+#include "platform/media/FrameRotation.h"
 #include "platform/media/MediaInput.h"
 
 #include <algorithm>
@@ -21,17 +22,42 @@ TimeRange timeRangeOf(const AVStream& stream)
     return {RationalTime(start, scale), RationalTime(stream.duration, scale)};
 }
 
-AssetTrack describe(const AVStream& stream, MediaType mediaType)
+// Where the readable samples of a track end in a file cut short after its index (a movie written
+// with its index in front, then cut): at the first sample the index lists past the end of the
+// file. None while every sample is there.
+std::optional<std::int64_t> firstMissingSample(AVStream& stream, std::int64_t fileSize)
+{
+    if (fileSize <= 0) return std::nullopt;
+    const int count = avformat_index_get_entries_count(&stream);
+    for (int index = 0; index < count; ++index) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, index);
+        if (entry->pos + entry->size > fileSize) return entry->timestamp;
+    }
+    return std::nullopt;
+}
+
+TimeRange readableRange(AVStream& stream, std::int64_t fileSize)
+{
+    const TimeRange range = timeRangeOf(stream);
+    const auto missing = firstMissingSample(stream, fileSize);
+    if (!range.isValid() || !missing) return range;
+    const RationalTime end = std::clamp(RationalTime(*missing, range.start.timeScale), range.start, range.end());
+    return TimeRange::fromStartEnd(range.start, end);
+}
+
+AssetTrack describe(AVStream& stream, MediaType mediaType, std::int64_t fileSize)
 {
     AssetTrack track;
     track.trackId = stream.id;
     track.streamIndex = stream.index;
     track.mediaType = mediaType;
     track.timeScale = timeScaleOf(stream.time_base);
-    track.timeRange = timeRangeOf(stream);
+    track.timeRange = readableRange(stream, fileSize);
     if (mediaType == MediaType::video) {
-        track.naturalWidth = stream.codecpar->width;
-        track.naturalHeight = stream.codecpar->height;
+        track.rotation = displayRotation(stream);
+        const bool sideways = track.rotation == 90 || track.rotation == 270;
+        track.naturalWidth = sideways ? stream.codecpar->height : stream.codecpar->width;
+        track.naturalHeight = sideways ? stream.codecpar->width : stream.codecpar->height;
         if (stream.avg_frame_rate.den > 0) track.nominalFrameRate = av_q2d(stream.avg_frame_rate);
     } else {
         track.sampleRate = stream.codecpar->sample_rate;
@@ -49,12 +75,13 @@ std::expected<std::shared_ptr<const MediaAsset>, MediaReadError> MediaAsset::ope
     std::shared_ptr<MediaAsset> asset(new MediaAsset);
     asset->file_ = file;
     RationalTime end = RationalTime::zero();
+    const std::int64_t fileSize = avio_size((*input)->pb);
     for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
-        const AVStream& stream = *(*input)->streams[i];
+        AVStream& stream = *(*input)->streams[i];
         const auto type = stream.codecpar->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
         if (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) continue; // cover art, not a track of frames
-        asset->tracks_.push_back(describe(stream, type == AVMEDIA_TYPE_VIDEO ? MediaType::video : MediaType::audio));
+        asset->tracks_.push_back(describe(stream, type == AVMEDIA_TYPE_VIDEO ? MediaType::video : MediaType::audio, fileSize));
         if (asset->tracks_.back().timeRange.isValid()) end = std::max(end, asset->tracks_.back().timeRange.end());
     }
     if (end == RationalTime::zero() && (*input)->duration > 0) end = RationalTime((*input)->duration, AV_TIME_BASE);

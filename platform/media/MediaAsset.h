@@ -20,12 +20,15 @@ struct AssetTrack {
     int streamIndex = -1;      // FFmpeg's index of the track's stream
     MediaType mediaType = MediaType::video;
     std::int32_t timeScale = 0;    // units per second of the track's media times
-    TimeRange timeRange;           // the presentation times the track covers, after its edit list
+    TimeRange timeRange;           // the presentation times the track covers, after its edit list, up to
+                                   // the first sample missing from a file cut short
     RationalTime duration() const { return timeRange.duration; }
-    // Video: the coded picture size and the average frame rate (frames over duration for a
-    // variable-rate movie); zero when unknown.
+    // Video: the picture size as shown (the coded size, turned by the rotation) and the average
+    // frame rate (frames over duration for a variable-rate movie); zero when unknown.
     int naturalWidth = 0;
     int naturalHeight = 0;
+    // Video: the clockwise turn (0, 90, 180, 270 degrees) that shows the coded frames upright.
+    int rotation = 0;
     double nominalFrameRate = 0;
     // Audio: zero for video.
     int sampleRate = 0;

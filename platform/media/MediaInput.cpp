@@ -7,7 +7,10 @@ extern "C" {
 #include <libavutil/cpu.h>
 }
 
+#include <sys/stat.h>
+
 #include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -30,6 +33,14 @@ struct LimitedFile {
         if (file) std::fclose(file);
     }
 
+    // The length read, or less once the file itself has become shorter.
+    std::int64_t size() const
+    {
+        struct stat status {};
+        if (::fstat(fileno(file), &status) != 0) return length;
+        return std::min<std::int64_t>(length, status.st_size);
+    }
+
     static int read(void* opaque, std::uint8_t* buffer, int size)
     {
         auto& self = *static_cast<LimitedFile*>(opaque);
@@ -46,7 +57,7 @@ struct LimitedFile {
     {
         auto& self = *static_cast<LimitedFile*>(opaque);
         switch (whence & ~AVSEEK_FORCE) {
-        case AVSEEK_SIZE: return self.length;
+        case AVSEEK_SIZE: return self.size();
         case SEEK_SET: break;
         case SEEK_CUR: offset += self.position; break;
         case SEEK_END: offset += self.length; break;
@@ -172,6 +183,7 @@ std::expected<std::unique_ptr<TrackDecoder>, MediaReadError> TrackDecoder::open(
     if (const int opened = avcodec_open2(decoder->codec_.get(), codec, nullptr); opened < 0)
         return mediaReadFailure(ReadCode::cannotOpenDecoder, opened);
     decoder->packet_.reset(av_packet_alloc());
+    decoder->openedSize_ = avio_size(decoder->input_->pb);
     return decoder;
 }
 
@@ -179,6 +191,8 @@ std::expected<bool, MediaReadError> TrackDecoder::sendNextPacket()
 {
     while (true) {
         const int read = av_read_frame(input_.get(), packet_.get());
+        if (read == AVERROR_EOF && openedSize_ > 0 && avio_size(input_->pb) < openedSize_)
+            return mediaReadFailure(ReadCode::cutShort, read);
         if (read == AVERROR_EOF) {
             drained_ = true;
             avcodec_send_packet(codec_.get(), nullptr);

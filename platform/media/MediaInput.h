@@ -36,7 +36,9 @@ public:
     const AVStream& stream() const { return *input_->streams[streamIndex_]; }
     const AVCodecContext& codec() const { return *codec_; }
 
-    // The next decoded frame in presentation order; null at the end of the track.
+    // The next decoded frame in presentation order; null at the end of the track. A file that
+    // became shorter since it was opened (emptied while a movie plays) ends in cutShort instead,
+    // so that what was read last is not taken for the last frame.
     std::expected<ffmpeg::FramePtr, MediaReadError> nextFrame();
     // Tells that the frame wanted next is the last one shown at or before the timestamp. On the
     // way there, frames that no other frame refers to (most B-frames) are not decoded when a frame
@@ -65,6 +67,7 @@ private:
     ffmpeg::CodecContextPtr codec_;
     ffmpeg::PacketPtr packet_;
     int streamIndex_ = -1;
+    std::int64_t openedSize_ = -1; // the input's length when it was opened
     bool drained_ = false; // the end-of-stream packet was sent
     std::int64_t presentationDelay_ = 0;
     std::optional<std::int64_t> aim_;

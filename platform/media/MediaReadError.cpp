@@ -19,6 +19,7 @@ std::string errorDescription(const MediaReadError& error)
     case Code::cannotConvert: return "The decoded media could not be converted.";
     case Code::invalidTime: return "The time is not valid.";
     case Code::abandoned: return "The reading was abandoned.";
+    case Code::cutShort: return "The media file became shorter while it was read.";
     }
     return "The media could not be read.";
 }

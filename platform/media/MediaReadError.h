@@ -19,6 +19,7 @@ struct MediaReadError {
         cannotConvert,     // the pixel or sample conversion failed
         invalidTime,       // the time or time range asked is not numeric
         abandoned,         // the caller stopped the read before its frame was decoded
+        cutShort,          // the file became shorter while it was read (emptied or overwritten)
     };
 
     Code code = Code::decodingFailed;

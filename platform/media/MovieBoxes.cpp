@@ -47,6 +47,8 @@ std::optional<std::int64_t> wholeBoxesLength(const HeaderReader& read, std::int6
     std::int64_t at = 0;
     std::int64_t previousStart = 0;
     std::string previousType;
+    bool indexed = false; // a movie header came before any fragment: it indexes every sample
+    bool sawFragment = false;
     while (at + 8 <= fileSize) {
         BoxHeader header{};
         if (read(at, header, std::min<std::int64_t>(16, fileSize - at)) < 8)
@@ -62,7 +64,17 @@ std::optional<std::int64_t> wholeBoxesLength(const HeaderReader& read, std::int6
             for (std::size_t index = 8; index < 16; ++index) size = (size << 8) | header[index];
         }
         if (size < 8) return std::nullopt; // not boxes: FFmpeg judges the file
-        if (std::uint64_t(fileSize - at) < size) break;
+        if (std::uint64_t(fileSize - at) < size) {
+            // A movie cut inside its media data, with its index in front: the samples whose bytes
+            // are there are read, so the file is taken as it is.
+            if (type == "mdat" && indexed) return std::nullopt;
+            break;
+        }
+        if (type == "moov" && !sawFragment) indexed = true;
+        if (type == "moof") {
+            sawFragment = true;
+            indexed = false;
+        }
         previousStart = at;
         previousType = type;
         at += std::int64_t(size);

@@ -2,6 +2,7 @@
 
 #include "platform/media/AudioMix.h"
 #include "platform/media/MediaComposition.h"
+#include "platform/media/PlayerSoundOutput.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +23,7 @@ class PlayerAudioStream;
 // 0; an output without a device, or whose sink fails, says so through failed().
 //
 // Called on the GUI thread (any one thread).
-class PlayerAudioOutput {
+class PlayerAudioOutput final : public PlayerSoundOutput {
 public:
     static constexpr int sampleRate = 48000;
     static constexpr int channels = 2;
@@ -35,21 +36,21 @@ public:
     static std::unique_ptr<PlayerAudioOutput> make(std::shared_ptr<const MediaComposition> composition,
                                                    std::optional<AudioMix> audioMix);
     // Returns at once; the sound thread ends on its own once it has closed the sink.
-    ~PlayerAudioOutput();
+    ~PlayerAudioOutput() override;
     PlayerAudioOutput(const PlayerAudioOutput&) = delete;
     PlayerAudioOutput& operator=(const PlayerAudioOutput&) = delete;
 
     // Plays from composition time `seconds`, replacing what played before: nothing queued before
     // is heard after, and the position counts from this start.
-    void start(double seconds, float volume);
-    void stop();
-    void setVolume(float volume);
+    void start(double seconds, float volume) override;
+    void stop() override;
+    void setVolume(float volume) override;
 
     // Seconds of sound the device has played since start().
-    double playedSeconds() const;
+    double playedSeconds() const override;
     // Whether there is no sound device, or the sink stopped with an error, as when the sound
     // server went away.
-    bool failed() const;
+    bool failed() const override;
 
 private:
     class Thread;

@@ -32,6 +32,9 @@ struct PlayerCallbacks {
     std::function<void(PlayerStatus status, const std::string& error)> statusChanged;
     // Playback reached the end of the item (the player pauses there).
     std::function<void()> playedToEnd;
+    // The sound went away or came back: the text says that there is no sound, empty once sound
+    // plays again. The picture plays on either way.
+    std::function<void(const std::string& problem)> soundChanged;
 };
 
 } // namespace corvane

@@ -22,10 +22,13 @@ constexpr double boundarySlack = 1e-9;
 
 } // namespace
 
-PlayerEngine::PlayerEngine(std::shared_ptr<PlayerClock> clock, Log log)
-    : injectedClock_(std::move(clock)), log_(std::move(log)), context_(std::make_unique<QObject>()),
-      timer_(std::make_unique<QTimer>())
+PlayerEngine::PlayerEngine(std::shared_ptr<PlayerClock> clock, Log log, PlayerSoundOutputMaker makeSound)
+    : injectedClock_(std::move(clock)), log_(std::move(log)), makeSound_(std::move(makeSound)),
+      context_(std::make_unique<QObject>()), timer_(std::make_unique<QTimer>())
 {
+    if (!makeSound_) makeSound_ = [](std::shared_ptr<const MediaComposition> composition, std::optional<AudioMix> mix) {
+        return std::unique_ptr<PlayerSoundOutput>(PlayerAudioOutput::make(std::move(composition), std::move(mix)));
+    };
     timer_->setTimerType(Qt::PreciseTimer);
     timer_->setInterval(1000 / ticksPerSecond);
     QObject::connect(timer_.get(), &QTimer::timeout, context_.get(), [this] { onTimer(); });
@@ -45,7 +48,8 @@ void PlayerEngine::replaceItem(std::optional<PlayerItem> item)
     haltPlayback();
     PlayerFrameWorker::retire(std::move(worker_));
     audio_.reset();
-    audioMade_ = false;
+    itemSilent_ = false;
+    setSoundProblem({});
     ready_.clear();
     auto seek = std::exchange(seek_, std::nullopt);
     ++generation_;
@@ -57,6 +61,8 @@ void PlayerEngine::replaceItem(std::optional<PlayerItem> item)
     statistics_ = {};
     shownIndex_ = -1;
     error_.clear();
+    wasReady_ = false;
+    frameFailed_ = false;
     const bool statusWasKnown = status_ != Status::unknown;
     status_ = Status::unknown;
     if (item_) makeWorker();
@@ -91,7 +97,7 @@ void PlayerEngine::setAudioMix(std::optional<AudioMix> audioMix)
         haltPlayback();
     }
     audio_.reset();
-    audioMade_ = false;
+    itemSilent_ = false;
     if (wasPlaying) startPlayback();
 }
 
@@ -233,7 +239,7 @@ void PlayerEngine::singleFrameDone(PlayerFrameWorker::Frame frame)
 {
     drawing_.reset();
     if (!frame.image) {
-        fail(errorDescription(frame.image.error()));
+        failFrame(errorDescription(frame.image.error()));
         return;
     }
     auto seek = std::exchange(seek_, std::nullopt);
@@ -241,8 +247,11 @@ void PlayerEngine::singleFrameDone(PlayerFrameWorker::Frame frame)
     shownIndex_ = std::min(frameIndex(frame.time), frameCount() - 1);
     currentTime_ = time;
     show(*frame.image, time);
+    wasReady_ = true;
     if (status_ != Status::readyToPlay) {
         status_ = Status::readyToPlay;
+        error_.clear();
+        frameFailed_ = false;
         if (callbacks_.statusChanged) callbacks_.statusChanged(status_, error_);
     }
     if (seek) tick();
@@ -254,7 +263,7 @@ void PlayerEngine::singleFrameDone(PlayerFrameWorker::Frame frame)
 
 void PlayerEngine::seek(RationalTime time, bool exact, std::function<void(bool finished)> completion)
 {
-    if (!item_ || !worker_ || status_ == Status::failed || !time.isNumeric()) {
+    if (!item_ || !worker_ || (status_ == Status::failed && !frameFailed_) || !time.isNumeric()) {
         if (completion) completion(false);
         return;
     }
@@ -300,9 +309,11 @@ void PlayerEngine::startPlayback()
     if (shownIndex_ < 0) shownIndex_ = frameIndex(currentTime_);
     worker_->play(generation_, gridFrameDuration(), shownIndex_ + 1, frameCount());
 
-    if (!audioMade_) {
-        audio_ = PlayerAudioOutput::make(item_->composition, item_->audioMix);
-        audioMade_ = true;
+    // A device dropped before (gone, stalled, or not there yet) is opened again: a sound server
+    // restarted meanwhile is heard from this play on.
+    if (!audio_ && !itemSilent_) {
+        audio_ = makeSound_(item_->composition, item_->audioMix);
+        itemSilent_ = !audio_;
     }
     if (audio_) audio_->start(currentTime_.seconds(), volume_);
     soundClock_ = audio_ && !injectedClock_;
@@ -371,7 +382,7 @@ void PlayerEngine::showDueFrame(std::int64_t dueIndex)
     }
     if (!due || due->index <= shownIndex_) return;
     if (!due->image) {
-        fail(errorDescription(due->image.error()));
+        failFrame(errorDescription(due->image.error()));
         return;
     }
     statistics_.framesDropped += due->index - shownIndex_ - 1;
@@ -389,6 +400,7 @@ void PlayerEngine::watchSound()
     if (played > soundSeconds_) {
         soundSeconds_ = played;
         soundProgressSteady_ = now;
+        setSoundProblem({});
     }
     if (!audio_->failed() && now - soundProgressSteady_ < soundStallSeconds) return;
     const RationalTime time = playbackTime();
@@ -399,6 +411,14 @@ void PlayerEngine::watchSound()
     anchorClock_ = steadyClock_.seconds();
     if (!soundFailureLogged_ && log_) log_("the sound device stopped playing; the movie goes on without sound");
     soundFailureLogged_ = true;
+    setSoundProblem("No sound output is available: the movie plays without sound.");
+}
+
+void PlayerEngine::setSoundProblem(std::string problem)
+{
+    if (problem == soundProblem_) return;
+    soundProblem_ = std::move(problem);
+    if (callbacks_.soundChanged) callbacks_.soundChanged(soundProblem_);
 }
 
 void PlayerEngine::reachEnd()
@@ -423,6 +443,12 @@ void PlayerEngine::fail(const std::string& error)
     if (seek && seek->completion) seek->completion(false);
     if (rate_ != 0) setRate(0);
     if (!failedBefore && callbacks_.statusChanged) callbacks_.statusChanged(status_, error_);
+}
+
+void PlayerEngine::failFrame(const std::string& error)
+{
+    if (wasReady_ && status_ != Status::failed) frameFailed_ = true;
+    fail(error);
 }
 
 // --- What the callers see

@@ -5,6 +5,7 @@
 #include "platform/media/PlayerCallbacks.h"
 #include "platform/media/PlayerClock.h"
 #include "platform/media/PlayerFrameWorker.h"
+#include "platform/media/PlayerSoundOutput.h"
 #include "platform/media/RationalTime.h"
 #include "platform/media/VideoComposition.h"
 
@@ -24,8 +25,6 @@ class QTimer;
 
 namespace corvane {
 
-class PlayerAudioOutput;
-
 // What a player plays: a composition, drawn through its video composition, with its audio mix.
 struct PlayerItem {
     std::shared_ptr<const MediaComposition> composition;
@@ -41,10 +40,13 @@ struct PlayerItem {
 // replaces both. During playback frames lie on a grid of the frame duration; the frame shown is
 // the newest ready one whose time has come. A frame whose time passed before it could be shown is
 // dropped and counted, and frames are never shown out of order. Reaching the duration pauses
-// there. A sound device that fails mid-play leaves the picture on the steady clock.
+// there. A sound device that fails or stalls mid-play leaves the picture on the steady clock, and
+// the owner is told that there is no sound; the next play opens the device again.
 //
 // Status: unknown until the first frame of an item is drawn, then readyToPlay; failed when a
-// frame cannot be read or drawn.
+// frame cannot be read or drawn. A movie that played before and then met a frame it cannot read
+// (a damaged stretch, a file cut short) may be sought again: the readers start afresh there, and a
+// frame drawn makes the item readyToPlay again.
 //
 // Everything is called, and calls back, on the GUI thread, which runs a Qt event loop.
 class PlayerEngine {
@@ -55,8 +57,9 @@ public:
 
     using Log = std::function<void(const std::string& message)>;
 
-    // A null clock: the engine's own.
-    explicit PlayerEngine(std::shared_ptr<PlayerClock> clock = nullptr, Log log = {});
+    // A null clock: the engine's own. No sound maker: the sound device's (PlayerAudioOutput).
+    explicit PlayerEngine(std::shared_ptr<PlayerClock> clock = nullptr, Log log = {},
+                          PlayerSoundOutputMaker makeSound = {});
     ~PlayerEngine();
     PlayerEngine(const PlayerEngine&) = delete;
     PlayerEngine& operator=(const PlayerEngine&) = delete;
@@ -69,6 +72,8 @@ public:
 
     Status status() const { return status_; }
     const std::string& error() const { return error_; }
+    // Why the item plays without sound; empty while it has sound or has not tried to play any.
+    const std::string& soundProblem() const { return soundProblem_; }
     RationalTime duration() const;
     std::optional<QSize> renderSize() const;
     std::optional<RationalTime> frameDuration() const;
@@ -108,8 +113,10 @@ private:
     void onTimer();
     void showDueFrame(std::int64_t dueIndex);
     void watchSound();
+    void setSoundProblem(std::string problem);
     void reachEnd();
     void fail(const std::string& error);
+    void failFrame(const std::string& error); // a frame of an item that was ready
     void show(const QImage& image, RationalTime time);
     void setRate(float rate);
     void tick();
@@ -124,11 +131,14 @@ private:
     std::shared_ptr<PlayerClock> injectedClock_;
     SteadyPlayerClock steadyClock_;
     Log log_;
+    PlayerSoundOutputMaker makeSound_;
     Callbacks callbacks_;
 
     std::optional<PlayerItem> item_;
     Status status_ = Status::unknown;
     std::string error_;
+    bool wasReady_ = false;   // the item has shown a frame
+    bool frameFailed_ = false; // the failure is a frame's, and a seek may try again
     RationalTime currentTime_ = RationalTime::zero();
     float rate_ = 0;
     float volume_ = 1;
@@ -154,8 +164,9 @@ private:
     std::unique_ptr<QObject> context_; // receives the worker's wake-ups; outlives the worker
     std::unique_ptr<QTimer> timer_;
     std::atomic<bool> wakePosted_ = false;
-    std::unique_ptr<PlayerAudioOutput> audio_;
-    bool audioMade_ = false;
+    std::unique_ptr<PlayerSoundOutput> audio_;
+    bool itemSilent_ = false; // the item has no sound to play
+    std::string soundProblem_;
     std::unique_ptr<PlayerFrameWorker> worker_;
 };
 

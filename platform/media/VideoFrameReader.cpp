@@ -1,5 +1,7 @@
 #include "platform/media/VideoFrameReader.h"
 
+#include "platform/media/FrameRotation.h"
+
 #include <algorithm>
 
 namespace corvane {
@@ -23,8 +25,9 @@ bool isAlreadyIn(const AVFrame& frame, const VideoOutputSettings& output)
 
 } // namespace
 
-VideoFrameReader::VideoFrameReader(std::unique_ptr<TrackDecoder> decoder, AssetTrack track)
-    : decoder_(std::move(decoder)), track_(std::move(track)), timeBase_(decoder_->stream().time_base)
+VideoFrameReader::VideoFrameReader(std::unique_ptr<TrackDecoder> decoder, std::filesystem::path file, AssetTrack track)
+    : decoder_(std::move(decoder)), file_(std::move(file)), track_(std::move(track)),
+      timeBase_(decoder_->stream().time_base)
 {
 }
 
@@ -34,7 +37,7 @@ std::expected<std::unique_ptr<VideoFrameReader>, MediaReadError> VideoFrameReade
     if (track.mediaType != MediaType::video) return mediaReadFailure(ReadCode::noSuchTrack);
     auto decoder = TrackDecoder::open(asset.file(), track.streamIndex);
     if (!decoder) return std::unexpected(decoder.error());
-    std::unique_ptr<VideoFrameReader> reader(new VideoFrameReader(std::move(*decoder), track));
+    std::unique_ptr<VideoFrameReader> reader(new VideoFrameReader(std::move(*decoder), asset.file(), track));
     if (auto first = reader->decodeNext(); !first) return std::unexpected(first.error());
     if (!reader->next_) return mediaReadFailure(ReadCode::noMediaData);
     reader->firstPts_ = ptsOf(*reader->next_);
@@ -48,12 +51,20 @@ std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime
     const std::int64_t wanted = std::max(
         firstPts_, av_rescale_q_rnd(time.value, AVRational{1, time.timeScale}, timeBase_,
                                     AVRounding(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX)));
+    if (damaged_) {
+        if (auto reopened = reopen(); !reopened) return std::unexpected(reopened.error());
+    }
     decoder_->aimAt(wanted);
-    if ((abandonedAim_ && wanted < *abandonedAim_) || needsSeek(wanted)) {
-        if (auto sought = seekTo(wanted); !sought) return std::unexpected(sought.error());
+    if (damaged_ || (abandonedAim_ && wanted < *abandonedAim_) || needsSeek(wanted)) {
+        damaged_ = false;
+        if (auto sought = seekTo(wanted); !sought) {
+            damaged_ = true;
+            return std::unexpected(sought.error());
+        }
     }
     if (auto decoded = decodeUpTo(wanted, stop); !decoded) {
         if (decoded.error().code == ReadCode::abandoned) abandonedAim_ = std::max(abandonedAim_.value_or(wanted), wanted);
+        else damaged_ = true;
         return std::unexpected(decoded.error());
     }
     abandonedAim_.reset();
@@ -64,11 +75,34 @@ std::expected<SampleBuffer, MediaReadError> VideoFrameReader::frame(RationalTime
                                                                    std::stop_token stop)
 {
     auto decoded = frame(time, std::move(stop));
-    if (!decoded || isAlreadyIn(*decoded->frame, output)) return decoded;
-    auto converted = convert(*decoded->frame, output);
-    if (!converted) return std::unexpected(converted.error());
-    decoded->frame = std::move(*converted);
+    if (!decoded) return decoded;
+    // Converted at the coded size that turns into the size asked.
+    VideoOutputSettings coded = output;
+    if (track_.rotation == 90 || track_.rotation == 270) std::swap(coded.width, coded.height);
+    if (!isAlreadyIn(*decoded->frame, coded)) {
+        auto converted = convert(*decoded->frame, coded);
+        if (!converted) return std::unexpected(converted.error());
+        decoded->frame = std::move(*converted);
+    }
+    if (track_.rotation != 0) {
+        auto turned = turnUpright(std::move(decoded->frame));
+        if (!turned) return std::unexpected(turned.error());
+        decoded->frame = std::move(*turned);
+    }
     return decoded;
+}
+
+std::expected<SharedFrame, MediaReadError> VideoFrameReader::turnUpright(SharedFrame frame)
+{
+    auto turned = rotatedFrame(*frame, track_.rotation);
+    if (!turned) {
+        // A format whose planes do not turn as they are is turned as RGBA.
+        auto converted = convert(*frame, VideoOutputSettings{AV_PIX_FMT_RGBA});
+        if (!converted) return std::unexpected(converted.error());
+        turned = rotatedFrame(**converted, track_.rotation);
+    }
+    if (!turned || !*turned) return mediaReadFailure(ReadCode::cannotConvert);
+    return shareFrame(turned->release());
 }
 
 bool VideoFrameReader::needsSeek(std::int64_t timestamp) const
@@ -113,6 +147,20 @@ std::expected<void, MediaReadError> VideoFrameReader::seekTo(std::int64_t timest
         backOff *= 2;
     }
     return mediaReadFailure(ReadCode::decodingFailed);
+}
+
+// A decoder that met damaged data, or an input whose reading failed, may keep failing whatever is
+// asked of it: a new one reads the file as it is now.
+std::expected<void, MediaReadError> VideoFrameReader::reopen()
+{
+    auto decoder = TrackDecoder::open(file_, track_.streamIndex);
+    if (!decoder) return std::unexpected(decoder.error());
+    decoder_ = std::move(*decoder);
+    current_.reset();
+    next_.reset();
+    ended_ = false;
+    abandonedAim_.reset();
+    return {};
 }
 
 std::expected<void, MediaReadError> VideoFrameReader::decodeNext()

@@ -5,13 +5,16 @@
 #include "platform/media/CompositionFrameSource.h"
 #include "platform/media/FrameImage.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/media/PlayerEngine.h"
 #include "platform/media/PlayerFrameWorker.h"
+#include "platform/media/PlayerSoundOutput.h"
 
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/SanitizerScaled.h"
 #include "tests/support/SinkMonitorRecording.h"
+#include "tests/support/TurnedMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +103,8 @@ struct EngineLog {
                 .tick = [this](RationalTime time) { ticks.push_back(time); },
                 .rateChanged = [this](float rate) { rates.push_back(rate); },
                 .statusChanged = [this](Status status, const std::string&) { statuses.push_back(status); },
-                .playedToEnd = [this] { ++ends; }};
+                .playedToEnd = [this] { ++ends; },
+                .soundChanged = {}};
     }
 };
 
@@ -193,7 +197,8 @@ protected:
         return engine;
     }
 
-    static bool seekAndWait(MoviePlayerEngine& engine, RationalTime time, bool exact = true)
+    template <typename Engine>
+    static bool seekAndWait(Engine& engine, RationalTime time, bool exact = true)
     {
         std::optional<bool> finished;
         engine.seek(time, exact, [&](bool done) { finished = done; });
@@ -524,6 +529,144 @@ TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
         engine.seek(seconds(1), true, [&](bool done) { finished = done; });
         EXPECT_EQ(finished, false);
     }
+}
+
+// A sound output that plays in step with the steady clock, or fails from its start as a sound
+// server that went away does.
+class FakeSoundOutput final : public PlayerSoundOutput {
+public:
+    // A stalled device plays nothing and reports nothing wrong.
+    enum class Kind { plays, fails, stalls };
+    explicit FakeSoundOutput(Kind kind) : kind_(kind) {}
+    void start(double, float) override { startedAt_ = clock_.seconds(); }
+    void stop() override { startedAt_.reset(); }
+    void setVolume(float) override {}
+    double playedSeconds() const override
+    {
+        return kind_ == Kind::plays && startedAt_ ? clock_.seconds() - *startedAt_ : 0;
+    }
+    bool failed() const override { return kind_ == Kind::fails; }
+
+private:
+    SteadyPlayerClock clock_;
+    Kind kind_;
+    std::optional<double> startedAt_;
+};
+
+// A sound server that is away, then back: the first play goes on without sound and says so, the
+// next one opens the sound again and the notice goes.
+TEST_F(MoviePlayerEngineTest, SoundLostIsToldAndOpenedAgainOnTheNextPlay)
+{
+    using Kind = FakeSoundOutput::Kind;
+    for (const Kind away : {Kind::fails, Kind::stalls}) {
+        SCOPED_TRACE(away == Kind::fails ? "a device that fails" : "a device that stalls");
+        int made = 0;
+        bool serverBack = false;
+        PlayerEngine engine(nullptr, {}, [&](std::shared_ptr<const MediaComposition>, std::optional<AudioMix>) {
+            ++made;
+            return std::make_unique<FakeSoundOutput>(serverBack ? Kind::plays : away);
+        });
+        std::vector<std::string> told;
+        PlayerCallbacks callbacks;
+        callbacks.soundChanged = [&](const std::string& problem) { told.push_back(problem); };
+        engine.setCallbacks(callbacks);
+        const auto tracks = std::dynamic_pointer_cast<const CompositorComposition>(tracksItem(file("main.mov")).composition);
+        engine.replaceItem(PlayerItem{tracks->mediaComposition(), std::nullopt, std::nullopt});
+        ASSERT_TRUE(waitFor([&] { return engine.status() == Status::readyToPlay; }, waitMs));
+
+        engine.play();
+        ASSERT_TRUE(waitFor([&] { return !engine.soundProblem().empty(); }, waitMs));
+        EXPECT_EQ(engine.soundProblem(), "No sound output is available: the movie plays without sound.");
+        EXPECT_EQ(engine.rate(), 1) << "the picture plays on";
+        const RationalTime noticed = engine.currentTime();
+        ASSERT_TRUE(waitFor([&] { return engine.currentTime() > noticed; }, waitMs));
+        engine.pause();
+
+        serverBack = true;
+        ASSERT_TRUE(seekAndWait(engine, seconds(0)));
+        engine.play();
+        ASSERT_TRUE(waitFor([&] { return engine.soundProblem().empty(); }, waitMs));
+        EXPECT_EQ(made, 2);
+        EXPECT_EQ(told, (std::vector<std::string>{"No sound output is available: the movie plays without sound.", ""}));
+        engine.pause();
+    }
+}
+
+// The movie of the player's tests, each frame big enough (some 20 KB) that reading runs well
+// ahead of what the reader holds: a damaged stretch or an emptied file is met during playback.
+std::filesystem::path busyMovie(const std::filesystem::path& movie)
+{
+    if (std::filesystem::exists(movie)) return movie;
+    const std::string blocks = "geq=lum='if(lt(Y,120),255*mod(floor(N/pow(2,7-floor(X/40))),2),lum(X,Y))':"
+                               "cb='if(lt(Y,60),128,cb(X,Y))':cr='if(lt(Y,60),128,cr(X,Y))'";
+    runCommand("ffmpeg -v error -y -f lavfi -i \"testsrc2=s=320x240:r=30:d=2,format=yuv420p," + blocks +
+               "\" -f lavfi -i sine=frequency=440:sample_rate=48000:duration=2 -map 0:v -map 1:a -c:v mpeg4 -q:v 1 "
+               "-g 10 -c:a aac " + inQuotes(movie));
+    return movie;
+}
+
+// Playback that meets a damaged stretch stops with the decoder's message; a seek back to an intact
+// time reads again, and the movie plays from there.
+TEST_F(MoviePlayerEngineTest, ASeekAfterADamagedStretchPlaysAgain)
+{
+    const auto movie = file("damaged.mov");
+    std::filesystem::copy_file(busyMovie(file("busy.mov")), movie, std::filesystem::copy_options::overwrite_existing);
+    {
+        std::fstream out(movie, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(std::streamoff(std::filesystem::file_size(movie) / 2));
+        std::string garbage(64 * 1024, '\0');
+        std::uint32_t state = 47;
+        for (char& byte : garbage) byte = char((state = state * 1664525u + 1013904223u) >> 24);
+        out.write(garbage.data(), std::streamsize(garbage.size()));
+    }
+    auto engine = readyEngine(tracksItem(movie));
+    engine->play();
+    ASSERT_TRUE(waitFor([&] { return engine->status() == Status::failed || log_.ends == 1; }, waitMs));
+    ASSERT_EQ(engine->status(), Status::failed) << "the damaged stretch played through";
+    EXPECT_EQ(engine->rate(), 0);
+    EXPECT_FALSE(engine->error().empty());
+
+    ASSERT_TRUE(seekAndWait(*engine, frameTime(6)));
+    EXPECT_EQ(engine->status(), Status::readyToPlay);
+    EXPECT_TRUE(engine->error().empty());
+    EXPECT_EQ(blockIndexOf(*engine->currentFrame()), 6);
+    EXPECT_EQ(log_.statuses, (std::vector<Status>{Status::readyToPlay, Status::failed, Status::readyToPlay}));
+    const auto shown = log_.frames.size();
+    engine->play();
+    EXPECT_EQ(engine->rate(), 1);
+    ASSERT_TRUE(waitFor([&] { return log_.frames.size() > shown + 3; }, waitMs));
+    engine->pause();
+}
+
+// A movie emptied while it plays stops with a message, rather than freezing on its last frame.
+TEST_F(MoviePlayerEngineTest, AMovieEmptiedWhileItPlaysStopsWithAMessage)
+{
+    const auto movie = file("emptied.mov");
+    std::filesystem::copy_file(busyMovie(file("busy.mov")), movie, std::filesystem::copy_options::overwrite_existing);
+    auto engine = readyEngine(tracksItem(movie));
+    engine->play();
+    ASSERT_TRUE(waitFor([&] { return engine->currentTime() >= seconds(0.3); }, waitMs));
+    std::filesystem::resize_file(movie, 0);
+    ASSERT_TRUE(waitFor([&] { return engine->status() == Status::failed || log_.ends == 1; }, waitMs));
+    EXPECT_EQ(engine->status(), Status::failed) << "played to the end of an empty file";
+    // Shorter than when it was opened, or no movie at all any more, whichever frame tells first.
+    EXPECT_TRUE(engine->error() == "The media file became shorter while it was read." ||
+                engine->error() == "The media file could not be opened.")
+        << engine->error();
+    EXPECT_EQ(engine->rate(), 0);
+}
+
+// A clip tagged to be shown a quarter turn clockwise plays upright.
+TEST_F(MoviePlayerEngineTest, ATurnedClipPlaysUpright)
+{
+    ASSERT_TRUE(testing::writeTurnedMovie(file("turned.mov")));
+    auto engine = readyEngine(tracksItem(file("turned.mov")));
+    EXPECT_EQ(engine->renderSize(), QSize(testing::turnedCodedHeight, testing::turnedCodedWidth));
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0.5)));
+    const QImage frame = *engine->currentFrame();
+    ASSERT_EQ(frame.size(), QSize(testing::turnedCodedHeight, testing::turnedCodedWidth));
+    EXPECT_GT(qBlue(frame.pixel(16, 4)), 200) << "the coded left edge is on top";
+    EXPECT_GT(qRed(frame.pixel(16, 48)), 200);
 }
 
 using MonitorRecording = testing::SinkMonitorRecording;

@@ -9,6 +9,7 @@
 #include "tests/platform/MediaDecoding.h"
 #include "tests/platform/SyntheticSamples.h"
 #include "tests/support/SanitizerScaled.h"
+#include "tests/support/TurnedMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -410,6 +411,45 @@ TEST_F(MediaReadingTest, ReadsACutShortRecordingUpToItsLastWholeFragment)
         ASSERT_TRUE(last);
         EXPECT_EQ(last->presentationTime, RationalTime(int(c.seconds * 30) * 20 - 20, 600));
     }
+}
+
+// A movie tagged to be shown a quarter turn clockwise is described and read upright, in every
+// format its frames are asked in (the compositor takes them as decoded, images as RGBA).
+TEST_F(MediaReadingTest, ReadsATurnedMovieUpright)
+{
+    const auto file = *folder_ / "turned.mov";
+    ASSERT_TRUE(testing::writeTurnedMovie(file));
+    const auto asset = MediaAsset::open(file);
+    ASSERT_TRUE(asset);
+    const auto track = (*asset)->firstTrack(MediaType::video);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->rotation, 90);
+    EXPECT_EQ(track->naturalWidth, testing::turnedCodedHeight);
+    EXPECT_EQ(track->naturalHeight, testing::turnedCodedWidth);
+
+    auto images = AssetImageGenerator::make(**asset);
+    ASSERT_TRUE(images);
+    const auto image = (*images)->image(RationalTime(10, 600));
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->size(), QSize(testing::turnedCodedHeight, testing::turnedCodedWidth));
+    EXPECT_GT(qBlue(image->pixel(16, 4)), 200) << "the coded left edge is on top";
+    EXPECT_GT(qRed(image->pixel(16, 48)), 200);
+    EXPECT_LT(qBlue(image->pixel(16, 48)), 60);
+
+    auto reader = videoReader(file);
+    ASSERT_TRUE(reader);
+    for (const AVPixelFormat format : {AV_PIX_FMT_NONE, AV_PIX_FMT_BGRA, AV_PIX_FMT_YUV422P}) {
+        SCOPED_TRACE(format);
+        const auto frame = reader->frame(RationalTime(10, 600), VideoOutputSettings{format});
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->frame->width, testing::turnedCodedHeight);
+        EXPECT_EQ(frame->frame->height, testing::turnedCodedWidth);
+    }
+    // A size asked is the size as shown.
+    const auto scaled = reader->frame(RationalTime(10, 600), VideoOutputSettings{AV_PIX_FMT_RGBA, 16, 32});
+    ASSERT_TRUE(scaled);
+    EXPECT_EQ(scaled->frame->width, 16);
+    EXPECT_EQ(scaled->frame->height, 32);
 }
 
 TEST_F(MediaReadingTest, ReportsFilesAndTracksItCannotRead)

@@ -59,6 +59,9 @@ TEST(MovieBoxes, FindsWhereTheWholeBoxesOfACutFileEnd)
         {"a last box that runs to the end", head + std::string{0, 0, 0, 0} + "mdat" + "xxxx", std::nullopt},
         {"a size below a header", head + std::string{0, 0, 0, 4} + "free", std::nullopt},
         {"no movie", box("moov", 8) + "xx", std::nullopt},
+        // The index in front lists every sample: those whose bytes are there are read.
+        {"cut inside the data after the index", head + box("mdat", 40).substr(0, 30), std::nullopt},
+        {"cut inside the data before the index", box("ftyp", 8) + box("mdat", 40).substr(0, 30), std::int64_t(16)},
         {"empty", "", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -21,6 +21,7 @@ public:
     // ---- what the test sets
     Status givenStatus = Status::unknown;
     std::string givenError;
+    std::string givenSoundProblem;
     RationalTime givenDuration = RationalTime::indefinite();
     std::optional<RationalTime> givenFrameDuration;
     std::optional<QImage> givenFrame;
@@ -57,6 +58,7 @@ public:
 
     Status status() const override { return givenStatus; }
     std::string error() const override { return givenError; }
+    std::string soundProblem() const override { return givenSoundProblem; }
     RationalTime duration() const override { return item ? givenDuration : RationalTime::indefinite(); }
     std::optional<QSize> renderSize() const override { return std::nullopt; }
     std::optional<RationalTime> frameDuration() const override
@@ -89,6 +91,11 @@ public:
     {
         givenError = std::move(error);
         setStatus(Status::failed);
+    }
+    void setSoundProblem(std::string problem)
+    {
+        givenSoundProblem = std::move(problem);
+        if (callbacks.soundChanged) callbacks.soundChanged(givenSoundProblem);
     }
     void setStatus(Status status)
     {

@@ -122,6 +122,41 @@ TEST_F(WFAVPlayerViewTest, AFailedItemIsToldInsteadOfABlackPicture)
     EXPECT_TRUE(view.failureMessage().isEmpty());
 }
 
+// A movie without sound plays on: the view says so along the bottom, over the picture.
+TEST_F(WFAVPlayerViewTest, NoSoundIsToldOverThePlayingPicture)
+{
+    view.resize(400, 200);
+    view.setWfplayer(&player);
+    install({400, 200});
+    QImage frame(400, 200, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::red);
+    engines.last->becomeReady();
+    engines.last->showFrame(frame, RationalTime::zero());
+    EXPECT_TRUE(view.soundMessage().isEmpty());
+
+    const std::string problem = "No sound output is available: the movie plays without sound.";
+    engines.last->setSoundProblem(problem);
+    EXPECT_EQ(view.soundMessage(), QString::fromStdString(problem));
+    EXPECT_EQ(view.accessibleDescription(), view.soundMessage());
+    EXPECT_TRUE(view.failureMessage().isEmpty()) << "the movie itself still plays";
+    const QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(200, 60), QColor(Qt::red)) << "the picture stays";
+    int lit = 0;
+    for (int y = 150; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) lit += shown.pixelColor(x, y).lightness() > 200;
+    EXPECT_GT(lit, 50) << "the notice is painted near the bottom";
+
+    // A failure of the movie is the one thing said; sound coming back clears the notice.
+    engines.last->fail("the main video cannot be decoded");
+    EXPECT_TRUE(view.soundMessage().isEmpty());
+    EXPECT_EQ(view.accessibleDescription(), view.failureMessage());
+    install({400, 200});
+    engines.last->setSoundProblem(problem);
+    engines.last->setSoundProblem({});
+    EXPECT_TRUE(view.soundMessage().isEmpty());
+    EXPECT_TRUE(view.accessibleDescription().isEmpty());
+}
+
 TEST_F(WFAVPlayerViewTest, TheViewHasANameForAssistiveTechnology)
 {
     EXPECT_EQ(view.accessibleName(), QStringLiteral("Movie"));
