@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include <cstdlib>
 #include <string>
 
 namespace corvane {
@@ -43,8 +44,12 @@ bool xembedTrayRuns()
     // The offscreen platform answers as X11 without a connection.
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return false;
+    // The screen that $DISPLAY names, which the application's connection opened.
+    char* host = nullptr;
+    int displayNumber = 0;
     int screenNumber = 0;
-    if (!xcb_parse_display(nullptr, nullptr, nullptr, &screenNumber)) screenNumber = 0;
+    if (!xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber)) screenNumber = 0;
+    std::free(host);
     const std::string selection = "_NET_SYSTEM_TRAY_S" + std::to_string(screenNumber);
     const auto atoms = x11::internAtoms(connection, {selection}, true);
     if (atoms.empty() || atoms.front() == XCB_ATOM_NONE) return false;
