@@ -22,6 +22,8 @@ struct PanelPlace {
     QRect toView(const QRect& screenRect) const { return screenRect.translated(-frame.topLeft()); }
     QPoint toView(QPoint screenPoint) const { return screenPoint - frame.topLeft(); }
     QPoint toScreen(QPoint viewPoint) const { return viewPoint + frame.topLeft(); }
+    // The point as X11 tools give it: the root window's coordinates, y down from the top.
+    QPoint toRoot(QPoint viewPoint) const { return space.toRoot(toScreen(viewPoint)); }
 };
 
 // The kinds of windows a pick offers: what a user would take, never docks, menus, tooltips or

@@ -18,12 +18,12 @@ QPoint clamped(QPoint point, const QRect& rect)
     return {std::clamp(point.x(), rect.x(), maxX(rect)), std::clamp(point.y(), rect.y(), maxY(rect))};
 }
 
-QString pickerLabelText(QPoint globalMouse, const QRect& selectionRect)
+QString pickerLabelText(QPoint rootMouse, const QRect& selectionRect)
 {
     if (isShownArea(selectionRect))
-        return QString::asprintf("x:%04d w:%04d\ny:%04d h:%04d", globalMouse.x(), selectionRect.width(),
-                                 globalMouse.y(), selectionRect.height());
-    return QString::asprintf("x:%04d\ny:%04d", globalMouse.x(), globalMouse.y());
+        return QString::asprintf("x:%04d w:%04d\ny:%04d h:%04d", rootMouse.x(), selectionRect.width(),
+                                 rootMouse.y(), selectionRect.height());
+    return QString::asprintf("x:%04d\ny:%04d", rootMouse.x(), rootMouse.y());
 }
 
 PickerLabelLayout pickerLabelLayout(QPoint mouse, QSize textSize, int iconWidth, const QRect& viewFrame)

@@ -22,9 +22,10 @@ QPoint clamped(QPoint point, const QRect& rect);
 inline bool isShownArea(const QRect& r) { return r.width() > 10 || r.height() > 10; }
 inline bool isPickedArea(const QRect& r) { return r.width() > 10 && r.height() > 10; }
 
-// The label next to the cursor: the global mouse point, and the drawn rectangle's size once it
-// is shown.
-QString pickerLabelText(QPoint globalMouse, const QRect& selectionRect);
+// The label next to the cursor: the mouse point in the root window's coordinates (y down, as
+// xdotool and xwininfo give it, so that the numbers can be used elsewhere), and the drawn
+// rectangle's size once it is shown.
+QString pickerLabelText(QPoint rootMouse, const QRect& selectionRect);
 
 // Where the label goes against the mouse point of a panel: above and right of the cursor, else
 // left of it or below, with the camera icon on the side next to the cursor.

@@ -5,6 +5,8 @@
 #include "Corvane/recording/RecordViewController.h"
 #include "Corvane/recording/RecordWindow.h"
 #include "Corvane/recording/RecordWindowController.h"
+#include "Corvane/recording/StopRecordingWindow.h"
+#include "Corvane/recording/StopWindowPlacement.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/ModalAlert.h"
 #include "Corvane/services/OwnWindowsOffScreen.h"
@@ -71,6 +73,8 @@ RecordManager::RecordManager(RecordManagerServices services, QObject* parent) : 
     connect(&startTimer_, &QTimer::timeout, this, &RecordManager::startRecording);
     quitWait_.setSingleShot(true);
     connect(&quitWait_, &QTimer::timeout, this, &RecordManager::takeEnded);
+    trayWatch_.setInterval(std::chrono::seconds(1));
+    connect(&trayWatch_, &QTimer::timeout, this, &RecordManager::followTray);
     // Stands for the desktop's notice that the screens changed.
     const auto watchScreen = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &RecordManager::screensDidChange);
@@ -493,15 +497,68 @@ void RecordManager::showStatusItem()
                                                   : std::make_unique<wren::StatusItem>();
         const QImage stop = image(QStringLiteral("stop.circle"), QSizeF(18, 18));
         if (!stop.isNull()) statusItem_->setImage(std::make_shared<QIcon>(QPixmap::fromImage(stop)));
+        statusItem_->setToolTip(recordManagerText("Stop Recording"));
         statusItem_->setTarget(this);
         statusItem_->setAction(QByteArray("stopRecord"));
     }
     statusItem_->show();
+    trayShown_ = !services_.trayAvailable || services_.trayAvailable();
+    if (!trayShown_) showStopWindow();
+    trayWatch_.start();
 }
 
 void RecordManager::hideStatusItem()
 {
+    trayWatch_.stop();
     if (statusItem_) statusItem_->hide();
+    if (stopWindow_) stopWindow_->hide();
+}
+
+// A tray that comes during a take takes the stop item, shown anew so that the icon docks in it;
+// one that goes leaves the stop window in its place.
+void RecordManager::followTray()
+{
+    const bool tray = !services_.trayAvailable || services_.trayAvailable();
+    if (tray == trayShown_) return;
+    trayShown_ = tray;
+    if (tray) {
+        if (stopWindow_) stopWindow_->hide();
+        if (statusItem_) {
+            statusItem_->hide();
+            statusItem_->show();
+        }
+        return;
+    }
+    showStopWindow();
+}
+
+// Above the other windows, and out of the recorded area where the screens leave room for it.
+void RecordManager::showStopWindow()
+{
+    if (!stopWindow_) {
+        const std::shared_ptr<QIcon> image = statusItem_ ? statusItem_->image() : nullptr;
+        stopWindow_ = std::make_unique<StopRecordingWindow>(image ? *image : QIcon());
+        connect(stopWindow_.get(), &StopRecordingWindow::stopRequested, this, &RecordManager::stopRecord);
+    }
+    std::vector<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(primary->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen()) screens.push_back(screen->availableGeometry());
+    stopWindow_->move(stopWindowPosition(stopWindow_->size(), screens, recordedArea()));
+    stopWindow_->show();
+    stopWindow_->raise();
+}
+
+// The desktop's part that the take records; none when it records no screen or the screen is
+// not known to the application.
+std::optional<QRect> RecordManager::recordedArea() const
+{
+    const ScreenRecordSource* source = requests(AssetType::mainVideo) ? screenSource(videoCaptureDevice_) : nullptr;
+    // A screen unplugged during the take is gone from the application.
+    if (!source || !QGuiApplication::screens().contains(source->screen)) return std::nullopt;
+    std::optional<QRectF> crop = cropRect_;
+    if (!crop || crop->isEmpty()) crop = screenAreaCropRect(*source);
+    return recordedDesktopArea(*source, source->screen->geometry(), source->screen->devicePixelRatio(), crop);
 }
 
 void RecordManager::streamDidStart()

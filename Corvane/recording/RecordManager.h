@@ -25,6 +25,7 @@ class StatusItem;
 namespace corvane {
 
 class RecordWindowController;
+class StopRecordingWindow;
 class Toast;
 
 // A window to record: where it is and which display shows it, y down in global coordinates.
@@ -47,6 +48,9 @@ struct RecordManagerServices {
     // Runs the warning before a window recording; gives the modal response of the button.
     std::function<int(const QString& message, const QString& informative, const QStringList& buttons)> warningAlert;
     wren::PlatformStatusItemFactory statusItemFactory; // empty: the desktop's tray
+    // Whether the desktop has a tray to show the stop item; without one a small stop window
+    // stands in for it. Empty: there is one.
+    std::function<bool()> trayAvailable;
     // From the stream's prepared report to the automatic start of a take without the record window
     // (a pick): the windows the release closed are off the screen by then, and the start waits for
     // them again anyway. The record window's takes start at its button.
@@ -102,6 +106,8 @@ public:
     RecordWindowController* recordWindowController() const { return recordWindowController_.get(); }
     Toast* waitingToast() const { return waitingToast_.get(); }
     wren::StatusItem* statusItem() const { return statusItem_.get(); }
+    // The stop item's window where the desktop has no tray; none until a take needed one.
+    StopRecordingWindow* stopWindow() const { return stopWindow_.get(); }
     bool automaticStartPending() const { return startTimer_.isActive(); }
 
     // The screens changed (added, removed, moved): the sources follow.
@@ -145,6 +151,9 @@ private:
     void streamDidCancel(const std::optional<RecordError>& error);
     void showStatusItem();
     void hideStatusItem();
+    void followTray();
+    void showStopWindow();
+    std::optional<QRect> recordedArea() const;
     void lockSources(bool locked);
     bool refuseSourceChange();
     void takeEnded();
@@ -164,6 +173,9 @@ private:
     unsigned options_ = RecordManagerInterface::showRecordWindow;
     std::shared_ptr<CaptureStreamInterface> captureStream_;
     std::unique_ptr<wren::StatusItem> statusItem_;
+    std::unique_ptr<StopRecordingWindow> stopWindow_;
+    QTimer trayWatch_; // while the stop item shows: a tray may come or go during a take
+    bool trayShown_ = true;
     std::unique_ptr<RecordWindowController> recordWindowController_;
     std::unique_ptr<Toast> waitingToast_;
     bool canRecord_ = false;

@@ -1,6 +1,7 @@
 #include "Corvane/recording/RecordManager.h"
 
 #include "Corvane/services/ModalAlert.h"
+#include "Corvane/services/TrayPresence.h"
 #include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/capture/WindowInfo.h"
@@ -43,6 +44,8 @@ RecordManagerServices RecordManagerServices::system(std::shared_ptr<PermissionMa
     };
     services.screens = applicationScreenSources;
     services.windowPlacement = placementOfWindow;
+    // Made once, so that the bus's notices about the tray are followed from the start.
+    services.trayAvailable = [tray = std::make_shared<TrayPresence>()] { return tray->available(); };
     services.warningAlert = [](const QString& message, const QString& informative, const QStringList& buttons) {
         return showModalAlert(AlertStyle::warning, message, informative, buttons);
     };

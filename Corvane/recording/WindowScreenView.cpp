@@ -195,7 +195,7 @@ WindowScreenView::Overlay WindowScreenView::currentOverlay()
     overlay.showsInfo = true;
     overlay.mouse = mouse;
     overlay.at = QPoint(mouse.x(), height - 1 - mouse.y());
-    overlay.text = pickerLabelText(place_.toScreen(mouse), area);
+    overlay.text = pickerLabelText(place_.toRoot(mouse), area);
     const QSize textSize = QFontMetrics(pickerLabelFont(), this).boundingRect(QRect(), 0, overlay.text).size();
     const bool recording = state_->selectionType == Selection::SelectionType::record;
     const PickerLabelLayout layout = pickerLabelLayout(mouse, textSize, recording ? 32 : 0, viewFrame);

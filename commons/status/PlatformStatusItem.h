@@ -20,6 +20,8 @@ public:
 
     virtual QString title() const = 0;
     virtual void setTitle(const QString& title) = 0;
+    // What the item says when the pointer rests on it; an area whose items show it does nothing.
+    virtual void setToolTip(const QString& /*toolTip*/) {}
     // The image object last set, compared by identity.
     virtual std::shared_ptr<QIcon> image() const = 0;
     virtual void setImage(std::shared_ptr<QIcon> image) = 0;

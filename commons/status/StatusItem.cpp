@@ -30,6 +30,12 @@ void StatusItem::setTitle(std::optional<QString> title)
     update();
 }
 
+void StatusItem::setToolTip(QString toolTip)
+{
+    toolTip_ = std::move(toolTip);
+    update();
+}
+
 void StatusItem::setImage(std::shared_ptr<QIcon> image)
 {
     if (image) image->setIsMask(true);
@@ -91,6 +97,7 @@ void StatusItem::update()
     if (!platformItem_) return;
     // An absent title never matches, so the empty title is set again on every update.
     if (!title_ || platformItem_->title() != *title_) platformItem_->setTitle(title_.value_or(QString()));
+    platformItem_->setToolTip(toolTip_);
     if (platformItem_->image() != image_) platformItem_->setImage(image_);
     platformItem_->setAction(makeActionCall());
     int behavior = 0;

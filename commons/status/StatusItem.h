@@ -27,6 +27,10 @@ public:
     const std::optional<QString>& title() const { return title_; }
     void setTitle(std::optional<QString> title);
 
+    // Shown when the pointer rests on the item: the one text a tray icon shows.
+    const QString& toolTip() const { return toolTip_; }
+    void setToolTip(QString toolTip);
+
     // The image is made a mask (template) image: the caller's object itself is changed.
     const std::shared_ptr<QIcon>& image() const { return image_; }
     void setImage(std::shared_ptr<QIcon> image);
@@ -60,6 +64,7 @@ private:
 
     PlatformStatusItemFactory factory_;
     std::optional<QString> title_;
+    QString toolTip_;
     std::shared_ptr<QIcon> image_;
     QPointer<QObject> target_;
     std::optional<QByteArray> action_;

@@ -23,14 +23,26 @@ std::unique_ptr<PlatformStatusItem> SystemTrayStatusItem::make()
     return std::make_unique<SystemTrayStatusItem>();
 }
 
-QString SystemTrayStatusItem::title() const
+void SystemTrayStatusItem::setTitle(const QString& title)
+{
+    title_ = title;
+    showToolTip();
+}
+
+void SystemTrayStatusItem::setToolTip(const QString& toolTip)
+{
+    toolTip_ = toolTip;
+    showToolTip();
+}
+
+QString SystemTrayStatusItem::shownToolTip() const
 {
     return icon_ ? icon_->toolTip() : QString();
 }
 
-void SystemTrayStatusItem::setTitle(const QString& title)
+void SystemTrayStatusItem::showToolTip()
 {
-    if (icon_) icon_->setToolTip(title);
+    if (icon_) icon_->setToolTip(title_.isEmpty() ? toolTip_ : title_);
 }
 
 void SystemTrayStatusItem::setImage(std::shared_ptr<QIcon> image)

@@ -9,7 +9,8 @@ class QSystemTrayIcon;
 namespace wren {
 
 // A status item in the desktop's system tray. A tray icon shows no text, so the title becomes
-// its tool tip. The user cannot remove a tray icon, so the behaviour is only recorded.
+// its tool tip; without a title the tool tip is the item's own. The user cannot remove a tray
+// icon, so the behaviour is only recorded.
 class SystemTrayStatusItem final : public PlatformStatusItem {
 public:
     SystemTrayStatusItem();
@@ -19,8 +20,11 @@ public:
 
     static std::unique_ptr<PlatformStatusItem> make();
 
-    QString title() const override;
+    QString title() const override { return title_; }
     void setTitle(const QString& title) override;
+    void setToolTip(const QString& toolTip) override;
+    // What the icon shows when the pointer rests on it.
+    QString shownToolTip() const;
     std::shared_ptr<QIcon> image() const override { return image_; }
     void setImage(std::shared_ptr<QIcon> image) override;
     void setAction(std::function<void()> action) override;
@@ -30,8 +34,12 @@ public:
     void remove() override;
 
 private:
+    void showToolTip();
+
     std::unique_ptr<QSystemTrayIcon> icon_;
     std::shared_ptr<QIcon> image_;
+    QString title_;
+    QString toolTip_;
     std::function<void()> action_;
     int behavior_ = 0;
 };

@@ -157,6 +157,44 @@ TEST_F(RecordingProgramTest, AnAreaPickedWithOptionHeldIsRecordedAtItsSize)
     })) << clicks.size() << " clicks";
 }
 
+// Under a window manager with no tray host, a take of an area picked for recording shows its
+// stop as a small window of its own, outside the area; its button ends the take, which becomes a
+// movie document.
+TEST_F(RecordingProgramTest, WithoutATrayAPickedTakeIsStoppedFromItsStopWindow)
+{
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    manager.emplace(display);
+    ASSERT_TRUE(manager->ready());
+
+    ASSERT_NO_FATAL_FAILURE(startPicker(process));
+    user.pressKey(XK_Alt_L);
+    chord({}, XK_Control_L); // precise, and with Option held, a recording
+    const QRect area(200, 200, 320, 240);
+    user.drag(area.left(), area.top(), area.right(), area.bottom());
+    user.sync();
+    QThread::msleep(300); // Option is read as the pick is handled
+    user.releaseKey(XK_Alt_L);
+    user.sync();
+
+    const testing::AccessibleQuery stop{"Stop Recording", "push button"};
+    const bool shown = bool(control(stop));
+    keepScreenshot("recording-no-tray-0-stop-window");
+    ASSERT_TRUE(shown) << "a stop control while the take runs" << errors(process);
+    const auto place = placeOf(stop);
+    ASSERT_TRUE(place);
+    EXPECT_FALSE(place->intersects(area)) << "kept out of the take";
+    QThread::msleep(2000);
+
+    const int before = movieDocuments();
+    ASSERT_TRUE(clickOn(stop)) << errors(process);
+    ASSERT_TRUE(movieDocumentsReach(before + 1)) << "the take became a movie document" << errors(process);
+    const auto video = mainVideoOf(movies().front());
+    ASSERT_TRUE(video) << "ffprobe reads the main video";
+    EXPECT_EQ(video->width, 320);
+    EXPECT_EQ(video->height, 240);
+}
+
 // A window picked with Option held is recorded after the warning, cropped to its client area;
 // answered with Cancel, the warning leaves everything as it was.
 TEST_F(RecordingProgramTest, AWindowPickedWithOptionHeldIsRecordedAfterTheWarning)

@@ -1,4 +1,5 @@
 #include "commons/status/StatusItem.h"
+#include "commons/status/SystemTrayStatusItem.h"
 
 #include "CommonsTestSupport.h"
 
@@ -294,6 +295,21 @@ TEST(SystemTrayStatusItemTest, ShowsHidesAndRemovesWithoutADesktop)
     EXPECT_EQ(item.platformItem(), nullptr);
     item.show();
     EXPECT_EQ(item.platformItem()->image(), item.image());
+}
+
+// A tray icon shows no text: the title is its tool tip, and without a title the item's tool tip.
+TEST(SystemTrayStatusItemTest, TheToolTipIsTheTitleElseTheItemsOwn)
+{
+    StatusItem item(&SystemTrayStatusItem::make);
+    item.setToolTip("Stop Recording");
+    item.show();
+    const auto* tray = dynamic_cast<const SystemTrayStatusItem*>(item.platformItem());
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->shownToolTip(), "Stop Recording") << "no title";
+    item.setTitle(QString("Recording"));
+    EXPECT_EQ(tray->shownToolTip(), "Recording");
+    item.setTitle(std::nullopt);
+    EXPECT_EQ(tray->shownToolTip(), "Stop Recording");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The picker's arithmetic without a window: drawn rectangles, the label, the loupe.
+#include "Corvane/recording/PickerCandidates.h"
 #include "Corvane/recording/PickerGeometry.h"
 #include "Corvane/recording/WindowSelectionState.h"
 #include "platform/capture/ScreenSpace.h"
@@ -61,6 +62,30 @@ TEST(PickerLabel, TextAsPrintfWritesIt)
     EXPECT_EQ(pickerLabelText({-120, 7}, {}), "x:-120\ny:0007");
     EXPECT_EQ(pickerLabelText({5, 12}, {0, 0, 8, 8}), "x:0005\ny:0012");
     EXPECT_EQ(pickerLabelText({300, 40}, {100, 100, 200, 8}), "x:0300 w:0200\ny:0040 h:0008");
+}
+
+// The label reads the pointer as X11 tools do, from the root's top-left corner, on whichever
+// panel it is and wherever the main display lies.
+TEST(PickerLabel, ReadsThePointerInRootCoordinates)
+{
+    const struct {
+        const char* name;
+        QRect mainDisplay, panel; // root coordinates
+        QPoint pointer;
+    } cases[] = {
+        {"1080 lines, y:500", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {640, 500}},
+        {"the top row", {0, 0, 1920, 1080}, {0, 0, 1920, 1080}, {7, 0}},
+        {"a taller screen right of the main one", {0, 0, 1920, 1080}, {1920, 0, 1280, 1024}, {2000, 1000}},
+        {"a screen left of the main one", {1280, 0, 1920, 1080}, {0, 0, 1280, 1024}, {100, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelPlace place{ScreenSpace(c.mainDisplay), {}};
+        place.frame = place.space.toScreen(c.panel);
+        const QPoint inView = place.toView(place.space.toScreen(c.pointer));
+        EXPECT_EQ(pickerLabelText(place.toRoot(inView), {}),
+                  QString::asprintf("x:%04d\ny:%04d", c.pointer.x(), c.pointer.y()));
+    }
 }
 
 TEST(PickerLabel, StaysInsideThePanelWithTheIconNextToTheCursor)

@@ -5,6 +5,7 @@
 #include "Corvane/recording/RecordViewController.h"
 #include "Corvane/recording/RecordWindow.h"
 #include "Corvane/recording/RecordWindowController.h"
+#include "Corvane/recording/StopRecordingWindow.h"
 #include "Corvane/services/ModalAlert.h"
 #include "Corvane/services/Preference.h"
 #include "Corvane/services/Toast.h"
@@ -16,10 +17,13 @@
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -104,6 +108,7 @@ public:
             alerts.push_back({message, informative, buttons});
             return alertResponse;
         };
+        made.trayAvailable = [this] { return trayAvailable; };
         made.statusItemFactory = [this] {
             ++statusItemsMade;
             auto area = std::make_unique<testing::FakeStatusArea>(statusVisible);
@@ -149,6 +154,7 @@ public:
     int alertResponse = ModalResponse::firstButton;
     int statusItemsMade = 0;
     bool statusVisible = false;
+    bool trayAvailable = true;
     testing::FakeStatusArea* statusArea = nullptr;
     FakeDeviceList* microphoneList = nullptr;
     FakeDeviceList* cameraList = nullptr;
@@ -608,6 +614,50 @@ TEST_F(RecordManagerTest, ChoosingTheRecordedSourceAgainKeepsRecordEnabled)
     EXPECT_TRUE(view().recordButton()->isEnabled());
     manager.mainVideoDeviceDidChange(screens.back(), &view());
     EXPECT_FALSE(manager.canRecord()) << "another output prepares again";
+}
+
+// Without a tray the stop item is a small window of its own, out of the recorded area, named for
+// what it does; a tray that comes during the take takes the item over, and one that goes gives
+// it back to the window.
+TEST_F(RecordManagerTest, WithoutATrayAStopWindowStandsInForTheStopItem)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect desktop = screen->geometry();
+    screens = {{screen, "Screen", 11, desktop.size(), std::nullopt}};
+    trayAvailable = false;
+    // An area at the screen's top-right corner, given from the bottom: the window keeps off it.
+    const QRect corner(desktop.width() - 300, desktop.height() - 200, 300, 200);
+    ASSERT_TRUE(manager.record(11u, corner, false));
+    stream().report(CaptureAction::prepareEnded);
+    ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
+    stream().report(CaptureAction::startRecording);
+    settle();
+
+    StopRecordingWindow* window = manager.stopWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(window->stopButton());
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->text(QAccessible::Name).contains("Stop")) << button->text(QAccessible::Name).toStdString();
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    const QRect recorded(desktop.right() - 299, desktop.top(), 300, 200);
+    EXPECT_FALSE(window->geometry().intersects(recorded)) << "kept out of the take";
+    EXPECT_TRUE(desktop.contains(window->geometry()));
+
+    trayAvailable = true;
+    EXPECT_TRUE(testing::waitFor([&] { return !window->isVisible(); }, 3000)) << "a tray came";
+    EXPECT_TRUE(statusVisible);
+    trayAvailable = false;
+    EXPECT_TRUE(testing::waitFor([&] { return window->isVisible(); }, 3000)) << "the tray went";
+
+    window->close();
+    EXPECT_TRUE(window->isVisible()) << "a take keeps its stop";
+    window->stopButton()->click();
+    EXPECT_EQ(stream().stopsRequested, 1);
+    stream().report(CaptureAction::willStopRecording);
+    settle();
+    EXPECT_FALSE(window->isVisible());
 }
 
 // SIGTERM during a take: the take ends as a stop does, and the quit waits for its hand-over, or
