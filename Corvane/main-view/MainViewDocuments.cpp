@@ -16,6 +16,7 @@
 #include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <utility>
 

@@ -27,6 +27,7 @@
 #include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 

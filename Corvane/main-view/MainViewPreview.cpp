@@ -19,6 +19,7 @@
 
 #include <QLabel>
 #include <QStackedWidget>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <malloc.h>
@@ -190,7 +191,8 @@ void MainViewController::loadMovieContent()
     }
     const SnapshotSettings settings = shownSettings(*document_, settingsObject);
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
-    compositor->setMovieAttributes(settings.movieAttributes);
+    // A movie stored without its own attributes plays with the defaults, as its preview shows it.
+    compositor->setMovieAttributes(settings.movieAttributes.value_or(MovieAttributes()));
     const auto updated = compositor->update(*movie);
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.

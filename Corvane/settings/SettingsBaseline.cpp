@@ -68,16 +68,19 @@ void keepUnread(AnimationAttributes& merged, const AnimationAttributes& stored, 
 }
 void keepUnread(MovieAttributes&, const MovieAttributes&, const MovieAttributes&, const MovieAttributes&) {}
 
+// A time is a value over its own scale: one of the two alone means another time.
+bool isTime(const Json& tree) { return tree.contains("timeScale"); }
+
 // Writes into `stored` the members of `edited` whose value differs from `converted`: nested
-// records member by member, anything else whole. A member the edit took away goes.
+// records member by member, anything else (times too) whole. A member the edit took away goes.
 void takeEdits(Json& stored, const Json& converted, const Json& edited)
 {
     for (auto member = edited.begin(); member != edited.end(); ++member) {
         const auto before = converted.find(member.key());
         if (before != converted.end() && *before == member.value()) continue;
         const auto into = stored.find(member.key());
-        if (before != converted.end() && before->is_object() && member->is_object() && into != stored.end()
-            && into->is_object())
+        if (before != converted.end() && before->is_object() && member->is_object() && !isTime(*member)
+            && into != stored.end() && into->is_object())
             takeEdits(*into, *before, member.value());
         else
             stored[member.key()] = member.value();

@@ -175,8 +175,11 @@ void MovieTrackSegmentView::paint(QPainter& painter, const QPalette& palette) co
     if (!title_.isEmpty() && inner.width() > 2 * titleInset) {
         painter.setPen(Qt::white);
         const QRectF titleBox = inner.adjusted(titleInset, contentInset, -titleInset, 0);
+        // Only what can show is laid out: a character takes a pixel at least, and a subtitle's
+        // text may be thousands long, laid out again at every paint.
+        const QString shown = title_.left(qsizetype(titleBox.width()) + 2);
         painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(title_, Qt::ElideRight, int(titleBox.width())));
+                         painter.fontMetrics().elidedText(shown, Qt::ElideRight, int(titleBox.width())));
     }
     if (settingsButtonShown_) {
         const QRect gear = settingsButtonRect().translated(geometry_.topLeft());

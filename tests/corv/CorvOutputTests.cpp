@@ -154,7 +154,9 @@ TEST_F(CorvOutput, AReplacedFileKeepsItsPermissionsOwnerAndGroup)
     ASSERT_EQ(::chmod(existing.toLocal8Bit().constData(), 0640), 0);
     ASSERT_EQ(::chmod(secret.toLocal8Bit().constData(), 0600), 0);
     const bool superuser = ::geteuid() == 0;
-    if (superuser) ASSERT_EQ(::chown(secret.toLocal8Bit().constData(), 4321, 4322), 0);
+    if (superuser) {
+        ASSERT_EQ(::chown(secret.toLocal8Bit().constData(), 4321, 4322), 0);
+    }
     ASSERT_TRUE(succeeded(corv({"--output", existing, "--overwrite", "print(1)"})));
     ASSERT_TRUE(succeeded(corv({"--output", secret, "--overwrite", "print(1)"})));
     if (superuser) {

@@ -256,13 +256,16 @@ TEST_F(PackageFilesTest, DeletingRemovesLinksNotTheirTargets)
     EXPECT_EQ(filesBelow(outside), before);
 }
 
-// A damaged package is left out of the list, untouched, with one entry naming it and saying why.
+// A damaged package stays untouched, with one entry naming it and saying why. One whose settings
+// do not decode is listed (it opens with the default look and its content); one whose content
+// cannot be read is left out of the list.
 TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
 {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> damage;
         const char* reason;
+        bool listed;
     };
     const auto editSettings = [](const QString& from, const QString& to) {
         return [from, to](const fs::path& path) {
@@ -274,10 +277,11 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
     const std::vector<Case> cases{
         {"a value of the wrong type", editSettings(QStringLiteral("<key>name</key>\\s*<string>[^<]*</string>"),
                                                    QStringLiteral("<key>name</key><integer>7</integer>")),
-         "name"},
-        {"no name", editSettings(QStringLiteral("<key>name</key>\\s*<string>[^<]*</string>"), QString()), "name"},
+         "name", true},
+        {"no name", editSettings(QStringLiteral("<key>name</key>\\s*<string>[^<]*</string>"), QString()), "name",
+         true},
         {"a damaged content file", [](const fs::path& path) { putFile(path / "content.data", "bplist00 damaged"); },
-         "content.data"},
+         "content.data", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,10 +294,17 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
         testing::CapturedLog log(wren::LogLevel::error); // the application's level
 
         DocumentsManager manager(services());
-        EXPECT_EQ(listedNames(manager), std::vector<std::string>{"Good.corvaneSnapshot"});
+        const std::vector<std::string> listed =
+            c.listed ? std::vector<std::string>{"Bad.corvaneSnapshot", "Good.corvaneSnapshot"}
+                     : std::vector<std::string>{"Good.corvaneSnapshot"};
+        EXPECT_EQ(listedNames(manager), listed);
         ASSERT_EQ(log.errors().size(), 1u);
         const std::string entry = log.errors().front();
-        EXPECT_TRUE(entry.starts_with("loadDocuments():120 error : ")) << entry;
+        if (c.listed) {
+            EXPECT_NE(entry.find("is listed: settings left out, the default look is used"), std::string::npos) << entry;
+        } else {
+            EXPECT_TRUE(entry.starts_with("loadDocuments():120 error : ")) << entry;
+        }
         EXPECT_NE(entry.find(bad.string()), std::string::npos) << entry;
         EXPECT_NE(entry.find(c.reason), std::string::npos) << entry;
         EXPECT_EQ(filesBelow(bad), damaged);

@@ -77,7 +77,9 @@ TEST(ReplacedFileAttributesTest, WritersKeepTheModeOwnerAndGroupOfTheFileTheyRep
             const fs::path file = root / "replaced";
             std::ofstream(file) << "{}\n";
             ASSERT_EQ(::chmod(file.c_str(), mode), 0);
-            if (superuser) ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+            if (superuser) {
+                ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+            }
 
             ASSERT_TRUE(writer.write(file));
             EXPECT_NE(fileText(file), "{}\n") << "replaced";

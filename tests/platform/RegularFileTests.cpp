@@ -90,10 +90,12 @@ TEST(RegularFile, AReplacedFileKeepsItsModeOwnerAndGroup)
         SCOPED_TRACE(c.name);
         if (c.before) {
             ASSERT_EQ(::chmod(c.path.c_str(), c.before), 0);
-            if (superuser) ASSERT_EQ(::chown(c.path.c_str(), 4321, 4322), 0);
+            if (superuser) {
+                ASSERT_EQ(::chown(c.path.c_str(), 4321, 4322), 0);
+            }
             ASSERT_EQ(::chmod(c.path.c_str(), c.before), 0); // a change of owner clears the set-id bits
         }
-        ASSERT_EQ(replaceRegularFile(c.path, QByteArrayView("new")), 0);
+        ASSERT_EQ(replaceRegularFile(c.path, QByteArrayView("new"), c.given), 0);
         struct stat status {};
         ASSERT_EQ(::lstat(c.path.c_str(), &status), 0);
         EXPECT_EQ(status.st_mode & 07777, c.after);

@@ -122,7 +122,7 @@ TEST(CRVDocumentTest, AFailedSaveIsTriedAgainByEveryLaterSaveOrSelect)
                 SCOPED_TRACE(attempt);
                 const auto result = command();
                 ASSERT_FALSE(result);
-                EXPECT_EQ(result.error(), AppleScriptError{Error::unableToProcess});
+                EXPECT_EQ(result.error().number(), 5) << result.error().text();
                 EXPECT_FALSE(snapshot.realDocument()->documentUrl());
                 EXPECT_TRUE(documents.manager.documents().empty());
                 EXPECT_TRUE(window.shown.empty());

@@ -100,6 +100,9 @@ TEST(SettingsBaselineTest, AnEditChangesOnlyWhatWasEdited)
          }},
         {"a slider of a movie", movieLook(), [](SettingsObject& object) { object.setVideoCommentZoom(2); },
          [](SnapshotSettings& record) { record.movieAttributes->videoCommentAttributes.zoom = 2; }},
+        // A time goes whole: the stored 1.5 s over 1000 with the edit's value would be 300 s.
+        {"a trim start stored at another scale", movieLook(), [](SettingsObject& object) { object.setStartTime(300); },
+         [](SnapshotSettings& record) { record.movieAttributes->startTime = {300, 600}; }},
         {"a still's look in a movie", movieLook(), [](SettingsObject& object) { object.setBackgroundAlpha(0.5); },
          [](SnapshotSettings& record) { record.snapshotAttributes->backgroundAttributes.alpha = 0.5; }},
     };
