@@ -8,6 +8,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/timeline/WFAVPlayer.h"
+#include "bench/EditorBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,18 +110,4 @@ BENCHMARK(BM_PasteMovie)->UseManualTime()->Iterations(3)->Unit(benchmark::kMilli
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("PULSE_SERVER", "unix:/nonexistent", 1);
-    // The user's own settings and documents stay out of it.
-    const QTemporaryDir homes;
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        setenv(name, homes.filePath(name).toUtf8().constData(), 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return corvane::bench::runEditorBenchmarks(argc, argv); }

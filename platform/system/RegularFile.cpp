@@ -118,11 +118,10 @@ int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
     const std::filesystem::path beside = hiddenNameBeside(file);
     const int descriptor = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) return errno;
-    int error = 0;
-    if (permissions)
-        error = ::fchmod(descriptor, static_cast<mode_t>(*permissions)) != 0 ? errno : 0;
-    else
-        error = keepReplacedAttributes(descriptor, file);
+    // The replaced file's owner and group stay whatever the permissions; its mode unless others
+    // are given.
+    int error = keepReplacedAttributes(descriptor, file);
+    if (error == 0 && permissions && ::fchmod(descriptor, static_cast<mode_t>(*permissions)) != 0) error = errno;
     if (error == 0) error = writeEveryByte(descriptor, bytes);
     // Some file systems report a lack of space only when the file is closed.
     if (::close(descriptor) != 0 && error == 0) error = errno;

@@ -61,8 +61,8 @@ int writeEveryByte(int descriptor, QByteArrayView bytes);
 // Replaces the entry at the path in one step: the bytes are written beside it under a hidden name
 // of their own, then renamed over it. A link standing at the path is itself replaced, never written
 // through, and a reader (or a process killed meanwhile) sees the old file or the new one whole.
-// The new file has `permissions` when given; else it keeps the replaced regular file's permission
-// bits, owner and group (keepReplacedAttributes); a new name gets those the user's mask allows.
+// The new file keeps the replaced regular file's owner and group, and its permission bits unless
+// `permissions` are given (keepReplacedAttributes); a new name gets what the user's mask allows.
 // 0, or the error number of the failure (nothing is left beside the entry then).
 int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
                        std::optional<std::filesystem::perms> permissions = std::nullopt);
