@@ -6,9 +6,24 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+// The tree the bytes stand for; none where they hold no CBOR. The CBOR reader throws on a few
+// malformed sizes even when asked not to.
+corvane::Json treeOf(const std::uint8_t* data, std::size_t size)
+{
+    try {
+        return corvane::Json::from_cbor(data, data + size, true, false);
+    } catch (const corvane::Json::exception&) {
+        return corvane::Json(corvane::Json::value_t::discarded);
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const corvane::Json tree = corvane::Json::from_cbor(data, data + size, true, false);
+    const corvane::Json tree = treeOf(data, size);
     if (tree.is_discarded()) return 0;
     const auto written = corvane::propertyListFromJson(tree);
     if (!written) return 0; // a tree may hold what a property list cannot
