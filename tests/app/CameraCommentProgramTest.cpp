@@ -158,7 +158,7 @@ void CameraCommentProgramTest::choose(const QString& currentItem, int steps)
 // that shows anything else is cancelled.
 bool CameraCommentProgramTest::fillSavePanel(const fs::path& destination)
 {
-    if (!clickOn({"Export", "button menu", "main"}) || !control({"Export snapshot", "dialog"})) return false;
+    if (!openSavePanel()) return false;
     choose("Quicktime Movie File", mp4Steps);
     choose("60", thirtyFramesSteps);
     choose("Auto", hd720Steps);

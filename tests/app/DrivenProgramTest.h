@@ -106,6 +106,18 @@ protected:
         user.click(place->center().x(), place->center().y());
         return true;
     }
+
+    // The toolbar's export button opens the save panel. On a loaded machine a press that comes
+    // while the window is still settling after launch can be lost, so the button is pressed again
+    // while no panel shows (a press while the panel shows goes nowhere: the panel is modal).
+    bool openSavePanel()
+    {
+        for (int press = 0; press < 3; ++press) {
+            if (!clickOn({"Export", "button menu", "main"})) return false;
+            if (tree->waitFor(*application, {"Export snapshot", "dialog"}, std::chrono::seconds(15))) return true;
+        }
+        return false;
+    }
     void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key)
     {
         for (std::uint32_t modifier : modifiers) user.pressKey(modifier);

@@ -109,8 +109,7 @@ protected:
     void startExport(const std::string& name, int formatSteps, int rateSteps, int sizeSteps,
                      const std::function<void()>& beforeConfirming = [] {})
     {
-        ASSERT_TRUE(clickOn({"Export", "button menu", "main"}));
-        ASSERT_TRUE(control({"Export snapshot", "dialog"})) << "the save panel";
+        ASSERT_TRUE(openSavePanel()) << "the save panel";
         keepScreenshot("export-save-panel");
         choose("Quicktime Movie File", formatSteps);
         choose("60", rateSteps);
