@@ -2,7 +2,7 @@
 
 #include "platform/capture/CameraNodes.h"
 #include "platform/capture/CameraStandIn.h"
-#include "platform/capture/PulseContext.h"
+#include "platform/media/PulseContext.h"
 #include "platform/capture/PulseSources.h"
 
 #include <pulse/subscribe.h>

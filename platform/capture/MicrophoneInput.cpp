@@ -1,7 +1,7 @@
 #include "platform/capture/MicrophoneInput.h"
 
 #include "platform/capture/CaptureClock.h"
-#include "platform/capture/PulseContext.h"
+#include "platform/media/PulseContext.h"
 #include "platform/capture/PulseSources.h"
 
 extern "C" {

@@ -1,6 +1,6 @@
 #include "platform/capture/PulseSources.h"
 
-#include "platform/capture/PulseContext.h"
+#include "platform/media/PulseContext.h"
 
 #include <pulse/introspect.h>
 

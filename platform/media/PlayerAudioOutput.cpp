@@ -2,6 +2,7 @@
 
 #include "platform/media/PlayerAudioStream.h"
 #include "platform/media/PlayerClock.h"
+#include "platform/media/PulsePlaybackStream.h"
 
 #include <QAudioSink>
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 
 namespace corvane {
 namespace {
@@ -34,6 +37,12 @@ std::unique_ptr<PlayerAudioStream> streamOf(std::shared_ptr<const MediaCompositi
 
 double steadySeconds() { return SteadyPlayerClock().seconds(); }
 
+// Set once Qt's sink has found no device or lost its server: Qt Multimedia does not connect again
+// within the process, so from then on every output plays through a stream of its own.
+std::atomic<bool> qtSoundLost = false;
+// How long a stream of our own waits for the server, on the sound thread.
+constexpr std::chrono::milliseconds pulseTimeout{3000};
+
 } // namespace
 
 // The sink and its feeding, on the sound thread: every member is used there only. The sink is
@@ -52,17 +61,20 @@ public:
     {
         stop();
         run_ = run;
-        if (!sink_ && !makeSink()) {
-            failed_ = true;
-            publish(0);
-            return;
-        }
+        if (!feeder_) chooseOutput();
         stream_->setPosition(seconds);
         stream_->open(QIODevice::ReadOnly);
-        sink_->setVolume(volume);
-        // Pushed rather than pulled: fed from this thread's own timer, as much as the sink takes.
-        input_ = sink_->start();
-        if (!input_) failed_ = true;
+        if (sink_) {
+            sink_->setVolume(volume);
+            // Pushed rather than pulled: fed from this thread's own timer, as much as the sink takes.
+            input_ = sink_->start();
+            if (!input_) failed_ = true;
+        } else {
+            // A stream of its own at each start: one that finds the server as it is now.
+            pulse_ = PulsePlaybackStream::open(sampleRate, channels, std::chrono::microseconds(bufferMicroseconds),
+                                               volume, pulseTimeout);
+            if (!pulse_) failed_ = true;
+        }
         feed();
         feeder_->start();
     }
@@ -72,12 +84,14 @@ public:
         if (feeder_) feeder_->stop();
         if (sink_ && input_) sink_->stop();
         input_ = nullptr;
+        pulse_.reset();
         stream_->close();
     }
 
     void setVolume(float volume)
     {
         if (sink_) sink_->setVolume(volume);
+        if (pulse_) pulse_->setVolume(volume);
     }
 
     // Closes the sink, here where it lives, and ends the thread.
@@ -86,11 +100,22 @@ public:
         stop();
         feeder_.reset();
         sink_.reset();
+        pulse_.reset();
         stream_.reset();
         thread()->quit();
     }
 
 private:
+    // Qt's sink while Qt reaches the server, else streams of our own.
+    void chooseOutput()
+    {
+        if (!qtSoundLost && !makeSink()) qtSoundLost = true;
+        feeder_ = std::make_unique<QTimer>();
+        feeder_->setTimerType(Qt::PreciseTimer);
+        feeder_->setInterval(feedMilliseconds);
+        QObject::connect(feeder_.get(), &QTimer::timeout, this, [this] { feed(); });
+    }
+
     bool makeSink()
     {
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -103,16 +128,13 @@ private:
         }
         sink_ = std::make_unique<QAudioSink>(device, format);
         sink_->setBufferSize(format.bytesForDuration(bufferMicroseconds));
-        feeder_ = std::make_unique<QTimer>();
-        feeder_->setTimerType(Qt::PreciseTimer);
-        feeder_->setInterval(feedMilliseconds);
-        QObject::connect(feeder_.get(), &QTimer::timeout, this, [this] { feed(); });
         return true;
     }
 
     // Tops the sink's buffer up and tells its position.
     void feed()
     {
+        std::int64_t played = 0;
         if (sink_ && input_) {
             if (const qint64 room = sink_->bytesFree(); room > 0) {
                 buffer_.resize(room);
@@ -122,9 +144,18 @@ private:
             const QAudio::Error error = sink_->error();
             if (error == QAudio::OpenError || error == QAudio::FatalError ||
                 (error == QAudio::IOError && sink_->state() == QAudio::StoppedState))
-                failed_ = true;
+                failed_ = qtSoundLost = true;
+            played = sink_->processedUSecs();
+        } else if (pulse_) {
+            if (const std::size_t room = pulse_->bytesFree(); room > 0) {
+                buffer_.resize(qsizetype(room));
+                const qint64 made = stream_->read(buffer_.data(), qint64(room));
+                if (made > 0) pulse_->write(buffer_.constData(), std::size_t(made));
+            }
+            if (pulse_->failed()) failed_ = true;
+            played = pulse_->playedMicroseconds();
         }
-        publish(sink_ && input_ ? sink_->processedUSecs() : 0);
+        publish(played);
     }
 
     void publish(std::int64_t playedMicroseconds)
@@ -137,7 +168,8 @@ private:
     std::optional<AudioMix> audioMix_;
     std::unique_ptr<PlayerAudioStream> stream_;
     std::shared_ptr<Shared> shared_;
-    std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<QAudioSink> sink_;   // Qt's, when Qt reaches the server
+    std::unique_ptr<PulsePlaybackStream> pulse_; // else ours, while it plays
     std::unique_ptr<QTimer> feeder_;
     QIODevice* input_ = nullptr; // the sink's, while it plays
     QByteArray buffer_;

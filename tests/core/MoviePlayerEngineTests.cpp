@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -678,7 +679,8 @@ class MoviePlayerEngineSoundChild : public MoviePlayerEngineTest {};
 
 TEST_F(MoviePlayerEngineTest, TheSoundPlaysInStepAndNeverHoldsThePicture)
 {
-    for (const char* child : {"TheSoundReachesTheSinkInStepWithThePicture", "AServerThatDoesNotAnswerHoldsNothing"}) {
+    for (const char* child : {"TheSoundReachesTheSinkInStepWithThePicture", "AServerThatDoesNotAnswerHoldsNothing",
+                              "AServerStartedLateOrAgainIsHeardFromTheNextPlay"}) {
         SCOPED_TRACE(child);
         QProcess process;
         auto environment = QProcessEnvironment::systemEnvironment();
@@ -747,6 +749,46 @@ TEST_F(MoviePlayerEngineSoundChild, TheSoundReachesTheSinkInStepWithThePicture)
     server.kill();
     ASSERT_TRUE(waitFor([&] { return log_.ends == 2; }, waitMs));
     EXPECT_EQ(engine->currentTime(), seconds(2));
+}
+
+// No sound server at the first Play, then one started late, then that one gone mid-play and
+// another started: each Play after the server came is heard through it, and the notice that
+// there is no sound comes and goes with the server.
+TEST_F(MoviePlayerEngineSoundChild, AServerStartedLateOrAgainIsHeardFromTheNextPlay)
+{
+    if (!qEnvironmentVariableIsSet(soundChildVariable)) GTEST_SKIP() << "run by MoviePlayerEngineTest";
+    const QTemporaryDir nowhere;
+    ::setenv("PULSE_SERVER", ("unix:" + nowhere.filePath("none")).toUtf8().constData(), 1);
+    auto engine = readyEngine(tracksItem(file("onset.mov")));
+    const std::string noSound = "No sound output is available: the movie plays without sound.";
+    engine->play();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 1; }, waitMs));
+    EXPECT_EQ(engine->soundProblem(), noSound);
+
+    const auto heardThrough = [&](testing::PulseAudioServer& server, int ends) {
+        SCOPED_TRACE(ends);
+        ASSERT_TRUE(server.ready()) << server.log().toStdString();
+        MonitorRecording monitor(server);
+        ASSERT_TRUE(waitFor([&] { return monitor.started(); }, waitMs));
+        ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+        const double started = MonitorRecording::seconds();
+        engine->play();
+        ASSERT_TRUE(waitFor([&] { return log_.ends == ends; }, waitMs));
+        testing::runEvents(300);
+        EXPECT_TRUE(monitor.onsetAfter(started)) << "no tone reached the sink";
+        EXPECT_EQ(engine->soundProblem(), "");
+    };
+    testing::PulseAudioServer late;
+    heardThrough(late, 2);
+
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+    engine->play();
+    testing::runEvents(300);
+    late.kill();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 3; }, waitMs));
+    EXPECT_EQ(engine->soundProblem(), noSound);
+    testing::PulseAudioServer again;
+    heardThrough(again, 4);
 }
 
 // A sound server that stops answering (hung, or stopped in a debugger) holds neither the GUI

@@ -1,4 +1,4 @@
-#include "platform/capture/PulseContext.h"
+#include "platform/media/PulseContext.h"
 
 #include <pulse/rtclock.h>
 
