@@ -129,6 +129,9 @@ public:
     static constexpr std::chrono::milliseconds saveRetryDelay{15000};
     // The longest a quit waits for the documents' last writes.
     static constexpr std::chrono::milliseconds quitSaveLimit{5000};
+    // How long after a movie is left its memory is given back: the player's threads let go of its
+    // last frames meanwhile.
+    static constexpr std::chrono::milliseconds movieMemoryReleaseDelay{1000};
     // The key under which the editor listens to the documents manager.
     static constexpr std::string_view documentsDelegateKey = "MainViewController";
 

@@ -14,12 +14,14 @@
 #include "Corvane/timeline/WFAVPlayerView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/RasterBufferPool.h"
 #include "platform/media/TimeRange.h"
 #include "platform/system/WorkPools.h"
 
 #include <QLabel>
 #include <QStackedWidget>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUuid>
 
 #include <malloc.h>
@@ -308,13 +310,19 @@ MovieCompositorInterface* MainViewController::movieCompositor()
 }
 
 // A movie left keeps no compositor: its composition, the looks' backdrops rendered at its size
-// and its layout go with it, and the next movie makes another. The freed heap is given back to
-// the system too, away from the GUI thread.
+// and its layout go with it, and the next movie makes another. The rasters kept for reuse and the
+// freed heap are given back to the system too, away from the GUI thread, once the player's
+// threads have let go of the movie's last frames.
 void MainViewController::releaseMovieCompositor()
 {
     if (!movieCompositor_) return;
     movieCompositor_.reset();
-    longWorkPool().start([] { ::malloc_trim(0); });
+    QTimer::singleShot(movieMemoryReleaseDelay, this, [] {
+        longWorkPool().start([] {
+            RasterBufferPool::releaseHeld();
+            ::malloc_trim(0);
+        });
+    });
 }
 
 MovieCompositorInterface* MainViewController::compositorIfMovie()
