@@ -6,8 +6,9 @@
 //   MovieExportInputs.h); the player stands in the segment, whose zoom changes with each step.
 // - painting a row of 200 effect segments whole, into an image (target: under 4 ms).
 // - opening a document whose effects row holds 10,000 or 100,000 segments: the timeline rebuilt
-//   from the settings, painted, and the previous document's segments let go; the GUI thread does
-//   all of it in one stretch (target: under 100 ms).
+//   from the settings and painted (median_ms), then the event loop run while the rest of the
+//   row's segments are made and the previous document's go; longest_stretch_ms is the longest the GUI thread left the event loop
+//   unanswered in all of it (target: under 100 ms).
 // Run pinned, with --benchmark_repetitions=5.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
@@ -35,8 +36,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -189,6 +192,28 @@ void BM_PaintRowOf200Segments(benchmark::State& state)
 }
 BENCHMARK(BM_PaintRowOf200Segments)->Unit(benchmark::kMillisecond);
 
+// The longest the event loop goes unanswered while it runs until `done` and `settle` have passed:
+// the largest gap between two ticks of a precise 1 ms timer, less the millisecond it waits anyway.
+double longestUnansweredStretch(const std::function<bool()>& done, std::chrono::milliseconds settle)
+{
+    QEventLoop loop;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer since;
+    since.start();
+    qint64 last = 0;
+    double longest = 0;
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        const qint64 now = since.nsecsElapsed();
+        longest = std::max(longest, double(now - last) / 1e6 - 1);
+        last = now;
+        if ((now >= settle.count() * 1'000'000 && done()) || now > 60'000'000'000) loop.quit();
+    });
+    probe.start(1);
+    loop.exec();
+    return longest;
+}
+
 void BM_OpenRowOfEffects(benchmark::State& state)
 {
     const auto count = int(state.range(0));
@@ -209,21 +234,25 @@ void BM_OpenRowOfEffects(benchmark::State& state)
     tracks.resize(1200, 260);
     tracks.show();
     QCoreApplication::processEvents();
-    std::vector<double> opened;
+    std::vector<double> opened, stretches;
     for (auto _ : state) {
         QElapsedTimer since;
         since.start();
         tracks.setSettingsObject(&settings);
         tracks.propagateSettingsObject();
         tracks.repaint();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         opened.push_back(double(since.nsecsElapsed()) / 1e6);
         state.SetIterationTime(opened.back() / 1000);
+        // What the open leaves to the event loop (the previous document's segments going).
+        const auto loaded = [&] { return !tracks.effectTrackView()->isLoadingSegments(); };
+        stretches.push_back(std::max(opened.back(), longestUnansweredStretch(loaded, std::chrono::milliseconds(500))));
     }
     if (tracks.effectTrackView()->segments().size() != std::size_t(count))
         throw std::runtime_error("the row does not hold every effect");
     state.counters["median_ms"] = median(opened);
     state.counters["max_ms"] = *std::max_element(opened.begin(), opened.end());
+    // The longest the window goes unanswered, the open itself or what it leaves to the event loop.
+    state.counters["longest_stretch_ms"] = *std::max_element(stretches.begin(), stretches.end());
 }
 BENCHMARK(BM_OpenRowOfEffects)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

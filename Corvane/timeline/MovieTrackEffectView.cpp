@@ -6,13 +6,21 @@
 #include "Corvane/timeline/EffectSegmentValues.h"
 #include "Corvane/timeline/MovieTrackEffectSegmentView.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 namespace corvane {
 namespace {
+
+// The segments a reload makes at once: a row of up to this many is whole when the reload returns.
+constexpr std::size_t shownAtOnce = 2000;
+// How long each later turn of the event loop makes segments; well under what the window may wait.
+constexpr qint64 turnNanoseconds = 8'000'000;
 
 bool sameEffects(const EffectSettingsList& left, const EffectSettingsList& right)
 {
@@ -21,7 +29,13 @@ bool sameEffects(const EffectSettingsList& left, const EffectSettingsList& right
 
 } // namespace
 
-MovieTrackEffectView::MovieTrackEffectView(QWidget* parent) : MovieParametizableTrackView(parent) {}
+MovieTrackEffectView::MovieTrackEffectView(QWidget* parent) : MovieParametizableTrackView(parent)
+{
+    loadTimer_ = new QTimer(this);
+    loadTimer_->setSingleShot(true);
+    loadTimer_->setInterval(0);
+    connect(loadTimer_, &QTimer::timeout, this, &MovieTrackEffectView::showMoreLoadingEntries);
+}
 
 void MovieTrackEffectView::setEffects(std::vector<std::unique_ptr<MovieTrackEffectProtocol>> kinds)
 {
@@ -68,23 +82,58 @@ void MovieTrackEffectView::store(const EffectSettingsList& effects)
 void MovieTrackEffectView::reloadSegments()
 {
     avoidInformChanges = true;
+    loadTimer_->stop();
     stopParametizableEditing();
     removeAllSegments();
+    loading_ = storedEffects();
+    loaded_ = 0;
+    slotCursor_ = 0;
+    // Every entry is kept where it is until its segment is made; null entries are dropped.
     slots_.clear();
-    for (const std::shared_ptr<EffectSettings>& stored : storedEffects()) {
-        if (!stored) continue;
-        const MovieTrackEffectProtocol* kind = effect(stored->effectName);
-        std::shared_ptr<MovieTrackSegmentEffectValues> values = kind ? kind->makeValues() : nullptr;
-        MovieTrackSegmentView* view = nullptr;
-        if (values) {
-            values->update(*stored);
-            view = addSegmentView(values);
-        }
-        // An entry the row cannot show stays where it was in the list.
-        slots_.push_back(view ? Slot{view->id, nullptr} : Slot{0, stored});
-    }
+    slots_.reserve(std::size_t(loading_.size()));
+    for (const std::shared_ptr<EffectSettings>& stored : loading_)
+        if (stored) slots_.push_back(Slot{0, stored});
+    showLoadingEntries(shownAtOnce, std::numeric_limits<qint64>::max());
     segmentsDidChange();
     avoidInformChanges = false;
+}
+
+void MovieTrackEffectView::showMoreLoadingEntries()
+{
+    // Made segments are no change of the list: nothing is written.
+    showLoadingEntries(std::size_t(loading_.size()), turnNanoseconds);
+    MovieParametizableTrackView::segmentsDidChange();
+}
+
+void MovieTrackEffectView::showLoadingEntries(std::size_t count, qint64 nanoseconds)
+{
+    QElapsedTimer turn;
+    turn.start();
+    const std::size_t end = std::min(std::size_t(loading_.size()), loaded_ + count);
+    while (loaded_ < end) {
+        // The clock is read every few segments only: each takes a microsecond or two.
+        if (loaded_ % 64 == 0 && turn.nsecsElapsed() >= nanoseconds) break;
+        const std::shared_ptr<EffectSettings>& stored = loading_[qsizetype(loaded_++)];
+        MovieTrackSegmentView* view = stored ? showStoredEffect(*stored) : nullptr;
+        if (!view) continue; // an entry the row cannot show stays where it is
+        while (slotCursor_ < slots_.size() && slots_[slotCursor_].kept != stored) ++slotCursor_;
+        if (slotCursor_ < slots_.size()) slots_[slotCursor_++] = Slot{view->id, nullptr};
+    }
+    if (isLoadingSegments()) {
+        loadTimer_->start();
+    } else {
+        loading_.clear();
+        loaded_ = 0;
+    }
+}
+
+MovieTrackSegmentView* MovieTrackEffectView::showStoredEffect(const EffectSettings& stored)
+{
+    const MovieTrackEffectProtocol* kind = effect(stored.effectName);
+    std::shared_ptr<MovieTrackSegmentEffectValues> values = kind ? kind->makeValues() : nullptr;
+    if (!values) return nullptr;
+    values->update(stored);
+    return addSegmentView(values);
 }
 
 EffectSettingsList MovieTrackEffectView::currentEffects()
@@ -113,6 +162,8 @@ EffectSettingsList MovieTrackEffectView::currentEffects()
         effects.push_back(segment->segmentValues()->effectSettings());
     }
     slots_ = std::move(next);
+    // The entries still loading kept their order, but not their places.
+    slotCursor_ = 0;
     return effects;
 }
 

@@ -6,8 +6,11 @@
 
 #include <QPointF>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace corvane {
 
@@ -33,8 +36,13 @@ public:
     std::optional<QString> parametizableIdentifier() const override { return QStringLiteral("MovieTrackEffectView"); }
     std::shared_ptr<ParameterizableValueProtocol> parameterizable(MovieTrackSegmentView* segment) const override;
 
-    // Rebuilds the segments from the settings without writing them.
+    // Rebuilds the segments from the settings without writing them. A long list is shown over
+    // several turns of the event loop, so that the window keeps answering: its first segments at
+    // once, then a few milliseconds' worth at each turn. Until an entry has its segment it is kept
+    // in its stored place, as an entry of a kind the row does not show is.
     virtual void reloadSegments();
+    // Whether entries of the stored list still wait for their segments.
+    bool isLoadingSegments() const { return loaded_ < std::size_t(loading_.size()); }
     // The row's list in the settings; nothing without settings, and nothing when the list holds
     // these effects already.
     virtual void store(const EffectSettingsList& effects);
@@ -60,9 +68,20 @@ private:
     };
 
     EffectSettingsList currentEffects();
+    // Makes the segments of the next entries being loaded: `count` of them at most, and no more
+    // once `nanoseconds` have passed.
+    void showLoadingEntries(std::size_t count, qint64 nanoseconds);
+    void showMoreLoadingEntries();
+    MovieTrackSegmentView* showStoredEffect(const EffectSettings& stored);
 
     std::vector<std::unique_ptr<MovieTrackEffectProtocol>> effects_;
     std::vector<Slot> slots_;
+    // The stored list being loaded, and how far: the segments of entries before `loaded_` are made.
+    EffectSettingsList loading_;
+    std::size_t loaded_ = 0;
+    // Where in slots_ the next loaded entry is looked for: the slots keep the stored order.
+    std::size_t slotCursor_ = 0;
+    QTimer* loadTimer_ = nullptr;
 };
 
 // The main video's effects: zoom, move, follow the mouse, focus; stored in "movieEffects".

@@ -103,9 +103,7 @@ void MovieTrackSegmentView::detach()
     delegate_ = nullptr;
     // Its open settings close now, while it is whole: what they still hand in goes nowhere.
     closeSettingsPopovers();
-    repaint();
     row_ = nullptr;
-    deleteLater();
 }
 
 void MovieTrackSegmentView::closeSettingsPopovers()

@@ -68,6 +68,8 @@ public:
     // Where the segment stands in its row, on whole points.
     QRect geometry() const { return geometry_; }
     void setGeometry(const QRect& geometry);
+    // Moves it without repainting its row, for a row that repaints itself whole.
+    void place(const QRect& geometry) { geometry_ = geometry; }
     int width() const { return geometry_.width(); }
     int height() const { return geometry_.height(); }
     // The segment's own rectangle, from (0, 0).
@@ -90,8 +92,8 @@ public:
     // Paints the segment at its place on the row's painter.
     void paint(QPainter& painter, const QPalette& palette) const;
 
-    // The row lets the segment go: it hears of nothing more and goes away once the events under
-    // way are done.
+    // The row lets the segment go: it hears of nothing more, and its row deletes it once the
+    // events under way are done.
     void detach();
 
     // The next identifier of the process: 1 first, never 0.

@@ -3,6 +3,7 @@
 #include "Corvane/controls/Label.h"
 #include "Corvane/controls/TextShadow.h"
 #include "Corvane/timeline/SegmentAccessible.h"
+#include "Corvane/timeline/SegmentDisposal.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 
 #include <QContextMenuEvent>
@@ -13,8 +14,16 @@
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace corvane {
+namespace {
+
+// From this many released at once, the segments are deleted over several turns of the event loop.
+constexpr std::size_t manyReleased = 1000;
+
+} // namespace
+
 MovieTrackSegmentedView::MovieTrackSegmentedView(QWidget* parent) : MovieTrackView(parent)
 {
     SegmentAccessible::install();
@@ -85,7 +94,7 @@ void MovieTrackSegmentedView::placeSegment(MovieTrackSegmentView& segment, bool 
     if (!box) return;
     const QRect placed = box->toAlignedRect();
     if (repaint && placed != segment.geometry()) update(segment.geometry() | placed);
-    segment.setGeometry(placed);
+    segment.place(placed);
 }
 
 void MovieTrackSegmentedView::layoutSegments()
@@ -176,7 +185,18 @@ void MovieTrackSegmentedView::releaseSegments(const std::vector<MovieTrackSegmen
     std::erase_if(segments_, isGone);
     std::erase_if(stack_, isGone);
     if (drag_ && isGone(drag_->segment)) drag_.reset();
+    letGo(released);
+}
+
+void MovieTrackSegmentedView::letGo(const std::vector<MovieTrackSegmentView*>& released)
+{
     for (MovieTrackSegmentView* segment : released) segment->detach();
+    // A few go at the next turn of the event loop; a whole row of them over several turns.
+    if (released.size() < manyReleased) {
+        for (MovieTrackSegmentView* segment : released) segment->deleteLater();
+    } else {
+        SegmentDisposal::dispose(released);
+    }
     update();
 }
 
@@ -201,7 +221,10 @@ void MovieTrackSegmentedView::removeSelectedSegments()
 void MovieTrackSegmentedView::removeAllSegments()
 {
     if (segments_.empty()) return;
-    releaseSegments(std::vector<MovieTrackSegmentView*>(segments_));
+    const std::vector<MovieTrackSegmentView*> released = std::exchange(segments_, {});
+    stack_.clear();
+    drag_.reset();
+    letGo(released);
     segmentsDidChange();
 }
 

@@ -111,6 +111,9 @@ protected:
     void releaseSegment(MovieTrackSegmentView& segment);
     // Removes these segments from the row's lists at once and lets them go.
     void releaseSegments(const std::vector<MovieTrackSegmentView*>& released);
+    // Detaches segments no longer in the row's lists and deletes them once the events under way
+    // are done.
+    void letGo(const std::vector<MovieTrackSegmentView*>& released);
     // Paints it above every other segment of the row.
     void raiseSegment(MovieTrackSegmentView& segment);
     void appendSegmentView(MovieTrackSegmentView& view, const std::shared_ptr<MovieTrackSegmentValues>& values);

@@ -8,6 +8,7 @@
 #include "CorvaneCore/composition/effects/VideoCommentImage.h"
 #include "commons/logging/AppLogger.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -51,11 +52,11 @@ std::optional<ImageRect> CameraBubble::faceRect(const std::filesystem::path& cam
 
 std::optional<GraphicsImage> CameraBubble::image(const GraphicsImage& camera, const std::filesystem::path& cameraMovie,
                                                  const RationalTime& time, const VideoCommentAttributes& attributes,
-                                                 const MediaSize& renderSize)
+                                                 const MediaSize& renderSize, const EffectTimeIndex* running)
 {
     if (camera.isEmpty() || camera.isInfinite() || !hasUsableZoom(attributes)) return std::nullopt;
     const ImageRect faceRect = this->faceRect(cameraMovie).value_or(centredFaceRect(camera.extent()));
-    if (auto bubble = effectBubble(camera, time, faceRect, attributes, renderSize)) return bubble;
+    if (auto bubble = effectBubble(camera, time, faceRect, attributes, renderSize, running)) return bubble;
     return plainBubble(camera, faceRect, attributes, renderSize);
 }
 
@@ -64,24 +65,33 @@ std::optional<GraphicsImage> CameraBubble::image(const GraphicsImage& camera, co
 std::optional<GraphicsImage> CameraBubble::effectBubble(const GraphicsImage& camera, const RationalTime& time,
                                                         const ImageRect& faceRect,
                                                         const VideoCommentAttributes& attributes,
-                                                        const MediaSize& renderSize) const
+                                                        const MediaSize& renderSize,
+                                                        const EffectTimeIndex* running) const
 {
-    for (const EffectAttributes& effect : attributes.effects) {
-        const std::optional<RationalTime> localTime = effectLocalTime(effect, time);
-        if (!localTime) continue;
-        const std::unique_ptr<EffectProtocol> object = services.makeEffect(effect, faceRect, attributes, renderSize);
-        if (!object) {
-            // Drawing the raw camera frame over the movie would cover it: the plain bubble stands in.
-            if (!fromText<EffectType>(effect.effectName))
-                wren::AppLogger::error("unknown video comment effect named " + effect.effectName);
-            return std::nullopt;
-        }
-        const EffectContext context{*localTime, time, true, {}, {}};
-        std::optional<GraphicsImage> bubble = object->apply(camera, context);
-        if (!bubble) wren::AppLogger::error("unable to apply effect");
-        return bubble;
+    const EffectAttributes* first = nullptr;
+    if (running) {
+        const std::vector<std::size_t> positions = running->runningAt(time);
+        if (!positions.empty()) first = &attributes.effects.at(positions.front());
+    } else {
+        const auto found = std::ranges::find_if(
+            attributes.effects, [&](const EffectAttributes& effect) { return effectLocalTime(effect, time).has_value(); });
+        if (found != attributes.effects.end()) first = &*found;
     }
-    return std::nullopt;
+    if (!first) return std::nullopt;
+    const EffectAttributes& effect = *first;
+    const std::optional<RationalTime> localTime = effectLocalTime(effect, time);
+    if (!localTime) return std::nullopt;
+    const std::unique_ptr<EffectProtocol> object = services.makeEffect(effect, faceRect, attributes, renderSize);
+    if (!object) {
+        // Drawing the raw camera frame over the movie would cover it: the plain bubble stands in.
+        if (!fromText<EffectType>(effect.effectName))
+            wren::AppLogger::error("unknown video comment effect named " + effect.effectName);
+        return std::nullopt;
+    }
+    const EffectContext context{*localTime, time, true, {}, {}};
+    std::optional<GraphicsImage> bubble = object->apply(camera, context);
+    if (!bubble) wren::AppLogger::error("unable to apply effect");
+    return bubble;
 }
 
 std::optional<GraphicsImage> CameraBubble::plainBubble(const GraphicsImage& camera, const ImageRect& faceRect,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/composition/EffectTimeIndex.h"
 #include "CorvaneCore/composition/effects/EffectProtocol.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
 #include "CorvaneCore/model/movie/VideoCommentAttributes.h"
@@ -47,10 +48,11 @@ public:
 
     // The bubble over the render area at the composition time, for a frame of the camera movie;
     // none when nothing is drawn (the drawer gives nothing, a bubble look without a usable zoom,
-    // an empty camera frame).
+    // an empty camera frame). `running` is the index of the bubble's effects; without one every
+    // effect is looked at.
     std::optional<GraphicsImage> image(const GraphicsImage& camera, const std::filesystem::path& cameraMovie,
                                        const RationalTime& time, const VideoCommentAttributes& attributes,
-                                       const MediaSize& renderSize);
+                                       const MediaSize& renderSize, const EffectTimeIndex* running = nullptr);
 
     // The face the movie's bubble is cropped around; none without a face or without a movie.
     std::optional<ImageRect> faceRect(const std::filesystem::path& cameraMovie);
@@ -58,7 +60,7 @@ public:
 private:
     std::optional<GraphicsImage> effectBubble(const GraphicsImage& camera, const RationalTime& time,
                                               const ImageRect& faceRect, const VideoCommentAttributes& attributes,
-                                              const MediaSize& renderSize) const;
+                                              const MediaSize& renderSize, const EffectTimeIndex* running) const;
     std::optional<GraphicsImage> plainBubble(const GraphicsImage& camera, const ImageRect& faceRect,
                                              const VideoCommentAttributes& attributes,
                                              const MediaSize& renderSize) const;

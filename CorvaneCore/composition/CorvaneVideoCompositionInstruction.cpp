@@ -42,4 +42,14 @@ bool CorvaneVideoCompositionInstruction::drawAlike(const CorvaneVideoComposition
            storedAlike(one.movieAttributes, other.movieAttributes);
 }
 
+const CorvaneVideoCompositionInstruction::EffectTimes& CorvaneVideoCompositionInstruction::effectTimes() const
+{
+    std::call_once(effectTimes_->sorted, [this] {
+        if (!movieAttributes) return;
+        effectTimes_->movie = EffectTimeIndex(movieAttributes->effects);
+        effectTimes_->videoComment = EffectTimeIndex(movieAttributes->videoCommentAttributes.effects);
+    });
+    return *effectTimes_;
+}
+
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/capture/Metadata.h"
+#include "CorvaneCore/composition/EffectTimeIndex.h"
 #include "CorvaneCore/model/movie/MovieAttributes.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 #include "platform/media/MediaSize.h"
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace corvane {
@@ -40,6 +42,21 @@ struct CorvaneVideoCompositionInstruction final : InstructionPayload {
     // Whether the two draw the same frames: every field alike, the attributes as they are
     // stored (attributes that cannot be stored count as different), the metadata the same object.
     static bool drawAlike(const CorvaneVideoCompositionInstruction& one, const CorvaneVideoCompositionInstruction& other);
+
+    // Which effects of the movie and of the camera bubble run at a time: sorted out once, on the
+    // render thread of the first frame that asks, as the attributes no longer change by then.
+    const EffectTimeIndex& movieEffectTimes() const { return effectTimes().movie; }
+    const EffectTimeIndex& videoCommentEffectTimes() const { return effectTimes().videoComment; }
+
+private:
+    struct EffectTimes {
+        std::once_flag sorted;
+        EffectTimeIndex movie;
+        EffectTimeIndex videoComment;
+    };
+    const EffectTimes& effectTimes() const;
+
+    std::unique_ptr<EffectTimes> effectTimes_ = std::make_unique<EffectTimes>();
 };
 
 } // namespace corvane

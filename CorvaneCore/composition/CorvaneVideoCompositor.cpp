@@ -71,7 +71,8 @@ bool drawEffects(FrameImage& frame, const CorvaneVideoCompositionInstruction& in
     if (!instruction.applyEffects) return true;
     const EffectFrame effectFrame{compositionTime, instruction.internalrenderSize, frame.sourceRect,
                                   frame.contentRect};
-    auto result = applyEffects(frame.image, effectFrame, movie, instruction.metadata, maker);
+    auto result =
+        applyEffects(frame.image, effectFrame, movie, instruction.metadata, maker, &instruction.movieEffectTimes());
     if (!result) return false;
     frame.image = std::move(result->ciImage);
     return true;
@@ -203,8 +204,8 @@ CorvaneVideoCompositor::videoCommentFrame(const CompositionRequest& request,
     const std::optional<GraphicsImage> cameraImage = camera ? frameImage(*camera) : std::nullopt;
     if (!cameraImage) return std::nullopt;
     return cameraBubble.image(*cameraImage, instruction.videoCommentFile, request.compositionTime(),
-                              movieAttributes.videoCommentAttributes,
-                              instruction.internalrenderSize);
+                              movieAttributes.videoCommentAttributes, instruction.internalrenderSize,
+                              &instruction.videoCommentEffectTimes());
 }
 
 } // namespace corvane

@@ -36,17 +36,26 @@ std::optional<TransformedCIImage> makeEffect(const EffectAttributes& attributes,
 
 std::optional<TransformedCIImage> applyEffects(const GraphicsImage& image, const EffectFrame& frame,
                                                const MovieAttributes& movieAttributes,
-                                               std::shared_ptr<const Metadata> metadata, const TimedEffectMaker& maker)
+                                               std::shared_ptr<const Metadata> metadata, const TimedEffectMaker& maker,
+                                               const EffectTimeIndex* running)
 {
     TransformedCIImage current{image, {}};
-    for (const EffectAttributes& effect : movieAttributes.effects) {
+    const auto apply = [&](const EffectAttributes& effect) {
         const std::optional<RationalTime> localTime = effectLocalTime(effect, frame.compositionTime);
-        if (!localTime) continue;
+        if (!localTime) return true;
         std::optional<TransformedCIImage> result =
             makeEffect(effect, current.ciImage, *localTime, frame, movieAttributes, metadata, maker);
-        if (!result) return std::nullopt;
+        if (!result) return false;
         current = {std::move(result->ciImage), current.transform.then(result->transform)};
+        return true;
+    };
+    if (running) {
+        for (const std::size_t position : running->runningAt(frame.compositionTime))
+            if (!apply(movieAttributes.effects.at(position))) return std::nullopt;
+        return current;
     }
+    for (const EffectAttributes& effect : movieAttributes.effects)
+        if (!apply(effect)) return std::nullopt;
     return current;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/composition/EffectTimeIndex.h"
 #include "CorvaneCore/composition/effects/EffectProtocol.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
 #include "platform/media/MediaSize.h"
@@ -33,10 +34,12 @@ using TimedEffectMaker = std::function<std::unique_ptr<EffectProtocol>(
 // The movie's timed effects that run at the frame's time, chained in list order: each works on
 // the image the one before it gave, and the transforms are concatenated (the earlier first). An
 // unknown name ("none" too) leaves the image as it is. None when a running effect gives no image.
+// `running` is the index of the movie's effects; without one every effect is looked at.
 std::optional<TransformedCIImage> applyEffects(const GraphicsImage& image, const EffectFrame& frame,
                                                const MovieAttributes& movieAttributes,
                                                std::shared_ptr<const Metadata> metadata,
-                                               const TimedEffectMaker& maker = {});
+                                               const TimedEffectMaker& maker = {},
+                                               const EffectTimeIndex* running = nullptr);
 
 // One effect over the image at the local time; the image with the identity transform when the
 // name makes no effect, none when the effect gives no image.

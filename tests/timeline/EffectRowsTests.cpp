@@ -32,6 +32,14 @@ std::vector<QString> names(const EffectSettingsList& effects)
     return listed;
 }
 
+// The entries' values, whichever objects hold them.
+std::vector<EffectSettings> values(const EffectSettingsList& effects)
+{
+    std::vector<EffectSettings> listed;
+    for (const auto& effect : effects) listed.push_back(effect ? *effect : EffectSettings());
+    return listed;
+}
+
 std::vector<QString> qStrings(std::initializer_list<const char*> texts)
 {
     std::vector<QString> strings;
@@ -188,6 +196,57 @@ TEST(EffectRows, ReloadingWritesNothingAndEntriesTheRowDoesNotOfferKeepTheirPlac
     // A new segment goes last.
     row.addEffect({QStringLiteral("move"), QPointF(fixture.at(3))});
     EXPECT_EQ(names(fixture.settings.movieEffects()), qStrings({"focus", "zoomin", "appear", "move"}));
+}
+
+// A long list is shown over several turns of the event loop; an edit in the meantime keeps the
+// entries still waiting for their segments, in their places, and a reload starts afresh.
+TEST(EffectRows, ALongListLoadsInTurnsAndAnEditMeanwhileLosesNoEntry)
+{
+    EffectsRow fixture;
+    EffectsTrackView& row = fixture.row;
+    constexpr int count = 6000;
+    EffectSettingsList stored;
+    for (int index = 0; index < count; ++index) {
+        // Every thousandth entry of a kind the row does not show, and one missing entry.
+        stored.push_back(index == 10 ? nullptr : effectEntry(index % 1000 == 999 ? "zoomin" : "zoom", index * 0.002, 0.002));
+    }
+    fixture.settings.setMovieEffects(stored);
+    Writes writes(fixture.settings, &SettingsObject::movieEffectsChanged);
+
+    row.reloadSegments();
+    ASSERT_TRUE(row.isLoadingSegments());
+    ASSERT_LT(row.segments().size(), std::size_t(count));
+    // The first segment removed while most of the list waits.
+    row.select(*row.segments()[0]);
+    row.removeSelectedSegments();
+    ASSERT_EQ(writes.count, 1);
+    EffectSettingsList expected = stored;
+    expected.removeAt(10);
+    expected.removeAt(0);
+    EXPECT_EQ(values(fixture.settings.movieEffects()), values(expected));
+
+    while (row.isLoadingSegments()) QApplication::processEvents();
+    EXPECT_EQ(row.segments().size(), std::size_t(count - 2 - count / 1000));
+    EXPECT_EQ(writes.count, 1) << "segments made are no change";
+    // Every entry has its place: the last segment removed takes only its own.
+    row.select(*row.segments().back());
+    row.removeSelectedSegments();
+    expected.removeAt(expected.size() - 2); // the last zoom; the last entry is a "zoomin"
+    EXPECT_EQ(values(fixture.settings.movieEffects()), values(expected));
+
+    // A reload while loading starts again from the stored list. The segments let go hear of
+    // nothing at once, and go over the next turns of the event loop.
+    const QPointer<MovieTrackSegmentView> old = row.segments().front();
+    row.reloadSegments();
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->delegate());
+    ASSERT_TRUE(row.isLoadingSegments());
+    row.reloadSegments();
+    while (row.isLoadingSegments()) QApplication::processEvents();
+    EXPECT_EQ(row.segments().size(), std::size_t(expected.size() - count / 1000));
+    EXPECT_EQ(writes.count, 2);
+    for (int turn = 0; old && turn < 10000; ++turn) QApplication::processEvents();
+    EXPECT_FALSE(old);
 }
 
 TEST(EffectRows, RemovingEveryCommentSegmentWritesAnEmptyList)
