@@ -208,14 +208,18 @@ std::optional<MainViewController::PasteboardItem> MainViewController::createPast
 }
 
 // TIFF, then JPEG (asked for) or PNG, with the file of the last one written. Files are named as
-// pictures even for a movie's frame.
+// pictures even for a movie's frame. The TIFF, a whole copy of the picture, is made last, though
+// offered first: the PNG encoder's filtered rows, as large, are let go by then.
 std::optional<MainViewController::PasteboardItem>
 MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure)
 {
-    const QByteArray tiff = tiffData(image);
-    if (tiff.isEmpty()) return std::nullopt;
+    if (image.isNull()) return std::nullopt;
     PasteboardItem item{std::make_unique<QMimeData>(), image};
-    item.data->setData(tiffType, tiff);
+    item.data->setData(tiffType, QByteArray());
+    const auto withTiff = [&] {
+        item.data->setData(tiffType, tiffData(image));
+        return std::move(item);
+    };
     const std::filesystem::path folder = services_.temporaryImagesFolder();
     const auto fileName = [&](const QString& extension) {
         return corvane::defaultFileName(ContentType::image, extension, services_.now());
@@ -230,22 +234,22 @@ MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool 
             const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), *jpegBytes);
             if (written) {
                 setFile(*written);
-                return item;
+                return withTiff();
             }
             wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 762);
         }
     }
 
     const std::optional<QByteArray> png = pngData(image);
-    if (!png) return item;
+    if (!png) return withTiff();
     item.data->setData(pngType, *png);
     const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("png")), *png);
     if (!written) {
         if (logPngFailure) wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 776);
-        return item;
+        return withTiff();
     }
     setFile(*written);
-    return item;
+    return withTiff();
 }
 
 std::optional<DraggingItem> MainViewController::draggingItem(DragDropView&, const QPoint&)

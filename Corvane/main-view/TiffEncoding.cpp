@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,14 +32,28 @@ void append32(QByteArray& out, std::uint32_t value)
     out.append(bytes, 4);
 }
 
+// The picture's rows as 8-bit RGBA with unassociated alpha, converted a band of rows at a time: a
+// converted copy of the whole picture would be held beside the TIFF, itself a whole copy.
+void appendStrip(QByteArray& out, const QImage& image)
+{
+    constexpr int bandRows = 64;
+    const qsizetype rowBytes = qsizetype(image.width()) * 4;
+    for (int top = 0; top < image.height(); top += bandRows) {
+        const int rows = std::min(bandRows, image.height() - top);
+        QImage band(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+        if (image.colorCount() > 0) band.setColorTable(image.colorTable());
+        const QImage converted = band.convertToFormat(QImage::Format_RGBA8888);
+        for (int y = 0; y < rows; ++y) out.append(reinterpret_cast<const char*>(converted.constScanLine(y)), rowBytes);
+    }
+}
+
 } // namespace
 
 QByteArray tiffData(const QImage& image)
 {
     if (image.isNull()) return {};
-    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888);
-    const auto width = static_cast<std::uint32_t>(pixels.width());
-    const auto height = static_cast<std::uint32_t>(pixels.height());
+    const auto width = static_cast<std::uint32_t>(image.width());
+    const auto height = static_cast<std::uint32_t>(image.height());
     const std::uint32_t stripSize = width * height * 4;
 
     // Layout: header, directory, then its out-of-line values, then the pixels.
@@ -88,8 +103,7 @@ QByteArray tiffData(const QImage& image)
         append32(out, 72);
         append32(out, 1);
     }
-    for (int y = 0; y < pixels.height(); ++y)
-        out.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), static_cast<qsizetype>(width) * 4);
+    appendStrip(out, image);
     return out;
 }
 

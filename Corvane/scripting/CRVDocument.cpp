@@ -35,10 +35,11 @@ std::unexpected<AppleScriptError> unableToProcessBecause(std::string text)
     return std::unexpected(AppleScriptError{Error::unableToProcess, std::move(text)});
 }
 
-std::expected<QByteArray, ImageWriteError> encodedPicture(const QImage& image, bool jpeg)
+// The picture is given up: the PNG encoder lets it go once it has read its rows.
+std::expected<QByteArray, ImageWriteError> encodedPicture(QImage&& image, bool jpeg)
 {
     if (!jpeg) {
-        auto png = encodePng(image);
+        auto png = encodePng(std::move(image));
         if (!png) return std::unexpected(ImageWriteError{ImageWriteError::Code::missingData});
         return std::move(*png);
     }
@@ -47,9 +48,9 @@ std::expected<QByteArray, ImageWriteError> encodedPicture(const QImage& image, b
     return std::move(*data);
 }
 
-std::expected<void, ImageWriteError> writeImage(const QImage& image, bool jpeg, const std::filesystem::path& file)
+std::expected<void, ImageWriteError> writeImage(QImage&& image, bool jpeg, const std::filesystem::path& file)
 {
-    const auto data = encodedPicture(image, jpeg);
+    const auto data = encodedPicture(std::move(image), jpeg);
     if (!data) return std::unexpected(data.error());
     // Beside the destination, then renamed over it: a reader never sees half a picture, and a
     // failure leaves the file that was there.
@@ -128,11 +129,11 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
 
     return [settings = realDocument_->snapshotSettings(), still = std::move(*still), jpeg,
             destination = file->toLocalFile().toStdString()]() -> std::expected<void, AppleScriptError> {
-        const std::optional<QImage> image = snapshotImage(settings, still);
+        std::optional<QImage> image = snapshotImage(settings, still);
         if (!image || image->isNull())
             return unableToProcessBecause(
                 "The snapshot could not be drawn. A snapshot holds at most 268,435,456 pixels.");
-        if (const auto written = writeImage(*image, jpeg, destination); !written) {
+        if (const auto written = writeImage(std::move(*image), jpeg, destination); !written) {
             wren::AppLogger::error(written.error(), "handleExportScriptCommand(_:)", 136);
             return unableToProcess(written.error());
         }

@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <optional>
 
 namespace corvane {
 namespace {
@@ -14,7 +15,7 @@ using namespace Qt::StringLiterals;
 // is compared as written: no real key has one, and normalization stays linear in the text.
 constexpr qsizetype longestMarkRun = 30;
 
-bool holdsLongMarkRun(const QString& text)
+bool holdsLongMarkRun(QStringView text)
 {
     qsizetype run = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -29,39 +30,57 @@ bool holdsLongMarkRun(const QString& text)
     return false;
 }
 
+// Text below U+0300 holds no combining mark and no character that normalization changes: it is in
+// NFC as it is, and most keys are such text.
+bool isNormalizedAsWritten(QStringView text)
+{
+    return std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x300; });
+}
+
 QString normalizedKey(const QString& text)
 {
-    return holdsLongMarkRun(text) ? text : text.normalized(QString::NormalizationForm_C);
+    return isNormalizedAsWritten(text) || holdsLongMarkRun(text) ? text : text.normalized(QString::NormalizationForm_C);
 }
 
-// The user-perceived characters of a text, as [start, end) positions.
-std::vector<std::pair<qsizetype, qsizetype>> graphemeClusters(const QString& text)
+// The text before the first "." of a key, all of it without one.
+QStringView firstStep(QStringView normalizedKey)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> clusters;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        clusters.emplace_back(start, finder.position());
-        start = finder.position();
+    const qsizetype dot = normalizedKey.indexOf(u'.');
+    return dot < 0 ? normalizedKey : normalizedKey.first(dot);
+}
+
+// The pair separator, also in its canonically equivalent spelling: U+037E GREEK QUESTION MARK is ";".
+bool isPairSeparator(char16_t c) { return c == u';' || c == u'\u037E'; }
+
+// Whether the code units at positions are user-perceived characters of their own. An ASCII
+// character never joins its neighbour, so a unit between two of them (or the text's ends) stands
+// alone; only elsewhere are the text's boundaries needed, found once for the whole text.
+class StandAloneUnits {
+public:
+    explicit StandAloneUnits(const QString& text) : text_(text) {}
+
+    bool standsAlone(qsizetype position)
+    {
+        const auto plain = [&](qsizetype at) { return at < 0 || at >= text_.size() || text_[at].unicode() < 0x80; };
+        if (plain(position - 1) && plain(position + 1)) return true;
+        if (!boundaries_) boundaries_.emplace(QTextBoundaryFinder::Grapheme, text_);
+        boundaries_->setPosition(position);
+        if (!boundaries_->isAtBoundary()) return false;
+        boundaries_->setPosition(position + 1);
+        return boundaries_->isAtBoundary();
     }
-    return clusters;
-}
 
-// Whether the character is the separator, also in its canonically equivalent spelling: U+037E
-// GREEK QUESTION MARK is ";". A character of more than one code unit is never one of them.
-bool isCharacter(const QString& text, std::pair<qsizetype, qsizetype> cluster, char16_t separator)
-{
-    if (cluster.second - cluster.first != 1) return false;
-    const char16_t c = text[cluster.first].unicode();
-    return c == separator || (separator == u';' && c == u'\u037E');
-}
+private:
+    const QString& text_;
+    std::optional<QTextBoundaryFinder> boundaries_;
+};
 
 // Whether a user-perceived character ends after the "." at position - 1. Only the characters
 // beside that position decide it ("." joins nothing before it), so only they are looked at: a
 // lookup must not walk every long key it compares.
-bool isBoundaryAfterDot(const QString& text, qsizetype position)
+bool isBoundaryAfterDot(QStringView text, qsizetype position)
 {
-    const QString around = text.sliced(position - 1, std::min<qsizetype>(3, text.size() - position + 1));
+    const QString around = text.sliced(position - 1, std::min<qsizetype>(3, text.size() - position + 1)).toString();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around);
     finder.setPosition(1);
     return finder.isAtBoundary();
@@ -69,54 +88,87 @@ bool isBoundaryAfterDot(const QString& text, qsizetype position)
 
 } // namespace
 
+std::vector<KeyValueStore::Pair> KeyValueStore::keyValueStrings() const
+{
+    std::vector<Pair> pairs;
+    pairs.reserve(pairs_.size());
+    for (const StoredPair& pair : pairs_) pairs.push_back({pair.key.toString(), pair.value.toString()});
+    return pairs;
+}
+
 QString KeyValueStore::render() const
 {
     QString text;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
         if (i > 0) text += u';';
-        text += pairs_[i].key + u'=' + pairs_[i].value;
+        text += pairs_[i].key;
+        text += u'=';
+        text += pairs_[i].value;
     }
     return text;
 }
 
 void KeyValueStore::parse(const QString& text)
 {
-    const auto clusters = graphemeClusters(text);
-    auto pieceStart = clusters.begin();
-    const auto addPiece = [&](auto pieceEnd) {
-        const auto equals = std::find_if(pieceStart, pieceEnd, [&](auto c) { return isCharacter(text, c, u'='); });
-        if (equals == pieceEnd) return; // no "=": not a pair (an empty piece among them)
-        const qsizetype keyStart = pieceStart->first;
-        const qsizetype valueEnd = std::prev(pieceEnd)->second;
-        pairs_.push_back({text.sliced(keyStart, equals->first - keyStart), text.sliced(equals->second, valueEnd - equals->second)});
-        normalizedKeys_.push_back(normalizedKey(pairs_.back().key));
+    const QStringView whole = kept(text);
+    // At most a pair a separator, and one more: a text of many pairs grows the list once.
+    pairs_.reserve(pairs_.size() + static_cast<std::size_t>(whole.count(u';') + whole.count(u'\u037E')) + 1);
+    StandAloneUnits units(text);
+    qsizetype pieceStart = 0;
+    qsizetype equals = -1; // the piece's first "=" standing alone, if any
+    const auto addPiece = [&](qsizetype pieceEnd) {
+        // Without "=" it is no pair (an empty piece among them).
+        if (equals >= 0)
+            append(whole.sliced(pieceStart, equals - pieceStart), whole.sliced(equals + 1, pieceEnd - equals - 1));
+        pieceStart = pieceEnd + 1;
+        equals = -1;
     };
-    for (auto it = clusters.begin(); it != clusters.end(); ++it) {
-        if (!isCharacter(text, *it, u';')) continue;
-        addPiece(it);
-        pieceStart = std::next(it);
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const char16_t c = whole[i].unicode();
+        const bool separator = isPairSeparator(c);
+        if (!separator && (c != u'=' || equals >= 0)) continue;
+        if (!units.standsAlone(i)) continue;
+        if (separator) addPiece(i);
+        else equals = i;
     }
-    addPiece(clusters.end());
+    addPiece(whole.size());
 }
 
 void KeyValueStore::set(const QString& value, const CodingPath& path)
 {
-    pairs_.push_back({keyPath(path), value});
-    normalizedKeys_.push_back(normalizedKey(pairs_.back().key));
+    const QStringView key = kept(keyPath(path));
+    append(key, kept(value));
+}
+
+QStringView KeyValueStore::kept(QString text)
+{
+    texts_.push_back(std::move(text));
+    return texts_.back();
+}
+
+void KeyValueStore::append(QStringView key, QStringView value)
+{
+    const std::size_t index = pairs_.size();
+    const QStringView normalized = isNormalizedAsWritten(key) || holdsLongMarkRun(key)
+                                       ? key
+                                       : kept(key.toString().normalized(QString::NormalizationForm_C));
+    firstPairOfKey_.try_emplace(normalized, index);
+    pairsByFirstStep_[firstStep(normalized)].push_back(index);
+    pairs_.push_back({key, value, normalized});
 }
 
 QString KeyValueStore::value(const CodingPath& path) const
 {
-    const auto key = normalizedKey(keyPath(path));
-    const auto found = std::find(normalizedKeys_.begin(), normalizedKeys_.end(), key);
-    return found == normalizedKeys_.end() ? QString() : pairs_[static_cast<std::size_t>(found - normalizedKeys_.begin())].value;
+    const auto found = firstPairOfKey_.find(normalizedKey(keyPath(path)));
+    return found == firstPairOfKey_.end() ? QString() : pairs_[found->second].value.toString();
 }
 
 bool KeyValueStore::contains(const CodingPath& path) const
 {
     const auto key = normalizedKey(keyPath(path));
-    for (std::size_t i = 0; i < pairs_.size(); ++i)
-        if (isAtOrBeneath(i, key)) return true;
+    if (firstPairOfKey_.contains(key)) return true;
+    if (const auto* pairs = candidates(key))
+        return std::ranges::any_of(*pairs, [&](std::size_t pair) { return isAtOrBeneath(pair, key); });
     return false;
 }
 
@@ -124,22 +176,27 @@ std::int64_t KeyValueStore::count(const CodingPath& path) const
 {
     if (path.empty()) return 0;
     const auto key = normalizedKey(keyPath(path));
-    std::int64_t found = 0;
-    for (std::size_t i = 0; i < pairs_.size(); ++i)
-        if (isAtOrBeneath(i, key)) ++found;
-    return found;
+    const auto* pairs = candidates(key);
+    if (!pairs) return 0;
+    return std::ranges::count_if(*pairs, [&](std::size_t pair) { return isAtOrBeneath(pair, key); });
+}
+
+const std::vector<std::size_t>* KeyValueStore::candidates(const QString& normalizedKeyPath) const
+{
+    const auto found = pairsByFirstStep_.find(firstStep(normalizedKeyPath));
+    return found == pairsByFirstStep_.end() ? nullptr : &found->second;
 }
 
 bool KeyValueStore::readsBackUnchanged(const QString& value)
 {
     KeyValueStore probe;
     probe.parse(u"k="_s + value + u";k="_s);
-    return probe.pairs_ == std::vector<Pair>{{u"k"_s, value}, {u"k"_s, QString()}};
+    return probe.keyValueStrings() == std::vector<Pair>{{u"k"_s, value}, {u"k"_s, QString()}};
 }
 
 bool KeyValueStore::isAtOrBeneath(std::size_t pair, const QString& normalizedKeyPath) const
 {
-    const QString& key = normalizedKeys_[pair];
+    const QStringView key = pairs_[pair].normalizedKey;
     if (key == normalizedKeyPath) return true;
     // The "." must be a character of its own: joined to a combining mark it is no path step.
     const auto prefixLength = normalizedKeyPath.size() + 1;

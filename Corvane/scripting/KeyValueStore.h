@@ -2,9 +2,12 @@
 
 #include "Corvane/scripting/CodingKey.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace corvane {
@@ -15,7 +18,8 @@ namespace corvane {
 // escaping. Separators are whole user-perceived characters: a ";" or "=" joined to a following
 // combining mark is none. Keys are compared under Unicode canonical equivalence, except one holding
 // more than 30 combining marks in a row, which no text needs: it is compared as written, so that
-// reading a text of any make takes time in proportion to its length.
+// reading a text of any make takes time in proportion to its length. Lookups go through an index of
+// the keys, so that a text of many pairs is read in one pass over it and not once per key looked up.
 //
 // One store serves one encode or decode call, shared by reference between all its coders.
 class KeyValueStore {
@@ -26,7 +30,8 @@ public:
         friend bool operator==(const Pair&, const Pair&) = default;
     };
 
-    const std::vector<Pair>& keyValueStrings() const { return pairs_; }
+    // The pairs, in the order they were read or set.
+    std::vector<Pair> keyValueStrings() const;
 
     // The pairs as "key=value" joined with ";"; the empty text when there are none.
     QString render() const;
@@ -49,10 +54,29 @@ public:
     static bool readsBackUnchanged(const QString& value);
 
 private:
-    bool isAtOrBeneath(std::size_t pair, const QString& normalizedKeyPath) const;
+    // A pair as views into the texts the store keeps: reading a text makes no string per pair.
+    struct StoredPair {
+        QStringView key;
+        QStringView value;
+        QStringView normalizedKey; // in NFC, for comparisons
+    };
+    struct ViewHash {
+        std::size_t operator()(QStringView text) const { return qHash(text); }
+    };
 
-    std::vector<Pair> pairs_;
-    std::vector<QString> normalizedKeys_; // each pair's key in NFC, for comparisons
+    // Keeps the text as long as the store lives (its characters never move) and gives a view of it.
+    QStringView kept(QString text);
+    void append(QStringView key, QStringView value);
+    bool isAtOrBeneath(std::size_t pair, const QString& normalizedKeyPath) const;
+    // The pairs that may lie at or beneath the key path: those whose key has its first step.
+    const std::vector<std::size_t>* candidates(const QString& normalizedKeyPath) const;
+
+    std::vector<QString> texts_;
+    std::vector<StoredPair> pairs_;
+    std::unordered_map<QStringView, std::size_t, ViewHash> firstPairOfKey_; // by normalized key
+    // The pairs by the normalized key's text before its first "." (all of it without one): a pair
+    // at or beneath a key path always shares the path's, whether its "." are steps or not.
+    std::unordered_map<QStringView, std::vector<std::size_t>, ViewHash> pairsByFirstStep_;
 };
 
 } // namespace corvane

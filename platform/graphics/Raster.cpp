@@ -154,13 +154,26 @@ QImage Raster::toQImage() const&
 
 namespace {
 
-// The rows of a premultiplied RGBA8888 image, turned bottom-up, into a raster placed at (x, y).
-Raster copiedUpsideDown(const QImage& image, int x, int y)
+// The rows of an image, turned bottom-up and converted to premultiplied RGBA8888 a band at a time,
+// into a raster placed at (x, y): a conversion of the whole image would be held beside the raster,
+// three copies of a picture that may be a gigabyte.
+Raster convertedUpsideDown(const QImage& image, int x, int y)
 {
     Raster raster = Raster::uninitialized(PixelRect{x, y, image.width(), image.height()});
-    forEachRowBand(raster.height(), raster.width(), [&](int begin, int end) {
-        for (int r = begin; r < end; ++r)
-            std::memcpy(raster.row(r), image.constScanLine(raster.height() - 1 - r), raster.stride());
+    const int height = raster.height();
+    const bool converted = image.format() != QImage::Format_RGBA8888_Premultiplied;
+    forEachRowBand(height, raster.width(), [&](int begin, int end) {
+        if (!converted) {
+            for (int r = begin; r < end; ++r)
+                std::memcpy(raster.row(r), image.constScanLine(height - 1 - r), raster.stride());
+            return;
+        }
+        // Image rows [height - end, height - begin) hold raster rows [begin, end).
+        QImage band(image.constScanLine(height - end), image.width(), end - begin, image.bytesPerLine(),
+                    image.format());
+        if (image.colorCount() > 0) band.setColorTable(image.colorTable());
+        const QImage rows = band.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        for (int r = begin; r < end; ++r) std::memcpy(raster.row(r), rows.constScanLine(end - 1 - r), raster.stride());
     });
     return raster;
 }
@@ -170,15 +183,14 @@ Raster copiedUpsideDown(const QImage& image, int x, int y)
 Raster Raster::fromQImage(const QImage& image, int x, int y)
 {
     if (image.isNull()) return Raster(PixelRect{x, y, 0, 0});
-    return copiedUpsideDown(image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), x, y);
+    return convertedUpsideDown(image, x, y);
 }
 
 Raster Raster::fromQImage(QImage&& image, int x, int y)
 {
     if (image.isNull()) return Raster(PixelRect{x, y, 0, 0});
-    QImage owned = std::move(image);
-    owned.convertTo(QImage::Format_RGBA8888_Premultiplied);
-    return copiedUpsideDown(owned, x, y);
+    const QImage owned = std::move(image);
+    return convertedUpsideDown(owned, x, y);
 }
 
 } // namespace corvane

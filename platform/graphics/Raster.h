@@ -70,10 +70,10 @@ public:
     QImage toQImage() const&;
     // The same image made of this raster's own pixels, turned top-down in place: no copy.
     QImage toQImage() &&;
-    // The image converted to premultiplied RGBA8 with its bottom-left pixel placed at (x, y).
+    // The image converted to premultiplied RGBA8 with its bottom-left pixel placed at (x, y). It is
+    // converted a band of rows at a time, so that no converted copy of the whole is held beside both.
     static Raster fromQImage(const QImage& image, int x = 0, int y = 0);
-    // The same from an image given up: it is converted in its own memory where Qt can, and
-    // released as soon as its pixels are copied, so that the two are never held three times.
+    // The same from an image given up: it is released as soon as its pixels are copied.
     static Raster fromQImage(QImage&& image, int x = 0, int y = 0);
 
 private:

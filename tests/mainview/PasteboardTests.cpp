@@ -701,5 +701,26 @@ TEST(TiffEncodingTest, WritesTheSizeAndStraightRgbaPixelsInOneStrip)
     EXPECT_TRUE(tiffData(QImage()).isEmpty());
 }
 
+// The rows are converted a band at a time: each lands in its place, whatever the picture's format.
+TEST(TiffEncodingTest, EveryRowOfATallPictureIsWrittenInItsPlace)
+{
+    QImage picture(5, 150, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixelColor(x, y, QColor(40 * x, y, 255 - y, 100 + y));
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32,
+                                        QImage::Format_Indexed8}) {
+        const QImage image = picture.convertToFormat(format);
+        const QImage straight = image.convertToFormat(QImage::Format_RGBA8888);
+        const QByteArray tiff = tiffData(image);
+        const auto strip = tiffField(tiff, 273);
+        ASSERT_TRUE(strip.has_value());
+        ASSERT_EQ(tiff.size(), qsizetype(*strip) + 5 * 150 * 4);
+        for (int y = 0; y < straight.height(); ++y) {
+            const QByteArray row(reinterpret_cast<const char*>(straight.constScanLine(y)), 5 * 4);
+            ASSERT_EQ(tiff.mid(*strip + y * 5 * 4, 5 * 4), row) << format << " row " << y;
+        }
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -56,6 +56,24 @@ TEST(RasterTest, ImagesGivenUpConvertAsImagesLent)
     }
 }
 
+// A large picture is converted a band of rows at a time: every row lands in its place, in every
+// format a picture comes in, the indexed ones through their colour table.
+TEST(RasterTest, LargePicturesConvertBandByBandAsAWhole)
+{
+    QImage picture(512, 1024, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor((x * 7) % 256, y % 256, (x + y) % 256, 255 - (y * 3) % 256));
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_Indexed8,
+                                        QImage::Format_Grayscale8, QImage::Format_RGBA8888_Premultiplied}) {
+        const QImage image = picture.convertToFormat(format);
+        const QImage whole = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(Raster::fromQImage(image).toQImage(), whole) << format;
+        QImage given = image.copy();
+        EXPECT_EQ(Raster::fromQImage(std::move(given)).toQImage(), whole) << format;
+    }
+}
+
 TEST(RasterTest, MatIsAViewOfTheSamePixels)
 {
     Raster raster(PixelRect{0, 0, 4, 3});

@@ -70,9 +70,11 @@ void expectSameSettingsString(const QString& actual, const QString& expected)
     KeyValueStore expectedPairs;
     expectedPairs.parse(expected);
     ASSERT_EQ(settingsStringKeys(actual), settingsStringKeys(expected)) << actual.toStdString();
-    for (std::size_t index = 0; index < expectedPairs.keyValueStrings().size(); ++index) {
-        const auto& want = expectedPairs.keyValueStrings()[index];
-        const auto& got = actualPairs.keyValueStrings()[index];
+    const auto wanted = expectedPairs.keyValueStrings();
+    const auto read = actualPairs.keyValueStrings();
+    for (std::size_t index = 0; index < wanted.size(); ++index) {
+        const auto& want = wanted[index];
+        const auto& got = read[index];
         SCOPED_TRACE(want.key.toStdString());
         if (want.key != u"backgroundGradientSettings") {
             EXPECT_EQ(got.value.toStdString(), want.value.toStdString());

@@ -45,6 +45,10 @@ TEST(KeyValueStoreTests, ParsingCutsPiecesAtSemicolonsAndKeysAtTheFirstEquals)
         {"semicolon joined to a combining mark is no separator", u"t=x;\u0301y=2"_s, {{"t", u"x;\u0301y=2"_s}}},
         {"equals joined to a combining mark is no divider", u"k=\u0338v=w"_s, {{u"k=\u0338v"_s, "w"}}},
         {"greek question mark is a semicolon", u"a=1\u037Eb=2"_s, {{"a", "1"}, {"b", "2"}}},
+        {"semicolon after a prepended mark is no separator", u"t=x\u0600;b=2"_s, {{"t", u"x\u0600;b=2"_s}}},
+        {"equals after a prepended mark is no divider", u"k\u0600=v=w"_s, {{u"k\u0600=v"_s, "w"}}},
+        {"separators between letters beyond ASCII", u"\u00E9=\u00E9;\u00E9=\U0001F600"_s,
+         {{u"\u00E9"_s, u"\u00E9"_s}, {u"\u00E9"_s, u"\U0001F600"_s}}},
     };
     for (const auto& c : cases) EXPECT_EQ(parsed(c.text).keyValueStrings(), c.pairs) << c.name;
 }
@@ -98,7 +102,8 @@ TEST(KeyValueStoreTests, AKeyWithMoreMarksInARowThanAnyTextNeedsIsComparedAsWrit
 
 TEST(KeyValueStoreTests, ContainmentAndCountRespectKeyBoundaries)
 {
-    const auto store = parsed(u"ab=1;a.b=2;a.c.0=3;a.c.1=4;list.0.x=1;list.0.y=2;l\u00E9=1;p.\u0301q=1"_s);
+    const auto store =
+        parsed(u"ab=1;a.b=2;a.c.0=3;a.c.1=4;list.0.x=1;list.0.y=2;l\u00E9=1;p.\u0301q=1;cafe\u0301.x=1;m\u0301.y=1"_s);
     const struct {
         CodingPath path;
         bool contained;
@@ -114,6 +119,9 @@ TEST(KeyValueStoreTests, ContainmentAndCountRespectKeyBoundaries)
         {path({"l"}), false, 0},
         {path({u"le\u0301"_s}), true, 1},
         {path({"p"}), false, 0}, // its "." is joined to a combining mark
+        {path({u"caf\u00E9"_s}), true, 1}, // the stored key's first step in another spelling
+        {path({u"m\u0301"_s}), true, 1},
+        {path({"m"}), false, 0},
         {path({"missing"}), false, 0},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,118 @@
+// The memory one export of a large picture snapshot takes: a scripted snapshot holding a
+// 16000x16000 screen picture (about 1 GB of pixels) is exported as a script's Export does it (the
+// document's still rendered with the default look, encoded, written beside the file and renamed),
+// once as PNG and once as JPEG.
+//
+// The figures, read from the kernel's own count of the process's resident pages:
+// - picture_MB: the bytes of one copy of the picture;
+// - before_MB: the process's resident memory as the export starts (the document holds its picture);
+// - peak_MB: the most the process held resident during the export (its high-water mark, reset
+//   as the export starts);
+// - copies: peak_MB over picture_MB, the copies of the picture alive at once, the document's
+//   own included. Target: about three at most.
+// The side may be given in CORVANE_BENCH_PICTURE_SIDE (pixels) to try smaller pictures.
+#include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/scripting/CRVDocument.h"
+#include "bench/QtBenchmarks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace corvane;
+
+int pictureSide()
+{
+    bool ok = false;
+    const int side = qEnvironmentVariableIntValue("CORVANE_BENCH_PICTURE_SIDE", &ok);
+    return ok && side > 0 ? side : 16000;
+}
+
+// A screen's picture: windows over a desktop gradient, opaque as a grab of the screen is.
+QImage screenPicture(int side)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, side, side);
+    gradient.setColorAt(0, QColor(0x2a, 0x82, 0xda));
+    gradient.setColorAt(1, QColor(0xe0, 0x6c, 0x3c));
+    painter.fillRect(picture.rect(), gradient);
+    const int window = side / 8;
+    for (int i = 0; i < 40; ++i)
+        painter.fillRect((i * side / 40) % (side - window), (i * 7 * side / 40) % (side - window), window,
+                         window * 3 / 4, QColor::fromHsv(9 * i, 180, 220));
+    return picture;
+}
+
+// A field of /proc/self/status in kB (VmRSS, VmHWM), as megabytes.
+double statusMegabytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    return 0;
+}
+
+// Starts the high-water mark over at the present resident size.
+bool resetPeak()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    return bool(clearRefs.flush());
+}
+
+void exportOnce(benchmark::State& state, const char* fileType)
+{
+    const QTemporaryDir folder;
+    auto snapshot = std::make_shared<CRVDocument>();
+    if (!folder.isValid() || !snapshot->realDocument()->setContent(SnapshotContent(screenPicture(pictureSide())))) {
+        state.SkipWithError("no snapshot of the picture");
+        return;
+    }
+    const QString file = folder.filePath(QStringLiteral("large.") + QString::fromLatin1(fileType));
+    const ScriptArguments arguments{{QStringLiteral("File"), file}, {QStringLiteral("FileType"), fileType}};
+    const double picture = double(pictureSide()) * pictureSide() * 4 / (1024.0 * 1024.0);
+    double before = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        auto work = snapshot->prepareExport(arguments);
+        if (!work || !resetPeak()) {
+            state.SkipWithError("the export could not start or the peak could not be reset");
+            return;
+        }
+        before = statusMegabytes("VmRSS");
+        const auto exported = (*work)();
+        peak = statusMegabytes("VmHWM");
+        if (!exported) {
+            state.SkipWithError(exported.error().text().c_str());
+            return;
+        }
+    }
+    state.counters["picture_MB"] = picture;
+    state.counters["before_MB"] = before;
+    state.counters["peak_MB"] = peak;
+    state.counters["copies"] = peak / picture;
+    state.counters["file_MB"] = double(QFile(file).size()) / (1024.0 * 1024.0);
+}
+
+void exportPng(benchmark::State& state) { exportOnce(state, "png"); }
+void exportJpeg(benchmark::State& state) { exportOnce(state, "jpeg"); }
+
+BENCHMARK(exportPng)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(exportJpeg)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    corvane::bench::OffscreenApplication application(argc, argv);
+    return corvane::bench::runQtBenchmarks(argc, argv);
+}
