@@ -50,6 +50,17 @@ protected:
         const QDir folder(QString::fromStdString(documentsFolder().string()));
         return int(folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs).size());
     }
+    // The count once the program's start has settled: the same for a second.
+    int settledDocumentCount() const
+    {
+        int count = documentCount();
+        for (QDeadlineTimer deadline(10000), still(1000); !deadline.hasExpired() && !still.hasExpired(); QThread::msleep(100))
+            if (const int now = documentCount(); now != count) {
+                count = now;
+                still.setRemainingTime(1000);
+            }
+        return count;
+    }
 
     static std::string contentOf(const fs::path& file)
     {
@@ -226,7 +237,7 @@ TEST_F(HostileInputProgramTest, PastingAPipeIsRefusedWithoutFreezing)
     auto clipboard = X11Clipboard::open(display.name().toStdString());
     ASSERT_TRUE(clipboard);
     ASSERT_TRUE(clipboard->publish(QUrl::fromLocalFile(pipe).toEncoded() + "\r\n", "text/uri-list"));
-    const int documents = documentCount();
+    const int documents = settledDocumentCount();
 
     testing::X11TestInput input(display.name().toStdString());
     ASSERT_TRUE(input.ready());
@@ -272,7 +283,7 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
         ASSERT_TRUE(application) << errors(process);
         testing::HangingClipboardOwner owner(display.name().toStdString(), testCase.answers);
         ASSERT_TRUE(owner.owns());
-        const int documents = documentCount();
+        const int documents = settledDocumentCount();
         testing::X11TestInput input(display.name().toStdString());
         ASSERT_TRUE(input.ready());
         // Once the program has settled after its start, it answers at once.
