@@ -172,6 +172,13 @@ QVariant valueForKeyPath(const QObject& object, QStringView keyPath)
     return step ? step->second.read(step->first) : QVariant();
 }
 
+void showBoundValue(QObject& control, const QString& bindingName)
+{
+    const ValueBindings* bindings = ValueBindings::of(control);
+    if (!bindings) return;
+    if (const QPointer<BindingFollower> follower = bindings->followers.value(bindingName)) follower->forward();
+}
+
 void propagateValue(const QObject& control, const QVariant& value, const QString& bindingName)
 {
     const ValueBindings* bindings = ValueBindings::of(control);

@@ -59,6 +59,11 @@ std::expected<void, KeyPathError> setValueForKeyPath(QObject& object, QStringVie
 // The value at the key path; an invalid QVariant when the path cannot be followed.
 QVariant valueForKeyPath(const QObject& object, QStringView keyPath);
 
+// Shows the model's value again in a control that follows it under that binding name, as after a
+// notification: for a user's change that the model keeps otherwise (cut to a whole number) or
+// that changed nothing stored. Nothing happens without such a binding.
+void showBoundValue(QObject& control, const QString& bindingName);
+
 // Pushes a control's new value to where its binding of that name points, through the binding's
 // transformer in reverse. Nothing happens when the control has no such binding, while the binding
 // is showing the model's value, or when the value equals the stored one (so a change that changes

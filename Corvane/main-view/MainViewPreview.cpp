@@ -418,7 +418,9 @@ void MainViewController::refreshAnnotations()
     // Annotations are not drawn over a playing movie.
     if (appState_->state() == AppState::State::videoPlaying || !settingsObject.hasAnnotations()) return;
     AnnotationSettingsList shown = settingsObject.annotations();
-    if (document_ && document_->contentData().contentType == ContentType::video)
+    // Only a document that is no movie shows every annotation; a movie, or no document at all,
+    // shows those of the player's time.
+    if (!document_ || document_->contentData().contentType == ContentType::video)
         shown.removeIf([this](const std::shared_ptr<AnnotationSettings>& annotation) {
             return !annotation || !TimeRange{annotation->startTime, annotation->duration}.contains(playerTime_);
         });

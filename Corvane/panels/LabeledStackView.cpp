@@ -172,6 +172,9 @@ void LabeledSliderStackView::setupViews()
     connect(slider, &ValueSlider::valueEdited, this, [this](double value) {
         setSliderValue(value);
         propagateValue(*this, sliderValue_, sliderValueBinding);
+        // The row shows what was stored: a value the binding cuts (7.6 stored as 7) must not
+        // read as another ("8").
+        showBoundValue(*this, sliderValueBinding);
     });
 }
 

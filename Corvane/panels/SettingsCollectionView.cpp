@@ -95,7 +95,11 @@ void SettingsCollectionView::applySnapshot()
     columnLayout_->addSpacing(firstSectionTop);
     std::int64_t section = -1;
     for (const auto& [key, pane] : settingsPanes_) {
-        if (!pane.view) continue;
+        // A pane deleted by its owner while listed is left out, and said so.
+        if (!pane.view) {
+            wren::AppLogger::error("pane " + std::to_string(key) + " not found");
+            continue;
+        }
         if (!shownKeys_.empty()) columnLayout_->addSpacing(pane.sectionIndexIdentifer.rawValue != section ? sectionBottom : paneSpacing);
         section = pane.sectionIndexIdentifer.rawValue;
         SettingsCollectionViewItem* item = itemFor(pane.view);

@@ -66,11 +66,14 @@ void Magnifier::draw(QPainter& painter, int viewHeight) const
     painter.drawRect(f.adjusted(0, 0, -1, -1));
     for (int k = cw; k < f.width() - cw; k += cw) painter.drawLine(f.x() + 1 + k, f.top(), f.x() + 1 + k, f.bottom());
     for (int k = ch; k < f.height() - ch; k += ch) painter.drawLine(f.left(), f.y() + 1 + k, f.right(), f.y() + 1 + k);
-    // Rows count up from the loupe's bottom, as screen space does; the picture's rows run down.
+    // The bands are laid out from the loupe's bottom-left corner, as screen space counts rows, at
+    // whole cells from its edge (the border's point not counted), then turned over with the loupe.
     painter.setPen(QPen(Qt::red, 1));
     const int row = half() + yOffset, column = half() + xOffset;
-    painter.drawRect(f.x(), f.y() + 1 + (cells() - 1 - row) * ch, f.width() - 1, ch);
-    painter.drawRect(f.x() + 1 + column * cw, f.y(), cw, f.height() - 1);
+    const QRect rowBand(frame.x(), frame.y() + row * ch, frame.width(), ch);
+    const QRect columnBand(frame.x() + column * cw, frame.y(), cw, frame.height());
+    painter.drawRect(ScreenSpace::flippedWithin(rowBand, viewHeight).adjusted(0, 0, -1, -1));
+    painter.drawRect(ScreenSpace::flippedWithin(columnBand, viewHeight).adjusted(0, 0, -1, -1));
     painter.restore();
 }
 

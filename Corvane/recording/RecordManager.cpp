@@ -450,7 +450,9 @@ void RecordManager::startRecord()
 void RecordManager::startRecording()
 {
     if (!captureStream_) return;
-    if (screenSource(videoCaptureDevice_) && requests(AssetType::mainVideo)) closeRecordWindow();
+    // A screen as the main-video choice closes the window, for a comment take too (which keeps
+    // the choice of the last recording); with a camera or no choice it stays open.
+    if (screenSource(videoCaptureDevice_)) closeRecordWindow();
     if (waitingToast_) waitingToast_->dismiss(0);
     showStatusItem();
     // The first frame is taken once the toast, the record window and the windows put aside for
@@ -468,8 +470,8 @@ void RecordManager::startRecording()
     lockSources(true);
 }
 
-// The record window stays open during comment takes and takes of a camera: its pop-ups take no
-// choice while the take runs.
+// The record window stays open during takes whose main-video choice is not a screen: its pop-ups
+// take no choice while the take runs.
 void RecordManager::lockSources(bool locked)
 {
     RecordViewController* view = openViewController();
@@ -679,7 +681,14 @@ void RecordManager::videoCaptureDevicesDidChange()
     switch (repick.outcome) {
     case Outcome::keep: return;
     case Outcome::stopTake: stopRecord(); return;
-    case Outcome::giveUp: giveUp(); return;
+    case Outcome::giveUp:
+        // No source is left: the choice becomes none, and the window shows so, before the
+        // request ends.
+        videoCaptureDevice_.reset();
+        mainVideoDeviceDidChange(std::nullopt, openViewController());
+        updateSelectedDevices();
+        giveUp();
+        return;
     case Outcome::replace:
         videoCaptureDevice_ = repick.source;
         mainVideoDeviceDidChange(videoCaptureDevice_, openViewController());

@@ -33,6 +33,15 @@ QColor pickerAccentColor()
     return QApplication::palette().color(QPalette::Active, QPalette::Highlight);
 }
 
+void drawPickedArea(QPainter& painter, const QRect& area, const QColor& accent)
+{
+    QColor fill = accent;
+    fill.setAlphaF(0.2f);
+    painter.fillRect(area, fill);
+    painter.setPen(QPen(wren::darker(accent, 0.2), 1));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
 WindowScreenView::WindowScreenView(const CaptureScreen& screen, std::shared_ptr<WindowSelectionState> state,
                                    std::shared_ptr<const PickerDesktop> desktop, QWidget* parent)
     : QWidget(parent), place_{applicationScreenSpace(), {}}
@@ -278,11 +287,7 @@ void WindowScreenView::paintEvent(QPaintEvent*)
 
 void WindowScreenView::drawSelection(QPainter& painter, const QRect& area) const
 {
-    QColor fill = pickerAccentColor();
-    fill.setAlphaF(0.2f);
-    painter.fillRect(area, fill);
-    painter.setPen(QPen(wren::darker(pickerAccentColor(), 0.2), 1));
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    drawPickedArea(painter, area, pickerAccentColor());
 }
 
 void WindowScreenView::drawInfo(QPainter& painter, const Overlay& overlay)

@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
+
 namespace corvane {
 
 class WindowScreenView;
@@ -109,5 +111,7 @@ private:
 
 // The accent colour that fills what would be picked.
 QColor pickerAccentColor();
+// The drawn area: the accent at a fifth of its strength, outlined in the accent darkened by 0.2.
+void drawPickedArea(QPainter& painter, const QRect& area, const QColor& accent);
 
 } // namespace corvane

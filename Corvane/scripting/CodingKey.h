@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,10 @@ struct CodingKey {
 
 // The keys from the root of a coded value to the place being written or read.
 using CodingPath = std::vector<CodingKey>;
+
+// What a caller may hand to the values being coded, by key, besides the coding path. The settings
+// string's encoders and decoders carry an empty one at every level: no value of ours reads it.
+using CodingUserInfo = QVariantMap;
 
 // The path's key texts joined with "." ("origin.y", "sizes.2"); the root's is empty.
 QString keyPath(const CodingPath& path);

@@ -27,7 +27,9 @@ using ScriptCompletion = std::function<void(ScriptResult<T>)>;
 // empty, see busScriptArguments) and check them as the commands say.
 // Everything is called on the GUI thread. Operations that may take long (a snap, saving or
 // showing a document, an export, an update that loads an image) answer through a completion,
-// so that they may run off the GUI thread or later; the others answer at once.
+// so that an implementation may answer later; the others answer at once. The application's
+// (ModelScriptingBackend) takes snaps, exports and pictures on its pool for long work, and saves
+// and selects on the GUI thread.
 // A settings object is found by its id whether it is an element of the application or the
 // settings of a snapshot.
 class ScriptingBackend {

@@ -24,6 +24,8 @@ public:
     }
 
     const CodingPath& codingPath() const { return codingPath_; }
+    // Always empty, for this decoder and every nested one.
+    const CodingUserInfo& userInfo() const { return userInfo_; }
     const KeyValueStore& store() const { return *store_; }
 
     StringKeyedDecodingContainer container() const;
@@ -51,6 +53,7 @@ public:
 
 private:
     CodingPath codingPath_;
+    CodingUserInfo userInfo_;
     const KeyValueStore* store_;
 };
 

@@ -17,6 +17,8 @@ public:
     StringEncoderImpl(KeyValueStore& store, CodingPath codingPath) : store_(&store), codingPath_(std::move(codingPath)) {}
 
     const CodingPath& codingPath() const { return codingPath_; }
+    // Always empty, for this encoder and every nested one.
+    const CodingUserInfo& userInfo() const { return userInfo_; }
     KeyValueStore& store() const { return *store_; }
 
     StringKeyedEncodingContainer container() const;
@@ -31,6 +33,7 @@ public:
 private:
     KeyValueStore* store_;
     CodingPath codingPath_;
+    CodingUserInfo userInfo_;
 };
 
 } // namespace corvane

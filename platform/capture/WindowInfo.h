@@ -72,7 +72,8 @@ struct StackedWindow {
 // when the server cannot be asked.
 std::optional<std::vector<StackedWindow>> stackedWindows(xcb_connection_t* connection, std::uint32_t root);
 
-// The first display, in the server's order, whose bounds meet the rectangle (root coordinates).
+// The first display, in the order given (screenDisplays' puts the main one first), whose bounds
+// meet the rectangle (root coordinates).
 std::optional<ScreenDisplay> screenContaining(const QRect& rect, const std::vector<ScreenDisplay>& displays);
 
 // The property that keeps a window out of every window list: set it on windows whose content

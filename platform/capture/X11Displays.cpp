@@ -5,6 +5,8 @@
 
 #include <xcb/randr.h>
 
+#include <algorithm>
+
 namespace corvane {
 namespace x11 {
 namespace {
@@ -71,14 +73,12 @@ std::optional<QRect> readDisplayBounds(xcb_connection_t* connection, std::uint32
     return std::nullopt;
 }
 
-std::optional<ScreenDisplay> readPrimaryDisplay(xcb_connection_t* connection, std::uint32_t root)
+std::optional<std::uint32_t> readPrimaryOutput(xcb_connection_t* connection, std::uint32_t root)
 {
     const XcbPointer<xcb_randr_get_output_primary_reply_t> primary(
         xcb_randr_get_output_primary_reply(connection, xcb_randr_get_output_primary(connection, root), nullptr));
     if (!primary || primary->output == XCB_NONE) return std::nullopt;
-    const auto bounds = readDisplayBounds(connection, root, primary->output);
-    if (!bounds) return std::nullopt;
-    return ScreenDisplay{primary->output, *bounds};
+    return primary->output;
 }
 
 } // namespace x11
@@ -88,7 +88,16 @@ std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(cons
     auto connection = x11::connectForCapture(session);
     if (!connection) return std::unexpected(connection.error());
     if (!x11::announceRandr(connection->get())) return std::unexpected(CaptureInputError::missingExtension);
-    return x11::readDisplays(connection->get(), connection->root());
+    return mainDisplayFirst(x11::readDisplays(connection->get(), connection->root()),
+                            x11::readPrimaryOutput(connection->get(), connection->root()));
+}
+
+std::vector<ScreenDisplay> mainDisplayFirst(std::vector<ScreenDisplay> displays, std::optional<std::uint32_t> primaryId)
+{
+    if (!primaryId) return displays;
+    const auto primary = std::ranges::find(displays, *primaryId, &ScreenDisplay::displayId);
+    if (primary != displays.end()) std::rotate(displays.begin(), primary, primary + 1);
+    return displays;
 }
 
 } // namespace corvane
@@ -99,8 +108,8 @@ std::optional<ScreenDisplay> mainDisplay(const X11Session& session)
 {
     auto connection = x11::connectForCapture(session);
     if (!connection || !x11::announceRandr(connection->get())) return std::nullopt;
-    if (auto primary = x11::readPrimaryDisplay(connection->get(), connection->root())) return primary;
-    const auto displays = x11::readDisplays(connection->get(), connection->root());
+    const auto displays = mainDisplayFirst(x11::readDisplays(connection->get(), connection->root()),
+                                           x11::readPrimaryOutput(connection->get(), connection->root()));
     if (displays.empty()) return std::nullopt;
     return displays.front();
 }

@@ -22,12 +22,17 @@ struct ScreenDisplay {
     bool operator==(const ScreenDisplay&) const = default;
 };
 
-// The session's displays in the server's order of outputs.
+// The session's displays, the main display first, then the others in the server's order of
+// outputs: where a window lies on several, the main one is its screen.
 std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(
     const X11Session& session = X11Session::fromEnvironment());
 
 // The main display: the RandR primary output, else the first display; none without displays.
 std::optional<ScreenDisplay> mainDisplay(const X11Session& session = X11Session::fromEnvironment());
+
+// The displays in the server's order with the main one moved to the front: the primary output
+// when it is among them, else the first.
+std::vector<ScreenDisplay> mainDisplayFirst(std::vector<ScreenDisplay> displays, std::optional<std::uint32_t> primaryId);
 
 namespace x11 {
 // Asks for the RandR version whose requests the queries below use; false without RandR.
@@ -35,8 +40,8 @@ bool announceRandr(xcb_connection_t* connection);
 std::vector<ScreenDisplay> readDisplays(xcb_connection_t* connection, std::uint32_t root);
 // The bounds of one output; none when the id is no output or the output shows nothing.
 std::optional<QRect> readDisplayBounds(xcb_connection_t* connection, std::uint32_t root, std::uint32_t displayId);
-// The primary output, when the server names one that shows something.
-std::optional<ScreenDisplay> readPrimaryDisplay(xcb_connection_t* connection, std::uint32_t root);
+// The primary output's id, when the server names one.
+std::optional<std::uint32_t> readPrimaryOutput(xcb_connection_t* connection, std::uint32_t root);
 } // namespace x11
 
 } // namespace corvane

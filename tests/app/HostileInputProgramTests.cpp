@@ -44,6 +44,24 @@ protected:
         return url;
     }
 
+    // The documents' packages on disk.
+    int documentCount() const
+    {
+        const QDir folder(QString::fromStdString(documentsFolder().string()));
+        return int(folder.entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs).size());
+    }
+    // The count once the program's start has settled: the same for a second.
+    int settledDocumentCount() const
+    {
+        int count = documentCount();
+        for (QDeadlineTimer deadline(10000), still(1000); !deadline.hasExpired() && !still.hasExpired(); QThread::msleep(100))
+            if (const int now = documentCount(); now != count) {
+                count = now;
+                still.setRemainingTime(1000);
+            }
+        return count;
+    }
+
     static std::string contentOf(const fs::path& file)
     {
         std::ifstream in(file, std::ios::binary);
@@ -219,6 +237,7 @@ TEST_F(HostileInputProgramTest, PastingAPipeIsRefusedWithoutFreezing)
     auto clipboard = X11Clipboard::open(display.name().toStdString());
     ASSERT_TRUE(clipboard);
     ASSERT_TRUE(clipboard->publish(QUrl::fromLocalFile(pipe).toEncoded() + "\r\n", "text/uri-list"));
+    const int documents = settledDocumentCount();
 
     testing::X11TestInput input(display.name().toStdString());
     ASSERT_TRUE(input.ready());
@@ -231,6 +250,7 @@ TEST_F(HostileInputProgramTest, PastingAPipeIsRefusedWithoutFreezing)
     const qint64 quit = terminate(first);
     EXPECT_GE(quit, 0) << "the program did not end";
     EXPECT_LE(quit, promptQuit);
+    EXPECT_EQ(documentCount(), documents) << "the refused paste made a document";
 }
 
 // A clipboard owner that never answers, or answers with its types and never with their content: a
@@ -263,6 +283,7 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
         ASSERT_TRUE(application) << errors(process);
         testing::HangingClipboardOwner owner(display.name().toStdString(), testCase.answers);
         ASSERT_TRUE(owner.owns());
+        const int documents = settledDocumentCount();
         testing::X11TestInput input(display.name().toStdString());
         ASSERT_TRUE(input.ready());
         // Once the program has settled after its start, it answers at once.
@@ -280,6 +301,7 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
             EXPECT_GE(quit, 0) << "the program did not end";
             EXPECT_LE(quit, promptQuit);
             EXPECT_EQ(process.exitCode(), 0) << errors(process);
+            EXPECT_EQ(documentCount(), documents) << "a paste that was never read made a document";
             continue;
         }
         // The read's two seconds and a little more, asked throughout.
@@ -298,6 +320,7 @@ TEST_F(HostileInputProgramTest, AClipboardOwnerThatNeverAnswersFreezesNothing)
         EXPECT_GE(quit, 0) << "the program did not end";
         EXPECT_LE(quit, promptQuit);
         EXPECT_EQ(process.exitCode(), 0) << errors(process);
+        EXPECT_EQ(documentCount(), documents) << "a paste that was never read made a document";
     }
 }
 

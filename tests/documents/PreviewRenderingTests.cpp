@@ -24,6 +24,7 @@
 #include <chrono>
 #include <memory>
 #include <semaphore>
+#include <stdexcept>
 
 namespace corvane {
 namespace {
@@ -150,6 +151,46 @@ TEST(PreviewRendering, ATextTooLargeShowsWhyInPlaceOfThePreview)
     view.showDocument(textDocument(QStringLiteral("int b;")), false);
     EXPECT_FALSE(testing::shownPreview(view).isNull());
     EXPECT_TRUE(message->isHidden());
+}
+
+// A render that throws on its worker thread (out of memory, above all) ends nothing but itself:
+// the editor says the snapshot could not be rendered, the log says why, and the next render shows.
+TEST(PreviewRendering, ARenderThatThrowsShowsThatTheSnapshotCouldNotBeRendered)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        const char* reason;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, "The still preview's render failed: not enough memory"},
+        {"another exception", [] { throw std::runtime_error("a kernel broke"); },
+         "The still preview's render failed: a kernel broke"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto failing = std::make_shared<std::atomic<bool>>(true);
+        MainViewServices services = MainViewServices::standard();
+        const auto render = services.renderStillPreview;
+        services.renderStillPreview = [failing, render, fail = c.fail](const SnapshotAttributes& look,
+                                                                      const AnimationAttributes& animation,
+                                                                      const SnapshotContent& content) {
+            if (*failing) fail();
+            return render(look, animation, content);
+        };
+        MainViewController view(nullptr, std::move(services));
+        testing::CapturedLog log(wren::LogLevel::error);
+        view.showDocument(textDocument(QStringLiteral("int a;")), false);
+        ASSERT_TRUE(testing::waitFor([&] { return !view.isRenderingPreview(); }));
+        testing::runEvents(20);
+        EXPECT_TRUE(testing::shownPreview(view).isNull());
+        EXPECT_EQ(view.imageView->message(), QStringLiteral("The snapshot could not be rendered."));
+        EXPECT_TRUE(log.containsError(c.reason)) << (log.errors().empty() ? "" : log.errors().front());
+
+        *failing = false;
+        view.showDocument(textDocument(QStringLiteral("int b;")), false);
+        EXPECT_FALSE(testing::shownPreview(view).isNull());
+        EXPECT_TRUE(view.imageView->message().isEmpty());
+    }
 }
 
 } // namespace

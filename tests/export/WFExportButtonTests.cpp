@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -16,8 +19,7 @@ void postExportNotification(std::string_view name)
     wren::NotificationCenter::defaultCenter().post(std::string(name));
 }
 
-// The button follows the running exports from any posting thread, and a button that has gone hears
-// nothing more.
+// The button follows the running exports from any posting thread.
 TEST(WFExportButtonTest, FollowsTheExportNotificationsWhileItLives)
 {
     auto button = std::make_unique<WFExportButton>();
@@ -26,9 +28,22 @@ TEST(WFExportButtonTest, FollowsTheExportNotificationsWhileItLives)
     EXPECT_TRUE(button->animate);
     std::thread([] { postExportNotification(NotificationName::exportOperationsDidEnd); }).join();
     EXPECT_FALSE(button->animate);
+}
 
-    button.reset();
-    postExportNotification(NotificationName::exportOperationsDidStart); // must reach no dead button
+// The button's registrations go with it: a notice posted after it has gone writes nothing where
+// it lay. It is made in storage of the test's own, which holds a mark once the button is gone.
+TEST(WFExportButtonTest, AGoneButtonHearsNothingMore)
+{
+    alignas(WFExportButton) std::array<unsigned char, sizeof(WFExportButton)> storage{};
+    auto* button = new (storage.data()) WFExportButton;
+    postExportNotification(NotificationName::exportOperationsDidStart);
+    ASSERT_TRUE(button->animate);
+    button->~WFExportButton();
+    constexpr unsigned char mark = 0x5a;
+    storage.fill(mark);
+    postExportNotification(NotificationName::exportOperationsDidStart);
+    postExportNotification(NotificationName::exportOperationsDidEnd);
+    EXPECT_TRUE(std::ranges::all_of(storage, [](unsigned char byte) { return byte == mark; }));
 }
 
 } // namespace

@@ -129,6 +129,39 @@ TEST_F(AnnotationActionsTest, OnAMovieAnAnnotationLastsOneSecondFromThePlayersTi
     }
 }
 
+// A movie, and the editor without a document, show the annotations of the player's time; a still
+// shows them all, whatever their times.
+TEST_F(AnnotationActionsTest, OnlyADocumentThatIsNoMovieShowsAnnotationsOfEveryTime)
+{
+    const auto timed = [](std::int64_t start) {
+        auto annotation = std::make_shared<AnnotationSettings>(QStringLiteral("rectangle"),
+                                                               std::vector<double>{0.4, 0.5, 0.3, 0.3}, QMap<QString, QString>());
+        annotation->startTime = RationalTime(start, 600);
+        annotation->duration = RationalTime(600, 600);
+        return annotation;
+    };
+    const struct {
+        const char* name;
+        std::optional<ContentType> document; // none: no document
+        bool earlyShown;
+    } cases[] = {
+        {"no document", std::nullopt, false},
+        {"a movie", ContentType::video, false},
+        {"a still", ContentType::image, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor.showDocument(c.document ? makeDocument(*c.document) : nullptr, false);
+        const auto early = timed(0), late = timed(7500);
+        editor.settingsObject.setAnnotations({early, late});
+        editor.settingsObject.setHasAnnotations(true);
+        preview.player->tick(RationalTime(7600, 600));
+        const AnnotationSettingsList shown = preview.overlayController->annotationObjects();
+        EXPECT_TRUE(shown.contains(late));
+        EXPECT_EQ(shown.contains(early), c.earlyShown);
+    }
+}
+
 TEST_F(AnnotationActionsTest, ATextsSizeIsATenthOfThePicturesHeightAndAtLeast13)
 {
     for (const auto& [height, size] : {std::pair{800, 80.0}, std::pair{100, 13.0}}) {

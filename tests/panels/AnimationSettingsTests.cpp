@@ -81,6 +81,32 @@ TEST(AnimationSettingsTest, EachRowWritesWholeNumbersOnce)
     EXPECT_EQ(bound.changes, 0);
 }
 
+// The row shows the whole seconds stored, never the slider's fraction rounded another way: a
+// slide from a stored 7 to 7.6 stores nothing new and shows 7, not 8.
+TEST(AnimationSettingsTest, ASlideShowsTheWholeSecondsStored)
+{
+    const struct {
+        double stored, slid, shown;
+        int changes;
+    } cases[] = {
+        {7, 7.6, 7, 0},
+        {2, 7.6, 7, 1},
+        {7, 8.2, 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slid);
+        BoundAnimationPanel bound;
+        bound.settings.setAnimationDuration(c.stored);
+        bound.changes = 0;
+        userSlide(*bound.panel->durationSliderStackView->slider, c.slid);
+        EXPECT_DOUBLE_EQ(bound.settings.animationDuration(), c.shown);
+        EXPECT_EQ(bound.changes, c.changes);
+        EXPECT_DOUBLE_EQ(bound.panel->durationSliderStackView->sliderValue(), c.shown);
+        EXPECT_EQ(bound.panel->durationSliderStackView->valueLabel->text(), QString::number(c.shown));
+        EXPECT_DOUBLE_EQ(bound.panel->durationSliderStackView->slider->doubleValue(), c.shown);
+    }
+}
+
 TEST(AnimationSettingsTest, ShowsStoredValuesAsWholeNumbers)
 {
     BoundAnimationPanel bound;

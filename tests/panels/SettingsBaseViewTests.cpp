@@ -149,9 +149,13 @@ TEST_F(SettingsBaseViewTest, APopoverPanelHasNoTitleAndEditsItsOpenersSettings)
     EXPECT_NEAR(settings.imageContentPadding(), 120, 0.05);
     EXPECT_NEAR(opener->padding->slider->doubleValue(), 120, 0.05) << "the opener shows the same value";
 
-    // Clicking inside the popover's empty area folds nothing.
+    // Clicking inside the popover's empty area folds nothing: not the popover's panel, which has
+    // no title bar to fold to, nor the opener, whose class shares the open state.
     clickAt(shown, QPoint(2, 2));
     EXPECT_FALSE(shown->containerStackView->isHidden());
+    EXPECT_FALSE(opener->isClosed());
+    EXPECT_TRUE(opener->disclosureButton->isChecked());
+    EXPECT_FALSE(DefaultsStore::standard().object("Corvane.ClosablePanel").has_value()) << "nothing stored";
 
     popover->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -85,6 +85,20 @@ TEST(SettingsCollectionViewTest, PanesAreSpacedAndSizedToTheSidebar)
     EXPECT_EQ(log.errors().front(), "pane 42 not found");
 }
 
+TEST(SettingsCollectionViewTest, APaneWhoseViewIsGoneIsLeftOutAndLogged)
+{
+    SettingsCollectionView collection;
+    QWidget* kept = paneOfHeight(40);
+    QWidget* gone = paneOfHeight(40);
+    collection.addPanes({paneData(0, 0, kept), paneData(0, 1, gone)});
+    delete gone;
+    const testing::CapturedLog log(wren::LogLevel::error);
+    collection.applySnapshot();
+    EXPECT_EQ(collection.shownKeys(), std::vector<std::int64_t>{0});
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_EQ(log.errors().front(), "pane 1 not found");
+}
+
 // A wheel turned as it reaches the window, where the pointer is.
 void turnWheel(QWidget& window, QWidget& over, int notches)
 {

@@ -186,6 +186,32 @@ TEST(WindowInfoSessions, WithoutAnX11ServerToAskTheListIsEmpty)
     }
 }
 
+// Two displays side by side, the primary output second in the server's order: it comes first,
+// so it is the main display and the screen of a window lying across both.
+TEST(MainDisplayFirstTest, ThePrimaryOutputLeadsAndTheRestKeepTheServersOrder)
+{
+    const ScreenDisplay left{7, QRect(0, 0, 640, 480)}, right{8, QRect(640, 0, 640, 480)}, third{9, QRect(1280, 0, 800, 600)};
+    const struct {
+        const char* name;
+        std::optional<std::uint32_t> primary;
+        std::vector<ScreenDisplay> ordered;
+    } cases[] = {
+        {"the primary second", 8u, {right, left, third}},
+        {"the primary last", 9u, {third, left, right}},
+        {"the primary first", 7u, {left, right, third}},
+        {"no primary", std::nullopt, {left, right, third}},
+        {"a primary that shows nothing", 42u, {left, right, third}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mainDisplayFirst({left, right, third}, c.primary), c.ordered);
+    }
+    const auto across = screenContaining(QRect(600, 10, 100, 50), mainDisplayFirst({left, right}, 8u));
+    ASSERT_TRUE(across);
+    EXPECT_EQ(across->displayId, 8u);
+    EXPECT_TRUE(mainDisplayFirst({}, 8u).empty());
+}
+
 TEST(ScreenContainingTest, TheFirstDisplayMeetingTheRectangleWins)
 {
     const std::vector<ScreenDisplay> displays{{7, QRect(0, 0, 640, 480)}, {8, QRect(640, 0, 640, 480)}};

@@ -1,12 +1,15 @@
 // The picker's arithmetic without a window: drawn rectangles, the label, the loupe.
 #include "Corvane/recording/PickerCandidates.h"
 #include "Corvane/recording/PickerGeometry.h"
+#include "Corvane/recording/WindowScreenView.h"
 #include "Corvane/recording/WindowSelectionState.h"
 #include "platform/capture/ScreenSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
+
+#include <cstdlib>
 
 namespace corvane {
 namespace {
@@ -207,12 +210,26 @@ TEST(PickerLoupe, OutlinesTheMouseCell)
         QPainter painter(&canvas);
         loupe.draw(painter, canvas.height());
     }
-    const int column = 5 - 3; // cells from the left
-    const auto isRed = [](QRgb pixel) { return pixel == qRgb(255, 0, 0); };
-    EXPECT_TRUE(isRed(canvas.pixel(1 + column * 10, 3)));
-    EXPECT_FALSE(isRed(canvas.pixel(1 + 5 * 10, 3)));
-    // The centre row, as the mouse is not near the top or bottom.
-    EXPECT_TRUE(isRed(canvas.pixel(3, 1 + 5 * 10)));
+    // The bands lie at whole cells from the loupe's left and bottom edges, the border's point not
+    // counted: the column two cells from the left, the centre row (the mouse is not near the top
+    // or bottom), whose bottom edge is 5 cells up from the bottom of the 112-point loupe.
+    const struct {
+        const char* name;
+        QPoint pixel;
+        bool red;
+    } cases[] = {
+        {"the column's left edge", {20, 3}, true},
+        {"the column's right edge", {29, 3}, true},
+        {"the grid line right of it", {31, 3}, false},
+        {"inside the column", {24, 3}, false},
+        {"the centre column", {51, 3}, false},
+        {"the row's top edge", {3, 111 - 5 * 10 - 9}, true},
+        {"the row's bottom edge", {3, 111 - 5 * 10}, true},
+        {"the grid line above it", {3, 111 - 5 * 10 - 10}, false},
+        {"the row below", {3, 111 - 5 * 10 + 1}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(canvas.pixel(c.pixel) == qRgb(255, 0, 0), c.red) << c.name;
 }
 
 TEST(PickerLoupe, WithoutAPictureShowsWhatLiesBelow)
@@ -232,6 +249,34 @@ TEST(PickerLoupe, WithoutAPictureShowsWhatLiesBelow)
     EXPECT_EQ(canvas.pixel(6, 6), below) << "inside a cell";
     EXPECT_EQ(canvas.pixel(0, 6), qRgb(0, 0, 0)) << "the border";
     EXPECT_EQ(canvas.pixel(11, 6), qRgb(0, 0, 0)) << "the grid";
+}
+
+TEST(PickerDrawnArea, IsTheAccentAtAFifthOutlinedInTheAccentDarkenedByAFifth)
+{
+    // Over white: the fill lets four fifths of the white through; the outline is the accent with
+    // 0.2 (51 of 255) taken from each component, limited at 0.
+    QImage canvas(40, 30, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        drawPickedArea(painter, QRect(5, 4, 20, 15), QColor(40, 120, 200));
+    }
+    const auto near = [](QRgb pixel, QRgb expected) {
+        return std::abs(qRed(pixel) - qRed(expected)) <= 1 && std::abs(qGreen(pixel) - qGreen(expected)) <= 1 &&
+               std::abs(qBlue(pixel) - qBlue(expected)) <= 1;
+    };
+    const struct {
+        const char* name;
+        QPoint pixel;
+        QRgb expected;
+    } cases[] = {
+        {"the outline's left edge", {5, 10}, qRgb(0, 69, 149)},
+        {"its bottom-right corner", {24, 18}, qRgb(0, 69, 149)},
+        {"inside", {12, 10}, qRgb(212, 228, 244)},
+        {"outside", {25, 10}, qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(near(canvas.pixel(c.pixel), c.expected)) << c.name << ": " << std::hex << canvas.pixel(c.pixel);
 }
 
 TEST(PickerScreenSpace, CountsFromTheMainDisplaysBottomLeftCorner)

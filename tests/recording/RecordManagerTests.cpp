@@ -566,6 +566,82 @@ TEST_F(RecordManagerTest, ACommentTakeKeepsItsSources)
               QString::fromStdString(microphone ? microphone->localizedName : std::string()));
 }
 
+// A comment request keeps the main-video choice of the last recording, and a screen there closes
+// the record window when Record is pressed, as for a screen recording; a camera keeps it open.
+TEST_F(RecordManagerTest, ACommentTakeClosesTheWindowWhenAScreenIsTheMainVideoChoice)
+{
+    muxed = {videoDevice("phone", "Phone")};
+    const struct {
+        const char* name;
+        MainVideoSource lastMainVideo;
+        bool windowOpen;
+    } cases[] = {
+        {"a screen chosen last", screens.back(), false},
+        {"a camera chosen last", muxed.front(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+        manager.mainVideoDeviceDidChange(c.lastMainVideo, &view());
+        manager.cancelRecord();
+        settle();
+        ASSERT_TRUE(manager.start({AssetType::audioComment}, RecordManagerInterface::showRecordWindow));
+        stream().report(CaptureAction::prepareEnded);
+        settle();
+        view().recordButton()->click();
+        stream().report(CaptureAction::startRecording);
+        settle();
+        EXPECT_EQ(windowOpen(), c.windowOpen);
+        EXPECT_EQ(stream().devices.screenId, std::nullopt) << "a comment take records no screen";
+        manager.stopRecord();
+        stream().report(CaptureAction::stopRecording,
+                        CapturedAssets{{AssetType::audioComment, {AssetType::audioComment, "/tmp/take/sound.m4a"}}});
+        settle();
+        ASSERT_FALSE(manager.isRecording());
+    }
+}
+
+// Cancel during a take of a camera, whose window stays open with its Cancel button: nothing is
+// left recording, so the next request is taken.
+TEST_F(RecordManagerTest, ACancelDuringATakeLeavesNoTakeBehind)
+{
+    muxed = {videoDevice("phone", "Phone")};
+    Preferences::lastVideoDeviceName().setValue("Phone");
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    view().recordButton()->click();
+    stream().report(CaptureAction::startRecording);
+    settle();
+    ASSERT_TRUE(manager.isRecording());
+    view().cancelButton()->click();
+    settle();
+    EXPECT_EQ(stream().sessionsStopped, 1);
+    EXPECT_FALSE(manager.isRecording());
+    EXPECT_FALSE(statusVisible);
+    EXPECT_EQ(delegate.events, (std::vector<std::string>{"start", "cancel"}));
+    EXPECT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    EXPECT_EQ(streams.size(), 2u);
+}
+
+// Every source gone while the window waits for Record: the choice becomes none, Record is
+// disabled, and the request is given up.
+TEST_F(RecordManagerTest, AnEmptiedSourceListGivesUpWithNoSource)
+{
+    ASSERT_TRUE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+    stream().report(CaptureAction::prepareEnded);
+    settle();
+    ASSERT_TRUE(manager.canRecord());
+    screens.clear();
+    manager.screensDidChange();
+    EXPECT_EQ(manager.videoCaptureDevice(), std::nullopt);
+    EXPECT_FALSE(manager.canRecord());
+    EXPECT_EQ(stream().sessionsStopped, 1);
+    EXPECT_EQ(delegate.events, std::vector<std::string>{"cancel"});
+    EXPECT_EQ(delegate.cancelError, RecordError::captureInputError());
+    EXPECT_EQ(manager.recordWindowController(), nullptr);
+}
+
 // A screen unplugged during a take, or while a comment request ran, is no source for the next
 // new recording: it records the screens still there.
 TEST_F(RecordManagerTest, AVanishedScreenIsNoSourceForTheNextRecording)
