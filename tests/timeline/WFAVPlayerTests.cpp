@@ -254,8 +254,10 @@ TEST(WFAVPlayerItemContextTest, TheDescriptionTellsSecondsAndSizeInShortestDecim
         {RationalTime(1, 3), {640.5, 360.25}, "duration:0.3333333333333333s, renderSize:(640.5, 360.25)"},
         {RationalTime::indefinite(), {0, 0}, "duration:nans, renderSize:(0.0, 0.0)"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(WFAVPlayerItemContext{c.duration, c.renderSize}.description(), QString::fromLatin1(c.text));
+    for (const Case& c : cases) {
+        const WFAVPlayerItemContext context{c.duration, c.renderSize};
+        EXPECT_EQ(context.description(), QString::fromLatin1(c.text));
+    }
 }
 
 TEST_F(WFAVPlayerTest, TheRenderSizeIsTheCoreInstructionsOwnWhenItLeads)
