@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QSizeF>
+#include <QString>
 
 namespace corvane {
 
@@ -15,6 +16,11 @@ struct WFAVPlayerItemContext {
     RationalTime duration = RationalTime::zero();
     // The render size of the item's video composition; empty without one.
     QSizeF renderSize{0, 0};
+
+    // "duration:" with the duration in seconds, "s, renderSize:" and the size as "(width, height)";
+    // each number in its shortest decimal form, whole values with ".0" ("duration:12.0s,
+    // renderSize:(1920.0, 1080.0)"); an unknown duration reads "nan".
+    QString description() const;
 
     friend bool operator==(const WFAVPlayerItemContext&, const WFAVPlayerItemContext&) = default;
 };

@@ -1,5 +1,7 @@
 #include "Corvane/controls/WFMediaControlButton.h"
 
+#include <cmath>
+
 namespace corvane {
 
 WFMediaControlButton::WFMediaControlButton(QWidget* parent) : QPushButton(parent)
@@ -10,8 +12,11 @@ WFMediaControlButton::WFMediaControlButton(QWidget* parent) : QPushButton(parent
 
 void WFMediaControlButton::setPlayerRate(float rate)
 {
+    // A NaN never equals itself: it is no change from a NaN.
+    const bool changed = rate != playerRate_ && !(std::isnan(rate) && std::isnan(playerRate_));
     playerRate_ = rate;
     applyRate();
+    if (changed) emit playerRateChanged(rate);
 }
 
 void WFMediaControlButton::nextCheckState() { applyRate(); }

@@ -10,13 +10,16 @@ namespace corvane {
 // once the rate does.
 class WFMediaControlButton : public QPushButton {
     Q_OBJECT
-    Q_PROPERTY(float playerRate READ playerRate WRITE setPlayerRate)
+    Q_PROPERTY(float playerRate READ playerRate WRITE setPlayerRate NOTIFY playerRateChanged)
 
 public:
     explicit WFMediaControlButton(QWidget* parent = nullptr);
 
     float playerRate() const { return playerRate_; }
     void setPlayerRate(float rate);
+
+signals:
+    void playerRateChanged(float rate);
 
 protected:
     // The state is the rate's, never the click's.

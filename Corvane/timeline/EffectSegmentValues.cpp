@@ -77,7 +77,7 @@ void ZoomEffectValues::readParameters(const EffectSettings& effect)
 
 void ZoomEffectValues::writeParameters(EffectSettings& effect, bool all) const
 {
-    if (all || rectValue != readRect_) setFirst(effect.rectValues, settingsRect(rectValue));
+    if (all || rectValue != readRect_ || effect.rectValues.empty()) setFirst(effect.rectValues, settingsRect(rectValue));
 }
 
 // ---------------------------------------------------------------- move
@@ -87,9 +87,10 @@ MoveEffectValues::MoveEffectValues() : MovieTrackSegmentEffectValues(QStringLite
 void MoveEffectValues::readParameters(const EffectSettings& effect)
 {
     const MoveEffectValues defaults;
-    rectValue = effect.rectValues.empty() ? defaults.rectValue : segmentRect(effect.rectValues.front());
+    rectValue = defaults.rectValue;
     pointsValues = defaults.pointsValues;
-    if (!effect.pointValues.empty()) {
+    if (!effect.rectValues.empty() && !effect.pointValues.empty()) {
+        rectValue = segmentRect(effect.rectValues.front());
         pointsValues.clear();
         for (const QPointF& point : effect.pointValues) pointsValues.push_back({point.x(), point.y()});
     }
@@ -99,6 +100,8 @@ void MoveEffectValues::readParameters(const EffectSettings& effect)
 
 void MoveEffectValues::writeParameters(EffectSettings& effect, bool all) const
 {
+    // An entry that lacked either was read as a new move: both are written.
+    all = all || effect.rectValues.empty() || effect.pointValues.empty();
     if (all || rectValue != readRect_) setFirst(effect.rectValues, settingsRect(rectValue));
     if (!all && pointsValues == readPoints_) return;
     effect.pointValues.clear();
@@ -137,7 +140,7 @@ void FocusEffectValues::readParameters(const EffectSettings& effect)
 
 void FocusEffectValues::writeParameters(EffectSettings& effect, bool all) const
 {
-    if (all || rectValue != readRect_) setFirst(effect.rectValues, settingsRect(rectValue));
+    if (all || rectValue != readRect_ || effect.rectValues.empty()) setFirst(effect.rectValues, settingsRect(rectValue));
     if (!all && dimmedValue == readDimmed_ && cornerRadius == readCorner_) return;
     setNumber(effect.floatValues, 0, dimmedValue);
     setNumber(effect.floatValues, 1, cornerRadius);

@@ -5,7 +5,9 @@
 // 0…1 on each axis). A new segment takes its kind's defaults; a stored one is read from its
 // settings entry and written back over that entry, so that what the timeline does not edit (the
 // entry's properties, its entering and leaving, further numbers) stays as it was stored, and a
-// parameter the user did not change is written as it came.
+// parameter the user did not change is written as it came. A rectangle or path that the entry
+// lacks is shown with its default, and that default is written: the compositor draws a zoom,
+// move or focus only from stored values, and it must draw what the row and the overlay show.
 
 #include "Corvane/timeline/MovieTrackSegmentValues.h"
 #include "commons/geometry/Point.h"
@@ -60,7 +62,8 @@ public:
     std::vector<wren::Point> pointsValues{{0.25, 0.25}, {0.5, 0.5}};
 
 protected:
-    // A stored rectangle is kept even without its path, and a path without its rectangle.
+    // A stored rectangle and path are taken together; where either is missing, both take the
+    // defaults of a new move.
     void readParameters(const EffectSettings& effect) override;
     void writeParameters(EffectSettings& effect, bool all) const override;
 

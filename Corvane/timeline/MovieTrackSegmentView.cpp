@@ -126,11 +126,11 @@ QString MovieTrackSegmentView::accessibleDescription() const
 
 QRect MovieTrackSegmentView::settingsButtonRect() const
 {
-    // Trailing in the row of buttons at the bottom of the inner area, narrower where that is.
+    // The row of buttons sits at the bottom left of the inner area; the gear is its only button,
+    // narrower where the inner area is.
     const int left = int(SegmentRules::edgeWidth) + titleInset;
-    const int right = width() - left;
-    const int boxLeft = std::max(left, right - gearBox);
-    return {boxLeft, height() - contentInset - gearBox, std::max(0, right - boxLeft), gearBox};
+    const int right = std::min(width() - left, left + gearBox);
+    return {left, height() - contentInset - gearBox, std::max(0, right - left), gearBox};
 }
 
 void MovieTrackSegmentView::pressSettingsButton()
@@ -189,12 +189,10 @@ void MovieTrackSegmentView::paint(QPainter& painter, const QPalette& palette) co
         painter.restore();
     }
     if (isSelected_) {
-        // The accent colour, lined with white so that it shows on every row's colour.
+        // A 2-point border in the accent colour, inside the box and following its corners.
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(palette.color(QPalette::Highlight), 2));
         painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), cornerRadius, cornerRadius);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
     }
 }
 

@@ -161,7 +161,6 @@ void MovieTracksViewController::setAppState(AppState* state)
     TimelineHeaderView* header = movieHeaderTrackContainerView_->headerTimelineView();
     header->setAppState(state);
     header->observeStateChanges();
-    ++headerRefreshes_;
 }
 
 void MovieTracksViewController::setParametizableViewController(ParameterizableViewController* controller)
@@ -387,8 +386,13 @@ void MovieTracksViewController::timelineViewDidEndDragging(TimelineView&, Marker
 
 void MovieTracksViewController::postMarkerNotification(std::string_view name, const MarkerView& marker)
 {
-    // The sender is the marker; nothing in the application observes these.
-    wren::NotificationCenter::defaultCenter().post(name, &marker);
+    // The sender is the marker's identifier (none without one); nothing in the application
+    // observes these.
+    auto& center = wren::NotificationCenter::defaultCenter();
+    if (marker.identifier().isEmpty())
+        center.post(name);
+    else
+        center.postNamed(name, marker.identifier().toStdString());
 }
 
 void MovieTracksViewController::playerTimeDidChange()

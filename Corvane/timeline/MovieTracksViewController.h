@@ -61,8 +61,6 @@ public:
     AppState* appState() const { return appState_; }
     // Hands the state to the header strip, which follows its notices from then on.
     void setAppState(AppState* state);
-    // How many times a state was handed to the header strip.
-    int headerRefreshes() const { return headerRefreshes_; }
 
     // --- What the editor drives.
     // The overlay controller of the track container and of every track.
@@ -162,7 +160,6 @@ private:
     bool editMode_ = false;
     MovieTracksViewControllerDelegate* delegate_ = nullptr;
     AppState* appState_ = nullptr;
-    int headerRefreshes_ = 0;
     SettingsObject* settingsObject_ = nullptr;
 
     MovieTracksBackgroundView* backgroundView_ = nullptr;

@@ -1,8 +1,10 @@
 #include "Corvane/timeline/SubtitleSettingsView.h"
 
+#include "Corvane/controls/ControlFont.h"
 #include "Corvane/settings/SubtitleTextLimit.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMimeData>
@@ -46,7 +48,11 @@ SubtitleSettingsView::SubtitleSettingsView(QWidget* parent) : MovieTrackSegmentS
     auto* editor = new SubtitleTextEditor;
     editor->cut = [this] { tellTextWasCut(); };
     textView_ = editor;
-    textView_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The monospaced system font at the size of regular controls.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(qRound(systemFontSize(ControlSize::regular)));
+    font.setWeight(QFont::Normal);
+    textView_->setFont(font);
     textView_->setFixedSize(250, 100);
     textView_->setAccessibleName(tr("Subtitle text"));
     textView_->installEventFilter(this);

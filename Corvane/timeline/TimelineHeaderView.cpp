@@ -37,6 +37,8 @@ void TimelineHeaderView::setupEditButton()
 {
     editButton_->setIcon(QIcon(QPixmap::fromImage(image(QStringLiteral("scissors"), QSizeF(14, 14), true))));
     editButton_->setCheckable(true);
+    // Unlike the row headers' buttons, the toggle keeps its border: its state shows at all times.
+    editButton_->setAutoRaise(false);
     editButton_->setAccessibleName(tr("Trim movie"));
     editButton_->setToolTip(tr("Trim movie"));
     connect(editButton_, &QToolButton::clicked, this, &TimelineHeaderView::editMode);

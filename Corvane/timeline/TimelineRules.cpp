@@ -19,6 +19,14 @@ double MarkerTime::seconds() const
     return positiveInfinity ? std::numeric_limits<double>::infinity() : time.seconds();
 }
 
+QString MarkerTime::description() const
+{
+    if (positiveInfinity) return QStringLiteral("{+INFINITY}");
+    if (time.isIndefinite()) return QStringLiteral("{INDEFINITE}");
+    if (!time.isValid()) return QStringLiteral("{INVALID}");
+    return QStringLiteral("{%1/%2 = %3}").arg(time.value).arg(time.timeScale).arg(time.seconds(), 0, 'f', 3);
+}
+
 bool MarkerTime::operator==(const MarkerTime& other) const
 {
     if (positiveInfinity || other.positiveInfinity) return positiveInfinity == other.positiveInfinity;

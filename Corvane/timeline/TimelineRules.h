@@ -8,6 +8,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QString>
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,9 @@ struct MarkerTime {
     double seconds() const;
     // A numeric time (not infinity, not indefinite).
     bool isFinite() const { return !positiveInfinity && time.isNumeric(); }
+    // The usual printed form of a media time: "{value/scale = seconds}" with three decimals,
+    // "{+INFINITY}", "{INDEFINITE}" or "{INVALID}".
+    QString description() const;
     bool operator==(const MarkerTime& other) const;
 };
 

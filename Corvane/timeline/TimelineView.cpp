@@ -95,7 +95,10 @@ void TimelineView::mouseMoveEvent(QMouseEvent* event)
     const double dx = event->position().x() - dragMarkerInfos_->dragPositionStart.x();
     wren::AppLogger::debug(QStringLiteral("delta:%1, seconds: %2").arg(dx).arg(dx / pointsPerSecond_).toStdString());
     TimelineRules::MarkerTime time = TimelineRules::draggedTime(dragMarkerInfos_->markerTime, dx, pointsPerSecond_);
-    if (delegate) time = delegate->timelineViewIsDragging(*this, marker, time);
+    if (delegate) {
+        time = delegate->timelineViewIsDragging(*this, marker, time);
+        wren::AppLogger::debug(("newTime:" + time.description()).toStdString());
+    }
     marker.setTime(time);
     wren::AppLogger::debug(("marker:" + marker.description()).toStdString());
     layoutMarkers();

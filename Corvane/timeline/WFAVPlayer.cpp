@@ -168,7 +168,8 @@ void WFAVPlayer::startPlay(CompletionHandler completionHandler)
         wren::AppLogger::error(*failed, "startPlay(completionHandler:)", 121);
     if (!isReadyToPlay()) return;
     MoviePlayerEngine* engine = engine_.get();
-    engine->seek(startPlayTime_, true,
+    // The default tolerances: the nearest frame ready will do to start from.
+    engine->seek(startPlayTime_, false,
                  [self = QPointer(this), engine, handler = std::move(completionHandler)](bool finished) {
                      // An interrupted seek, or one of an engine since replaced, starts nothing.
                      if (!finished || !self || self->engine_.get() != engine) return;

@@ -57,7 +57,17 @@ void NotificationCenter::post(std::string_view name, std::optional<QVariantMap> 
     post(name, nullptr, std::move(userInfo));
 }
 
+void NotificationCenter::postNamed(std::string_view name, std::string objectName, std::optional<QVariantMap> userInfo)
+{
+    deliver(Notification{std::string(name), std::move(userInfo), nullptr, std::move(objectName)});
+}
+
 void NotificationCenter::post(std::string_view name, const void* object, std::optional<QVariantMap> userInfo)
+{
+    deliver(Notification{std::string(name), std::move(userInfo), object, std::nullopt});
+}
+
+void NotificationCenter::deliver(const Notification& notification)
 {
     // Observers run without the lock held, on a snapshot that keeps each closure alive while it
     // runs, so that they may change the registrations or post themselves.
@@ -65,10 +75,10 @@ void NotificationCenter::post(std::string_view name, const void* object, std::op
     {
         std::lock_guard lock(mutex_);
         for (const auto& registration : registrations_)
-            if (registration->name == name && (!registration->object || registration->object == object))
+            if (registration->name == notification.name &&
+                (!registration->object || registration->object == notification.object))
                 receivers.push_back(registration);
     }
-    const Notification notification{std::string(name), std::move(userInfo), object};
     for (const auto& receiver : receivers)
         if (receiver->active) receiver->observer(notification);
 }

@@ -18,6 +18,8 @@ struct Notification {
     std::optional<QVariantMap> userInfo;
     // The sender, only compared by address; none when the poster named no sender.
     const void* object = nullptr;
+    // A sender that is a name rather than an object (a marker's identifier, say); none otherwise.
+    std::optional<std::string> objectName;
 };
 
 // Identifies one registration for its removal.
@@ -51,9 +53,13 @@ public:
 
     void post(std::string_view name, std::optional<QVariantMap> userInfo = std::nullopt);
     void post(std::string_view name, const void* object, std::optional<QVariantMap> userInfo = std::nullopt);
+    // A sender given by its name: observers of any sender get it, with the name in `objectName`.
+    void postNamed(std::string_view name, std::string objectName, std::optional<QVariantMap> userInfo = std::nullopt);
 
 private:
     struct Registration;
+
+    void deliver(const Notification& notification);
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<Registration>> registrations_;

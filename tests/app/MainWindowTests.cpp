@@ -8,8 +8,12 @@
 #include "Corvane/main-view/PreviewContainerView.h"
 #include "Corvane/panels/RightSettingsViewController.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
+#include "Corvane/services/AppState.h"
 #include "Corvane/services/Preference.h"
+#include "Corvane/timeline/MovieHeaderTrackContainerView.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
+#include "Corvane/timeline/TimelineHeaderView.h"
+#include "Corvane/timeline/TrackHeaderButton.h"
 #include "platform/system/DefaultsStore.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
@@ -274,7 +278,13 @@ TEST(MainWindowTest, TheControllerWiresTheEditorTheBrowserAndTheTimeline)
     EXPECT_EQ(editor.movieTracksViewController->delegate(), &editor);
     EXPECT_EQ(&editor.appState(), &controller.appState());
     EXPECT_EQ(controller.movieTracksViewController()->appState(), &controller.appState());
-    EXPECT_EQ(controller.movieTracksViewController()->headerRefreshes(), 1);
+    // The scissors follow the shared state from the start.
+    const TrackHeaderButton* scissors =
+        controller.movieTracksViewController()->movieHeaderTrackContainerView()->headerTimelineView()->editButton();
+    controller.appState().setState(AppState::State::videoEditing);
+    EXPECT_TRUE(scissors->isChecked());
+    controller.appState().setState(AppState::State::edition);
+    EXPECT_FALSE(scissors->isChecked());
     EXPECT_EQ(controller.documentsViewController()->width(), 250);
     EXPECT_EQ(controller.window()->windowEventsDelegate(), &controller);
     controller.showWindow();

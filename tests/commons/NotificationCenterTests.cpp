@@ -156,6 +156,21 @@ TEST(NotificationCenterTest, ObserversMayAskForOneSender)
                                                "plain got none"}));
 }
 
+// A sender given by its name reaches the observers of any sender, not those of one object.
+TEST(NotificationCenterTest, ASenderNameReachesTheObserversOfAnySender)
+{
+    NotificationCenter center;
+    static const int object = 0;
+    std::vector<std::string> calls;
+    center.observe("moved", &object, [&](const Notification&) { calls.push_back("the object's"); });
+    center.observe("moved", [&](const Notification& n) {
+        calls.push_back(n.objectName.value_or("no name") + (n.object ? " from an object" : ""));
+    });
+    center.postNamed("moved", "BeginMarker");
+    center.post("moved", &object);
+    EXPECT_EQ(calls, (std::vector<std::string>{"BeginMarker", "the object's", "no name from an object"}));
+}
+
 TEST(NotificationCenterTest, TheDistributedCentreIsAnotherCentre)
 {
     EXPECT_NE(&NotificationCenter::distributedCenter(), &NotificationCenter::defaultCenter());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -159,8 +161,8 @@ TEST(EffectSegmentValues, AStoredEntryIsReadWithTheKindsDefaultsForWhatItLacks)
     };
     const std::vector<MoveCase> moves{
         {"both", {stored}, {{0.7, 0.7}}, storedRect, {{0.7, 0.7}}},
-        {"a rectangle without its path keeps the rectangle", {stored}, {}, storedRect, defaultPoints},
-        {"a path without its rectangle keeps the path", {}, {{0.7, 0.7}}, defaultRect, {{0.7, 0.7}}},
+        {"a rectangle without its path: a new move's", {stored}, {}, defaultRect, defaultPoints},
+        {"a path without its rectangle: a new move's", {}, {{0.7, 0.7}}, defaultRect, defaultPoints},
         {"neither", {}, {}, defaultRect, defaultPoints},
     };
     for (const MoveCase& c : moves) {
@@ -193,11 +195,9 @@ TEST(EffectSegmentValues, AnUneditedSegmentWritesItsEntryExactlyAsStored)
 {
     const QRectF stored(0.1, 0.2, 0.3, 0.4);
     const std::vector<std::shared_ptr<EffectSettings>> entries{
-        storedEffect("zoom"),
         storedEffect("zoom", {stored, QRectF(0, 0, 1, 1)}),
-        storedEffect("move", {stored}),
-        storedEffect("move", {}, {{0.9, 0.9}}),
-        storedEffect("focus", {}, {}, {0.8}),
+        storedEffect("move", {stored}, {{0.5, 0.5}, {0.9, 0.9}}),
+        storedEffect("focus", {stored}, {}, {0.8}),
         storedEffect("focus", {stored}, {}, {0.8, 12, 7}),
         storedEffect("followmouse"),
         storedEffect("followmouse", {}, {}, {2.5, 3}),
@@ -218,6 +218,40 @@ TEST(EffectSegmentValues, AnUneditedSegmentWritesItsEntryExactlyAsStored)
     }
 }
 
+// A rectangle or path the entry lacks is shown with its default, and written so: the compositor
+// draws what the row and the overlay show. The rest of the entry stays.
+TEST(EffectSegmentValues, WhatAStoredEntryLacksIsWrittenAsShown)
+{
+    const QRectF stored(0.1, 0.2, 0.3, 0.4);
+    const QRectF defaultStoredRect(0.25, 0.25, 0.5, 0.5);
+    const std::vector<QPointF> defaultStoredPoints{{0.25, 0.25}, {0.5, 0.5}};
+    const struct Case {
+        const char* what;
+        std::shared_ptr<EffectSettings> entry;
+        std::vector<QRectF> rects;
+        std::vector<QPointF> points;
+    } cases[] = {
+        {"a zoom without a rectangle", storedEffect("zoom"), {defaultStoredRect}, {}},
+        {"a focus without a rectangle", storedEffect("focus", {}, {}, {0.8}), {defaultStoredRect}, {}},
+        {"a move without a path", storedEffect("move", {stored}), {defaultStoredRect}, defaultStoredPoints},
+        {"a move without a rectangle", storedEffect("move", {}, {{0.9, 0.9}}), {defaultStoredRect}, defaultStoredPoints},
+        {"a move with neither", storedEffect("move"), {defaultStoredRect}, defaultStoredPoints},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto kind = kindNamed(c.entry->effectName);
+        ASSERT_TRUE(kind);
+        const auto values = kind->makeValues();
+        values->update(*c.entry);
+        const auto written = values->effectSettings();
+        EXPECT_EQ(written->rectValues, c.rects);
+        EXPECT_EQ(written->pointValues, c.points);
+        EXPECT_EQ(written->floatValues, c.entry->floatValues);
+        EXPECT_EQ(written->properties, c.entry->properties);
+        EXPECT_EQ(written->enterDuration, c.entry->enterDuration);
+    }
+}
+
 TEST(EffectSegmentValues, AnEditedParameterIsWrittenOverTheStoredEntry)
 {
     const QRectF stored(0.1, 0.2, 0.3, 0.4);
@@ -225,12 +259,12 @@ TEST(EffectSegmentValues, AnEditedParameterIsWrittenOverTheStoredEntry)
 
     {
         SCOPED_TRACE("focus: both numbers once either changed");
-        const auto entry = storedEffect("focus", {}, {}, {0.8});
+        const auto entry = storedEffect("focus", {stored, QRectF(0, 0, 1, 1)}, {}, {0.8});
         const auto focus = readValues<FocusEffectValues>(*entry);
         focus->cornerRadius = 12;
         const auto written = focus->effectSettings();
         EXPECT_EQ(written->floatValues, (std::vector<double>{0.8, 12}));
-        EXPECT_TRUE(written->rectValues.empty()) << "the rectangle was not edited";
+        EXPECT_EQ(written->rectValues, entry->rectValues) << "the rectangles were not edited";
         EXPECT_EQ(written->properties, entry->properties);
     }
     {
@@ -247,7 +281,7 @@ TEST(EffectSegmentValues, AnEditedParameterIsWrittenOverTheStoredEntry)
     }
     {
         SCOPED_TRACE("move: the path alone");
-        const auto move = readValues<MoveEffectValues>(*storedEffect("move", {stored}));
+        const auto move = readValues<MoveEffectValues>(*storedEffect("move", {stored}, {{0.25, 0.3}}));
         move->pointsValues = {{0.4, 0.4}};
         const auto written = move->effectSettings();
         EXPECT_EQ(written->rectValues, (std::vector<QRectF>{stored}));
@@ -365,17 +399,21 @@ TEST(EffectKinds, TheMovesHandlerKeepsItsPointsWhereItsWindowFits)
 
 // ---------------------------------------------------------------- segment identifiers
 
-TEST(SegmentIdentifiers, StartAboveZeroAndGrowByOne)
+// The first segment view of a process is 1, whatever other tests made before: the count runs in
+// a fresh process of its own.
+TEST(SegmentIdentifiersDeathTest, StartAtOneAndGrowByOne)
 {
-    // Other tests of this program made segment views already: only the steps are known.
-    const std::uint64_t first = MovieTrackSegmentView::nextIdentifier();
-    EXPECT_NE(first, 0u);
-    const std::uint64_t second = MovieTrackSegmentView::nextIdentifier();
-    EXPECT_EQ(second, first + 1);
-    const MovieTrackSegmentView a;
-    const ZoomEffectSegmentView b;
-    EXPECT_EQ(a.id, second + 1);
-    EXPECT_EQ(b.id, a.id + 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const MovieTrackSegmentView a;
+            const ZoomEffectSegmentView b;
+            const std::uint64_t next = MovieTrackSegmentView::nextIdentifier();
+            std::fprintf(stderr, "ids %llu %llu %llu\n", static_cast<unsigned long long>(a.id),
+                         static_cast<unsigned long long>(b.id), static_cast<unsigned long long>(next));
+            std::exit(a.id == 1 && b.id == 2 && next == 3 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "ids 1 2 3");
 }
 
 } // namespace

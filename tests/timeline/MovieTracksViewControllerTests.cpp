@@ -14,6 +14,7 @@
 #include "Corvane/timeline/TimelineHeaderView.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
 #include "Corvane/timeline/WFAVPlayerObserver.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/timeline/TimelineFakes.h"
 
 #include <QAbstractButton>
@@ -37,13 +38,19 @@ void sendMouse(QWidget* widget, QEvent::Type type, QPointF position, Qt::MouseBu
     QApplication::sendEvent(widget, &event);
 }
 
-// Counts the notices of one name.
+// Counts the notices of one name, and keeps the name of the sender of each (empty for none).
 struct NoticeCount {
     explicit NoticeCount(std::string_view name)
     {
-        observer.observe(std::string(name), [this](const wren::Notification&) { ++count; });
+        observer.observe(std::string(name), [this](const wren::Notification& notice) {
+            ++count;
+            senders.push_back(notice.objectName.value_or(""));
+            EXPECT_EQ(notice.object, nullptr) << "the sender is a name, not an object";
+            EXPECT_FALSE(notice.userInfo);
+        });
     }
     int count = 0;
+    std::vector<std::string> senders;
     NotificationsObserver observer;
 };
 
@@ -130,7 +137,8 @@ TEST_P(MarkerDragTest, DragsSeekEachStepAndWriteTheRangeOnceAtRelease)
     EXPECT_EQ(startTimeWrites, c.storedStart != c.startTime ? 1 : 0);
     EXPECT_EQ(endTimeWrites, c.storedEnd != 3000 ? 1 : 0);
     EXPECT_EQ(moved.count, static_cast<int>(c.moves.size()));
-    EXPECT_EQ(updated.count, 1);
+    EXPECT_EQ(moved.senders, std::vector<std::string>(c.moves.size(), c.marker));
+    EXPECT_EQ(updated.senders, std::vector<std::string>{c.marker});
 }
 
 // At 80 points a second: the begin marker's left edge and the end marker's right edge stand at
@@ -171,6 +179,51 @@ TEST(TimelineWithoutPlayerTest, MarkerDragsStoreNothing)
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(settings.startTime(), 600);
     EXPECT_EQ(settings.endTime(), 0);
+}
+
+// Before the item's duration is known the kept range cannot be told from the whole movie: a
+// released begin marker stores nothing (the drag itself still moves it and is announced).
+TEST_F(TimelineTest, ABeginMarkerReleasedBeforeTheDurationIsKnownStoresNothing)
+{
+    enterEditMode();
+    player.setDuration(RationalTime::indefinite());
+    NoticeCount updated(NotificationName::didUpdateTimerange);
+    sendMouse(ruler(), QEvent::MouseButtonPress, {15, 10});
+    ASSERT_TRUE(ruler()->dragMarkerInfos());
+    sendMouse(ruler(), QEvent::MouseMove, {55, 10});
+    sendMouse(ruler(), QEvent::MouseButtonRelease, {55, 10});
+    EXPECT_GT(tracks.beginMarker()->time().seconds(), 0);
+    EXPECT_EQ(startTimeWrites, 0);
+    EXPECT_EQ(settings.startTime(), 0);
+    EXPECT_EQ(updated.senders, std::vector<std::string>{"BeginMarker"});
+}
+
+// Each drag step logs the pointer's travel, the time the controller gave and the marker placed.
+TEST_F(TimelineTest, EachDragStepLogsTheTravelTheNewTimeAndTheMarker)
+{
+    enterEditMode();
+    testing::CapturedLog log(wren::LogLevel::debug);
+    sendMouse(ruler(), QEvent::MouseButtonPress, {15, 10});
+    sendMouse(ruler(), QEvent::MouseMove, {55, 10});
+    sendMouse(ruler(), QEvent::MouseButtonRelease, {55, 10});
+    std::vector<std::string> steps;
+    for (const std::string& entry : log.debugs())
+        if (entry.starts_with("delta:") || entry.starts_with("newTime:") || entry.starts_with("marker:"))
+            steps.push_back(entry);
+    EXPECT_EQ(steps, (std::vector<std::string>{"delta:40, seconds: 0.5", "newTime:{300/600 = 0.500}",
+                                               "marker:<MarkerView: identifier=BeginMarker type=left time=0.5>"}));
+}
+
+// A marker without an identifier is announced without a sender.
+TEST_F(TimelineTest, AMarkerWithoutAnIdentifierIsAnnouncedWithoutASender)
+{
+    MarkerView anonymous(QString(), MarkerView::MarkerType::center, std::nullopt, {RationalTime(2, 1), false});
+    NoticeCount moved(NotificationName::didMoveTimerangeMarker);
+    NoticeCount updated(NotificationName::didUpdateTimerange);
+    tracks.timelineViewIsDragging(*ruler(), anonymous, {RationalTime(3, 1), false});
+    tracks.timelineViewDidEndDragging(*ruler(), anonymous);
+    EXPECT_EQ(moved.senders, std::vector<std::string>{""});
+    EXPECT_EQ(updated.senders, std::vector<std::string>{""});
 }
 
 TEST_F(TimelineTest, AClickBesideTheMarkersSeeksAndSetsTheStartPlayTime)
@@ -484,6 +537,18 @@ TEST_F(TimelineTest, TheScissorsToggleTrimmingAndShowTheState)
     EXPECT_FALSE(scissors->isChecked());
     state.setState(State::videoEditing);
     EXPECT_TRUE(scissors->isChecked()) << "the toggle follows changes made elsewhere";
+}
+
+// Unlike the row headers' buttons, the scissors show their border while the mouse is elsewhere.
+TEST_F(TimelineTest, TheScissorsKeepTheirBorderWithoutTheMouse)
+{
+    TimelineHeaderView& strip = *tracks.movieHeaderTrackContainerView()->headerTimelineView();
+    const QRect button = strip.editButton()->geometry();
+    ASSERT_FALSE(strip.editButton()->underMouse());
+    const QImage image = strip.grab().toImage();
+    const QPoint edge(button.left() + 1, button.center().y());
+    EXPECT_NE(image.pixelColor(edge), QColor(Qt::black)) << "at " << edge.x() << ", " << edge.y();
+    EXPECT_EQ(image.pixelColor(button.left() - 2, button.center().y()), QColor(Qt::black));
 }
 
 TEST_F(TimelineTest, TheCommentHeaderRecordsAndTogglesTheCameraComment)

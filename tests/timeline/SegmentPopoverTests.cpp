@@ -152,6 +152,9 @@ TEST_F(SegmentPopoverTest, AssistiveTechnologyReachesEverySegmentAndPressesItsGe
     EXPECT_EQ(gear.role(), QAccessible::Button);
     EXPECT_EQ(gear.text(QAccessible::Name), QStringLiteral("Segment settings"));
     EXPECT_TRUE(focus.rect().contains(gear.rect()));
+    // At the bottom left of the inner area, beside the 10-point handle.
+    EXPECT_EQ(gear.rect().left(), focus.rect().left() + 10 + 2);
+    EXPECT_EQ(gear.rect().bottom(), focus.rect().bottom() - 4);
     ASSERT_TRUE(gear.actionInterface());
     gear.actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     WFPopover* popover = row.findChild<WFPopover*>();

@@ -50,6 +50,12 @@ inline std::shared_ptr<EffectSettings> effectEntry(const char* name, double star
     effect->effectName = QString::fromLatin1(name);
     effect->startTime = RationalTime::fromSeconds(start, 600);
     effect->duration = RationalTime::fromSeconds(duration, 600);
+    // What the row writes for a new segment of the kind: a zoom, focus or move has its rectangle,
+    // a move its path.
+    const QString kind = effect->effectName;
+    if (kind == QStringLiteral("zoom") || kind == QStringLiteral("focus") || kind == QStringLiteral("move"))
+        effect->rectValues = {QRectF(0.25, 0.25, 0.5, 0.5)};
+    if (kind == QStringLiteral("move")) effect->pointValues = {QPointF(0.25, 0.25), QPointF(0.5, 0.5)};
     return effect;
 }
 

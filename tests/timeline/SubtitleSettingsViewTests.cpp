@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -12,6 +14,17 @@ namespace corvane {
 namespace {
 
 constexpr qsizetype limit = maximumSubtitleTextLength;
+
+// The text is edited in the monospaced system font at the size of regular controls.
+TEST(SubtitleSettingsViewTest, TheTextIsEditedInAMonospacedFontOfRegularSize)
+{
+    SubtitleSettingsView view;
+    const QFont font = view.textView()->font();
+    EXPECT_EQ(QFontInfo(font).pixelSize(), 13);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+    const QFontMetricsF metrics(font);
+    EXPECT_EQ(metrics.horizontalAdvance(QLatin1Char('i')), metrics.horizontalAdvance(QLatin1Char('W')));
+}
 
 // The editor's text never grows past what a subtitle holds. What is pasted or typed beyond it is
 // cut (a paste before the editor lays it out), the rest of the text stays, and a line under the

@@ -152,6 +152,20 @@ TEST_F(TimelineRowsTest, SelectingOnOneRowDeselectsTheOthersUnlessShiftIsHeld)
     EXPECT_FALSE(tracks.hasSelectedSegments());
 }
 
+// A selected segment gets a 2-point border in the accent colour and nothing else: inside it the
+// segment looks as before.
+TEST_F(TimelineRowsTest, SelectionDrawsATwoPointAccentBorderOnly)
+{
+    const QImage before = effects.grab().toImage();
+    effects.select(*effects.segments().at(0));
+    const QImage after = effects.grab().toImage();
+    const QColor accent = effects.palette().color(QPalette::Highlight);
+    // The zoom's box spans x 80 to 240 and y 2 to 48; 120 is clear of its rounded corners.
+    for (int y : {2, 3}) EXPECT_EQ(after.pixelColor(120, y).name(), accent.name()) << "row " << y;
+    for (int y : {4, 5, 25, 45}) EXPECT_EQ(after.pixelColor(120, y), before.pixelColor(120, y)) << "row " << y;
+    EXPECT_EQ(after.pixelColor(120, 46).name(), accent.name());
+}
+
 TEST_F(TimelineRowsTest, AnAnnotationClickSelectsItOnThePreviewAndNothingOnTheTimeline)
 {
     clickRow(annotations, at(annotations, 5));

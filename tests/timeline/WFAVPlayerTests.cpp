@@ -101,7 +101,7 @@ TEST_F(WFAVPlayerTest, StartBeforeReadyDoesNothingThenPlaysFromTheStartPlayTimeO
     player.startPlay(handler);
     ASSERT_EQ(engine.seeks.size(), 1u);
     EXPECT_EQ(engine.seeks[0].time, RationalTime(3, 1));
-    EXPECT_TRUE(engine.seeks[0].exact);
+    EXPECT_FALSE(engine.seeks[0].exact) << "a start may begin at the nearest ready frame";
     EXPECT_EQ(engine.plays, 0) << "playback waits for the seek";
 
     engine.completeSeek(true);
@@ -240,6 +240,24 @@ TEST_F(WFAVPlayerTest, WithoutAnItemTheDurationIsIndefiniteAndNothingIsShown)
     EXPECT_EQ(player.frameDuration(), std::nullopt);
     EXPECT_EQ(player.currentFrameImage(), std::nullopt);
     EXPECT_FALSE(player.failure().has_value());
+}
+
+TEST(WFAVPlayerItemContextTest, TheDescriptionTellsSecondsAndSizeInShortestDecimals)
+{
+    const struct Case {
+        RationalTime duration;
+        QSizeF renderSize;
+        const char* text;
+    } cases[] = {
+        {RationalTime::zero(), {0, 0}, "duration:0.0s, renderSize:(0.0, 0.0)"},
+        {RationalTime(6000, 600), {1920, 1080}, "duration:10.0s, renderSize:(1920.0, 1080.0)"},
+        {RationalTime(1, 3), {640.5, 360.25}, "duration:0.3333333333333333s, renderSize:(640.5, 360.25)"},
+        {RationalTime::indefinite(), {0, 0}, "duration:nans, renderSize:(0.0, 0.0)"},
+    };
+    for (const Case& c : cases) {
+        const WFAVPlayerItemContext context{c.duration, c.renderSize};
+        EXPECT_EQ(context.description(), QString::fromLatin1(c.text));
+    }
 }
 
 TEST_F(WFAVPlayerTest, TheRenderSizeIsTheCoreInstructionsOwnWhenItLeads)

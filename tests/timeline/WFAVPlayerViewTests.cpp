@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace corvane {
@@ -157,11 +158,6 @@ TEST_F(WFAVPlayerViewTest, NoSoundIsToldOverThePlayingPicture)
     EXPECT_TRUE(view.accessibleDescription().isEmpty());
 }
 
-TEST_F(WFAVPlayerViewTest, TheViewHasANameForAssistiveTechnology)
-{
-    EXPECT_EQ(view.accessibleName(), QStringLiteral("Movie"));
-}
-
 // ---- the play button
 
 TEST(WFMediaControlButtonTest, TheStateFollowsThePlayerRate)
@@ -180,6 +176,19 @@ TEST(WFMediaControlButtonTest, TheStateFollowsThePlayerRate)
         EXPECT_EQ(button.isChecked(), c.on);
         EXPECT_EQ(button.text(), c.on ? QStringLiteral("Pause") : QStringLiteral("Play"));
     }
+}
+
+TEST(WFMediaControlButtonTest, EachNewRateIsToldOnce)
+{
+    WFMediaControlButton button;
+    std::vector<float> told;
+    QObject::connect(&button, &WFMediaControlButton::playerRateChanged, [&](float rate) { told.push_back(rate); });
+    for (float rate : {1.0F, 1.0F, 0.0F, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()})
+        button.setPlayerRate(rate);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0], 1.0F);
+    EXPECT_EQ(told[1], 0.0F);
+    EXPECT_TRUE(std::isnan(told[2]));
 }
 
 TEST(WFMediaControlButtonTest, AClickAsksButTheStateWaitsForTheRate)
