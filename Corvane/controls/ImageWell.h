@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/controls/PictureFile.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QUrl>
@@ -11,17 +13,6 @@
 class QMimeData;
 
 namespace corvane {
-
-// Why a picture offered to an image well was not taken.
-enum class ImageWellError {
-    notLocalFile, // an address that is not a file on this machine: nothing is fetched
-    unreadable,   // not a regular file that could be read
-    notAPicture,  // the bytes do not decode as a picture
-    tooLarge,     // a file or a picture larger than a settings value may hold
-};
-
-std::string errorDescription(ImageWellError error);
-std::optional<std::string> errorFailureReason(ImageWellError error);
 
 // A framed picture that, while editable, takes a picture dropped or pasted onto it (image data,
 // or a local image file, read as a regular file) and loses it to Delete. Its picture is bound

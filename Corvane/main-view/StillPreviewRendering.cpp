@@ -22,12 +22,19 @@ std::expected<QImage, SnapshotError> renderStillPreview(const SnapshotAttributes
         if (auto checked = SnapshotFactory::checkCodeSize(*text, codeLook); !checked)
             return std::unexpected(checked.error());
     }
+    if (const auto* picture = std::get_if<QImage>(&content)) {
+        const wren::Size pixels{static_cast<double>(picture->width()), static_cast<double>(picture->height())};
+        if (auto checked = SnapshotFactory::checkPictureSize(pixels, look); !checked)
+            return std::unexpected(checked.error());
+    }
     // A still never takes the movie's attributes.
     SnapshotBuilder builder(look, animation, MovieAttributes(), SnapshotFormat::png);
     auto output = builder.snapshot(content);
     auto* image = output ? std::get_if<QImage>(&*output) : nullptr;
-    if (!image || image->isNull()) return std::unexpected(SnapshotError::nothingToDraw());
-    return std::move(*image);
+    if (image && !image->isNull()) return std::move(*image);
+    // Content the look cannot draw (a number in it that is none, say) is said so in its place.
+    const bool hasContent = std::holds_alternative<QString>(content) || std::holds_alternative<QImage>(content);
+    return std::unexpected(hasContent ? SnapshotError::renderFailed() : SnapshotError::nothingToDraw());
 }
 
 StillPreviewRendering::StillPreviewRendering(Delivery delivery, QObject* parent)

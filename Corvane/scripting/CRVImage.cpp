@@ -1,6 +1,6 @@
 #include "Corvane/scripting/CRVImage.h"
 
-#include "Corvane/controls/ImageWell.h"
+#include "Corvane/controls/PictureFile.h"
 #include "Corvane/scripting/ScriptArguments.h"
 #include "Corvane/scripting/ScriptImageFiles.h"
 #include "Corvane/scripting/StringCoding.h"
@@ -54,7 +54,7 @@ std::expected<QUrl, SettingsStringError> CRVImage::decodeFile(const StringDecode
 
 CRVImage CRVImage::load(const QUrl& file)
 {
-    auto image = ImageWell::imageFromUrl(file);
+    auto image = readPictureFile(file);
     if (image) return CRVImage{std::move(*image), std::nullopt};
     return CRVImage{QImage(), unusablePictureText(file, image.error())};
 }

@@ -1,17 +1,11 @@
 #include "Corvane/scripting/CRVSettings.h"
 
-#include "Corvane/presets/SnapshotSettingsManager.h"
-#include "Corvane/scripting/CRVImage.h"
-#include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SnapshotSettings.h"
-#include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
 #include "commons/files/FileUtils.h"
 
 namespace corvane {
 namespace {
-
-using Error = AppleScriptError::Error;
 
 bool isQuoteCharacter(QChar c) { return c == QLatin1Char('"') || c == QLatin1Char('\''); }
 
@@ -33,40 +27,5 @@ CRVSettings::CRVSettings()
 }
 
 CRVSettings::~CRVSettings() = default;
-
-std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments& arguments,
-                                                          const LoadedPictures& loaded)
-{
-    SettingsObject& settings = *settingsObject_;
-    if (const auto theme = textArgument(arguments, QStringLiteral("ThemeName")))
-        settings.setTextThemeName(withoutEnclosingQuotes(*theme));
-    if (const auto language = textArgument(arguments, QStringLiteral("LanguageName")))
-        settings.setTextLanguageName(withoutEnclosingQuotes(*language));
-    if (const auto gradientName = textArgument(arguments, QStringLiteral("GradientName"))) {
-        if (const auto gradient = BuiltInGradientAttributes::lookup(gradientName->toStdString()))
-            settings.setBackgroundGradientSettings(
-                std::make_shared<GradientSettingsObject>(GradientSettings(*gradient)));
-    }
-    if (const auto imageText = textArgument(arguments, QStringLiteral("BackgroundImageURL"))) {
-        const auto url = localFileUrl(*imageText);
-        if (!url) return std::unexpected(AppleScriptError{Error::malformedSettings});
-        const CRVImage picture = loadedPicture(loaded, *url);
-        if (picture.unusable) return std::unexpected(AppleScriptError{Error::unableToProcess, *picture.unusable});
-        settings.setBackgroundImage(picture.image);
-    }
-    if (const auto settingsString = textArgument(arguments, QStringLiteral("Settings")))
-        return applySettingsArgument(*settingsString, loaded);
-    return {};
-}
-
-std::expected<void, AppleScriptError> CRVSettings::save(const ScriptArguments& arguments,
-                                                        SnapshotSettingsManager& userPresets) const
-{
-    const auto presetName = textArgument(arguments, QStringLiteral("Name"));
-    if (!presetName) return std::unexpected(AppleScriptError{Error::invalid});
-    const auto saved = userPresets.storeUserSnapshotSettings(settingsObject_->snapshotSettings(), *presetName);
-    if (!saved) return std::unexpected(AppleScriptError{Error::unableToProcess, saved.error().text()});
-    return {};
-}
 
 } // namespace corvane

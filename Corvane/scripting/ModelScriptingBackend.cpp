@@ -76,20 +76,34 @@ void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptComplet
         });
 }
 
-QUuid ModelScriptingBackend::makeSnapshot()
+ScriptResult<QUuid> ModelScriptingBackend::makeSnapshot(std::size_t index)
 {
+    if (index > store_.documents().size()) return modelObjectNotFound();
     auto document = std::make_shared<CRVDocument>();
     const QUuid id = modelObjectId(document->id);
-    (void)store_.insertDocument(std::move(document), store_.documents().size());
+    if (auto inserted = store_.insertDocument(std::move(document), index); !inserted)
+        return std::unexpected(inserted.error());
     return id;
 }
 
-QUuid ModelScriptingBackend::makeSettings()
+ScriptResult<QUuid> ModelScriptingBackend::makeSettings(std::size_t index)
 {
+    if (index > store_.settings().size()) return modelObjectNotFound();
     auto settings = std::make_shared<CRVSettings>();
     const QUuid id = modelObjectId(settings->id);
-    (void)store_.insertSettings(std::move(settings), store_.settings().size());
+    if (auto inserted = store_.insertSettings(std::move(settings), index); !inserted)
+        return std::unexpected(inserted.error());
     return id;
+}
+
+ScriptResult<void> ModelScriptingBackend::insertSettings(const QUuid& settings, std::size_t index)
+{
+    auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    // Listed twice, one object would answer for two elements and a delete would leave it listed.
+    if (modelIndexOf(store_.settings(), settings) < store_.settings().size())
+        return std::unexpected(AppleScriptError(AppleScriptError::Error::invalid, "The settings are listed already."));
+    return store_.insertSettings(std::move(object), index);
 }
 
 ScriptResult<void> ModelScriptingBackend::deleteSnapshot(const QUuid& snapshot)

@@ -31,8 +31,9 @@ public:
 
     QStringList list(const QString& commandName) override;
     void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) override;
-    QUuid makeSnapshot() override;
-    QUuid makeSettings() override;
+    ScriptResult<QUuid> makeSnapshot(std::size_t index) override;
+    ScriptResult<QUuid> makeSettings(std::size_t index) override;
+    ScriptResult<void> insertSettings(const QUuid& settings, std::size_t index) override;
     ScriptResult<void> deleteSnapshot(const QUuid& snapshot) override;
     ScriptResult<void> deleteSettings(const QUuid& settings) override;
     QList<QUuid> orderedSnapshots() const override;

@@ -21,11 +21,6 @@ ScriptManager& ScriptManager::shared()
     return *store;
 }
 
-bool ScriptManager::handlesKey(QStringView key)
-{
-    return key == QLatin1String("orderedSnapshots") || key == QLatin1String("orderedSettings");
-}
-
 std::expected<void, AppleScriptError> ScriptManager::insertDocument(std::shared_ptr<CRVDocument> document,
                                                                     std::size_t index)
 {

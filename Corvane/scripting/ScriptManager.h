@@ -2,8 +2,6 @@
 
 #include "Corvane/scripting/AppleScriptError.h"
 
-#include <QStringView>
-
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -36,9 +34,6 @@ public:
     const std::vector<std::shared_ptr<CRVDocument>>& documents() const { return documents_; }
     std::vector<std::shared_ptr<CRVSettings>>& settings() { return settings_; }
     const std::vector<std::shared_ptr<CRVSettings>>& settings() const { return settings_; }
-
-    // The two element keys of the application: "orderedSnapshots" and "orderedSettings", exactly.
-    static bool handlesKey(QStringView key);
 
     // Inserts at 0...count (count appends).
     std::expected<void, AppleScriptError> insertDocument(std::shared_ptr<CRVDocument> document, std::size_t index);

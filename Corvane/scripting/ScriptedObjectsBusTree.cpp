@@ -72,6 +72,30 @@ QDBusMessage busUnknownMethodReply(const QDBusMessage& message)
                                         .arg(message.interface(), message.member(), message.signature()));
 }
 
+QString kindInterfaceName(ScriptObjectKind kind)
+{
+    return QString::fromLatin1(kind == ScriptObjectKind::snapshot ? scriptingBus::snapshotInterface
+                                                                  : scriptingBus::settingsInterface);
+}
+
+QStringList kindCommandNames(ScriptObjectKind kind)
+{
+    if (kind == ScriptObjectKind::snapshot)
+        return {QStringLiteral("Save"), QStringLiteral("Select"), QStringLiteral("Export")};
+    return {QStringLiteral("Update"), QStringLiteral("Save")};
+}
+
+// A command of the other kind of scripted object, sent here: a command whose receiver is not of
+// its class, which scripts hear as an invalid command rather than as a method the bus lacks.
+bool isOtherKindsCommand(ScriptObjectKind kind, const QString& interface, const QString& member)
+{
+    const ScriptObjectKind other =
+        kind == ScriptObjectKind::snapshot ? ScriptObjectKind::settings : ScriptObjectKind::snapshot;
+    if (!kindCommandNames(other).contains(member)) return false;
+    if (interface == kindInterfaceName(other)) return true;
+    return (interface.isEmpty() || interface == kindInterfaceName(kind)) && !kindCommandNames(kind).contains(member);
+}
+
 // Starts a command that answers later, with no output.
 ScriptCompletion<void> answerCommandLater(const QDBusConnection& connection, const QDBusMessage& message)
 {
@@ -97,11 +121,7 @@ QString ScriptedObjectsBusTree::basePath() const
                                                                    : scriptingBus::settingsPath);
 }
 
-QString ScriptedObjectsBusTree::interfaceName() const
-{
-    return QString::fromLatin1(kind_ == ScriptObjectKind::snapshot ? scriptingBus::snapshotInterface
-                                                                   : scriptingBus::settingsInterface);
-}
+QString ScriptedObjectsBusTree::interfaceName() const { return kindInterfaceName(kind_); }
 
 // Introspection is answered in handleMessage; this is what QtDBus would add for an object.
 QString ScriptedObjectsBusTree::introspect(const QString&) const
@@ -138,6 +158,8 @@ bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QD
         return answer(busUnknownMethodReply(message));
     }
     if (interface == QLatin1String(busPropertiesInterface)) return answer(answerProperties(target->id, message));
+    if (isOtherKindsCommand(kind_, interface, message.member()))
+        return answer(standardFailureReply(message, AppleScriptError::Error::invalid));
     if (!interface.isEmpty() && interface != interfaceName())
         return answer(message.createErrorReply(QDBusError::UnknownInterface,
                                                QStringLiteral("No interface %1 here.").arg(interface)));

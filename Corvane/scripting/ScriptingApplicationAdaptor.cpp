@@ -3,8 +3,6 @@
 #include "Corvane/scripting/PendingScriptReply.h"
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptTextLimits.h"
-#include "Corvane/scripting/ScriptingBackend.h"
-#include "Corvane/scripting/ScriptingBusNames.h"
 
 namespace corvane {
 namespace {
@@ -85,18 +83,53 @@ QDBusObjectPath ScriptingApplicationAdaptor::Snap(const QVariantMap& arguments, 
     return {};
 }
 
+QDBusObjectPath ScriptingApplicationAdaptor::made(const QDBusMessage& message, ScriptObjectKind kind,
+                                                  const ScriptResult<QUuid>& id) const
+{
+    if (!id) {
+        fail(message, id.error());
+        return {};
+    }
+    return QDBusObjectPath(scriptObjectPath(kind, *id));
+}
+
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& message)
 {
     ScriptingBackend* backend = backendFor(message);
-    return backend ? QDBusObjectPath(scriptObjectPath(ScriptObjectKind::snapshot, backend->makeSnapshot()))
-                   : QDBusObjectPath();
+    if (!backend) return {};
+    const auto count = static_cast<std::size_t>(backend->orderedSnapshots().size());
+    return made(message, ScriptObjectKind::snapshot, backend->makeSnapshot(count));
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSettings(const QDBusMessage& message)
 {
     ScriptingBackend* backend = backendFor(message);
-    return backend ? QDBusObjectPath(scriptObjectPath(ScriptObjectKind::settings, backend->makeSettings()))
-                   : QDBusObjectPath();
+    if (!backend) return {};
+    const auto count = static_cast<std::size_t>(backend->orderedSettings().size());
+    return made(message, ScriptObjectKind::settings, backend->makeSettings(count));
+}
+
+QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshotAt(uint index, const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    return backend ? made(message, ScriptObjectKind::snapshot, backend->makeSnapshot(index)) : QDBusObjectPath();
+}
+
+QDBusObjectPath ScriptingApplicationAdaptor::MakeSettingsAt(uint index, const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    return backend ? made(message, ScriptObjectKind::settings, backend->makeSettings(index)) : QDBusObjectPath();
+}
+
+void ScriptingApplicationAdaptor::InsertSettings(const QDBusObjectPath& settings, uint index,
+                                                 const QDBusMessage& message)
+{
+    ScriptingBackend* backend = backendFor(message);
+    if (!backend) return;
+    const auto target = scriptObjectAt(settings.path());
+    if (!target || target->kind != ScriptObjectKind::settings || !backend->hasSettings(target->id))
+        return fail(message, AppleScriptError::Error::notFound);
+    if (const auto inserted = backend->insertSettings(target->id, index); !inserted) fail(message, inserted.error());
 }
 
 void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QDBusMessage& message)

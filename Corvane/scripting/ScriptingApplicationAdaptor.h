@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Corvane/scripting/ScriptingBackend.h"
+#include "Corvane/scripting/ScriptingBusNames.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -10,8 +13,6 @@
 
 namespace corvane {
 
-class ScriptingBackend;
-struct AppleScriptError;
 
 // The application's scripting interface, on the object that the program already serves at
 // /com/wrenfold/Corvane (org.freedesktop.Application). QtDBus serves one object per path, so this
@@ -39,6 +40,18 @@ class ScriptingApplicationAdaptor : public QDBusAbstractAdaptor {
                 "    </method>\n"
                 "    <method name=\"MakeSettings\">\n"
                 "      <arg name=\"settings\" type=\"o\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"MakeSnapshotAt\">\n"
+                "      <arg name=\"index\" type=\"u\" direction=\"in\"/>\n"
+                "      <arg name=\"snapshot\" type=\"o\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"MakeSettingsAt\">\n"
+                "      <arg name=\"index\" type=\"u\" direction=\"in\"/>\n"
+                "      <arg name=\"settings\" type=\"o\" direction=\"out\"/>\n"
+                "    </method>\n"
+                "    <method name=\"InsertSettings\">\n"
+                "      <arg name=\"settings\" type=\"o\" direction=\"in\"/>\n"
+                "      <arg name=\"index\" type=\"u\" direction=\"in\"/>\n"
                 "    </method>\n"
                 "    <method name=\"Delete\">\n"
                 "      <arg name=\"object\" type=\"o\" direction=\"in\"/>\n"
@@ -69,6 +82,9 @@ public slots:
     QDBusObjectPath Snap(const QVariantMap& arguments, const QDBusMessage& message);
     QDBusObjectPath MakeSnapshot(const QDBusMessage& message);
     QDBusObjectPath MakeSettings(const QDBusMessage& message);
+    QDBusObjectPath MakeSnapshotAt(uint index, const QDBusMessage& message);
+    QDBusObjectPath MakeSettingsAt(uint index, const QDBusMessage& message);
+    void InsertSettings(const QDBusObjectPath& settings, uint index, const QDBusMessage& message);
     void Delete(const QDBusObjectPath& object, const QDBusMessage& message);
     void Quit(const QDBusMessage& message);
     void Open(const QDBusMessage& message);
@@ -79,6 +95,8 @@ private:
     // The backend, or none (after answering "Unable to process") once detached.
     ScriptingBackend* backendFor(const QDBusMessage& message) const;
     void fail(const QDBusMessage& message, const AppleScriptError& error) const;
+    // The made object's path, or an empty one after answering the failure.
+    QDBusObjectPath made(const QDBusMessage& message, ScriptObjectKind kind, const ScriptResult<QUuid>& id) const;
 
     ScriptingBackend* backend_;
     QDBusConnection connection_;

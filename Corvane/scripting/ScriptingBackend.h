@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <cstddef>
 #include <expected>
 #include <functional>
 
@@ -39,8 +40,14 @@ public:
     // The application.
     virtual QStringList list(const QString& commandName) = 0;
     virtual void snap(const ScriptArguments& arguments, ScriptCompletion<QUuid> done) = 0;
-    virtual QUuid makeSnapshot() = 0;
-    virtual QUuid makeSettings() = 0;
+    // A new object, inserted into its list at `index` (0...count; count appends). An index past
+    // the end is notFound and makes nothing.
+    virtual ScriptResult<QUuid> makeSnapshot(std::size_t index) = 0;
+    virtual ScriptResult<QUuid> makeSettings(std::size_t index) = 0;
+    // Lists a settings object that exists but is no element (a snapshot's own, or one deleted from
+    // the list that a snapshot still holds) at `index`: notFound for no settings object or an
+    // index past the end, invalid for one the list already holds.
+    virtual ScriptResult<void> insertSettings(const QUuid& settings, std::size_t index) = 0;
     virtual ScriptResult<void> deleteSnapshot(const QUuid& snapshot) = 0;
     virtual ScriptResult<void> deleteSettings(const QUuid& settings) = 0;
     virtual QList<QUuid> orderedSnapshots() const = 0;

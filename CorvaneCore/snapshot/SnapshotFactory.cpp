@@ -182,6 +182,13 @@ std::expected<void, SnapshotError> SnapshotFactory::checkCodeSize(const QString&
     return {};
 }
 
+std::expected<void, SnapshotError> SnapshotFactory::checkPictureSize(wren::Size pixels,
+                                                                     const SnapshotAttributes& attributes)
+{
+    if (auto around = layoutAroundCode(pixels, attributes); !around) return std::unexpected(around.error());
+    return {};
+}
+
 QFont SnapshotFactory::codeFont(const SnapshotAttributes& attributes)
 {
     // As the highlighted text will have it, which may be before the first highlight.

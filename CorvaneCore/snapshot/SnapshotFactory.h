@@ -85,6 +85,8 @@ public:
     // refusal carries the canvas it would have had. Every code snapshot of a factory passes it
     // first; callers that tell the user before anything is rendered use it themselves.
     static std::expected<void, SnapshotError> checkCodeSize(const QString& text, const SnapshotAttributes& attributes);
+    // The same for a picture of that many pixels, laid out as a snapshot lays out a picture.
+    static std::expected<void, SnapshotError> checkPictureSize(wren::Size pixels, const SnapshotAttributes& attributes);
     // The plain font of the code: that of attributedCode's text where no style makes it bold or italic.
     static QFont codeFont(const SnapshotAttributes& attributes);
 

@@ -21,6 +21,9 @@
 #include <QTimer>
 
 #include <atomic>
+#include <limits>
+#include <string>
+#include <vector>
 #include <chrono>
 #include <memory>
 #include <semaphore>
@@ -190,6 +193,47 @@ TEST(PreviewRendering, ARenderThatThrowsShowsThatTheSnapshotCouldNotBeRendered)
         view.showDocument(textDocument(QStringLiteral("int b;")), false);
         EXPECT_FALSE(testing::shownPreview(view).isNull());
         EXPECT_TRUE(view.imageView->message().isEmpty());
+    }
+}
+
+// A look that cannot be drawn around the content, because the snapshot would pass the pixel
+// limit or because a number in it is none, says why in place of the preview, for a picture as for
+// a text.
+TEST(PreviewRendering, ALookThatCannotBeDrawnShowsWhyForAPictureAsForAText)
+{
+    QImage picture(40, 30, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::blue);
+    struct Look {
+        const char* what;
+        double padding;
+        std::string message; // its start
+    };
+    const std::vector<Look> looks{
+        {"past the pixel limit", 1e6, "The snapshot would be "},
+        {"a padding that is no number", std::numeric_limits<double>::quiet_NaN(),
+         "The snapshot could not be rendered."},
+    };
+    for (const Look& look : looks) {
+        for (const bool isPicture : {false, true}) {
+            SCOPED_TRACE(std::string(look.what) + (isPicture ? ", picture" : ", text"));
+            MainViewController view;
+            view.showDocument(textDocument(QStringLiteral("int a;")), false);
+            ASSERT_FALSE(testing::shownPreview(view).isNull());
+
+            auto document = makeDocument(isPicture ? ContentType::image : ContentType::text);
+            ASSERT_TRUE(isPicture ? document->setContent(picture) : document->setContent(QStringLiteral("int b;")));
+            SnapshotSettings settings = document->snapshotSettings();
+            SnapshotAttributes attributes = settings.snapshotAttributes.value_or(SnapshotAttributes());
+            attributes.imageAttributes.padding = Padding(look.padding);
+            settings.snapshotAttributes = attributes;
+            document->setSnapshotSettings(settings);
+            testing::CapturedLog log(wren::LogLevel::error);
+            view.showDocument(document, false);
+            EXPECT_TRUE(testing::shownPreview(view).isNull()) << "the earlier picture must not stay";
+            EXPECT_TRUE(view.imageView->message().toStdString().starts_with(look.message))
+                << view.imageView->message().toStdString();
+            EXPECT_TRUE(log.containsError("updatePreview: no preview, " + look.message));
+        }
     }
 }
 

@@ -1,13 +1,17 @@
 // Feeds arbitrary text to the settings string's decoder, as scripts hand it over: into a record
 // of every scalar kind with a nested record, a list, an optional field, a colour and a gradient
-// text, and into a list of records. A record read from any text writes a text that reads back to a
-// record writing the same text again.
+// text, and into a list of records; then as a scripted settings object reads it, with its 42 keys.
+// A record read from any text writes a text that reads back to a record writing the same text
+// again, and a settings object that took what the text gave writes a text that reads back.
 #include "Corvane/scripting/CRVColor.h"
 #include "Corvane/scripting/CRVGradientSettings.h"
+#include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/StringDecoder.h"
 #include "Corvane/scripting/StringEncoder.h"
 #include "commons/logging/AppLogger.h"
 #include "tests/scripting/StringFieldReader.h"
+
+#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -118,12 +122,35 @@ struct Everything {
     }
 };
 
+// The pictures a settings string names, as files that give no picture: no file is read.
+corvane::LoadedPictures withoutPictureFiles(const QString& text)
+{
+    corvane::LoadedPictures loaded;
+    for (const QUrl& file : corvane::CRVSettings::pictureFiles({{QStringLiteral("Settings"), text}}))
+        loaded.insert(file, corvane::CRVImage{QImage(), std::string("not read here")});
+    return loaded;
+}
+
+// What a settings object of the default look writes once it took what the text gave; none when
+// the text does not read.
+std::optional<QString> settingsTaken(const QString& text)
+{
+    const auto decoded = corvane::CRVSettings::fromString(text, withoutPictureFiles(text));
+    if (!decoded) return std::nullopt;
+    corvane::CRVSettings target;
+    (*decoded)->applyDecodedKeys(target);
+    return target.toString();
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // Values left out of a written text are logged; the system log need not hear of each one.
     wren::AppLogger::setLevel(wren::LogLevel::severe);
+    // The settings object lays out fonts.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static QGuiApplication application(*argc, *argv);
     return 0;
 }
 
@@ -133,12 +160,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)corvane::StringDecoder::decode<std::vector<Corner>>(text);
     (void)corvane::StringDecoder::decode<std::optional<double>>(text);
 
-    const auto read = corvane::StringDecoder::decode<Everything>(text);
-    if (!read) return 0;
     // The first writing leaves out what would not read back; from then on the text is fixed.
-    const QString written = corvane::StringEncoder::encode(*read);
-    const auto reread = corvane::StringDecoder::decode<Everything>(written);
-    if (!reread) std::abort();
-    if (corvane::StringEncoder::encode(*reread) != written) std::abort();
+    if (const auto read = corvane::StringDecoder::decode<Everything>(text)) {
+        const QString written = corvane::StringEncoder::encode(*read);
+        const auto reread = corvane::StringDecoder::decode<Everything>(written);
+        if (!reread) std::abort();
+        if (corvane::StringEncoder::encode(*reread) != written) std::abort();
+    }
+    // A settings object's text reads back; gradient stops are read in single precision, so the
+    // text is fixed from its second writing on.
+    if (const auto written = settingsTaken(text)) {
+        const auto second = settingsTaken(*written);
+        if (!second) std::abort();
+        const auto third = settingsTaken(*second);
+        if (!third || *third != *second) std::abort();
+    }
     return 0;
 }

@@ -214,7 +214,7 @@ TEST(ModelScriptingBackendUpdateTest, PicturesAreReadElsewhereAndTheUpdateAnswer
     ASSERT_TRUE(red.save(file, "PNG"));
     ScriptManager store;
     ModelScriptingBackend backend(store, ScriptingServices{}, nullptr);
-    const QUuid settings = backend.makeSettings();
+    const QUuid settings = *backend.makeSettings(0);
     std::optional<ScriptResult<void>> answer;
     std::thread::id answerThread;
     const auto answered = [&](ScriptResult<void> result) {

@@ -264,7 +264,7 @@ TEST(ModelScriptingBackendSnapTest, AGrabHoldsUpOnlyItsOwnAnswer)
     snapping.snap({{"ScreenName", "mainscreen"}});
     EXPECT_FALSE(snapping.answer) << "answered before the grab ended";
     EXPECT_EQ(snapping.settled, 1) << "the own windows leave the screen before the grab";
-    const QUuid other = snapping.backend->makeSnapshot();
+    const QUuid other = *snapping.backend->makeSnapshot(0);
     EXPECT_EQ(snapping.backend->orderedSnapshots(), QList{other});
     ASSERT_TRUE(snapping.grabBegan());
     EXPECT_NE(*snapping.grabs->grabThread(), std::this_thread::get_id());

@@ -84,25 +84,37 @@ public:
         snaps.push_back(arguments);
         if (!arguments.contains("Text"))
             return finish([done] { done(std::unexpected(AppleScriptError::Error::notFound)); });
-        const QUuid made = makeSnapshot();
+        const QUuid made = *makeSnapshot(static_cast<std::size_t>(snapshotOrder.size()));
         snapshots[made].content = arguments.value("Text");
         finish([done, made] { done(made); });
     }
-    QUuid makeSnapshot() override
+    ScriptResult<QUuid> makeSnapshot(std::size_t index) override
     {
+        if (index > static_cast<std::size_t>(snapshotOrder.size()))
+            return std::unexpected(AppleScriptError::Error::notFound);
         const QUuid id = QUuid::createUuid();
         const QUuid own = QUuid::createUuid();
         settings.insert(own, {});
         snapshots.insert(id, {.name = "Corvane Snapshot", .settings = own, .content = std::nullopt});
-        snapshotOrder.append(id);
+        snapshotOrder.insert(static_cast<qsizetype>(index), id);
         return id;
     }
-    QUuid makeSettings() override
+    ScriptResult<QUuid> makeSettings(std::size_t index) override
     {
+        if (index > static_cast<std::size_t>(settingsOrder.size()))
+            return std::unexpected(AppleScriptError::Error::notFound);
         const QUuid id = QUuid::createUuid();
         settings.insert(id, {});
-        settingsOrder.append(id);
+        settingsOrder.insert(static_cast<qsizetype>(index), id);
         return id;
+    }
+    ScriptResult<void> insertSettings(const QUuid& id, std::size_t index) override
+    {
+        if (!settings.contains(id) || index > static_cast<std::size_t>(settingsOrder.size()))
+            return std::unexpected(AppleScriptError::Error::notFound);
+        if (settingsOrder.contains(id)) return std::unexpected(AppleScriptError::Error::invalid);
+        settingsOrder.insert(static_cast<qsizetype>(index), id);
+        return {};
     }
     ScriptResult<void> deleteSnapshot(const QUuid& id) override
     {

@@ -5,9 +5,11 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/scripting/ApplicationScripting.h"
+#include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/services/Preference.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QTemporaryDir>
@@ -15,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <limits>
+#include <fstream>
 
 namespace corvane {
 namespace {
@@ -49,15 +51,14 @@ TEST(MainWindowScriptingTest, ADocumentIsShownInTheEditor)
     EXPECT_EQ(controller.mainViewController()->document(), document);
 }
 
-// A shown document whose look cannot be stored (a number that is none) is not left by a script's
-// Select: the script hears the failure at once, no box waits for a person, and the editor stays
-// on the document. Once the look can be stored, the Select goes through.
+// A shown document that cannot be written (a plain file stands where its package goes) is not
+// left by a script's Select of another snapshot: the script hears the failure at once, no box
+// waits for a person, and the editor stays on the document, which still has its changes. Once the
+// place is free, the next Select writes it and goes through.
 TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutABox)
 {
-    // The editor now keeps the look it loaded where its settings were not edited, so a look made
-    // unwritable behind its back is saved as the editor holds it: the case needs another setup.
-    GTEST_SKIP() << "the unwritable look must reach the document through the editor";
     testing::PresentedErrors presented;
+    testing::TemporaryDocuments documents;
     MainWindowController controller;
     MainWindowScripting window(controller);
     ASSERT_TRUE(controller.mainViewController());
@@ -65,31 +66,35 @@ TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutA
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
 
+    const std::filesystem::path package = std::filesystem::path(folder.path().toStdString()) / "Stuck.corvaneSnapshot";
+    std::ofstream(package) << "not a package";
     auto stuck = std::make_shared<CorvaneDocument>();
     stuck->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
     (void)stuck->setContent(QStringLiteral("let stuck = true"));
-    stuck->setDocumentUrl(std::filesystem::path(folder.path().toStdString()) / "Stuck.corvaneSnapshot");
+    stuck->setDocumentUrl(package);
     ASSERT_TRUE(window.showDocument(stuck));
-    SnapshotSettings look = stuck->snapshotSettings();
-    look.snapshotAttributes->textAttributes.fontSize = std::numeric_limits<double>::quiet_NaN();
-    stuck->setSnapshotSettings(look);
+    ASSERT_TRUE(stuck->hasUnsavedChanges());
 
-    auto next = std::make_shared<CorvaneDocument>();
-    (void)next->setContent(QStringLiteral("let next = true"));
-    {
+    CRVDocument next;
+    (void)next.realDocument()->setContent(QStringLiteral("let next = true"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
         testing::CapturedLog log(wren::LogLevel::error);
-        EXPECT_FALSE(window.showDocument(next));
+        const auto selected = next.select(documents.manager, &window);
+        ASSERT_FALSE(selected);
+        EXPECT_EQ(selected.error().number(), 5) << selected.error().text();
         EXPECT_TRUE(log.containsError("showDocument(_:savePrevious:)"));
+        EXPECT_EQ(editor.document(), stuck);
+        EXPECT_TRUE(stuck->hasUnsavedChanges());
+        EXPECT_TRUE(std::filesystem::is_regular_file(package));
+        EXPECT_TRUE(presented.empty());
     }
-    EXPECT_EQ(editor.document(), stuck);
-    EXPECT_TRUE(stuck->hasUnsavedChanges());
-    EXPECT_TRUE(presented.empty());
 
-    look.snapshotAttributes->textAttributes.fontSize = 20;
-    stuck->setSnapshotSettings(look);
-    EXPECT_TRUE(window.showDocument(next));
-    EXPECT_EQ(editor.document(), next);
+    ASSERT_TRUE(std::filesystem::remove(package));
+    ASSERT_TRUE(next.select(documents.manager, &window));
+    EXPECT_EQ(editor.document(), next.realDocument());
     EXPECT_FALSE(stuck->hasUnsavedChanges());
+    EXPECT_TRUE(std::filesystem::is_directory(package));
     EXPECT_TRUE(presented.empty());
 }
 

@@ -3,6 +3,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/scripting/CRVSettings.h"
+#include "Corvane/scripting/ModelScriptingBackend.h"
 #include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
@@ -12,16 +13,6 @@ namespace corvane {
 namespace {
 
 using Error = AppleScriptError::Error;
-
-TEST(ScriptManagerTest, OnlyTheTwoElementKeysAreHandledExactly)
-{
-    const struct {
-        const char* key;
-        bool handled;
-    } cases[] = {{"orderedSnapshots", true}, {"orderedSettings", true}, {"OrderedSnapshots", false},
-                 {"snapshots", false},       {"orderedSettings ", false}, {"", false}};
-    for (const auto& c : cases) EXPECT_EQ(ScriptManager::handlesKey(QString::fromLatin1(c.key)), c.handled) << c.key;
-}
 
 TEST(ScriptManagerTest, ElementsAreInsertedWhereAskedAndIndicesOutsideTheListsAreRefused)
 {
@@ -45,6 +36,41 @@ TEST(ScriptManagerTest, ElementsAreInsertedWhereAskedAndIndicesOutsideTheListsAr
     EXPECT_EQ(store.removeSettings(2).error().error, Error::notFound);
     EXPECT_EQ(store.documents().size(), 1u);
     EXPECT_EQ(store.settings().size(), 2u);
+}
+
+// A script makes an object where it asks in the list, and lists a settings object that is no
+// element (a snapshot's own, or one taken off the list that a snapshot still holds), once.
+TEST(ScriptManagerTest, ScriptsMakeObjectsWhereTheyAskAndListExistingSettings)
+{
+    ScriptManager store;
+    ModelScriptingBackend backend(store, ScriptingServices{}, nullptr);
+    const QUuid last = *backend.makeSnapshot(0);
+    const QUuid first = *backend.makeSnapshot(0);
+    const QUuid middle = *backend.makeSnapshot(1);
+    EXPECT_EQ(backend.orderedSnapshots(), (QList{first, middle, last}));
+    EXPECT_EQ(backend.makeSnapshot(4).error().error, Error::notFound);
+    EXPECT_EQ(store.documents().size(), 3u) << "nothing made past the end";
+
+    const QUuid made = *backend.makeSettings(0);
+    const QUuid before = *backend.makeSettings(0);
+    EXPECT_EQ(backend.orderedSettings(), (QList{before, made}));
+    EXPECT_EQ(backend.makeSettings(3).error().error, Error::notFound);
+
+    const QUuid own = *backend.snapshotSettings(middle);
+    EXPECT_EQ(backend.insertSettings(own, 3).error().error, Error::notFound);
+    ASSERT_TRUE(backend.insertSettings(own, 1));
+    EXPECT_EQ(backend.orderedSettings(), (QList{before, own, made}));
+    EXPECT_EQ(backend.snapshotSettings(middle), own) << "still the snapshot's own";
+    EXPECT_EQ(backend.insertSettings(own, 0).error().error, Error::invalid);
+    EXPECT_EQ(backend.insertSettings(QUuid::createUuid(), 0).error().error, Error::notFound);
+    EXPECT_EQ(backend.insertSettings(first, 0).error().error, Error::notFound) << "a snapshot is no settings";
+
+    // Taken off the list, a snapshot's settings are still its own, and can be listed again.
+    ASSERT_TRUE(backend.setSnapshotSettings(first, made));
+    ASSERT_TRUE(backend.deleteSettings(made));
+    EXPECT_EQ(backend.orderedSettings(), (QList{before, own}));
+    ASSERT_TRUE(backend.insertSettings(made, 2));
+    EXPECT_EQ(backend.orderedSettings(), (QList{before, own, made}));
 }
 
 TEST(ScriptManagerTest, RemovingASnapshotDeletesItsSavedDocumentAndLeavesOthersAlone)

@@ -155,6 +155,17 @@ TEST_F(ScriptingBusTest, ApplicationCommandsReachTheStoreOrAreRefused)
     EXPECT_EQ(activations, 1);
 }
 
+// The application's two element lists are its only properties, named exactly.
+TEST_F(ScriptingBusTest, OnlyTheTwoElementListsAreApplicationPropertiesNamedExactly)
+{
+    EXPECT_TRUE(paths("OrderedSnapshots").isEmpty());
+    EXPECT_TRUE(paths("OrderedSettings").isEmpty());
+    for (const char* name : {"orderedSnapshots", "orderedSettings", "Snapshots", "OrderedSettings ", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(get(root, applicationInterface, name).errorName(), "org.freedesktop.DBus.Error.UnknownProperty");
+    }
+}
+
 TEST_F(ScriptingBusTest, MadeObjectsAreElementsInOrderUntilDeleted)
 {
     const QString first = made("MakeSnapshot");
@@ -174,6 +185,32 @@ TEST_F(ScriptingBusTest, MadeObjectsAreElementsInOrderUntilDeleted)
         expectFailure(command("Delete", {QVariant::fromValue(QDBusObjectPath(gone))}), 4, "Object not found");
     expectFailure(get(first, snapshotInterface, "Name"), 4, "Object not found");
     expectFailure(call(first, snapshotInterface, "Save"), 4, "Object not found");
+}
+
+TEST_F(ScriptingBusTest, ObjectsAreMadeAtAnIndexAndSettingsAreListedWhereAsked)
+{
+    const QString last = made("MakeSnapshot");
+    const QDBusMessage first = command("MakeSnapshotAt", {0u});
+    ASSERT_EQ(first.type(), QDBusMessage::ReplyMessage) << first.errorMessage().toStdString();
+    const auto madeFirst = first.arguments().value(0).value<QDBusObjectPath>();
+    EXPECT_EQ(paths("OrderedSnapshots"), (QList{madeFirst, QDBusObjectPath(last)}));
+    expectFailure(command("MakeSnapshotAt", {3u}), 4, "Object not found");
+    expectFailure(command("MakeSettingsAt", {1u}), 4, "Object not found");
+    EXPECT_EQ(backend.snapshotOrder.size(), 2);
+    EXPECT_TRUE(backend.settingsOrder.isEmpty());
+
+    const QString listed = made("MakeSettings");
+    const QString own = value(last, snapshotInterface, "Settings").value<QDBusObjectPath>().path();
+    const auto insert = [&](const QString& settings, uint index) {
+        return command("InsertSettings", {QVariant::fromValue(QDBusObjectPath(settings)), index});
+    };
+    EXPECT_EQ(insert(own, 0).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(paths("OrderedSettings"), (QList{QDBusObjectPath(own), QDBusObjectPath(listed)}));
+    expectFailure(insert(own, 0), 1, "Invalid command");
+    expectFailure(insert(last, 0), 4, "Object not found");
+    expectFailure(insert("/com/wrenfold/Corvane/Settings/" + QUuid::createUuid().toString(QUuid::Id128), 0), 4,
+                  "Object not found");
+    EXPECT_EQ(backend.settingsOrder.size(), 2);
 }
 
 TEST_F(ScriptingBusTest, SnapAnswersTheNewSnapshotOrObjectNotFound)
@@ -299,6 +336,35 @@ TEST_F(ScriptingBusTest, SettingsPropertiesAndCommands)
     expectFailure(call(settings, settingsInterface, "Save", {"Preset"}), 1, "Invalid command");
     expectFailure(call(settings, settingsInterface, "Update", {"ThemeName"}), 1, "Invalid command");
     EXPECT_EQ(backend.savedSettings.size(), 2u);
+}
+
+// A command sent to an object of the other kind, whichever interface names it, is an invalid
+// command: it reaches neither object.
+TEST_F(ScriptingBusTest, CommandsOfTheOtherKindAreInvalidCommands)
+{
+    const QString snapshot = made("MakeSnapshot");
+    const QString settings = made("MakeSettings");
+    const QVariantList named{QVariantMap{{"File", "/tmp/a.png"}, {"Name", "Preset"}}};
+    struct Case {
+        QString path;
+        QString interface;
+        QString member;
+        QVariantList arguments;
+    };
+    const std::vector<Case> cases{
+        {snapshot, snapshotInterface, "Update", named}, {snapshot, "", "Update", named},
+        {snapshot, settingsInterface, "Update", named}, {snapshot, settingsInterface, "Save", named},
+        {settings, settingsInterface, "Select", {}},    {settings, "", "Export", named},
+        {settings, snapshotInterface, "Export", named}, {settings, snapshotInterface, "Save", {}},
+    };
+    for (const Case& sent : cases) {
+        SCOPED_TRACE((sent.path.section('/', -2, -2) + " " + sent.interface + "." + sent.member).toStdString());
+        expectFailure(call(sent.path, sent.interface, sent.member, sent.arguments), 1, "Invalid command");
+    }
+    EXPECT_TRUE(backend.commands.empty());
+    EXPECT_TRUE(backend.updates.empty());
+    EXPECT_TRUE(backend.exports.empty());
+    EXPECT_TRUE(backend.savedSettings.empty());
 }
 
 TEST_F(ScriptingBusTest, PathsThatNameNoScriptedObjectAreObjectNotFound)
