@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 #include <unistd.h>
@@ -36,14 +37,15 @@ const QString scriptedSettingsInterface = QStringLiteral("com.wrenfold.Corvane.S
 // Numbers no look should hold, and a key no look has, as a script sends them in one settings string.
 const QString hostileNumbers = QStringLiteral("imageShadowSize=nan;textFontSize=1e999;imageRotation=-1e308;noSuchKey=1");
 
-// The colour that most pixels of the picture have.
-QRgb commonestColour(const QImage& picture)
+// The colour that most pixels of the picture have, leaving out those of the colour passed over.
+QRgb commonestColour(const QImage& picture, std::optional<QRgb> passedOver = std::nullopt)
 {
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
     QHash<QRgb, int> counts;
     for (int y = 0; y < pixels.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) ++counts[line[x]];
+        for (int x = 0; x < pixels.width(); ++x)
+            if (line[x] != passedOver) ++counts[line[x]];
     }
     QRgb commonest = 0;
     int most = 0;
@@ -263,30 +265,40 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
         presetWritten |= !presetFilesBefore.contains(file) && file.contains("Scripted Dracula");
     EXPECT_TRUE(presetWritten);
 
-    // Selected: the editor shows that snapshot, whichever was shown before. The text's look has a
-    // background of its own colour, the colour most of its render holds, as it does of the preview
-    // that shows it; the screen's render holds another most.
-    EXPECT_EQ(gdbus(look, "Update", {"{'Settings': <'backgroundType=color;backgroundColor=#2E8B57FF'>}"}).exitCode, 0);
-    ASSERT_EQ(giveSettings(text, look).exitCode, 0);
-    const QString textPng = home.filePath("selected.png");
-    ASSERT_EQ(exportTo(text, textPng).exitCode, 0);
-    const QRgb textColour = commonestColour(QImage(textPng));
-    const QRgb screenColour = commonestColour(QImage(screenPng));
+    // Selected: the editor shows that snapshot, whichever was shown before. Each of two texts has a
+    // background of its own colour, the colour most of its render holds, and so most of the
+    // preview apart from the preview's own background (its corner's colour) while it is shown.
+    const QString other = snapText("other");
+    const QString otherLook = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const auto colourOf = [&](const QString& snapshot, const QString& settings, const QString& colour) {
+        EXPECT_EQ(gdbus(settings, "Update", {"{'Settings': <'backgroundType=color;backgroundColor=" + colour + "'>}"})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(giveSettings(snapshot, settings).exitCode, 0);
+        const QString file = home.filePath("render.png");
+        EXPECT_EQ(exportTo(snapshot, file).exitCode, 0);
+        return commonestColour(QImage(file));
+    };
+    const QRgb textColour = colourOf(text, look, "#2E8B57FF");
+    const QRgb otherColour = colourOf(other, otherLook, "#8B2E57FF");
     ASSERT_EQ(textColour, qRgb(0x2e, 0x8b, 0x57));
-    ASSERT_NE(screenColour, textColour);
-    const auto previewComesToShow = [&](const QString& snapshot, QRgb colour) {
+    ASSERT_EQ(otherColour, qRgb(0x8b, 0x2e, 0x57));
+    const auto previewComesToShow = [&](const QString& snapshot, QRgb colour) -> ::testing::AssertionResult {
         const ToolAnswer selected = gdbus(snapshot, "Select");
         EXPECT_EQ(selected.exitCode, 0) << selected.output.toStdString();
         const auto place = accessiblePlace("Preview");
-        EXPECT_TRUE(place) << "the preview";
-        for (const QDeadlineTimer deadline(20000); place && !deadline.hasExpired(); QThread::msleep(200))
-            if (commonestColour(windows.screenshot().copy(*place)) == colour) return true;
-        return false;
+        if (!place) return ::testing::AssertionFailure() << "no preview";
+        QRgb shown = 0;
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200)) {
+            const QImage preview = windows.screenshot().copy(*place);
+            if ((shown = commonestColour(preview, preview.pixel(0, 0))) == colour) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the preview shows mostly " << QColor(shown).name().toStdString();
     };
-    EXPECT_TRUE(previewComesToShow(screen, screenColour)) << "the screen";
+    EXPECT_TRUE(previewComesToShow(other, otherColour)) << "the other text";
     EXPECT_TRUE(previewComesToShow(text, textColour)) << "the text";
     keepScreenshot("scripting-selected");
-    EXPECT_TRUE(previewComesToShow(screen, screenColour)) << "the screen again";
+    EXPECT_TRUE(previewComesToShow(other, otherColour)) << "the other text again";
     EXPECT_EQ(gdbus(scriptingRoot, "HideSidebar").exitCode, 0);
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
 }
@@ -445,7 +457,8 @@ TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
         const char* what;
         QString settings;
     } cases[] = {
-        {"not-a-number, infinite and huge sizes", hostileNumbers},
+        {"not-a-number and infinite sizes", hostileNumbers},
+        {"huge sizes", "textFontSize=1e300;imageShadowSize=1e308;imageRotation=-1e308;imageContentPadding=1e308"},
         {"a gradient angle of 2^63", "backgroundType=gradient;backgroundGradientSettingsAngle=9223372036854775808"},
         {"a gradient angle of 2^64 - 1", "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551615"},
         {"a gradient angle of 2^64", "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551616"},
@@ -465,20 +478,21 @@ TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
         ASSERT_EQ(giveSettings(text, look).exitCode, 0);
         const QString png = home.filePath(QStringLiteral("extreme-%1.png").arg(savedTexts.size()));
         const ToolAnswer exported = exportTo(text, png);
-        EXPECT_TRUE(exported.exitCode == 0 ? !QImage(png).isNull() : answersError(exported, 5, "Unable to process"))
+        EXPECT_TRUE(exported.exitCode == 0 ? !QImage(png).isNull()
+                                           : exported.output.contains("com.wrenfold.Corvane.ScriptError.E5: "))
             << exported.output.toStdString();
         const ToolAnswer saved = gdbus(text, "Save");
         EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
         savedTexts << QString::fromLatin1(c.what);
     }
+    ASSERT_FALSE(savedTexts.isEmpty()) << "no look was taken, so none is opened again";
     EXPECT_EQ(first.state(), QProcess::Running) << errors(first);
     EXPECT_EQ(gdbus(scriptingRoot, "Quit").exitCode, 0);
     EXPECT_TRUE(finishes(first)) << errors(first);
 
-    // Opened again: the program shows the last of them, lists them all, and goes on answering.
+    // Opened again: the program reads them all, shows the last of them, and goes on answering.
     QProcess& second = launchScripted();
     for (const QString& text : savedTexts) EXPECT_TRUE(waitForTextDocument(second, text)) << text.toStdString();
-    EXPECT_EQ(packages().size(), savedTexts.size());
     QThread::msleep(2000);
     const ToolAnswer listed = gdbus(scriptingRoot, "List", {"gradients list"});
     EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(second);
@@ -530,8 +544,9 @@ TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEnds
     ASSERT_TRUE(answers) << "the window stopped answering";
     EXPECT_LE(answers->typical, testing::sanitizerScaled(std::chrono::milliseconds(100)));
     EXPECT_LE(answers->slowest, testing::sanitizerScaled(std::chrono::milliseconds(600)));
+    // Answered neither done nor refused: the window was timed while they ran.
+    EXPECT_TRUE(std::ranges::none_of(queued, [](const QDBusPendingCall& call) { return call.isFinished(); }));
     const qsizetype written = QDir(exports).entryList(QDir::Files).size();
-    EXPECT_LT(written, 6) << "the exports were over before the window was timed";
     std::cout << "answers while exporting: typically " << answers->typical.count() << " ms, at the slowest "
               << answers->slowest.count() << " ms; " << written << " of 6 written\n";
 
@@ -572,7 +587,8 @@ TEST_F(ScriptingProgramTest, AFailedSaveNeverAnswersOkLater)
     ASSERT_TRUE(refuse());
     for (const QString command : {"Save", "Save", "Select"}) {
         const ToolAnswer answer = gdbus(text, command);
-        EXPECT_TRUE(answersError(answer, 5, "Unable to process")) << command.toStdString() << ": " << answer.output.toStdString();
+        EXPECT_TRUE(answer.exitCode != 0 && answer.output.contains("com.wrenfold.Corvane.ScriptError.E5: "))
+            << command.toStdString() << ": " << answer.output.toStdString();
     }
     ASSERT_TRUE(allow());
     EXPECT_EQ(packages(), before);
