@@ -412,6 +412,8 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
                                                 {scriptedSettingsInterface, "StringValue", seventyMiB});
     EXPECT_EQ(oversized.errorName(), "com.wrenfold.Corvane.ScriptError.E5");
     EXPECT_EQ(oversized.errorMessage(), "StringValue is longer than 1,048,576 characters.");
+    const QDBusMessage next = callDirectly(scriptingRoot, "org.freedesktop.DBus.Introspectable", "Introspect", {});
+    EXPECT_EQ(next.type(), QDBusMessage::ReplyMessage) << "the call after it: " << next.errorMessage().toStdString();
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"WindowId", "99999999999999999999"}}});
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"ScreenName", huge}}});
     callDirectly(text, scriptedSnapshotInterface, "Export", {QVariantMap{{"File", QString("/" + huge)}}});
@@ -497,24 +499,6 @@ TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
     const ToolAnswer listed = gdbus(scriptingRoot, "List", {"gradients list"});
     EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(second);
     EXPECT_EQ(second.state(), QProcess::Running) << errors(second);
-}
-
-// A string of 70 MiB set as a look's string value is refused with the limit named, and the next
-// call is answered.
-TEST_F(ScriptingProgramTest, AnOversizedStringValueIsRefusedAndTheNextCallAnswered)
-{
-    QProcess& process = launchScripted();
-    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
-    const QVariant seventyMiB = QVariant::fromValue(QDBusVariant(QString(70 << 20, 'a')));
-    const QDBusMessage oversized = callDirectly(look, "org.freedesktop.DBus.Properties", "Set",
-                                                {scriptedSettingsInterface, "StringValue", seventyMiB});
-    EXPECT_EQ(oversized.errorName(), "com.wrenfold.Corvane.ScriptError.E5");
-    EXPECT_EQ(oversized.errorMessage(), "StringValue is longer than 1,048,576 characters.");
-    const QDBusMessage introspected =
-        callDirectly(scriptingRoot, "org.freedesktop.DBus.Introspectable", "Introspect", {});
-    EXPECT_EQ(introspected.type(), QDBusMessage::ReplyMessage) << introspected.errorMessage().toStdString();
-    const ToolAnswer listed = gdbus(scriptingRoot, "List", {"themes list"});
-    EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(process);
 }
 
 // Six long exports queued by a script leave the window answering at once, and one SIGTERM ends
