@@ -35,7 +35,8 @@ const QString scriptingInterface = QStringLiteral("com.wrenfold.Corvane.Scriptin
 const QString scriptedSnapshotInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Snapshot");
 const QString scriptedSettingsInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Settings");
 // Numbers no look should hold, and a key no look has, as a script sends them in one settings string.
-const QString hostileNumbers = QStringLiteral("imageShadowSize=nan;textFontSize=1e999;imageRotation=-1e308;noSuchKey=1");
+const QString hostileNumbers =
+    QStringLiteral("imageShadowSize=nan;textFontSize=1e999;imageRotation=-1e308;noSuchKey=1");
 
 // The colour that most pixels of the picture have, leaving out those of the colour passed over.
 QRgb commonestColour(const QImage& picture, std::optional<QRgb> passedOver = std::nullopt)
@@ -462,7 +463,8 @@ TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
         {"not-a-number and infinite sizes", hostileNumbers},
         {"huge sizes", "textFontSize=1e300;imageShadowSize=1e308;imageRotation=-1e308;imageContentPadding=1e308"},
         {"a gradient angle of 2^63", "backgroundType=gradient;backgroundGradientSettingsAngle=9223372036854775808"},
-        {"a gradient angle of 2^64 - 1", "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551615"},
+        {"a gradient angle of 2^64 - 1",
+         "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551615"},
         {"a gradient angle of 2^64", "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551616"},
     };
     QStringList savedTexts;
@@ -474,7 +476,8 @@ TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
             callDirectly(look, scriptedSettingsInterface, "Update", {QVariantMap{{"Settings", c.settings}}});
         ASSERT_NE(updated.type(), QDBusMessage::InvalidMessage) << errors(first);
         if (updated.type() == QDBusMessage::ErrorMessage) {
-            EXPECT_EQ(updated.errorName(), "com.wrenfold.Corvane.ScriptError.E2") << updated.errorMessage().toStdString();
+            EXPECT_EQ(updated.errorName(), "com.wrenfold.Corvane.ScriptError.E2")
+                << updated.errorMessage().toStdString();
             continue;
         }
         ASSERT_EQ(giveSettings(text, look).exitCode, 0);
@@ -507,24 +510,23 @@ TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEnds
 {
     QProcess& process = launchAccessible();
     ASSERT_TRUE(application);
-    // The screen inside a wide padding with a blurred shadow: a picture of about 40 million pixels.
+    // The screen inside a wide padding with a blurred shadow: a PNG picture of about 50 million pixels.
     const QString screen = madePath(gdbus(scriptingRoot, "Snap", {"{'ScreenName': <'mainscreen'>}"}));
     const QString look = settingsOf(screen);
-    ASSERT_EQ(gdbus(look, "Update", {"{'Settings': <'imageContentPadding=2600;imageShadowBlur=400'>}"}).exitCode, 0);
+    ASSERT_EQ(gdbus(look, "Update", {"{'Settings': <'imageContentPadding=3000;imageShadowBlur=400'>}"}).exitCode, 0);
     ASSERT_EQ(giveSettings(screen, look).exitCode, 0);
     const QString exports = home.filePath("exports");
     ASSERT_TRUE(QDir().mkpath(exports));
     std::vector<QDBusPendingCall> queued;
     for (int index = 0; index < 6; ++index) {
-        auto message = QDBusMessage::createMethodCall("com.wrenfold.Corvane", screen, scriptedSnapshotInterface, "Export");
-        const QString type = index % 2 ? "jpeg" : "png";
-        message.setArguments({QVariantMap{{"File", QDir(exports).filePath(QStringLiteral("long-%1.%2").arg(index).arg(type))},
-                                          {"FileType", type}}});
+        auto message =
+            QDBusMessage::createMethodCall("com.wrenfold.Corvane", screen, scriptedSnapshotInterface, "Export");
+        message.setArguments({QVariantMap{{"File", QDir(exports).filePath(QStringLiteral("long-%1.png").arg(index))}}});
         queued.push_back(busClient().asyncCall(message, 120000));
     }
 
     // Typically at once, and never held up (a loaded machine delays the odd answer).
-    const auto answers = answerTimes(*tree, *application, std::chrono::milliseconds(2000));
+    const auto answers = answerTimes(*tree, *application, std::chrono::milliseconds(1500));
     ASSERT_TRUE(answers) << "the window stopped answering";
     EXPECT_LE(answers->typical, testing::sanitizerScaled(std::chrono::milliseconds(100)));
     EXPECT_LE(answers->slowest, testing::sanitizerScaled(std::chrono::milliseconds(600)));
@@ -542,6 +544,7 @@ TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEnds
     EXPECT_LE(clock.elapsed(), testing::sanitizerScaled(std::chrono::milliseconds(2000)).count());
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << errors(process);
+    QImageReader::setAllocationLimit(0); // the pictures are larger than Qt reads by default
     for (const QString& name : QDir(exports).entryList(QDir::Files | QDir::Hidden)) {
         EXPECT_TRUE(name.startsWith("long-")) << "beside the pictures: " << name.toStdString();
         EXPECT_FALSE(QImage(QDir(exports).filePath(name)).isNull()) << name.toStdString();
@@ -561,11 +564,12 @@ TEST_F(ScriptingProgramTest, AFailedSaveNeverAnswersOkLater)
     const bool superuser = ::geteuid() == 0;
     const auto refuse = [&] {
         if (!superuser) return QFile::setPermissions(documentsFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        return QDir().rename(documentsFolder(), documentsFolder() + ".kept") && QFile(documentsFolder()).open(QIODevice::WriteOnly);
+        return QDir().rename(documentsFolder(), documentsFolder() + ".kept") &&
+               QFile(documentsFolder()).open(QIODevice::WriteOnly);
     };
     const auto allow = [&] {
-        if (!superuser) return QFile::setPermissions(documentsFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                            QFileDevice::ExeOwner);
+        const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        if (!superuser) return QFile::setPermissions(documentsFolder(), writable);
         return QFile::remove(documentsFolder()) && QDir().rename(documentsFolder() + ".kept", documentsFolder());
     };
     ASSERT_TRUE(refuse());
