@@ -2,4 +2,5 @@
 set_tests_properties(
   "RecordingProgramTest.ATakeOnADiskThatFillsKeepsWhatWasWritten"
   "PresetsProgramTest.HostilePresetFilesFreezeNothingAndWriteNothingOutside"
+  "ScriptingProgramTest.LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram"
   PROPERTIES RUN_SERIAL TRUE)

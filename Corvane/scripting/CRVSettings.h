@@ -90,7 +90,8 @@ public:
     // in the keys' order, into its settings object and decodedCodeingKeys: the size loses its
     // enclosing quotes, an unknown background type gives "color", a colour that cannot be made is
     // passed over, a picture that cannot be loaded is taken as none, and the two gradient fields
-    // change the gradient read so far. A value that does not read in its form fails the whole read.
+    // change the gradient read so far. A value that does not read in its form, or a number that is
+    // not finite (which could be neither drawn nor saved), fails the whole read.
     // Pictures are taken from `loaded` when read ahead there.
     static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> decode(StringDecoderImpl& decoder,
                                                                                    const LoadedPictures& loaded = {});

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/CRVGradientSettings.h"
 #include "Corvane/scripting/CRVImage.h"
 #include "Corvane/scripting/StringCoding.h"
+#include "Corvane/scripting/StringDecodingError.h"
 #include "Corvane/scripting/StringEncoder.h"
 #include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/SettingsObject.h"
@@ -14,6 +15,7 @@
 #include <QVariant>
 
 #include <array>
+#include <cmath>
 #include <functional>
 
 namespace corvane {
@@ -161,6 +163,12 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
     case SettingsValueForm::number: {
         const auto number = fields.decode<double>(name);
         if (!number) return unreadableSettingsValue(number.error());
+        // A size or angle that is not a finite number could be neither drawn nor saved: the
+        // document given the look would be lost at its next save.
+        if (!std::isfinite(*number)) {
+            const CodingPath path = appending(fields.codingPath(), CodingKey{name, std::nullopt});
+            return unreadableSettingsValue(stringDecodingError(path));
+        }
         settings.setProperty(property, QVariant(*number));
         return true;
     }

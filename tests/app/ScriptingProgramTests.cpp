@@ -3,19 +3,29 @@
 // command line can carry.
 
 #include "tests/app/ProgramTest.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/X11ClientWindows.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QImageReader>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <limits>
+#include <optional>
+#include <tuple>
+
+#include <unistd.h>
 
 namespace corvane::testing {
 namespace {
@@ -24,6 +34,26 @@ const QString scriptingRoot = QStringLiteral("/com/wrenfold/Corvane");
 const QString scriptingInterface = QStringLiteral("com.wrenfold.Corvane.Scripting");
 const QString scriptedSnapshotInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Snapshot");
 const QString scriptedSettingsInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Settings");
+// Numbers no look should hold, and a key no look has, as a script sends them in one settings string.
+const QString hostileNumbers =
+    QStringLiteral("imageShadowSize=nan;textFontSize=1e999;imageRotation=-1e308;noSuchKey=1");
+
+// The colour that most pixels of the picture have, leaving out those of the colour passed over.
+QRgb commonestColour(const QImage& picture, std::optional<QRgb> passedOver = std::nullopt)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            if (line[x] != passedOver) ++counts[line[x]];
+    }
+    QRgb commonest = 0;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) std::tie(commonest, most) = std::pair(it.key(), it.value());
+    return commonest;
+}
 
 struct ToolAnswer {
     int exitCode = -1;
@@ -36,6 +66,29 @@ protected:
     {
         if (client) QDBusConnection::disconnectFromBus(clientName);
         ProgramTest::TearDown();
+    }
+
+    // The program, once it answers scripts and its accessible tree is there; the accessibility bus
+    // is started first, for the program to join.
+    QProcess& launchAccessible()
+    {
+        EXPECT_TRUE(startAccessibility().ready()) << accessibility->log().toStdString();
+        QProcess& process = launchScripted();
+        tree.emplace(*accessibility);
+        application = tree->waitForApplication(process.processId());
+        EXPECT_TRUE(application) << errors(process);
+        return process;
+    }
+    // Where the control of that name lies on the screen; waited for generously, as walking the
+    // tree takes long on a loaded machine.
+    std::optional<QRect> accessiblePlace(const QString& name) const
+    {
+        if (!application) return std::nullopt;
+        const auto node = tree->waitFor(*application, {name}, std::chrono::seconds(30));
+        if (!node) return std::nullopt;
+        const auto extents = tree->extents(*node);
+        if (!extents || extents->isEmpty()) return std::nullopt;
+        return *extents;
     }
 
     // The program, once it answers scripts.
@@ -132,6 +185,8 @@ protected:
 
     const QString clientName = QStringLiteral("scripting-program-test");
     std::optional<QDBusConnection> client;
+    std::optional<AccessibleTree> tree;
+    std::optional<AccessibleNode> application;
 };
 
 bool answersError(const ToolAnswer& answer, int number, const QString& text)
@@ -144,7 +199,7 @@ bool answersError(const ToolAnswer& answer, int number, const QString& text)
 // saved, shown and exported; a look made, updated and stored as a preset.
 TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
 {
-    QProcess& process = launchScripted();
+    QProcess& process = launchAccessible();
     const ToolAnswer themes = gdbus(scriptingRoot, "List", {"themes list"});
     EXPECT_EQ(themes.exitCode, 0) << themes.output.toStdString();
     EXPECT_TRUE(themes.output.startsWith("(['")) << themes.output.toStdString();
@@ -211,15 +266,40 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
         presetWritten |= !presetFilesBefore.contains(file) && file.contains("Scripted Dracula");
     EXPECT_TRUE(presetWritten);
 
-    // Selected: the editor shows it.
-    const QImage shownBefore = windows.screenshot();
-    const ToolAnswer selected = gdbus(text, "Select");
-    EXPECT_EQ(selected.exitCode, 0) << selected.output.toStdString();
-    bool shown = false;
-    for (const QDeadlineTimer deadline(20000); !shown && !deadline.hasExpired(); QThread::msleep(200))
-        shown = windows.screenshot() != shownBefore;
-    EXPECT_TRUE(shown);
+    // Selected: the editor shows that snapshot, whichever was shown before. Each of two texts has a
+    // background of its own colour, the colour most of its render holds, and so most of the
+    // preview apart from the preview's own background (its corner's colour) while it is shown.
+    const QString other = snapText("other");
+    const QString otherLook = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const auto colourOf = [&](const QString& snapshot, const QString& settings, const QString& colour) {
+        EXPECT_EQ(gdbus(settings, "Update", {"{'Settings': <'backgroundType=color;backgroundColor=" + colour + "'>}"})
+                      .exitCode,
+                  0);
+        EXPECT_EQ(giveSettings(snapshot, settings).exitCode, 0);
+        const QString file = home.filePath("render.png");
+        EXPECT_EQ(exportTo(snapshot, file).exitCode, 0);
+        return commonestColour(QImage(file));
+    };
+    const QRgb textColour = colourOf(text, look, "#2E8B57FF");
+    const QRgb otherColour = colourOf(other, otherLook, "#8B2E57FF");
+    ASSERT_EQ(textColour, qRgb(0x2e, 0x8b, 0x57));
+    ASSERT_EQ(otherColour, qRgb(0x8b, 0x2e, 0x57));
+    const auto previewComesToShow = [&](const QString& snapshot, QRgb colour) -> ::testing::AssertionResult {
+        const ToolAnswer selected = gdbus(snapshot, "Select");
+        EXPECT_EQ(selected.exitCode, 0) << selected.output.toStdString();
+        const auto place = accessiblePlace("Preview");
+        if (!place) return ::testing::AssertionFailure() << "no preview";
+        QRgb shown = 0;
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200)) {
+            const QImage preview = windows.screenshot().copy(*place);
+            if ((shown = commonestColour(preview, preview.pixel(0, 0))) == colour) return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the preview shows mostly " << QColor(shown).name().toStdString();
+    };
+    EXPECT_TRUE(previewComesToShow(other, otherColour)) << "the other text";
+    EXPECT_TRUE(previewComesToShow(text, textColour)) << "the text";
     keepScreenshot("scripting-selected");
+    EXPECT_TRUE(previewComesToShow(other, otherColour)) << "the other text again";
     EXPECT_EQ(gdbus(scriptingRoot, "HideSidebar").exitCode, 0);
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
 }
@@ -314,7 +394,7 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
     const std::vector<QVariantMap> updates{
         {{"Settings", "drawBackground=" + huge}},
         {{"Settings", "backgroundGradientSettings=axial," + deep}},
-        {{"Settings", "imageShadowSize=nan&textFontSize=1e999&imageRotation=-1e308&noSuchKey=1"}},
+        {{"Settings", hostileNumbers}},
         {{"Settings", QString::fromUtf8("=&&==\xe2\x80\xae;%00")}},
         {{"ThemeName", nan}, {"GradientName", 1e308}, {"LanguageName", QVariantList{1, 2}}},
         {{"ThemeName", huge}, {"GradientName", deep}},
@@ -333,6 +413,8 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
                                                 {scriptedSettingsInterface, "StringValue", seventyMiB});
     EXPECT_EQ(oversized.errorName(), "com.wrenfold.Corvane.ScriptError.E5");
     EXPECT_EQ(oversized.errorMessage(), "StringValue is longer than 1,048,576 characters.");
+    const QDBusMessage next = callDirectly(scriptingRoot, "org.freedesktop.DBus.Introspectable", "Introspect", {});
+    EXPECT_EQ(next.type(), QDBusMessage::ReplyMessage) << "the call after it: " << next.errorMessage().toStdString();
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"WindowId", "99999999999999999999"}}});
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"ScreenName", huge}}});
     callDirectly(text, scriptedSnapshotInterface, "Export", {QVariantMap{{"File", QString("/" + huge)}}});
@@ -367,6 +449,164 @@ TEST_F(ScriptingProgramTest, DeletedSnapshotStaysDeletedAfterARestart)
     launchScripted();
     EXPECT_EQ(packages(), withKept);
     EXPECT_TRUE(waitForTextDocument(*processes.back(), "kept"));
+}
+
+// Looks with numbers past what a look holds: each is refused at its update or given to a text
+// that then renders (or says it cannot), saves, and opens again after a restart on the same home.
+TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
+{
+    QProcess& first = launchScripted();
+    const struct {
+        const char* what;
+        QString settings;
+    } cases[] = {
+        {"not-a-number and infinite sizes", hostileNumbers},
+        {"huge sizes", "textFontSize=1e300;imageShadowSize=1e308;imageRotation=-1e308;imageContentPadding=1e308"},
+        {"a gradient angle of 2^63", "backgroundType=gradient;backgroundGradientSettingsAngle=9223372036854775808"},
+        {"a gradient angle of 2^64 - 1",
+         "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551615"},
+        {"a gradient angle of 2^64", "backgroundType=gradient;backgroundGradientSettingsAngle=18446744073709551616"},
+    };
+    QStringList savedTexts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString text = snapText(QString::fromLatin1(c.what));
+        const QString look = settingsOf(text);
+        const QDBusMessage updated =
+            callDirectly(look, scriptedSettingsInterface, "Update", {QVariantMap{{"Settings", c.settings}}});
+        ASSERT_NE(updated.type(), QDBusMessage::InvalidMessage) << errors(first);
+        if (updated.type() == QDBusMessage::ErrorMessage) {
+            EXPECT_EQ(updated.errorName(), "com.wrenfold.Corvane.ScriptError.E2")
+                << updated.errorMessage().toStdString();
+            continue;
+        }
+        ASSERT_EQ(giveSettings(text, look).exitCode, 0);
+        const QString png = home.filePath(QStringLiteral("extreme-%1.png").arg(savedTexts.size()));
+        const ToolAnswer exported = exportTo(text, png);
+        EXPECT_TRUE(exported.exitCode == 0 ? !QImage(png).isNull()
+                                           : exported.output.contains("com.wrenfold.Corvane.ScriptError.E5: "))
+            << exported.output.toStdString();
+        const ToolAnswer saved = gdbus(text, "Save");
+        EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
+        savedTexts << QString::fromLatin1(c.what);
+    }
+    ASSERT_FALSE(savedTexts.isEmpty()) << "no look was taken, so none is opened again";
+    EXPECT_EQ(first.state(), QProcess::Running) << errors(first);
+    EXPECT_EQ(gdbus(scriptingRoot, "Quit").exitCode, 0);
+    EXPECT_TRUE(finishes(first)) << errors(first);
+
+    // Opened again: the program reads them all, shows the last of them, and goes on answering.
+    QProcess& second = launchScripted();
+    for (const QString& text : savedTexts) EXPECT_TRUE(waitForTextDocument(second, text)) << text.toStdString();
+    QThread::msleep(2000);
+    const ToolAnswer listed = gdbus(scriptingRoot, "List", {"gradients list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(second);
+    EXPECT_EQ(second.state(), QProcess::Running) << errors(second);
+}
+
+// Six long exports queued by a script leave the window answering at once, and one SIGTERM ends
+// the program promptly, with no picture half written.
+TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram)
+{
+    QProcess& process = launchAccessible();
+    ASSERT_TRUE(application);
+    // The screen inside a wide padding with a blurred shadow: a PNG picture of about 50 million pixels.
+    const QString screen = madePath(gdbus(scriptingRoot, "Snap", {"{'ScreenName': <'mainscreen'>}"}));
+    const QString look = settingsOf(screen);
+    ASSERT_EQ(gdbus(look, "Update", {"{'Settings': <'imageContentPadding=3000;imageShadowBlur=400'>}"}).exitCode, 0);
+    ASSERT_EQ(giveSettings(screen, look).exitCode, 0);
+    const QString exports = home.filePath("exports");
+    ASSERT_TRUE(QDir().mkpath(exports));
+    std::vector<QDBusPendingCall> queued;
+    for (int index = 0; index < 6; ++index) {
+        auto message =
+            QDBusMessage::createMethodCall("com.wrenfold.Corvane", screen, scriptedSnapshotInterface, "Export");
+        message.setArguments({QVariantMap{{"File", QDir(exports).filePath(QStringLiteral("long-%1.png").arg(index))}}});
+        queued.push_back(busClient().asyncCall(message, 120000));
+    }
+
+    // Typically at once, and never held up (a loaded machine delays the odd answer).
+    const auto answers = answerTimes(*tree, *application, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(answers) << "the window stopped answering";
+    EXPECT_LE(answers->typical, testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_LE(answers->slowest, testing::sanitizerScaled(std::chrono::milliseconds(600)));
+    // Answered neither done nor refused: the window was timed while they ran.
+    EXPECT_TRUE(std::ranges::none_of(queued, [](const QDBusPendingCall& call) { return call.isFinished(); }));
+    const qsizetype written = QDir(exports).entryList(QDir::Files).size();
+    std::cout << "answers while exporting: typically " << answers->typical.count() << " ms, at the slowest "
+              << answers->slowest.count() << " ms; " << written << " of 6 written\n";
+
+    QElapsedTimer clock;
+    clock.start();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(10000)) << "one SIGTERM ends the program";
+    std::cout << "SIGTERM to exit: " << clock.elapsed() << " ms\n";
+    EXPECT_LE(clock.elapsed(), testing::sanitizerScaled(std::chrono::milliseconds(2000)).count());
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << errors(process);
+    QImageReader::setAllocationLimit(0); // the pictures are larger than Qt reads by default
+    for (const QString& name : QDir(exports).entryList(QDir::Files | QDir::Hidden)) {
+        EXPECT_TRUE(name.startsWith("long-")) << "beside the pictures: " << name.toStdString();
+        EXPECT_FALSE(QImage(QDir(exports).filePath(name)).isNull()) << name.toStdString();
+    }
+}
+
+// A save into a documents folder that refuses it answers an error, and so does every later save
+// or select while the folder refuses; once it takes documents again, the save is written.
+TEST_F(ScriptingProgramTest, AFailedSaveNeverAnswersOkLater)
+{
+    QProcess& process = launchScripted();
+    const QString text = snapText("refused");
+    ASSERT_TRUE(QDir().mkpath(documentsFolder()));
+    const QStringList before = packages();
+    // The superuser writes into a read-only folder all the same; a file in the folder's place
+    // refuses everyone.
+    const bool superuser = ::geteuid() == 0;
+    const auto refuse = [&] {
+        if (!superuser) return QFile::setPermissions(documentsFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        return QDir().rename(documentsFolder(), documentsFolder() + ".kept") &&
+               QFile(documentsFolder()).open(QIODevice::WriteOnly);
+    };
+    const auto allow = [&] {
+        const auto writable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        if (!superuser) return QFile::setPermissions(documentsFolder(), writable);
+        return QFile::remove(documentsFolder()) && QDir().rename(documentsFolder() + ".kept", documentsFolder());
+    };
+    ASSERT_TRUE(refuse());
+    for (const QString command : {"Save", "Save", "Select"}) {
+        const ToolAnswer answer = gdbus(text, command);
+        EXPECT_TRUE(answer.exitCode != 0 && answer.output.contains("com.wrenfold.Corvane.ScriptError.E5: "))
+            << command.toStdString() << ": " << answer.output.toStdString();
+    }
+    ASSERT_TRUE(allow());
+    EXPECT_EQ(packages(), before);
+
+    const ToolAnswer saved = gdbus(text, "Save");
+    EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
+    EXPECT_EQ(packages().size(), before.size() + 1);
+    EXPECT_TRUE(waitForTextDocument(process, "refused"));
+}
+
+// An export over a file that only its owner may read leaves it so, now holding the picture.
+TEST_F(ScriptingProgramTest, AnExportOverAPrivateFileKeepsItPrivate)
+{
+    launchScripted();
+    const QString text = snapText("private");
+    const QString file = home.filePath("private.png");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    namespace fs = std::filesystem;
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(file.toStdString(), ownerOnly);
+    for (const QString type : {"png", "jpeg"}) {
+        const ToolAnswer exported = exportTo(text, file, type);
+        EXPECT_EQ(exported.exitCode, 0) << type.toStdString() << ": " << exported.output.toStdString();
+        EXPECT_FALSE(QImage(file).isNull()) << type.toStdString();
+        EXPECT_EQ(fs::status(file.toStdString()).permissions(), ownerOnly) << type.toStdString();
+    }
 }
 
 } // namespace

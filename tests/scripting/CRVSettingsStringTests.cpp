@@ -332,6 +332,13 @@ TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndEachFailureIsTh
         {prefix + "textFontSize=large", Error::malformedSettings,
          "The value of \"textFontSize\" in the settings string cannot be read.",
          "handleUpdateScriptCommand(_:):79 error : "},
+        // Numbers a look cannot be drawn or saved with.
+        {prefix + "imageShadowSize=nan", Error::malformedSettings,
+         "The value of \"imageShadowSize\" in the settings string cannot be read.",
+         "handleUpdateScriptCommand(_:):79 error : "},
+        {prefix + "textFontSize=1e999", Error::malformedSettings,
+         "The value of \"textFontSize\" in the settings string cannot be read.",
+         "handleUpdateScriptCommand(_:):79 error : "},
         {prefix + "logoPosition=18446744073709551616", Error::malformedSettings,
          "The value of \"logoPosition\" in the settings string cannot be read.",
          "handleUpdateScriptCommand(_:):79 error : "},
