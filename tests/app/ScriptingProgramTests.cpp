@@ -504,8 +504,9 @@ TEST_F(ScriptingProgramTest, ExtremeNumbersInALookAreRefusedOrSaveAndReopen)
     EXPECT_EQ(second.state(), QProcess::Running) << errors(second);
 }
 
-// Six long exports queued by a script leave the window answering at once, and one SIGTERM ends
-// the program promptly, with no picture half written.
+// Long exports queued by a script leave the window answering at once, and one SIGTERM ends the
+// program promptly, with no picture half written. Sixteen are queued, more than the work pool
+// runs at once on any machine, so that some still run or wait however fast the machine is.
 TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram)
 {
     QProcess& process = launchAccessible();
@@ -518,7 +519,8 @@ TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEnds
     const QString exports = home.filePath("exports");
     ASSERT_TRUE(QDir().mkpath(exports));
     std::vector<QDBusPendingCall> queued;
-    for (int index = 0; index < 6; ++index) {
+    constexpr int exportCount = 16;
+    for (int index = 0; index < exportCount; ++index) {
         auto message =
             QDBusMessage::createMethodCall("com.wrenfold.Corvane", screen, scriptedSnapshotInterface, "Export");
         message.setArguments({QVariantMap{{"File", QDir(exports).filePath(QStringLiteral("long-%1.png").arg(index))}}});
@@ -530,11 +532,11 @@ TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEnds
     ASSERT_TRUE(answers) << "the window stopped answering";
     EXPECT_LE(answers->typical, testing::sanitizerScaled(std::chrono::milliseconds(100)));
     EXPECT_LE(answers->slowest, testing::sanitizerScaled(std::chrono::milliseconds(600)));
-    // Answered neither done nor refused: the window was timed while they ran.
-    EXPECT_TRUE(std::ranges::none_of(queued, [](const QDBusPendingCall& call) { return call.isFinished(); }));
+    // Not all answered: the window was timed while they ran.
+    EXPECT_FALSE(std::ranges::all_of(queued, [](const QDBusPendingCall& call) { return call.isFinished(); }));
     const qsizetype written = QDir(exports).entryList(QDir::Files).size();
     std::cout << "answers while exporting: typically " << answers->typical.count() << " ms, at the slowest "
-              << answers->slowest.count() << " ms; " << written << " of 6 written\n";
+              << answers->slowest.count() << " ms; " << written << " of " << exportCount << " written\n";
 
     QElapsedTimer clock;
     clock.start();

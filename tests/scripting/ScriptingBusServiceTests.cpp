@@ -34,7 +34,9 @@ constexpr const char* applicationInterface = "com.wrenfold.Corvane.Scripting";
 constexpr const char* snapshotInterface = "com.wrenfold.Corvane.Scripting.Snapshot";
 constexpr const char* settingsInterface = "com.wrenfold.Corvane.Scripting.Settings";
 constexpr const char* propertiesInterface = "org.freedesktop.DBus.Properties";
-constexpr int callTimeoutMs = 20000;
+// Generous: a message of tens of megabytes takes the bus and the service many seconds to pass and
+// refuse on a loaded machine. An answer that never comes still fails the test.
+constexpr int callTimeoutMs = 90000;
 
 // The elements and attributes of the interface of that name, without comments or layout.
 QStringList interfaceTokens(const QString& xml, const QString& name)
