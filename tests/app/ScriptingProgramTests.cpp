@@ -157,6 +157,14 @@ protected:
     {
         return QDir(documentsFolder()).entryList({QStringLiteral("*.corvaneSnapshot")}, QDir::Dirs);
     }
+    // The packages once the program has written the document it starts with into an empty
+    // documents folder, which a loaded machine writes seconds after the window shows.
+    QStringList packagesAfterTheStartDocument() const
+    {
+        for (const QDeadlineTimer deadline(30000); !deadline.hasExpired() && packages().isEmpty();)
+            QThread::msleep(100);
+        return packages();
+    }
     // Every file under the folder with a digest of its bytes: what a change of any of them shows.
     static QMap<QString, QByteArray> filesUnder(const QString& folder)
     {
@@ -206,7 +214,7 @@ TEST_F(ScriptingProgramTest, SnapshotsAreMadeSavedShownAndExported)
     EXPECT_TRUE(gdbus(scriptingRoot, "List", {"languages list"}).output.startsWith("(['"));
 
     // A text, saved: its package appears among the user's documents.
-    const QStringList before = packages();
+    const QStringList before = packagesAfterTheStartDocument();
     const QString text = snapText("int answer = 42;");
     const ToolAnswer saved = gdbus(text, "Save");
     EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
@@ -560,7 +568,7 @@ TEST_F(ScriptingProgramTest, AFailedSaveNeverAnswersOkLater)
     QProcess& process = launchScripted();
     const QString text = snapText("refused");
     ASSERT_TRUE(QDir().mkpath(documentsFolder()));
-    const QStringList before = packages();
+    const QStringList before = packagesAfterTheStartDocument();
     // The superuser writes into a read-only folder all the same; a file in the folder's place
     // refuses everyone.
     const bool superuser = ::geteuid() == 0;
