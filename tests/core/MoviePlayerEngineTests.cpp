@@ -689,9 +689,16 @@ TEST_F(MoviePlayerEngineTest, TheSoundPlaysInStepAndNeverHoldsThePicture)
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(QCoreApplication::applicationFilePath(),
                       {QString("--gtest_filter=MoviePlayerEngineSoundChild.") + child});
-        ASSERT_TRUE(process.waitForFinished(waitMs * 2));
+        // A child whose tests are done may still hang on leaving: Qt Multimedia's library
+        // finalizer waits for a device query that a hung sound server holds forever. The program
+        // itself never runs the finalizers (it leaves with _Exit), so only the test's own outcome
+        // counts here.
+        const bool finished = process.waitForFinished(waitMs * 2);
         const QByteArray output = process.readAll();
-        EXPECT_TRUE(process.exitCode() == 0 && output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        ASSERT_TRUE(output.contains("[==========] 1 test from 1 test suite ran.")) << output.toStdString();
+        if (!finished) process.kill();
+        EXPECT_TRUE((!finished || process.exitCode() == 0) && output.contains("[  PASSED  ] 1 test"))
+            << output.toStdString();
         if (output.contains("tone onset")) std::cout << output.mid(output.indexOf("tone onset")).left(60).toStdString() << std::endl;
     }
 }
