@@ -1,5 +1,7 @@
 #include "Corvane/main-view/TiffEncoding.h"
 
+#include "platform/graphics/ConvertedRows.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -40,9 +42,7 @@ void appendStrip(QByteArray& out, const QImage& image)
     const qsizetype rowBytes = qsizetype(image.width()) * 4;
     for (int top = 0; top < image.height(); top += bandRows) {
         const int rows = std::min(bandRows, image.height() - top);
-        QImage band(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
-        if (image.colorCount() > 0) band.setColorTable(image.colorTable());
-        const QImage converted = band.convertToFormat(QImage::Format_RGBA8888);
+        const QImage converted = convertedRows(image, top, rows, QImage::Format_RGBA8888);
         for (int y = 0; y < rows; ++y) out.append(reinterpret_cast<const char*>(converted.constScanLine(y)), rowBytes);
     }
 }

@@ -37,9 +37,12 @@ bool isNormalizedAsWritten(QStringView text)
     return std::ranges::all_of(text, [](QChar c) { return c.unicode() < 0x300; });
 }
 
+// Whether the key is compared as it is written: it is in NFC already, or too odd to normalize.
+bool isComparedAsWritten(QStringView key) { return isNormalizedAsWritten(key) || holdsLongMarkRun(key); }
+
 QString normalizedKey(const QString& text)
 {
-    return isNormalizedAsWritten(text) || holdsLongMarkRun(text) ? text : text.normalized(QString::NormalizationForm_C);
+    return isComparedAsWritten(text) ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 // The text before the first "." of a key, all of it without one.
@@ -149,9 +152,8 @@ QStringView KeyValueStore::kept(QString text)
 void KeyValueStore::append(QStringView key, QStringView value)
 {
     const std::size_t index = pairs_.size();
-    const QStringView normalized = isNormalizedAsWritten(key) || holdsLongMarkRun(key)
-                                       ? key
-                                       : kept(key.toString().normalized(QString::NormalizationForm_C));
+    const QStringView normalized =
+        isComparedAsWritten(key) ? key : kept(key.toString().normalized(QString::NormalizationForm_C));
     firstPairOfKey_.try_emplace(normalized, index);
     pairsByFirstStep_[firstStep(normalized)].push_back(index);
     pairs_.push_back({key, value, normalized});

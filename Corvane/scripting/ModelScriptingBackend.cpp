@@ -78,7 +78,6 @@ void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptComplet
 
 ScriptResult<QUuid> ModelScriptingBackend::makeSnapshot(std::size_t index)
 {
-    if (index > store_.documents().size()) return modelObjectNotFound();
     auto document = std::make_shared<CRVDocument>();
     const QUuid id = modelObjectId(document->id);
     if (auto inserted = store_.insertDocument(std::move(document), index); !inserted)
@@ -88,7 +87,6 @@ ScriptResult<QUuid> ModelScriptingBackend::makeSnapshot(std::size_t index)
 
 ScriptResult<QUuid> ModelScriptingBackend::makeSettings(std::size_t index)
 {
-    if (index > store_.settings().size()) return modelObjectNotFound();
     auto settings = std::make_shared<CRVSettings>();
     const QUuid id = modelObjectId(settings->id);
     if (auto inserted = store_.insertSettings(std::move(settings), index); !inserted)

@@ -1,5 +1,6 @@
 #include "platform/graphics/Raster.h"
 
+#include "platform/graphics/ConvertedRows.h"
 #include "platform/graphics/ImageNode.h"
 
 #include <algorithm>
@@ -169,10 +170,7 @@ Raster convertedUpsideDown(const QImage& image, int x, int y)
             return;
         }
         // Image rows [height - end, height - begin) hold raster rows [begin, end).
-        QImage band(image.constScanLine(height - end), image.width(), end - begin, image.bytesPerLine(),
-                    image.format());
-        if (image.colorCount() > 0) band.setColorTable(image.colorTable());
-        const QImage rows = band.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        const QImage rows = convertedRows(image, height - end, end - begin, QImage::Format_RGBA8888_Premultiplied);
         for (int r = begin; r < end; ++r) std::memcpy(raster.row(r), rows.constScanLine(end - 1 - r), raster.stride());
     });
     return raster;
