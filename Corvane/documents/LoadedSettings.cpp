@@ -150,6 +150,7 @@ LoadedSettings readLoadedSettings(std::string_view bytes)
         return defaultLook(errorDescription(error) + " " + errorFailureReason(error).value_or(""));
     }
     leftOut.add(leaveOutWhatCannotBeShown(settings));
+    giveEffectsTheirDefaultPlaces(settings);
     return {std::move(settings), std::move(leftOut)};
 }
 

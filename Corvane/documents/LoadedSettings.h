@@ -44,7 +44,8 @@ struct LoadedSettings {
 // Reads the bytes of a document's settings file as the editor can show and store them: an
 // annotation, effect or subtitle that does not decode is left out alone, and the rest of the
 // settings decode without it; bytes that still hold no settings give the built-in default look,
-// so the document's content stays at hand. Then leaveOutWhatCannotBeShown() applies.
+// so the document's content stays at hand. Then leaveOutWhatCannotBeShown() and
+// giveEffectsTheirDefaultPlaces() apply.
 LoadedSettings readLoadedSettings(std::string_view bytes);
 
 // Leaves out of a settings tree, before it is decoded, each annotation, effect (of the movie and of
@@ -73,6 +74,11 @@ SettingsLeftOut leaveOutOverlongAnnotationTexts(SnapshotSettings& settings);
 // Cuts the subtitle texts longer than maximumSubtitleTextLength to that length: no editor makes
 // one, and laying it out would freeze the window. The subtitles keep their places and times.
 SettingsLeftOut cutOverlongSubtitleTexts(SnapshotSettings& settings);
+
+// Gives each zoom and focus stored without a rectangle, and each move without its rectangle or its
+// path, the place a new one of its kind takes (EffectDefaults.h): the timeline shows it there, and
+// the preview and the export then draw it there too. Nothing is told: an absent place means that.
+void giveEffectsTheirDefaultPlaces(SnapshotSettings& settings);
 
 // leaveOutNonFiniteShapes(), leaveOutOverlongAnnotationTexts(), mendSegmentTimes() and
 // cutOverlongSubtitleTexts(), in that order.

@@ -71,7 +71,7 @@ ZoomEffectValues::ZoomEffectValues() : MovieTrackSegmentEffectValues(QStringLite
 
 void ZoomEffectValues::readParameters(const EffectSettings& effect)
 {
-    rectValue = effect.rectValues.empty() ? wren::Rect(0.25, 0.25, 0.5, 0.5) : segmentRect(effect.rectValues.front());
+    rectValue = effect.rectValues.empty() ? defaultEffectRect() : segmentRect(effect.rectValues.front());
     readRect_ = rectValue;
 }
 
@@ -130,7 +130,7 @@ FocusEffectValues::FocusEffectValues() : MovieTrackSegmentEffectValues(QStringLi
 
 void FocusEffectValues::readParameters(const EffectSettings& effect)
 {
-    rectValue = effect.rectValues.empty() ? wren::Rect(0.25, 0.25, 0.5, 0.5) : segmentRect(effect.rectValues.front());
+    rectValue = effect.rectValues.empty() ? defaultEffectRect() : segmentRect(effect.rectValues.front());
     dimmedValue = effect.floatValues.empty() ? 0.5 : effect.floatValues[0];
     cornerRadius = effect.floatValues.size() >= 2 ? effect.floatValues[1] : 0.0;
     readRect_ = rectValue;

@@ -6,9 +6,11 @@
 // settings entry and written back over that entry, so that what the timeline does not edit (the
 // entry's properties, its entering and leaving, further numbers) stays as it was stored, and a
 // parameter the user did not change is written as it came. A rectangle or path that the entry
-// lacks is shown with its default, and that default is written: the compositor draws a zoom,
-// move or focus only from stored values, and it must draw what the row and the overlay show.
+// lacks is shown with its default (a document's are given them as it is read), and that default
+// is written: the compositor draws a zoom, move or focus only from stored values, and it must
+// draw what the row and the overlay show.
 
+#include "Corvane/settings/EffectDefaults.h"
 #include "Corvane/timeline/MovieTrackSegmentValues.h"
 #include "commons/geometry/Point.h"
 #include "commons/geometry/Rect.h"
@@ -45,7 +47,7 @@ private:
 class ZoomEffectValues : public MovieTrackSegmentEffectValues {
 public:
     ZoomEffectValues();
-    wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
+    wren::Rect rectValue = defaultEffectRect();
 
 protected:
     void readParameters(const EffectSettings& effect) override;
@@ -58,8 +60,8 @@ private:
 class MoveEffectValues : public MovieTrackSegmentEffectValues {
 public:
     MoveEffectValues();
-    wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
-    std::vector<wren::Point> pointsValues{{0.25, 0.25}, {0.5, 0.5}};
+    wren::Rect rectValue = defaultEffectRect();
+    std::vector<wren::Point> pointsValues = defaultMovePath();
 
 protected:
     // A stored rectangle and path are taken together; where either is missing, both take the
@@ -75,7 +77,7 @@ private:
 class FocusEffectValues : public MovieTrackSegmentEffectValues {
 public:
     FocusEffectValues();
-    wren::Rect rectValue{0.25, 0.25, 0.5, 0.5};
+    wren::Rect rectValue = defaultEffectRect();
     double dimmedValue = 0.5;
     double cornerRadius = 0;
 

@@ -61,6 +61,7 @@ Json storedMovie()
     zoom.effectName = "zoom";
     zoom.startTime = {600, 600};
     zoom.duration = {1200, 600};
+    zoom.rectValues = {{0.1, 0.2, 0.3, 0.4}};
     EffectAttributes focus = zoom;
     focus.effectName = "focus";
     focus.startTime = {3000.5, 600}; // a fraction, as other writers store them
@@ -226,6 +227,51 @@ TEST(LoadedSettingsTest, SegmentsThatCannotBeReadOrShownAreLeftOutOrPutInOrder)
         EXPECT_EQ(read.leftOut.logLines.size(), std::size_t(c.unreadable + c.impossible + c.mended));
         if (c.check) c.check(read.settings);
         EXPECT_TRUE(read.settings.propertyList()) << "the document saves again";
+    }
+}
+
+// A zoom or focus stored without its rectangle, or a move without its rectangle or path, is shown on
+// its row at the place a new one takes; the preview and the export must draw it there too, so it
+// is read with that place. What is stored is kept, and nothing is told.
+TEST(LoadedSettingsTest, EffectsStoredWithoutTheirPlaceAreReadAtTheDefaultPlace)
+{
+    const std::vector<wren::Rect> stored = {{0.1, 0.2, 0.3, 0.4}};
+    const std::vector<wren::Rect> defaultRect = {{0.25, 0.25, 0.5, 0.5}};
+    const std::vector<wren::Point> storedPath = {{0.3, 0.4}, {0.6, 0.7}};
+    const std::vector<wren::Point> defaultPath = {{0.25, 0.25}, {0.5, 0.5}};
+    const struct Case {
+        const char* name;
+        std::string effectName;
+        std::vector<wren::Rect> rects;
+        std::vector<wren::Point> points;
+        std::vector<wren::Rect> readRects;
+        std::vector<wren::Point> readPoints;
+    } cases[] = {
+        {"a zoom without a rectangle", "zoom", {}, {}, defaultRect, {}},
+        {"a focus without a rectangle", "focus", {}, {}, defaultRect, {}},
+        {"a zoom with one", "zoom", stored, {}, stored, {}},
+        {"a move without a path", "move", stored, {}, defaultRect, defaultPath},
+        {"a move without a rectangle", "move", {}, storedPath, defaultRect, defaultPath},
+        {"a move with both", "move", stored, storedPath, stored, storedPath},
+        {"a follow-mouse, which has no place", "followmouse", {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json tree = storedMovie();
+        Json& effect = effectAt(tree, 0);
+        EffectAttributes written;
+        written.effectName = c.effectName;
+        written.startTime = {600, 600};
+        written.duration = {1200, 600};
+        written.rectValues = c.rects;
+        written.pointValues = c.points;
+        effect = encodeValue(written).value();
+        const LoadedSettings read = readLoadedSettings(xmlOf(tree));
+        const EffectAttributes& first = read.settings.movieAttributes->effects.at(0);
+        EXPECT_EQ(first.rectValues, c.readRects);
+        EXPECT_EQ(first.pointValues, c.readPoints);
+        EXPECT_TRUE(read.leftOut.empty());
+        EXPECT_EQ(read.settings.movieAttributes->effects.at(1).rectValues, stored) << "the other keeps its own";
     }
 }
 
