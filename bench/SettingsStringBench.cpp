@@ -1,6 +1,6 @@
 // Reading a settings string into scripted settings (CRVSettings::fromString: the text cut into
 // pairs, then every key looked up and read), as a script's StringValue or Update "Settings" has
-// the GUI thread do it. Each text is as long as a script may pass (1,048,576 characters), of a
+// the GUI thread do it. Each text is as long as a script may pass (262,144 characters), of a
 // make chosen to find the slow paths:
 // - make 0, short pairs: "a=1;" over and over, the most pairs a text can hold, none of them a key;
 // - make 1, key prefixes: "drawBackgroundx.y=1;" over and over, each key sharing a real key's beginning;

@@ -14,8 +14,10 @@ namespace corvane {
 // a caller must not be able to have the GUI thread parse or copy without end. Lengths count UTF-16
 // code units (what QString::size() gives, at no cost), "characters" in what scripts are told.
 namespace scriptTextLimits {
-// A settings string: the settings' "StringValue", the update command's "Settings".
-inline constexpr qsizetype settingsString = qsizetype(1) << 20;
+// A settings string: the settings' "StringValue", the update command's "Settings". It is decoded
+// on the GUI thread (a property's Set is answered in order with the Gets after it): at this
+// length the slowest make of text still decodes well within the window's 100 ms.
+inline constexpr qsizetype settingsString = qsizetype(1) << 18;
 // The snap command's "Text": a text to snap.
 inline constexpr qsizetype snapText = qsizetype(1) << 20;
 // Every other text: names, a picture's or export's file path or URL, theme, language and gradient

@@ -420,7 +420,7 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
     const QDBusMessage oversized = callDirectly(look, "org.freedesktop.DBus.Properties", "Set",
                                                 {scriptedSettingsInterface, "StringValue", seventyMiB});
     EXPECT_EQ(oversized.errorName(), "com.wrenfold.Corvane.ScriptError.E5");
-    EXPECT_EQ(oversized.errorMessage(), "StringValue is longer than 1,048,576 characters.");
+    EXPECT_EQ(oversized.errorMessage(), "StringValue is longer than 262,144 characters.");
     const QDBusMessage next = callDirectly(scriptingRoot, "org.freedesktop.DBus.Introspectable", "Introspect", {});
     EXPECT_EQ(next.type(), QDBusMessage::ReplyMessage) << "the call after it: " << next.errorMessage().toStdString();
     callDirectly(scriptingRoot, scriptingInterface, "Snap", {QVariantMap{{"WindowId", "99999999999999999999"}}});

@@ -480,7 +480,7 @@ TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)
 
     const QString settings = made("MakeSettings");
     expectFailure(set(settings, settingsInterface, "StringValue", huge), 5,
-                  "StringValue is longer than 1,048,576 characters.");
+                  "StringValue is longer than 262,144 characters.");
     EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawBackground=true");
 
     const QVariantMap numbers{{"ScreenName", std::nan("")},
@@ -529,9 +529,9 @@ TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
         {"name", [&] { return set(snapshot, snapshotInterface, "Name", longName); },
          "Name is longer than 4,096 characters."},
         {"string value", [&] { return set(settings, settingsInterface, "StringValue", longString); },
-         "StringValue is longer than 1,048,576 characters."},
+         "StringValue is longer than 262,144 characters."},
         {"settings argument", [&] { return settingsCommand("Update", {{"Settings", longString}}); },
-         "The argument \"Settings\" is longer than 1,048,576 characters."},
+         "The argument \"Settings\" is longer than 262,144 characters."},
         {"theme name", [&] { return settingsCommand("Update", {{"ThemeName", longName}}); },
          "The argument \"ThemeName\" is longer than 4,096 characters."},
         {"preset name", [&] { return settingsCommand("Save", {{"Name", longName}}); },
@@ -547,7 +547,7 @@ TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
          "An argument's name is longer than 4,096 characters."},
         {"70 MiB string value",
          [&] { return set(settings, settingsInterface, "StringValue", QString(qsizetype(70) << 20, u'x')); },
-         "StringValue is longer than 1,048,576 characters."},
+         "StringValue is longer than 262,144 characters."},
     };
     for (const Case& refused : cases) {
         SCOPED_TRACE(refused.what);
