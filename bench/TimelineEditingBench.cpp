@@ -5,19 +5,21 @@
 //   again (target: under 16 ms). The recording is the export benchmarks' (see
 //   MovieExportInputs.h); the player stands in the segment, whose zoom changes with each step.
 // - painting a row of 200 effect segments whole, into an image (target: under 4 ms).
-// - opening a document whose effects row holds 10,000 or 100,000 segments: the timeline rebuilt
-//   from the settings and painted (median_ms), then the event loop run while the rest of the
-//   row's segments are made and the previous document's go; longest_stretch_ms is the longest the GUI thread left the event loop
-//   unanswered in all of it (target: under 100 ms).
+// - opening a document whose effects or subtitles row holds 10,000 or 100,000 segments: the
+//   timeline rebuilt from the settings and painted (median_ms), then the event loop run while the
+//   rest of the row's segments are made and the previous document's go; longest_stretch_ms is the
+//   longest the GUI thread left the event loop unanswered in all of it (target: under 100 ms).
 // Run pinned, with --benchmark_repetitions=5.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SubtitlesObject.h"
 #include "Corvane/timeline/MovieTrackContainerView.h"
 #include "Corvane/timeline/MovieTrackEffectView.h"
 #include "Corvane/timeline/MovieTrackSegmentView.h"
 #include "Corvane/timeline/MovieTracksViewController.h"
+#include "Corvane/timeline/SubtitlesTrackView.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 #include "bench/BenchStatistics.h"
 #include "bench/MovieExportInputs.h"
@@ -214,21 +216,12 @@ double longestUnansweredStretch(const std::function<bool()>& done, std::chrono::
     return longest;
 }
 
-void BM_OpenRowOfEffects(benchmark::State& state)
+// Opens the timeline over the settings at each iteration; `rowOf` gives the row holding the `count`
+// segments.
+template <typename RowOf>
+void openRow(benchmark::State& state, RationalTime duration, SettingsObject& settings, std::size_t count, RowOf rowOf)
 {
-    const auto count = int(state.range(0));
-    // A 2 s zoom every 2 s, side by side over the whole movie.
-    StillPlayer player(RationalTime(2 * count, 1));
-    EffectSettingsList effects;
-    for (int index = 0; index < count; ++index) {
-        auto effect = std::make_shared<EffectSettings>();
-        effect->effectName = QStringLiteral("zoom");
-        effect->startTime = RationalTime(2 * index, 1);
-        effect->duration = RationalTime(2, 1);
-        effects.push_back(std::move(effect));
-    }
-    SettingsObject settings;
-    settings.setMovieEffects(effects);
+    StillPlayer player(duration);
     MovieTracksViewController tracks;
     tracks.setPlayer(&player);
     tracks.resize(1200, 260);
@@ -244,17 +237,57 @@ void BM_OpenRowOfEffects(benchmark::State& state)
         opened.push_back(double(since.nsecsElapsed()) / 1e6);
         state.SetIterationTime(opened.back() / 1000);
         // What the open leaves to the event loop (the previous document's segments going).
-        const auto loaded = [&] { return !tracks.effectTrackView()->isLoadingSegments(); };
+        const auto loaded = [&] { return !rowOf(tracks)->isLoadingSegments(); };
         stretches.push_back(std::max(opened.back(), longestUnansweredStretch(loaded, std::chrono::milliseconds(500))));
     }
-    if (tracks.effectTrackView()->segments().size() != std::size_t(count))
-        throw std::runtime_error("the row does not hold every effect");
+    if (rowOf(tracks)->segments().size() != count) throw std::runtime_error("the row does not hold every segment");
     state.counters["median_ms"] = median(opened);
     state.counters["max_ms"] = *std::max_element(opened.begin(), opened.end());
     // The longest the window goes unanswered, the open itself or what it leaves to the event loop.
     state.counters["longest_stretch_ms"] = *std::max_element(stretches.begin(), stretches.end());
 }
+
+void BM_OpenRowOfEffects(benchmark::State& state)
+{
+    const auto count = int(state.range(0));
+    // A 2 s zoom every 2 s, side by side over the whole movie.
+    EffectSettingsList effects;
+    for (int index = 0; index < count; ++index) {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("zoom");
+        effect->startTime = RationalTime(2 * index, 1);
+        effect->duration = RationalTime(2, 1);
+        effects.push_back(std::move(effect));
+    }
+    SettingsObject settings;
+    settings.setMovieEffects(effects);
+    openRow(state, RationalTime(2 * count, 1), settings, std::size_t(count),
+            [](MovieTracksViewController& tracks) { return tracks.effectTrackView(); });
+}
 BENCHMARK(BM_OpenRowOfEffects)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_OpenRowOfSubtitles(benchmark::State& state)
+{
+    const auto count = int(state.range(0));
+    // A line of text every 2 s, shown for 2 s, over the whole movie.
+    auto subtitles = std::make_shared<SubtitlesObject>();
+    subtitles->subtitles.subtitles.reserve(std::size_t(count));
+    for (int index = 0; index < count; ++index) {
+        const QString text = QStringLiteral("Subtitle number %1 of the movie").arg(index);
+        subtitles->subtitles.subtitles.push_back({RationalTime(2 * index, 1), RationalTime(2, 1), text});
+    }
+    SettingsObject settings;
+    settings.setSubtitles(subtitles);
+    settings.setHasSubstitles(true);
+    openRow(state, RationalTime(2 * count, 1), settings, std::size_t(count),
+            [](MovieTracksViewController& tracks) { return tracks.subtitlesTrackView(); });
+}
+BENCHMARK(BM_OpenRowOfSubtitles)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,22 +5,14 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/timeline/EffectSegmentValues.h"
 #include "Corvane/timeline/MovieTrackEffectSegmentView.h"
+#include "Corvane/timeline/SegmentLoading.h"
 
-#include <QElapsedTimer>
 #include <QMenu>
-#include <QTimer>
 
 #include <algorithm>
-#include <limits>
-#include <unordered_map>
 
 namespace corvane {
 namespace {
-
-// The segments a reload makes at once: a row of up to this many is whole when the reload returns.
-constexpr std::size_t shownAtOnce = 2000;
-// How long each later turn of the event loop makes segments; well under what the window may wait.
-constexpr qint64 turnNanoseconds = 8'000'000;
 
 bool sameEffects(const EffectSettingsList& left, const EffectSettingsList& right)
 {
@@ -31,11 +23,16 @@ bool sameEffects(const EffectSettingsList& left, const EffectSettingsList& right
 
 MovieTrackEffectView::MovieTrackEffectView(QWidget* parent) : MovieParametizableTrackView(parent)
 {
-    loadTimer_ = new QTimer(this);
-    loadTimer_->setSingleShot(true);
-    loadTimer_->setInterval(0);
-    connect(loadTimer_, &QTimer::timeout, this, &MovieTrackEffectView::showMoreLoadingEntries);
+    const auto show = [this](std::size_t index) {
+        const std::shared_ptr<EffectSettings>& stored = loaded_[qsizetype(index)];
+        return stored ? showStoredEffect(*stored) : nullptr;
+    };
+    loading_ = new SegmentLoading(show, this);
+    // Made segments are no change of the list: nothing is written.
+    connect(loading_, &SegmentLoading::didShowMore, this, [this] { MovieParametizableTrackView::segmentsDidChange(); });
 }
+
+bool MovieTrackEffectView::isLoadingSegments() const { return loading_->isLoading(); }
 
 void MovieTrackEffectView::setEffects(std::vector<std::unique_ptr<MovieTrackEffectProtocol>> kinds)
 {
@@ -82,49 +79,13 @@ void MovieTrackEffectView::store(const EffectSettingsList& effects)
 void MovieTrackEffectView::reloadSegments()
 {
     avoidInformChanges = true;
-    loadTimer_->stop();
     stopParametizableEditing();
     removeAllSegments();
-    loading_ = storedEffects();
-    loaded_ = 0;
-    slotCursor_ = 0;
-    // Every entry is kept where it is until its segment is made; null entries are dropped.
-    slots_.clear();
-    slots_.reserve(std::size_t(loading_.size()));
-    for (const std::shared_ptr<EffectSettings>& stored : loading_)
-        if (stored) slots_.push_back(Slot{0, stored});
-    showLoadingEntries(shownAtOnce, std::numeric_limits<qint64>::max());
+    loaded_ = storedEffects();
+    loaded_.removeAll(nullptr);
+    loading_->load(std::size_t(loaded_.size()));
     segmentsDidChange();
     avoidInformChanges = false;
-}
-
-void MovieTrackEffectView::showMoreLoadingEntries()
-{
-    // Made segments are no change of the list: nothing is written.
-    showLoadingEntries(std::size_t(loading_.size()), turnNanoseconds);
-    MovieParametizableTrackView::segmentsDidChange();
-}
-
-void MovieTrackEffectView::showLoadingEntries(std::size_t count, qint64 nanoseconds)
-{
-    QElapsedTimer turn;
-    turn.start();
-    const std::size_t end = std::min(std::size_t(loading_.size()), loaded_ + count);
-    while (loaded_ < end) {
-        // The clock is read every few segments only: each takes a microsecond or two.
-        if (loaded_ % 64 == 0 && turn.nsecsElapsed() >= nanoseconds) break;
-        const std::shared_ptr<EffectSettings>& stored = loading_[qsizetype(loaded_++)];
-        MovieTrackSegmentView* view = stored ? showStoredEffect(*stored) : nullptr;
-        if (!view) continue; // an entry the row cannot show stays where it is
-        while (slotCursor_ < slots_.size() && slots_[slotCursor_].kept != stored) ++slotCursor_;
-        if (slotCursor_ < slots_.size()) slots_[slotCursor_++] = Slot{view->id, nullptr};
-    }
-    if (isLoadingSegments()) {
-        loadTimer_->start();
-    } else {
-        loading_.clear();
-        loaded_ = 0;
-    }
 }
 
 MovieTrackSegmentView* MovieTrackEffectView::showStoredEffect(const EffectSettings& stored)
@@ -138,32 +99,11 @@ MovieTrackSegmentView* MovieTrackEffectView::showStoredEffect(const EffectSettin
 
 EffectSettingsList MovieTrackEffectView::currentEffects()
 {
-    // The stored order first, without the segments that went; new segments at the end.
-    std::unordered_map<std::uint64_t, const MovieTrackSegmentView*> unplaced;
-    unplaced.reserve(segments().size());
-    for (const MovieTrackSegmentView* segment : segments()) unplaced.emplace(segment->id, segment);
-    std::vector<Slot> next;
+    const std::vector<SegmentLoading::Place> places = loading_->places(segments());
     EffectSettingsList effects;
-    next.reserve(slots_.size() + segments().size());
-    effects.reserve(next.capacity());
-    for (const Slot& slot : slots_) {
-        if (slot.kept) {
-            next.push_back(slot);
-            effects.push_back(slot.kept);
-        } else if (const auto found = unplaced.find(slot.segmentId); found != unplaced.end()) {
-            next.push_back(slot);
-            effects.push_back(found->second->segmentValues()->effectSettings());
-            unplaced.erase(found);
-        }
-    }
-    for (const MovieTrackSegmentView* segment : segments()) {
-        if (!unplaced.contains(segment->id)) continue;
-        next.push_back({segment->id, nullptr});
-        effects.push_back(segment->segmentValues()->effectSettings());
-    }
-    slots_ = std::move(next);
-    // The entries still loading kept their order, but not their places.
-    slotCursor_ = 0;
+    effects.reserve(qsizetype(places.size()));
+    for (const auto& [segment, stored] : places)
+        effects.push_back(segment ? segment->segmentValues()->effectSettings() : loaded_[qsizetype(stored)]);
     return effects;
 }
 

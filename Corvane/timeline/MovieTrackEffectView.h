@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-class QTimer;
-
 namespace corvane {
+
+class SegmentLoading;
 
 // A row of timed effects: it offers its kinds in a context menu over empty room, and keeps the
 // document's list of effects and its segments in step. Every change of a segment writes the whole
@@ -42,7 +42,7 @@ public:
     // in its stored place, as an entry of a kind the row does not show is.
     virtual void reloadSegments();
     // Whether entries of the stored list still wait for their segments.
-    bool isLoadingSegments() const { return loaded_ < std::size_t(loading_.size()); }
+    bool isLoadingSegments() const;
     // The row's list in the settings; nothing without settings, and nothing when the list holds
     // these effects already.
     virtual void store(const EffectSettingsList& effects);
@@ -61,27 +61,14 @@ protected:
     const MovieTrackEffectProtocol* effect(const QString& name) const;
 
 private:
-    // A place in the stored list: a segment of the row, or an entry it does not show.
-    struct Slot {
-        std::uint64_t segmentId = 0;
-        std::shared_ptr<EffectSettings> kept;
-    };
-
     EffectSettingsList currentEffects();
-    // Makes the segments of the next entries being loaded: `count` of them at most, and no more
-    // once `nanoseconds` have passed.
-    void showLoadingEntries(std::size_t count, qint64 nanoseconds);
-    void showMoreLoadingEntries();
     MovieTrackSegmentView* showStoredEffect(const EffectSettings& stored);
 
     std::vector<std::unique_ptr<MovieTrackEffectProtocol>> effects_;
-    std::vector<Slot> slots_;
-    // The stored list being loaded, and how far: the segments of entries before `loaded_` are made.
-    EffectSettingsList loading_;
-    std::size_t loaded_ = 0;
-    // Where in slots_ the next loaded entry is looked for: the slots keep the stored order.
-    std::size_t slotCursor_ = 0;
-    QTimer* loadTimer_ = nullptr;
+    // The stored list as last loaded, without its null entries: those that have no segment yet,
+    // or whose kind the row does not show, are written back from here.
+    EffectSettingsList loaded_;
+    SegmentLoading* loading_ = nullptr;
 };
 
 // The main video's effects: zoom, move, follow the mouse, focus; stored in "movieEffects".

@@ -5,7 +5,6 @@
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/settings/ColorHelpers.h"
 #include "Corvane/settings/SettingsObject.h"
-#include "Corvane/settings/SubtitlesObject.h"
 #include "Corvane/timeline/AnnotationsHeaderTrackView.h"
 #include "Corvane/timeline/CommentHeaderTrackView.h"
 #include "Corvane/timeline/EffectsHeaderTrack.h"
@@ -14,7 +13,6 @@
 #include "Corvane/timeline/MovieTrackContainerView.h"
 #include "Corvane/timeline/MovieTracksBackgroundView.h"
 #include "Corvane/timeline/MovieTrackEffectView.h"
-#include "Corvane/timeline/SubtitleValues.h"
 #include "Corvane/timeline/SubtitlesTrackView.h"
 #include "Corvane/timeline/SubtitlesHeaderTrackView.h"
 #include "Corvane/timeline/TrackHeaderButton.h"
@@ -204,29 +202,11 @@ void MovieTracksViewController::reloadTracks()
 {
     commentTrackView_->reloadSegments();
     effectTrackView_->reloadSegments();
-    reloadSubtitles();
+    subtitlesTrackView_->reloadSegments();
     reloadAnnotationsTrack();
     movieTrackContainerView_->updateWidths();
     movieTrackContainerView_->updatePlayingCursor();
     backgroundView_->update();
-}
-
-void MovieTracksViewController::reloadSubtitles()
-{
-    subtitlesTrackView_->avoidInformChanges = true;
-    subtitlesTrackView_->removeAllSegments();
-    if (settingsObject_ && settingsObject_->subtitles()) {
-        for (const Subtitle& subtitle : settingsObject_->subtitles()->subtitles.subtitles) {
-            auto values = std::make_shared<SubtitleValues>();
-            values->startTime = subtitle.startTime;
-            values->duration = subtitle.duration;
-            values->text = subtitle.text;
-            values->minimumDuration = RationalTime::fromSeconds(0.5, TimelineRules::timescale);
-            subtitlesTrackView_->addSegmentView(values);
-        }
-    }
-    subtitlesTrackView_->segmentsDidChange();
-    subtitlesTrackView_->avoidInformChanges = false;
 }
 
 void MovieTracksViewController::reloadAnnotationsTrack()

@@ -152,7 +152,6 @@ private:
     // The duration of the player's item; none without a player.
     std::optional<RationalTime> duration() const;
     void postMarkerNotification(std::string_view name, const MarkerView& marker);
-    void reloadSubtitles();
     // The comment, effects and subtitles rows, but `except`, deselected.
     void deselectRows(const MovieTrackSegmentedView* except);
     std::array<MovieTrackSegmentedView*, 3> selectableRows() const;

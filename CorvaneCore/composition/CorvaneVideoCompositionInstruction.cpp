@@ -48,6 +48,7 @@ const CorvaneVideoCompositionInstruction::EffectTimes& CorvaneVideoCompositionIn
         if (!movieAttributes) return;
         effectTimes_->movie = EffectTimeIndex(movieAttributes->effects);
         effectTimes_->videoComment = EffectTimeIndex(movieAttributes->videoCommentAttributes.effects);
+        effectTimes_->subtitles = EffectTimeIndex(movieAttributes->subtitlesAttributes.subtitles);
     });
     return *effectTimes_;
 }

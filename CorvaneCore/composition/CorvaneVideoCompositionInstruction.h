@@ -43,16 +43,19 @@ struct CorvaneVideoCompositionInstruction final : InstructionPayload {
     // stored (attributes that cannot be stored count as different), the metadata the same object.
     static bool drawAlike(const CorvaneVideoCompositionInstruction& one, const CorvaneVideoCompositionInstruction& other);
 
-    // Which effects of the movie and of the camera bubble run at a time: sorted out once, on the
-    // render thread of the first frame that asks, as the attributes no longer change by then.
+    // Which effects of the movie and of the camera bubble run, and which subtitles may show, at a
+    // time: sorted out once, on the render thread of the first frame that asks, as the attributes
+    // no longer change by then.
     const EffectTimeIndex& movieEffectTimes() const { return effectTimes().movie; }
     const EffectTimeIndex& videoCommentEffectTimes() const { return effectTimes().videoComment; }
+    const EffectTimeIndex& subtitleTimes() const { return effectTimes().subtitles; }
 
 private:
     struct EffectTimes {
         std::once_flag sorted;
         EffectTimeIndex movie;
         EffectTimeIndex videoComment;
+        EffectTimeIndex subtitles;
     };
     const EffectTimes& effectTimes() const;
 

@@ -14,6 +14,29 @@ EffectTimeIndex::EffectTimeIndex(const std::vector<EffectAttributes>& effects)
         if (!start.isNumeric() || !end.isNumeric() || end < start) continue;
         ranges_.push_back({start, end, position});
     }
+    index();
+}
+
+EffectTimeIndex::EffectTimeIndex(const std::vector<SubtitleAttributes>& subtitles)
+{
+    ranges_.reserve(subtitles.size());
+    for (std::size_t position = 0; position < subtitles.size(); ++position) {
+        const RationalTime start = subtitles[position].startTime.cmTime();
+        const RationalTime length = subtitles[position].duration.cmTime();
+        // Without numbers, or with a negative length, a subtitle never shows.
+        if (!start.isNumeric() || !length.isNumeric() || length.value < 0) continue;
+        // A sum over scales without a common one is rounded, and may not fit: the range then
+        // reaches a unit further, or to the end of time.
+        RationalTime end = start + length;
+        if (end.isNumeric()) end = end + RationalTime(1, end.timeScale);
+        if (!end.isNumeric()) end = RationalTime::indefinite();
+        ranges_.push_back({start, end, position});
+    }
+    index();
+}
+
+void EffectTimeIndex::index()
+{
     std::ranges::stable_sort(ranges_, {}, &Range::start);
     if (ranges_.empty()) return;
     latestEnds_.resize(4 * ranges_.size());

@@ -54,7 +54,11 @@ std::optional<GraphicsImage> SubtitlesCompositionLayer::image() const
 
     const SubtitlesAttributes& style = instruction->movieAttributes->subtitlesAttributes;
     std::optional<GraphicsImage> combined;
-    for (const SubtitleAttributes& subtitle : style.subtitlesShownAt(request->compositionTime())) {
+    const RationalTime time = request->compositionTime();
+    // A movie may hold a hundred thousand subtitles: the index gives the few that may show.
+    for (const std::size_t position : instruction->subtitleTimes().runningAt(time)) {
+        const SubtitleAttributes& subtitle = style.subtitles[position];
+        if (!subtitle.showsAt(time)) continue;
         const std::optional<GraphicsImage> text = textImage(subtitle, style, width, height);
         if (!text) continue;
         const GraphicsImage image = placedInFrame(*text, style.position, style.margin, width, height);

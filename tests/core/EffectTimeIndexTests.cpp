@@ -73,5 +73,55 @@ TEST(EffectTimeIndex, FindsTheSameAsAScanInARandomList)
     }
 }
 
+SubtitleAttributes subtitle(MediaTime start, MediaTime duration)
+{
+    SubtitleAttributes attributes;
+    attributes.startTime = start;
+    attributes.duration = duration;
+    return attributes;
+}
+
+// A subtitle's range ends before its end time, unlike an effect's: the index gives those that may
+// show, and showsAt picks the same as looking at every subtitle.
+TEST(EffectTimeIndex, GivesEverySubtitleThatShowsInListOrder)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::int32_t oddScale = 2147483629; // a prime: no common scale with 600
+    struct Case {
+        const char* name;
+        std::vector<SubtitleAttributes> subtitles;
+    };
+    const Case cases[] = {
+        {"side by side", {subtitle({0, 1}, {2, 1}), subtitle({2, 1}, {2, 1}), subtitle({4, 1}, {2, 1})}},
+        {"overlapping, out of order", {subtitle({5, 1}, {3, 1}), subtitle({0, 1}, {10, 1}), subtitle({1, 1}, {0, 1})}},
+        {"a sum rounded to another scale",
+         {subtitle({1, 3}, {double(oddScale / 2), oddScale}), subtitle({1, 3}, {1, 7})}},
+        {"times that never show",
+         {subtitle({nan, 1}, {3, 1}), subtitle({2, 1}, {-1, 1}), subtitle({2, 0}, {1, 1}),
+          subtitle({2, 1}, {INFINITY, 1})}},
+        {"reaching past the last time", {subtitle({9.2e18, 1}, {9.2e18, 1})}},
+    };
+    std::vector<RationalTime> times{RationalTime::invalid(), RationalTime::indefinite(), RationalTime(-1, 1),
+                                    RationalTime(9'200'000'000'000'000'001, 1)};
+    for (int tenth = 0; tenth <= 120; ++tenth) times.emplace_back(tenth, 10);
+    // Around the end of the rounded sum, a third of a unit after 1789569690, and 1/3 + 1/7.
+    for (const std::int64_t units : {1789569689, 1789569690, 1789569691}) times.emplace_back(units, oddScale);
+    times.emplace_back(9, 21);
+    times.emplace_back(10, 21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EffectTimeIndex index(c.subtitles);
+        for (const RationalTime& time : times) {
+            std::vector<std::size_t> shown;
+            for (const std::size_t position : index.runningAt(time))
+                if (c.subtitles[position].showsAt(time)) shown.push_back(position);
+            std::vector<std::size_t> expected;
+            for (std::size_t position = 0; position < c.subtitles.size(); ++position)
+                if (c.subtitles[position].showsAt(time)) expected.push_back(position);
+            EXPECT_EQ(shown, expected) << time.value << "/" << time.timeScale;
+        }
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -154,6 +156,55 @@ TEST(SubtitlesRow, AnOpenEditorClosesWithItsSubtitleAndStoresNothing)
         ASSERT_TRUE(openEditor(dynamic_cast<SubtitleSegmentView&>(*closing.row.segments().at(0)), ends));
     }
     EXPECT_EQ(ends, 1);
+}
+
+// A long list is shown over several turns of the event loop; an edit in the meantime keeps the
+// subtitles still waiting for their segments, in their places, and a reload starts afresh.
+TEST(SubtitlesRow, ALongListLoadsInTurnsAndAnEditMeanwhileLosesNoSubtitle)
+{
+    SubtitlesRow fixture;
+    SubtitlesTrackView& row = fixture.row;
+    constexpr int count = 6000;
+    auto object = std::make_shared<SubtitlesObject>();
+    for (int index = 0; index < count; ++index)
+        object->subtitles.subtitles.push_back(
+            {RationalTime(index, 600), RationalTime(300, 600), QString::number(index)});
+    fixture.settings.setSubtitles(object);
+    std::vector<Subtitle> expected = object->subtitles.subtitles;
+    Writes writes(fixture.settings, &SettingsObject::subtitlesChanged);
+
+    row.reloadSegments();
+    ASSERT_TRUE(row.isLoadingSegments());
+    ASSERT_LT(row.segments().size(), std::size_t(count));
+    EXPECT_EQ(writes.count, 0);
+    // The first subtitle removed and one added while most of the list waits: the new one goes last.
+    row.select(*row.segments()[0]);
+    row.removeSelectedSegments();
+    row.addSubtitle(fixture.at(11));
+    ASSERT_EQ(writes.count, 2);
+    expected.erase(expected.begin());
+    expected.push_back({RationalTime(6450, 600), RationalTime(300, 600), QStringLiteral("<Text>")});
+    EXPECT_EQ(fixture.stored(), expected);
+
+    while (row.isLoadingSegments()) QApplication::processEvents();
+    EXPECT_EQ(row.segments().size(), std::size_t(count));
+    EXPECT_EQ(writes.count, 2) << "segments made are no change";
+    // Every subtitle has its place: the last stored one removed takes only its own.
+    const auto last = std::ranges::find(row.segments(), QString::number(count - 1), &MovieTrackSegmentView::title);
+    ASSERT_NE(last, row.segments().end());
+    row.select(**last);
+    row.removeSelectedSegments();
+    expected.erase(expected.end() - 2);
+    EXPECT_EQ(fixture.stored(), expected);
+
+    // A reload while loading starts again from the stored list.
+    row.reloadSegments();
+    ASSERT_TRUE(row.isLoadingSegments());
+    row.reloadSegments();
+    while (row.isLoadingSegments()) QApplication::processEvents();
+    EXPECT_EQ(row.segments().size(), expected.size());
+    EXPECT_EQ(writes.count, 3);
+    EXPECT_EQ(fixture.stored(), expected);
 }
 
 } // namespace

@@ -1,0 +1,177 @@
+// A document whose effects or subtitles row holds a hundred thousand segments, shown as the program
+// starts: the window answers while the row loads, one SIGTERM ends the program at once, and the
+// document keeps every segment.
+#include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SubtitlesObject.h"
+#include "tests/app/TimelineProgramFixture.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <memory>
+
+namespace corvane {
+namespace {
+
+using testing::sanitizerScaled;
+using namespace std::chrono_literals;
+
+constexpr int segmentCount = 100000;
+
+// Side by side over the recording's twelve seconds.
+RationalTime segmentStart(int index) { return RationalTime(std::int64_t(index) * 12, segmentCount); }
+RationalTime segmentLength() { return RationalTime(12, segmentCount); }
+
+void fillEffectsRow(SettingsObject& look)
+{
+    EffectSettingsList effects;
+    effects.reserve(segmentCount);
+    for (int index = 0; index < segmentCount; ++index) {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("zoom");
+        effect->startTime = segmentStart(index);
+        effect->duration = segmentLength();
+        effect->rectValues = {QRectF(0.25, 0.25, 0.5, 0.5)};
+        effects.push_back(std::move(effect));
+    }
+    look.setMovieEffects(effects);
+}
+
+void fillSubtitlesRow(SettingsObject& look)
+{
+    auto subtitles = std::make_shared<SubtitlesObject>();
+    subtitles->subtitles.subtitles.reserve(segmentCount);
+    for (int index = 0; index < segmentCount; ++index)
+        subtitles->subtitles.subtitles.push_back({segmentStart(index), segmentLength(), QString::number(index)});
+    look.setSubtitles(std::move(subtitles));
+    look.setHasSubstitles(true);
+}
+
+std::size_t effectsIn(SettingsObject& look) { return std::size_t(look.movieEffects().size()); }
+std::size_t subtitlesIn(SettingsObject& look)
+{
+    return look.subtitles() ? look.subtitles()->subtitles.subtitles.size() : 0;
+}
+
+class LongRowProgramTest : public testing::TimelineProgramFixture {
+protected:
+    // The program on the document, up with its window and its accessible tree. Reading a package
+    // of a hundred thousand segments takes the program seconds before its window answers, more on
+    // a loaded machine: it is waited for longer than a launch usually is.
+    QProcess& launchOnLongDocument()
+    {
+        QProcess& process = start(testing::program, {});
+        const QDeadlineTimer deadline(sanitizerScaled(120s).count());
+        while (!deadline.hasExpired() && process.state() == QProcess::Running && !waitForTitle(process, "Corvane")) {
+        }
+        tree.emplace(*accessibility);
+        const std::chrono::milliseconds left(std::max<qint64>(deadline.remainingTime(), 1));
+        application = tree->waitForApplication(process.processId(), left);
+        return process;
+    }
+    // The slowest answer of the window from now until the row shows its place; none when it does
+    // not in time. The row is looked for without waiting, so that each answer is timed.
+    std::optional<std::chrono::milliseconds> slowestAnswerUntilShown(const QString& row)
+    {
+        std::chrono::milliseconds slowest{0};
+        for (const QDeadlineTimer deadline(sanitizerScaled(60s).count()); !deadline.hasExpired(); QThread::msleep(20)) {
+            QElapsedTimer clock;
+            clock.start();
+            const bool answered = tree->roleName(*application).has_value();
+            slowest = std::max(slowest, std::chrono::milliseconds(clock.elapsed()));
+            if (!answered) continue;
+            const auto node = tree->find(*application, {row + " track"});
+            if (!node) continue;
+            if (const auto place = tree->extents(*node); place && !place->isEmpty()) return slowest;
+        }
+        return std::nullopt;
+    }
+    // The package's files and their contents.
+    QByteArray packageFingerprint() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QDirIterator files(QString::fromStdString(package.string()), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            hash.addData(file.fileName().toUtf8());
+            if (file.open(QIODevice::ReadOnly)) hash.addData(&file);
+        }
+        return hash.result();
+    }
+    // How many segments the saved package holds, read as `count` reads them.
+    std::size_t savedCount(const std::function<std::size_t(SettingsObject&)>& count) const
+    {
+        CorvaneDocument document;
+        document.setDocumentUrl(package);
+        SettingsObject look;
+        look.update(document.snapshotSettings());
+        return count(look);
+    }
+};
+
+TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAndOneSigtermEndsTheProgram)
+{
+    struct Case {
+        const char* row;
+        std::function<void(SettingsObject&)> fill;
+        std::function<std::size_t(SettingsObject&)> count;
+    };
+    const Case cases[] = {
+        {"Video effects", fillEffectsRow, effectsIn},
+        {"Subtitles", fillSubtitlesRow, subtitlesIn},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        changeDocumentSettings(c.fill);
+        const QByteArray written = packageFingerprint();
+
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QProcess& process = launchOnLongDocument();
+        ASSERT_TRUE(application) << errors(process);
+        const qint64 window = sinceStart.elapsed();
+        // Until the row shows, the program reads the package's settings again for the editor.
+        const auto opening = slowestAnswerUntilShown(QString::fromLatin1(c.row));
+        ASSERT_TRUE(opening) << "the row did not show" << errors(process);
+        const qint64 row = sinceStart.elapsed();
+        // Asked from the moment the row shows, while its segments are still being made; a loaded
+        // machine delays the odd answer.
+        const auto answers = answerTimes(*tree, *application, 3s);
+        ASSERT_TRUE(answers) << "the window stopped answering";
+        EXPECT_LE(answers->typical, sanitizerScaled(100ms));
+        EXPECT_LE(answers->slowest, sanitizerScaled(1000ms));
+        keepScreenshot(QStringLiteral("long-row-%1").arg(QString::fromLatin1(c.row).toLower().replace(' ', '-')));
+
+        QElapsedTimer clock;
+        clock.start();
+        process.terminate();
+        ASSERT_TRUE(process.waitForFinished(10000)) << "one SIGTERM ends the program";
+        const qint64 quit = clock.elapsed();
+        EXPECT_LE(quit, sanitizerScaled(2000ms).count());
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << errors(process);
+        std::cout << c.row << " row of " << segmentCount << ": window answering after " << window << " ms, row after "
+                  << row << " ms (slowest answer meanwhile " << opening->count() << " ms); answers then typically "
+                  << answers->typical.count() << " ms, at the slowest " << answers->slowest.count()
+                  << " ms; SIGTERM to exit " << quit << " ms\n";
+
+        // A package the program wrote again must still hold every segment (a row that wrote
+        // while it was loading would have dropped those it had not made yet).
+        if (packageFingerprint() != written) {
+            EXPECT_EQ(savedCount(c.count), std::size_t(segmentCount));
+        }
+    }
+}
+
+} // namespace
+} // namespace corvane
