@@ -130,8 +130,10 @@ public:
     // The longest a quit waits for the documents' last writes.
     static constexpr std::chrono::milliseconds quitSaveLimit{5000};
     // How long after a movie is left its memory is given back: the player's threads let go of its
-    // last frames meanwhile.
+    // last frames meanwhile. A player still drawing its last frame then is waited for, off the GUI
+    // thread, at most movieMemoryReleaseWait.
     static constexpr std::chrono::milliseconds movieMemoryReleaseDelay{1000};
+    static constexpr std::chrono::milliseconds movieMemoryReleaseWait{5000};
     // The key under which the editor listens to the documents manager.
     static constexpr std::string_view documentsDelegateKey = "MainViewController";
 

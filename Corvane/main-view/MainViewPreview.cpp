@@ -13,6 +13,7 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/timeline/WFAVPlayerView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
+#include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/graphics/RasterBufferPool.h"
 #include "platform/media/TimeRange.h"
@@ -312,13 +313,15 @@ MovieCompositorInterface* MainViewController::movieCompositor()
 // A movie left keeps no compositor: its composition, the looks' backdrops rendered at its size
 // and its layout go with it, and the next movie makes another. The rasters kept for reuse and the
 // freed heap are given back to the system too, away from the GUI thread, once the player's
-// threads have let go of the movie's last frames.
+// threads have let go of the movie's last frames: what they freed after the trim would stay.
 void MainViewController::releaseMovieCompositor()
 {
     if (!movieCompositor_) return;
     movieCompositor_.reset();
     QTimer::singleShot(movieMemoryReleaseDelay, this, [] {
         longWorkPool().start([] {
+            if (const MovieModule* module = movieModuleIfOpened())
+                (void)module->waitForEndedPlayers(movieMemoryReleaseWait);
             RasterBufferPool::releaseHeld();
             ::malloc_trim(0);
         });

@@ -17,6 +17,7 @@
 #include "platform/media/MediaAsset.h"
 #include "platform/media/MediaLibraries.h"
 #include "platform/media/PlayerFrameWorker.h"
+#include "platform/system/FreedMemoryReturn.h"
 
 #include <mutex>
 
@@ -116,6 +117,9 @@ extern "C" __attribute__((visibility("default"))) const corvane::MovieModule* co
         // FFmpeg would print to the terminal; its errors go to the program's log. Nothing of the
         // module has run before this first call, so no media work is under way yet.
         corvane::routeMediaLibraryErrors(&wren::AppLogger::error);
+        // A movie's frames are large and made on worker threads: what a movie left behind must
+        // go back to the system, not stay in those threads' heaps.
+        corvane::returnFreedMemoryPromptly();
         return corvane::MovieModuleImplementation();
     }();
     return &module;

@@ -1,6 +1,8 @@
 #include "CorvaneCore/movies/MovieModule.h"
 
+#include "platform/system/FreedMemoryReturn.h"
 #include "tests/commons/CommonsTestSupport.h"
+#include "tests/support/WorkerHeap.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +32,15 @@ TEST(MovieModuleTest, TheModuleBesideTheLibrariesIsTheOneInUse)
     const auto player = (*module)->makeMoviePlayerEngine();
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->duration(), RationalTime::indefinite()) << "no item yet";
+}
+
+// A movie's frames are made and freed on worker threads: once the module is open, what those
+// threads freed goes back to the system instead of staying in their heaps.
+TEST(MovieModuleTest, WhatWorkersFreeGoesBackOnceTheModuleIsOpen)
+{
+    if (!testing::glibcHeaps) GTEST_SKIP() << "glibc's allocator is not in use";
+    ASSERT_TRUE(movieModule().has_value());
+    EXPECT_LT(testing::heapKeptAfterWorker(std::size_t(2) << 20, 16), freedMemoryTrimThreshold);
 }
 
 // What is not the module gives its error, logged, and nothing is left loaded that could run.
