@@ -107,17 +107,19 @@ protected:
         return true;
     }
 
-    // The toolbar's export button opens the save panel. On a loaded machine a press that comes
-    // while the window is still settling after launch can be lost, so the button is pressed again
-    // while no panel shows (a press while the panel shows goes nowhere: the panel is modal).
-    bool openSavePanel()
+    // Presses a button that opens a modal window until that window shows. On a loaded machine a
+    // press that comes while the window is still settling can be lost, so the button is pressed
+    // again while nothing shows (a press while the modal window shows goes nowhere).
+    bool pressUntilShown(const AccessibleQuery& button, const AccessibleQuery& shown)
     {
         for (int press = 0; press < 3; ++press) {
-            if (!clickOn({"Export", "button menu", "main"})) return false;
-            if (tree->waitFor(*application, {"Export snapshot", "dialog"}, std::chrono::seconds(15))) return true;
+            if (!clickOn(button)) return false;
+            if (tree->waitFor(*application, shown, std::chrono::seconds(15))) return true;
         }
         return false;
     }
+    // The toolbar's export button opens the save panel.
+    bool openSavePanel() { return pressUntilShown({"Export", "button menu", "main"}, {"Export snapshot", "dialog"}); }
     void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key)
     {
         for (std::uint32_t modifier : modifiers) user.pressKey(modifier);

@@ -159,10 +159,8 @@ protected:
     void saveSettingsAs(const char* name, const QProcess& program)
     {
         scrollSidebarDown({"Background", "check box", "Background"});
-        const auto save = placeOf({"Save settings", "push button"});
-        ASSERT_TRUE(save) << errors(program);
-        user.click(save->center().x(), save->center().y());
-        ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
+        ASSERT_TRUE(pressUntilShown({"Save settings", "push button"}, {"Settings name"}))
+            << "the name is asked for" << errors(program);
         // The prompt is in the tree before its field has the keyboard: on a slow machine the
         // first keys would go to the window it came over.
         QThread::msleep(500);
@@ -249,10 +247,8 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     ASSERT_NE(restyled, pasted);
     // The options panel lies at the end of the sidebar.
     scrollSidebarDown({"Background", "check box", "Background"});
-    const auto save = placeOf({"Save settings", "push button"});
-    ASSERT_TRUE(save) << errors(program);
-    user.click(save->center().x(), save->center().y());
-    ASSERT_TRUE(control({"Settings name"})) << "the name is asked for" << errors(program);
+    ASSERT_TRUE(pressUntilShown({"Save settings", "push button"}, {"Settings name"}))
+        << "the name is asked for" << errors(program);
     keepScreenshot("presets-0-name");
     typeName("mine");
     chord({}, XK_Return);
