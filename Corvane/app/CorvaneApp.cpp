@@ -107,14 +107,15 @@ std::unique_ptr<ScriptingBackend> CorvaneApp::makeScriptingBackend()
 }
 
 // The application object would wait for nothing of ours on its way out, and work still running on
-// our pools (previews and thumbnails still rendering, of which one of a large text takes many
-// seconds, script work and exports) would end while the libraries it uses are torn down, or hold
-// up a quit asked by SIGTERM. Nothing they make is kept once the windows are gone and the
-// documents written, so past a short wait for the usual small ones the program ends without them.
+// our pools (previews and thumbnails still rendering, of which one of a large text or a long movie
+// takes seconds, script work and exports) would end while the libraries it uses are torn down, or
+// hold up a quit asked by SIGTERM. Nothing they make is kept once the windows are gone and the
+// documents written: renders are not waited for at all, and long work, which may be writing a
+// file, only for a short while. Without them the program ends at once.
 void CorvaneApp::leaveBackgroundRenders(int status)
 {
-    constexpr std::chrono::milliseconds backgroundWorkWait(500);
-    if (waitForWorkPools(backgroundWorkWait)) return;
+    constexpr std::chrono::milliseconds longWorkWait(500);
+    if (leaveWorkPools(longWorkWait)) return;
     wren::AppLogger::error("Quitting while background work still runs: it is dropped.");
     std::fflush(nullptr);
     std::_Exit(status);

@@ -41,4 +41,11 @@ bool waitForWorkPools(std::chrono::milliseconds timeout)
            longWorkPool().waitForDone(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 0)));
 }
 
+bool leaveWorkPools(std::chrono::milliseconds longWorkWait)
+{
+    renderPool().clear();
+    const bool longWorkDone = longWorkPool().waitForDone(static_cast<int>(longWorkWait.count()));
+    return renderPool().waitForDone(0) && longWorkDone;
+}
+
 } // namespace corvane

@@ -24,4 +24,9 @@ QThreadPool& longWorkPool();
 // Waits until both pools are idle, or until the time is up. True when they are idle.
 bool waitForWorkPools(std::chrono::milliseconds timeout);
 
+// For a program that is ending: the renders not started yet are dropped and those running are not
+// waited for, as nobody is left to show what they make; long work, which may be writing a file,
+// is waited for at most `longWorkWait`. True when both pools are idle by then.
+bool leaveWorkPools(std::chrono::milliseconds longWorkWait);
+
 } // namespace corvane
