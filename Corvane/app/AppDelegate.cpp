@@ -15,6 +15,7 @@
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/services/QuitHolds.h"
 #include "Corvane/services/UserNotification.h"
+#include "Corvane/settings/SettingsObject.h"
 #include "CorvaneCore/imaging/CoreStartup.h"
 #include "CorvaneCore/imaging/FatalError.h"
 #include "commons/notifications/NotificationCenter.h"
@@ -136,6 +137,7 @@ void AppDelegate::applicationWillTerminate()
 {
     if (MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr)
         editor->saveBeforeQuit();
+    SettingsObject::leaveBaselinesToProcessEnd();
     mainWindowController_.reset();
     CorvaneDocument::waitForSaves();
     ScriptImageFiles::removeAtExit();

@@ -136,22 +136,27 @@ CorvaneDocument::readListedPackage(const fs::path& url)
             PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
     };
     // Settings that do not decode are no reason to hide the content: the document opens with the
-    // default look and says so (readLoadedSettings()), and the log says so now. A file that cannot
-    // be read at all is.
-    const auto settings = SnapshotSettings::readBytes(url / settingsFileName);
-    if (!settings) {
+    // default look and says so (readLoadedSettings()), and logListedSettings() tells the log. A
+    // file that cannot be read at all is.
+    if (const auto settings = SnapshotSettings::readBytes(url / settingsFileName); !settings) {
         const PropertyListError& error = settings.error();
         return refused(settingsError(error), errorDescription(error) + " " + errorFailureReason(error).value_or(""));
     }
-    if (const LoadedSettings loaded = readLoadedSettings(std::string_view(settings->constData(),
-                                                                          static_cast<std::size_t>(settings->size())));
-        loaded.leftOut.unreadableSettings)
-        wren::AppLogger::error("The document at " + url.string() + " is listed: " + loaded.leftOut.logLines.front());
     const auto bytes = readPackageFile(url / contentFileName);
     if (!bytes) return refused(CorvaneDocumentError::cannotRead, "content.data: " + errorDescription(bytes.error()));
     if (!ContentData::checkArchive(*bytes))
         return refused(CorvaneDocumentError::malformedDocument, "content.data does not hold a content record.");
     return ListedPackage{.url = url, .thumbnailPng = readThumbnailPngData(url)};
+}
+
+void CorvaneDocument::logListedSettings(const fs::path& url)
+{
+    const auto bytes = SnapshotSettings::readBytes(url / settingsFileName);
+    if (!bytes) return; // the listing told it
+    const LoadedSettings loaded =
+        readLoadedSettings(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    if (loaded.leftOut.unreadableSettings)
+        wren::AppLogger::error("The document at " + url.string() + " is listed: " + loaded.leftOut.logLines.front());
 }
 
 void CorvaneDocument::adoptListedPackage(ListedPackage package)

@@ -72,7 +72,8 @@ public:
 
     // What a listed package keeps in memory: only its thumbnail. The package is read as load()
     // reads it, so a package that would not load is refused, and its settings and content record
-    // are dropped at once. Runs on any thread; no document is touched.
+    // are dropped at once; the settings are not decoded (logListedSettings()). Runs on any thread;
+    // no document is touched.
     struct ListedPackage {
         std::filesystem::path url;
         std::optional<QByteArray> thumbnailPng;
@@ -83,6 +84,10 @@ public:
         std::string reason;
     };
     static std::expected<ListedPackage, PackageLoadError> readListedPackage(const std::filesystem::path& url);
+    // Logs that a listed package's settings do not decode, so that it opens with the default look.
+    // Decoding costs many times the reading, seconds for a movie of a hundred thousand effects:
+    // the listing calls it away from the GUI thread. Runs on any thread.
+    static void logListedSettings(const std::filesystem::path& url);
     // Makes a read package this new document's, as load() and then releaseLoadedState() do.
     void adoptListedPackage(ListedPackage package);
     // Writes the package now, on the GUI thread: state(), write(), didWrite().

@@ -183,7 +183,23 @@ void DocumentsManager::loadDocuments()
 
     std::ranges::stable_sort(found, std::ranges::greater(), &std::pair<CreationDate, Document>::first);
     documents_.reserve(found.size());
-    for (auto& [created, document] : found) documents_.push_back(std::move(document));
+    std::vector<fs::path> listed;
+    listed.reserve(found.size());
+    for (auto& [created, document] : found) {
+        listed.push_back(*document->documentUrl());
+        documents_.push_back(std::move(document));
+    }
+    logListedSettings(std::move(listed));
+}
+
+// The settings of every listed package are decoded once, for the log only: on the pool, one
+// package after the other, so that neither the window nor the other renders wait for it.
+void DocumentsManager::logListedSettings(std::vector<fs::path> packages)
+{
+    if (packages.empty()) return;
+    renderPool().start([packages = std::move(packages)] {
+        for (const fs::path& package : packages) CorvaneDocument::logListedSettings(package);
+    });
 }
 
 // What a save or a deletion of an earlier run left half-done under a partial name, a package's or
@@ -217,9 +233,9 @@ std::expected<void, wren::FileError> DocumentsManager::deletePackage(const fs::p
     return {};
 }
 
-// Parsing the settings of every package costs several times reading its bytes, so the packages
-// are read side by side on the thread pool while this thread takes its share and waits. Each
-// reader holds one package's content at a time: the list's memory stays that of its thumbnails.
+// Checking the content records of many packages takes a while, so the packages are read side by
+// side on the thread pool while this thread takes its share and waits. Each reader holds one
+// package's content at a time: the list's memory stays that of its thumbnails.
 std::vector<DocumentsManager::ListedPackageResult>
 DocumentsManager::readListedPackages(const std::vector<std::pair<CreationDate, fs::path>>& packages)
 {

@@ -123,6 +123,7 @@ private:
     static std::vector<ListedPackageResult>
     readListedPackages(const std::vector<std::pair<CreationDate, std::filesystem::path>>& packages);
 
+    static void logListedSettings(std::vector<std::filesystem::path> packages);
     static void removePartialWrites(const std::vector<std::filesystem::path>& partials);
     static std::expected<void, wren::FileError> deletePackage(const std::filesystem::path& package);
     std::optional<std::filesystem::path> newPackageLocation() const;

@@ -1,19 +1,8 @@
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 
+#include "CorvaneCore/model/coding/StoredAlike.h"
+
 namespace corvane {
-namespace {
-
-// Values compared as they are stored: the stored form is what a frame is drawn from.
-template <typename Value> bool storedAlike(const std::optional<Value>& one, const std::optional<Value>& other)
-{
-    if (one.has_value() != other.has_value()) return false;
-    if (!one) return true;
-    const Encoded first = encodeValue(*one);
-    const Encoded second = encodeValue(*other);
-    return first && second && *first == *second;
-}
-
-} // namespace
 
 VideoCompositionInstruction
 CorvaneVideoCompositionInstruction::install(std::shared_ptr<const CorvaneVideoCompositionInstruction> instruction)
@@ -38,8 +27,8 @@ bool CorvaneVideoCompositionInstruction::drawAlike(const CorvaneVideoComposition
            one.videoCommentFile == other.videoCommentFile && one.timeRange == other.timeRange &&
            one.requiredSourceTrackIds == other.requiredSourceTrackIds &&
            one.internalrenderSize == other.internalrenderSize && one.metadata == other.metadata &&
-           one.applyEffects == other.applyEffects && storedAlike(one.snapshotAttributes, other.snapshotAttributes) &&
-           storedAlike(one.movieAttributes, other.movieAttributes);
+           one.applyEffects == other.applyEffects && storedAlike(one.movieAttributes, other.movieAttributes) &&
+           storedAlike(one.snapshotAttributes, other.snapshotAttributes);
 }
 
 const CorvaneVideoCompositionInstruction::EffectTimes& CorvaneVideoCompositionInstruction::effectTimes() const

@@ -3,6 +3,7 @@
 
 #include "Corvane/services/AppConfig.h"
 #include "platform/system/DefaultsStore.h"
+#include "platform/system/WorkPools.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -183,9 +185,13 @@ TEST_F(DocumentsManagerTest, APackageWhoseSettingsDoNotDecodeIsListed)
     std::ofstream(scaled / "snapshotSettings.json", std::ios::trunc) << xml;
 
     testing::CapturedLog log(wren::LogLevel::error);
+    // Reading a package for the list decodes no settings: that is done for the log on the pool.
+    EXPECT_TRUE(CorvaneDocument::readListedPackage(broken));
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     DocumentsManager manager(services());
     EXPECT_EQ(urls(manager), (std::vector<fs::path>{broken, scaled}));
-    ASSERT_EQ(log.errors().size(), 1u) << "only the settings that give the default look are told at once";
+    waitForWorkPools(std::chrono::minutes(1));
+    ASSERT_EQ(log.errors().size(), 1u) << "only the settings that give the default look are told";
     EXPECT_NE(log.errors()[0].find(broken.string() + " is listed: settings left out, the default look is used: "),
               std::string::npos)
         << log.errors()[0];

@@ -3,6 +3,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/PackageCreationDate.h"
 #include "Corvane/documents/PackageFiles.h"
+#include "platform/system/WorkPools.h"
 
 #include "tests/documents/OneColourPng.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,6 +296,7 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
         testing::CapturedLog log(wren::LogLevel::error); // the application's level
 
         DocumentsManager manager(services());
+        waitForWorkPools(std::chrono::minutes(1)); // settings that do not decode are logged from the pool
         const std::vector<std::string> listed =
             c.listed ? std::vector<std::string>{"Bad.corvaneSnapshot", "Good.corvaneSnapshot"}
                      : std::vector<std::string>{"Good.corvaneSnapshot"};

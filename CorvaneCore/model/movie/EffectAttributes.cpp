@@ -29,4 +29,15 @@ Encoded encodeValue(const EffectAttributes& value)
     return std::move(out).finish();
 }
 
+bool storedAlike(const EffectAttributes& one, const EffectAttributes& other)
+{
+    return storedAlike(one.effectName, other.effectName) && storedAlike(one.startTime, other.startTime) &&
+           storedAlike(one.duration, other.duration) && storedAlike(one.enterDuration, other.enterDuration) &&
+           storedAlike(one.exitDuration, other.exitDuration) &&
+           storedAlike(one.enterTimingFunction, other.enterTimingFunction) &&
+           storedAlike(one.exitTimingFunction, other.exitTimingFunction) &&
+           storedAlike(one.rectValues, other.rectValues) && storedAlike(one.pointValues, other.pointValues) &&
+           storedAlike(one.floatValues, other.floatValues) && storedAlike(one.properties, other.properties);
+}
+
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaneCore/composition/EasingFunction.h"
+#include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/values/MediaTime.h"
 #include "commons/geometry/Geometry.h"
@@ -29,5 +30,7 @@ struct EffectAttributes {
 
 DecodeStatus decodeValue(const Json& json, EffectAttributes& value);
 Encoded encodeValue(const EffectAttributes& value);
+// Field by field, as encodeValue writes them (StoredAlike.h).
+bool storedAlike(const EffectAttributes& one, const EffectAttributes& other);
 
 } // namespace corvane

@@ -45,4 +45,18 @@ Encoded encodeValue(const MovieAttributes& value)
     return std::move(out).finish();
 }
 
+bool storedAlike(const MovieAttributes& one, const MovieAttributes& other)
+{
+    return storedAlike(one.frameRate, other.frameRate) &&
+           storedAlike(one.keepMainAudioTrack, other.keepMainAudioTrack) &&
+           storedAlike(one.showVideoComment, other.showVideoComment) &&
+           storedAlike(one.cropAnimation, other.cropAnimation) &&
+           storedAlike(one.videoCommentAttributes, other.videoCommentAttributes) &&
+           storedAlike(one.effects, other.effects) && storedAlike(one.cursorAttributes, other.cursorAttributes) &&
+           storedAlike(one.startTime, other.startTime) && storedAlike(one.endTime, other.endTime) &&
+           storedAlike(one.hasSubstitles, other.hasSubstitles) &&
+           storedAlike(one.subtitlesAttributes, other.subtitlesAttributes) &&
+           storedAlike(one.hotKeyAttributes, other.hotKeyAttributes);
+}
+
 } // namespace corvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
 #include "CorvaneCore/model/movie/SubtitlesAttributes.h"
@@ -39,5 +40,7 @@ struct MovieAttributes {
 
 DecodeStatus decodeValue(const Json& json, MovieAttributes& value);
 Encoded encodeValue(const MovieAttributes& value);
+// Field by field, as encodeValue writes them (StoredAlike.h).
+bool storedAlike(const MovieAttributes& one, const MovieAttributes& other);
 
 } // namespace corvane

@@ -48,6 +48,12 @@ Encoded encodeValue(const SubtitleAttributes& value)
     return std::move(out).finish();
 }
 
+bool storedAlike(const SubtitleAttributes& one, const SubtitleAttributes& other)
+{
+    return storedAlike(one.text, other.text) && storedAlike(one.startTime, other.startTime) &&
+           storedAlike(one.duration, other.duration) && storedAlike(one.font, other.font);
+}
+
 DecodeStatus decodeValue(const Json& json, SubtitlesAttributes& value)
 {
     KeyedReader in(json);
@@ -64,6 +70,15 @@ Encoded encodeValue(const SubtitlesAttributes& value)
         "margin", value.margin)("position", value.position)("backgroundType", value.backgroundType)(
         "backgroundColor", value.backgroundColor)("backgroundBlurValue", value.backgroundBlurValue);
     return std::move(out).finish();
+}
+
+bool storedAlike(const SubtitlesAttributes& one, const SubtitlesAttributes& other)
+{
+    return storedAlike(one.subtitles, other.subtitles) && storedAlike(one.defaultFont, other.defaultFont) &&
+           storedAlike(one.padding, other.padding) && storedAlike(one.margin, other.margin) &&
+           storedAlike(one.position, other.position) && storedAlike(one.backgroundType, other.backgroundType) &&
+           storedAlike(one.backgroundColor, other.backgroundColor) &&
+           storedAlike(one.backgroundBlurValue, other.backgroundBlurValue);
 }
 
 } // namespace corvane

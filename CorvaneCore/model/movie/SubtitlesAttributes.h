@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/values/Color.h"
 #include "CorvaneCore/model/values/Font.h"
@@ -28,6 +29,8 @@ struct SubtitleAttributes {
 
 DecodeStatus decodeValue(const Json& json, SubtitleAttributes& value);
 Encoded encodeValue(const SubtitleAttributes& value);
+// Field by field, as encodeValue writes them (StoredAlike.h).
+bool storedAlike(const SubtitleAttributes& one, const SubtitleAttributes& other);
 
 // The subtitles of a movie and their common style. Paddings and margins are fractions of the
 // rendered frame: top and bottom of its height, leading and trailing of its width.
@@ -54,5 +57,6 @@ struct EnumTexts<SubtitlesAttributes::BackgroundType> {
 
 DecodeStatus decodeValue(const Json& json, SubtitlesAttributes& value);
 Encoded encodeValue(const SubtitlesAttributes& value);
+bool storedAlike(const SubtitlesAttributes& one, const SubtitlesAttributes& other);
 
 } // namespace corvane

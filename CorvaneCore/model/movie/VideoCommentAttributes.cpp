@@ -53,4 +53,12 @@ Encoded encodeValue(const VideoCommentAttributes& value)
     return std::move(out).finish();
 }
 
+bool storedAlike(const VideoCommentAttributes& one, const VideoCommentAttributes& other)
+{
+    return storedAlike(one.borderType, other.borderType) && storedAlike(one.borderAttributes, other.borderAttributes) &&
+           storedAlike(one.faceSize, other.faceSize) && storedAlike(one.size, other.size) &&
+           storedAlike(one.zoom, other.zoom) && storedAlike(one.padding, other.padding) &&
+           storedAlike(one.position, other.position) && storedAlike(one.effects, other.effects);
+}
+
 } // namespace corvane

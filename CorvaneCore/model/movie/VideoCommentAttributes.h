@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
 #include "CorvaneCore/model/snapshot/BorderAttributes.h"
@@ -39,5 +40,7 @@ struct EnumTexts<VideoCommentAttributes::BorderType> {
 
 DecodeStatus decodeValue(const Json& json, VideoCommentAttributes& value);
 Encoded encodeValue(const VideoCommentAttributes& value);
+// Field by field, as encodeValue writes them (StoredAlike.h).
+bool storedAlike(const VideoCommentAttributes& one, const VideoCommentAttributes& other);
 
 } // namespace corvane

@@ -42,4 +42,9 @@ Encoded encodeValue(const MediaTime& value)
     return std::move(out).finish();
 }
 
+bool storedAlike(const MediaTime& one, const MediaTime& other)
+{
+    return storedAlike(one.value, other.value) && storedAlike(one.timeScale, other.timeScale);
+}
+
 } // namespace corvane

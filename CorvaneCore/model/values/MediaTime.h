@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "platform/media/RationalTime.h"
 
@@ -27,5 +28,7 @@ struct MediaTime {
 // `value` is required; `timeScale` is optional (1) and must be above 0.
 DecodeStatus decodeValue(const Json& json, MediaTime& value);
 Encoded encodeValue(const MediaTime& value);
+// Field by field, as encodeValue writes them (StoredAlike.h).
+bool storedAlike(const MediaTime& one, const MediaTime& other);
 
 } // namespace corvane
