@@ -120,11 +120,25 @@ void BM_UpdateFromRecord(benchmark::State& state)
     }
 }
 
+// Loading a movie of a hundred thousand effects, as showing its document does.
+void BM_UpdateFromLongMovie(benchmark::State& state)
+{
+    SnapshotSettings record = documentRecord();
+    record.movieAttributes->effects.clear();
+    for (int index = 0; index < 100000; ++index) record.movieAttributes->effects.push_back(zoomEffect(index));
+    SettingsObject settings;
+    for (auto _ : state) {
+        settings.update(record);
+        benchmark::DoNotOptimize(settings.updateCount());
+    }
+}
+
 BENCHMARK(BM_SliderMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SliderMove_Record)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SliderMove_LanguageTranslation)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SliderMove_PropertyList)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_UpdateFromRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UpdateFromLongMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

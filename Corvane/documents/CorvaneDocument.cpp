@@ -5,6 +5,7 @@
 #include "Corvane/documents/PackageFiles.h"
 #include "Corvane/documents/SaveFailures.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int reloadSnapshotSettingsLogLine = 209;
+
+// The largest settings file the GUI thread reads when a document is shown: about 20 ms of decoding.
+constexpr std::uintmax_t settingsReadAtOnceLimit = 256 * 1024;
 
 std::expected<QByteArray, CorvaneDocumentError> readMember(const fs::path& file)
 {
@@ -308,7 +312,7 @@ SnapshotSettings CorvaneDocument::reloadSnapshotSettings() const
     return std::move(*settings);
 }
 
-SnapshotSettings CorvaneDocument::snapshotSettings()
+const SnapshotSettings& CorvaneDocument::snapshotSettings()
 {
     if (d->snapshotSettings) return *d->snapshotSettings;
     if (!d->documentUrl) return *(d->snapshotSettings = SnapshotSettings());
@@ -319,6 +323,40 @@ SnapshotSettings CorvaneDocument::snapshotSettings()
     }
     d->snapshotSettings = std::move(*settings);
     return *d->snapshotSettings;
+}
+
+bool CorvaneDocument::settingsReadyToShow() const
+{
+    if (d->snapshotSettings || !d->documentUrl) return true;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(*d->documentUrl / settingsFileName, ec);
+    return ec || size <= settingsReadAtOnceLimit; // a file that is not there fails fast
+}
+
+void CorvaneDocument::readSettingsInBackground(std::function<void()> ready)
+{
+    if (d->snapshotSettings || !d->documentUrl) return ready();
+    struct Read {
+        std::optional<SnapshotSettings> settings;
+        std::optional<SettingsLeftOut> leftOut;
+    };
+    const fs::path url = *d->documentUrl;
+    renderPool().start([url, weak = weak_from_this(), ready = std::move(ready)] {
+        auto read = std::make_shared<Read>();
+        if (auto settings = readDocumentSettings(url, &read->leftOut)) read->settings = std::move(*settings);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [url, weak, read, ready] {
+                const auto document = weak.lock();
+                // A document that read or was given its settings meanwhile keeps those.
+                if (document && read->settings && !document->d->snapshotSettings && document->d->documentUrl == url) {
+                    document->d->snapshotSettings = std::move(read->settings);
+                    if (read->leftOut && !document->d->settingsLeftOut) document->d->settingsLeftOut = std::move(read->leftOut);
+                }
+                ready();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::optional<SettingsLeftOut> CorvaneDocument::takeSettingsLeftOut()

@@ -122,7 +122,16 @@ public:
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;
-    SnapshotSettings snapshotSettings();
+    // Read from the package on first use, on the calling thread; good until the next change.
+    const SnapshotSettings& snapshotSettings();
+    // Whether snapshotSettings() answers at once: the settings are in memory, or their file is
+    // small enough to read within a few milliseconds. A larger file (a movie of a hundred thousand
+    // effects takes seconds) is read with readSettingsInBackground() before the editor shows it.
+    bool settingsReadyToShow() const;
+    // Reads the settings on the render pool and keeps them, unless they were read or set meanwhile;
+    // `ready` runs on the GUI thread afterwards, also when the file could not be read (the next
+    // snapshotSettings() then logs that and gives the default), and at once when nothing is to read.
+    void readSettingsInBackground(std::function<void()> ready);
     // What was left out of the settings when they were read from the package (see
     // LoadedSettings.h); given once in the document's life, none when nothing was.
     std::optional<SettingsLeftOut> takeSettingsLeftOut();
@@ -208,6 +217,7 @@ private:
     void contentDidChange();
     // The timer fired: renders a copy of the document on the thread pool and stores the result.
     void updateThumbnail();
+    void renderThumbnailOfState();
     void thumbnailDidRender(std::optional<QByteArray> png, std::uint64_t generation);
     void loadThumbnailPngData();
 };

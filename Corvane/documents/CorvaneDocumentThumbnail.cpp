@@ -108,6 +108,13 @@ void CorvaneDocument::scheduleThumbnailUpdate()
 void CorvaneDocument::updateThumbnail()
 {
     d->renderingSelf = shared_from_this();
+    // A large package's settings are read away from the GUI thread first; the document waits.
+    if (!settingsReadyToShow()) return readSettingsInBackground([this] { renderThumbnailOfState(); });
+    renderThumbnailOfState();
+}
+
+void CorvaneDocument::renderThumbnailOfState()
+{
     contentData(); // the copy carries the content record
     DocumentState copy = state();
     copy.thumbnailPng.reset();

@@ -225,8 +225,12 @@ public:
     DocumentsManager* documentsManager() const { return documentsManager_; }
     // The bookmarked document, else the newest, else a new code-sample document.
     void showInitialDocument();
-    // The one way to make a document current.
+    // The one way to make a document current: takeDocument() and then showTakenDocument().
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
+    // Shows a document the user chose, after saving the shown one. A document whose settings take
+    // long to read is read on the render pool first, the shown one staying meanwhile; showing
+    // another document in the meantime drops this one.
+    void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document);
     // A script's way: the shown document is written first; when it cannot be, nothing changes and
     // the error is answered (logged, never shown in a box).
     std::expected<void, CorvaneDocumentError> showDocumentForScript(std::shared_ptr<CorvaneDocument> document);
@@ -490,6 +494,13 @@ private:
     std::optional<SnapshotAttributes> presetPreview_;
     QPointer<DocumentsManager> documentsManager_;
     bool firstDocumentPending_ = false;
+    // The document showDocumentWhenRead() is reading, until it shows it or shows another.
+    std::weak_ptr<CorvaneDocument> documentBeingRead_;
+    // The first part of showing a document: the previous one left, this one's settings in the
+    // settings object and its rows; the second: its movie in the player, the browser, the panes
+    // and the preview.
+    void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
+    void showTakenDocument();
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;

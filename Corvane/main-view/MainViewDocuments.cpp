@@ -82,14 +82,37 @@ void MainViewController::showInitialDocument()
     firstDocumentPending_ = false;
     if (!documentsManager_) return createNewDocument();
     DocumentsManager& manager = *documentsManager_;
-    if (auto last = manager.lastDocument()) return showDocument(last, true);
-    if (!manager.documents().empty()) return showDocument(manager.documents().front(), true);
+    if (auto last = manager.lastDocument()) return showDocumentWhenRead(std::move(last));
+    if (!manager.documents().empty()) return showDocumentWhenRead(manager.documents().front());
     createNewDocument();
+}
+
+void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document)
+{
+    if (document->settingsReadyToShow()) return showDocument(std::move(document), true);
+    documentBeingRead_ = document;
+    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document)] {
+        const auto chosen = read.lock();
+        if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
+        // Loading a document this large into the editor and its movie into the player take a
+        // moment each: they run in two turns, so that the window answers in between.
+        self->takeDocument(chosen, true);
+        QTimer::singleShot(0, self, [self, chosen] {
+            if (self && self->document_ == chosen) self->showTakenDocument();
+        });
+    });
 }
 
 void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
+    takeDocument(std::move(document), savePrevious);
+    showTakenDocument();
+}
+
+void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
+{
     firstDocumentPending_ = false; // a document is chosen: the first one is not wanted any more
+    documentBeingRead_.reset(); // nor one still being read
     settingsUndo_.discardPendingStep();
     appState_->setState(AppState::State::edition);
     if (savePrevious) {
@@ -115,7 +138,8 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
     }
     undoGroup_.setActiveStack(document_ ? &document_->undoManager() : nullptr);
 
-    const SnapshotSettings settings = document_ ? document_->snapshotSettings() : SnapshotSettings();
+    const SnapshotSettings noDocument;
+    const SnapshotSettings& settings = document_ ? document_->snapshotSettings() : noDocument;
     tellWhatWasLeftOut();
     settingsUndo_.disableUndoRegistration(document_);
     loadDocumentSettings(settingsObject, settings);
@@ -128,6 +152,10 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
                                   endTime == 0 ? RationalTime::indefinite() : RationalTime(endTime, 600));
     }
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
+}
+
+void MainViewController::showTakenDocument()
+{
     loadMovieContent();
     if (documentsViewController_) documentsViewController_->select(document_);
     rememberLastDocument();
@@ -277,12 +305,13 @@ void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>
 
 void MainViewController::didSelect(const std::shared_ptr<CorvaneDocument>& document)
 {
-    showDocument(document, true);
+    showDocumentWhenRead(document);
 }
 
 void MainViewController::documentWillBeRemoved(DocumentsManager& manager,
                                                const std::shared_ptr<CorvaneDocument>& document)
 {
+    if (documentBeingRead_.lock() == document) documentBeingRead_.reset();
     if (!document_ || document != document_) return;
     if (auto neighbour = manager.adjacentDocument(document)) showDocument(neighbour, false);
 }

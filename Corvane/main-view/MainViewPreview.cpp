@@ -56,14 +56,14 @@ void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& 
                                        const std::optional<MovieAttributes>& tempMovieAttributes)
 {
     if (!document_) return;
-    const SnapshotSettings settings = shownSettings(*document_, settingsObject);
+    SnapshotSettings settings = shownSettings(*document_, settingsObject);
     // Each value whole from the first source that has one; the stored look as stored.
     const SnapshotAttributes snapshotAttributes = temporarySnapshotAttributes.value_or(
-        presetPreview_.value_or(settings.snapshotAttributes.value_or(SnapshotAttributes())));
-    const AnimationAttributes animationAttributes =
-        temporaryAnimationAttributes.value_or(settings.animationAttributes.value_or(AnimationAttributes()));
-    const MovieAttributes movieAttributes =
-        tempMovieAttributes.value_or(settings.movieAttributes.value_or(MovieAttributes()));
+        presetPreview_.value_or(std::move(settings.snapshotAttributes).value_or(SnapshotAttributes())));
+    const AnimationAttributes animationAttributes = temporaryAnimationAttributes.value_or(
+        std::move(settings.animationAttributes).value_or(AnimationAttributes()));
+    const MovieAttributes movieAttributes = tempMovieAttributes ? *tempMovieAttributes
+                                            : std::move(settings.movieAttributes).value_or(MovieAttributes());
 
     if (buildintTimer) buildintTimer->stop();
     buildingPreviewInfosView->hide();
@@ -192,10 +192,10 @@ void MainViewController::loadMovieContent()
         moviePlayerView->setMessage(movieLoadFailure_);
         return;
     }
-    const SnapshotSettings settings = shownSettings(*document_, settingsObject);
+    SnapshotSettings settings = shownSettings(*document_, settingsObject);
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
     // A movie stored without its own attributes plays with the defaults, as its preview shows it.
-    compositor->setMovieAttributes(settings.movieAttributes.value_or(MovieAttributes()));
+    compositor->setMovieAttributes(std::move(settings.movieAttributes).value_or(MovieAttributes()));
     const auto updated = compositor->update(*movie);
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.

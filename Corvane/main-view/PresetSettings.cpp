@@ -1,5 +1,7 @@
 #include "Corvane/main-view/PresetSettings.h"
 
+#include <utility>
+
 namespace corvane {
 
 SnapshotSettings settingsWithPreset(const SnapshotSettings& current, const SnapshotAttributes& preset)
@@ -12,13 +14,17 @@ SnapshotSettings settingsWithPreset(const SnapshotSettings& current, const Snaps
     return settings;
 }
 
-SnapshotSettings settingsWithEdits(const SnapshotSettings& current, const SnapshotSettings& edited)
+SnapshotSettings settingsWithEdits(const SnapshotSettings& current, SnapshotSettings edited)
 {
-    SnapshotSettings settings = current;
-    settings.snapshotAttributes = edited.snapshotAttributes;
-    settings.animationAttributes = edited.animationAttributes;
-    settings.movieAttributes = edited.movieAttributes;
-    return settings;
+    // The edited looks stay where they are: a movie's may hold a hundred thousand effects, and the
+    // current ones would only be copied to be thrown away.
+    edited.id = current.id;
+    edited.name = current.name;
+    edited.thumbnail = current.thumbnail;
+    edited.presetBuiltInName = current.presetBuiltInName;
+    edited.logoAttibutes = current.logoAttibutes;
+    edited.themeAttributes = current.themeAttributes;
+    return edited;
 }
 
 } // namespace corvane

@@ -14,6 +14,6 @@ SnapshotSettings settingsWithPreset(const SnapshotSettings& current, const Snaps
 // What the settings object edits (the snapshot, animation and movie attributes) put into the
 // document's settings, keeping what it does not edit: identity, name, thumbnail, built-in preset
 // name and the top-level logo and theme.
-SnapshotSettings settingsWithEdits(const SnapshotSettings& current, const SnapshotSettings& edited);
+SnapshotSettings settingsWithEdits(const SnapshotSettings& current, SnapshotSettings edited);
 
 } // namespace corvane

@@ -1,13 +1,14 @@
 #include "Corvane/settings/SettingsBaseline.h"
 
+#include "CorvaneCore/model/coding/StoredAlike.h"
+
 #include <array>
 #include <utility>
 
 namespace corvane {
 namespace {
 
-// The pictures of a look. Trees leave them out: encoding one is a PNG encoding, too slow for
-// every change of a slider, so they are compared as pictures.
+// The pictures of a look.
 template <class Look>
 std::array<decltype(&std::declval<Look&>().logoAttributes.logo), 4> lookPictures(Look& look)
 {
@@ -15,18 +16,46 @@ std::array<decltype(&std::declval<Look&>().logoAttributes.logo), 4> lookPictures
             &look.overlayAttributes.image};
 }
 
-void leaveOutPictures(SnapshotAttributes& look)
+// What trees leave out and compare apart: a look's pictures (encoding one is a PNG encoding, too
+// slow for every change of a slider); a movie's effects and subtitles, lists that may hold a
+// hundred thousand entries and are kept or taken whole anyway. Each is set aside while the rest is
+// written and then put back, so that no part is copied for its tree.
+std::array<std::optional<Image>, 4> setAside(SnapshotAttributes& look)
 {
-    for (std::optional<Image>* picture : lookPictures(look)) picture->reset();
+    std::array<std::optional<Image>, 4> aside;
+    const auto pictures = lookPictures(look);
+    for (std::size_t slot = 0; slot < pictures.size(); ++slot) aside[slot] = std::exchange(*pictures[slot], std::nullopt);
+    return aside;
 }
-void leaveOutPictures(AnimationAttributes&) {}
-void leaveOutPictures(MovieAttributes&) {}
-
-template <class T>
-std::optional<Json> treeOf(T value)
+void putBack(SnapshotAttributes& look, std::array<std::optional<Image>, 4> aside)
 {
-    leaveOutPictures(value);
+    const auto pictures = lookPictures(look);
+    for (std::size_t slot = 0; slot < pictures.size(); ++slot) *pictures[slot] = std::move(aside[slot]);
+}
+struct NothingAside {};
+NothingAside setAside(AnimationAttributes&) { return {}; }
+void putBack(AnimationAttributes&, NothingAside) {}
+struct MovieListsAside {
+    std::vector<EffectAttributes> effects;
+    std::vector<SubtitleAttributes> subtitles;
+};
+MovieListsAside setAside(MovieAttributes& movie)
+{
+    return {std::exchange(movie.effects, {}), std::exchange(movie.subtitlesAttributes.subtitles, {})};
+}
+void putBack(MovieAttributes& movie, MovieListsAside aside)
+{
+    movie.effects = std::move(aside.effects);
+    movie.subtitlesAttributes.subtitles = std::move(aside.subtitles);
+}
+
+// The part's tree without what is compared apart; the part is left as it was.
+template <class T>
+std::optional<Json> treeOf(T& value)
+{
+    auto aside = setAside(value);
     Encoded tree = encodeValue(value);
+    putBack(value, std::move(aside));
     return tree ? std::optional<Json>(std::move(*tree)) : std::nullopt;
 }
 
@@ -37,36 +66,50 @@ bool samePicture(const std::optional<Image>& one, const std::optional<Image>& ot
     return !one->hasPicture() || *one->picture == *other->picture;
 }
 
-bool samePictures(const SnapshotAttributes& one, const SnapshotAttributes& other)
+bool sameOutsideTree(const SnapshotAttributes& one, const SnapshotAttributes& other)
 {
     const auto ones = lookPictures(one), others = lookPictures(other);
     for (std::size_t slot = 0; slot < ones.size(); ++slot)
         if (!samePicture(*ones[slot], *others[slot])) return false;
     return true;
 }
-bool samePictures(const AnimationAttributes&, const AnimationAttributes&) { return true; }
-bool samePictures(const MovieAttributes&, const MovieAttributes&) { return true; }
+bool sameOutsideTree(const AnimationAttributes&, const AnimationAttributes&) { return true; }
+bool sameOutsideTree(const MovieAttributes& one, const MovieAttributes& other)
+{
+    return storedAlike(one.effects, other.effects) &&
+           storedAlike(one.subtitlesAttributes.subtitles, other.subtitlesAttributes.subtitles);
+}
 
 // Each picture as stored where the converted one is unchanged, else the edited one; and what no
 // tree carries back (the final size a renderer wrote) as stored.
 void keepUnread(SnapshotAttributes& merged, const SnapshotAttributes& stored, const SnapshotAttributes& converted,
-                const SnapshotAttributes& edited)
+                SnapshotAttributes& edited)
 {
     const auto into = lookPictures(merged);
-    const auto from = lookPictures(stored), before = lookPictures(converted), after = lookPictures(edited);
+    const auto from = lookPictures(stored), before = lookPictures(converted);
+    const auto after = lookPictures(std::as_const(edited));
     for (std::size_t slot = 0; slot < into.size(); ++slot)
         *into[slot] = samePicture(*before[slot], *after[slot]) ? *from[slot] : *after[slot];
     merged.finalSize = stored.finalSize;
 }
 // The animation's three values that decoding never reads.
 void keepUnread(AnimationAttributes& merged, const AnimationAttributes& stored, const AnimationAttributes&,
-                const AnimationAttributes&)
+                AnimationAttributes&)
 {
     merged.fromValue = stored.fromValue;
     merged.toValue = stored.toValue;
     merged.animationDuration = stored.animationDuration;
 }
-void keepUnread(MovieAttributes&, const MovieAttributes&, const MovieAttributes&, const MovieAttributes&) {}
+// Each list as stored where the converted one is unchanged, else the edited one.
+void keepUnread(MovieAttributes& merged, const MovieAttributes& stored, const MovieAttributes& converted,
+                MovieAttributes& edited)
+{
+    merged.effects = storedAlike(converted.effects, edited.effects) ? stored.effects : std::move(edited.effects);
+    auto& after = edited.subtitlesAttributes.subtitles;
+    merged.subtitlesAttributes.subtitles = storedAlike(converted.subtitlesAttributes.subtitles, after)
+                                               ? stored.subtitlesAttributes.subtitles
+                                               : std::move(after);
+}
 
 // A time is a value over its own scale: one of the two alone means another time.
 bool isTime(const Json& tree) { return tree.contains("timeScale"); }
@@ -90,25 +133,28 @@ void takeEdits(Json& stored, const Json& converted, const Json& edited)
 }
 
 template <class T>
-SettingsBaseline::Part<T> partOf(const std::optional<T>& loaded, const std::optional<T>& converted)
+SettingsBaseline::Part<T> partOf(const std::optional<T>& loaded, std::optional<T> converted)
 {
-    const T convertedPart = converted.value_or(T());
-    return {loaded, loaded ? treeOf(*loaded) : std::nullopt, convertedPart, treeOf(convertedPart)};
+    SettingsBaseline::Part<T> part{loaded, std::nullopt, converted ? std::move(*converted) : T(), std::nullopt};
+    if (part.loaded) part.loadedTree = treeOf(*part.loaded);
+    part.convertedTree = treeOf(part.converted);
+    return part;
 }
 
 // The part of a record that keeps the loaded values the edit left as they were. A part that
 // cannot be compared (a value that no tree can hold) is the edited one as it is.
 template <class T>
-std::optional<T> keptPart(const SettingsBaseline::Part<T>& base, const std::optional<T>& editedPart)
+std::optional<T> keptPart(const SettingsBaseline::Part<T>& base, std::optional<T> editedPart)
 {
     if (!editedPart || !base.convertedTree) return editedPart;
     const std::optional<Json> editedTree = treeOf(*editedPart);
     if (!editedTree) return editedPart;
-    if (*editedTree == *base.convertedTree && samePictures(base.converted, *editedPart)) return base.loaded;
+    if (*editedTree == *base.convertedTree && sameOutsideTree(base.converted, *editedPart)) return base.loaded;
 
     // A part the record lacked was loaded as the defaults: the edit lands on those.
-    const T stored = base.loaded.value_or(T());
-    std::optional<Json> tree = base.loaded ? base.loadedTree : treeOf(stored);
+    T defaults;
+    const T& stored = base.loaded ? *base.loaded : defaults;
+    std::optional<Json> tree = base.loaded ? base.loadedTree : treeOf(defaults);
     if (!tree || !tree->is_object()) return editedPart;
     takeEdits(*tree, *base.convertedTree, *editedTree);
     T merged;
@@ -119,18 +165,18 @@ std::optional<T> keptPart(const SettingsBaseline::Part<T>& base, const std::opti
 
 } // namespace
 
-SettingsBaseline::SettingsBaseline(const SnapshotSettings& loaded, const SnapshotSettings& converted)
-    : snapshot_(partOf(loaded.snapshotAttributes, converted.snapshotAttributes)),
-      animation_(partOf(loaded.animationAttributes, converted.animationAttributes)),
-      movie_(partOf(loaded.movieAttributes, converted.movieAttributes))
+SettingsBaseline::SettingsBaseline(const SnapshotSettings& loaded, SnapshotSettings converted)
+    : snapshot_(partOf(loaded.snapshotAttributes, std::move(converted.snapshotAttributes))),
+      animation_(partOf(loaded.animationAttributes, std::move(converted.animationAttributes))),
+      movie_(partOf(loaded.movieAttributes, std::move(converted.movieAttributes)))
 {
 }
 
 SnapshotSettings SettingsBaseline::keepUnedited(SnapshotSettings edited) const
 {
-    edited.snapshotAttributes = keptPart(snapshot_, edited.snapshotAttributes);
-    edited.animationAttributes = keptPart(animation_, edited.animationAttributes);
-    edited.movieAttributes = keptPart(movie_, edited.movieAttributes);
+    edited.snapshotAttributes = keptPart(snapshot_, std::move(edited.snapshotAttributes));
+    edited.animationAttributes = keptPart(animation_, std::move(edited.animationAttributes));
+    edited.movieAttributes = keptPart(movie_, std::move(edited.movieAttributes));
     return edited;
 }
 

@@ -14,7 +14,7 @@ namespace corvane {
 // a later record of the object keeps every stored value whose converted form has not changed.
 class SettingsBaseline {
 public:
-    SettingsBaseline(const SnapshotSettings& loaded, const SnapshotSettings& converted);
+    SettingsBaseline(const SnapshotSettings& loaded, SnapshotSettings converted);
 
     // `edited`, a later record of the same object, whose snapshot, animation and movie parts keep
     // the loaded values wherever their converted values are as they were: member by member through
@@ -22,8 +22,9 @@ public:
     // stays absent until one of its values changes. Everything else of `edited` is kept.
     SnapshotSettings keepUnedited(SnapshotSettings edited) const;
 
-    // The loaded part, and the trees of the loaded and converted parts without their pictures (no
-    // tree when a part cannot be written: a value that is not finite, say).
+    // The loaded part, and the trees of the loaded and converted parts without what is compared
+    // apart: pictures, and a movie's effects and subtitles (no tree when a part cannot be written:
+    // a value that is not finite, say).
     template <class T>
     struct Part {
         std::optional<T> loaded;

@@ -86,6 +86,11 @@ void SettingsObject::apply(const MovieAttributes& attributes)
 {
     enterObserverBracket();
     appliedMovieAttributes_ = attributes;
+    // The lists are the properties' own; a movie of a hundred thousand effects would otherwise be
+    // copied again with every record made.
+    appliedMovieAttributes_.effects = {};
+    appliedMovieAttributes_.subtitlesAttributes.subtitles = {};
+    appliedMovieAttributes_.videoCommentAttributes.effects = {};
     setMovieKeepOriginalAudio(attributes.keepMainAudioTrack);
     setMovieEffects(effectSettingsList(attributes.effects));
     setMovieCursorSize(attributes.cursorAttributes.size.width);

@@ -223,7 +223,8 @@ void SettingsObject::update(const SnapshotSettings& settings)
     apply(settings.effectiveSnapshotAttributes());
     // A record without an animation loads no duration at 15 frames per second.
     apply(settings.animationAttributes.value_or(AnimationAttributes()));
-    apply(settings.movieAttributes.value_or(MovieAttributes()));
+    const MovieAttributes noMovie;
+    apply(settings.movieAttributes ? *settings.movieAttributes : noMovie); // not a copy of a long movie
     baseline_.emplace(settings, convertedSettings());
     pauseObservation = false;
     exitObserverBracket();

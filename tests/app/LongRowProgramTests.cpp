@@ -32,8 +32,11 @@ constexpr int segmentCount = 100000;
 RationalTime segmentStart(int index) { return RationalTime(std::int64_t(index) * 12, segmentCount); }
 RationalTime segmentLength() { return RationalTime(12, segmentCount); }
 
+// Each case's document holds its own row alone.
 void fillEffectsRow(SettingsObject& look)
 {
+    look.setSubtitles(nullptr);
+    look.setHasSubstitles(false);
     EffectSettingsList effects;
     effects.reserve(segmentCount);
     for (int index = 0; index < segmentCount; ++index) {
@@ -49,6 +52,7 @@ void fillEffectsRow(SettingsObject& look)
 
 void fillSubtitlesRow(SettingsObject& look)
 {
+    look.setMovieEffects({});
     auto subtitles = std::make_shared<SubtitlesObject>();
     subtitles->subtitles.subtitles.reserve(segmentCount);
     for (int index = 0; index < segmentCount; ++index)
@@ -80,19 +84,16 @@ protected:
         return process;
     }
     // The slowest answer of the window from now until the row shows its place; none when it does
-    // not in time. The row is looked for without waiting, so that each answer is timed.
+    // not in time. Every call of the search for the row is timed: a GUI thread held up holds the
+    // search's calls up.
     std::optional<std::chrono::milliseconds> slowestAnswerUntilShown(const QString& row)
     {
-        std::chrono::milliseconds slowest{0};
+        tree->resetSlowestCall();
         for (const QDeadlineTimer deadline(sanitizerScaled(60s).count()); !deadline.hasExpired(); QThread::msleep(20)) {
-            QElapsedTimer clock;
-            clock.start();
-            const bool answered = tree->roleName(*application).has_value();
-            slowest = std::max(slowest, std::chrono::milliseconds(clock.elapsed()));
-            if (!answered) continue;
+            if (!tree->roleName(*application)) continue;
             const auto node = tree->find(*application, {row + " track"});
             if (!node) continue;
-            if (const auto place = tree->extents(*node); place && !place->isEmpty()) return slowest;
+            if (const auto place = tree->extents(*node); place && !place->isEmpty()) return tree->slowestCall();
         }
         return std::nullopt;
     }
@@ -140,10 +141,11 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         QProcess& process = launchOnLongDocument();
         ASSERT_TRUE(application) << errors(process);
         const qint64 window = sinceStart.elapsed();
-        // Until the row shows, the program reads the package's settings again for the editor.
+        // Until the row shows, the program reads the package's settings for the editor.
         const auto opening = slowestAnswerUntilShown(QString::fromLatin1(c.row));
         ASSERT_TRUE(opening) << "the row did not show" << errors(process);
         const qint64 row = sinceStart.elapsed();
+        EXPECT_LE(*opening, sanitizerScaled(1000ms)) << "the window stopped answering while the document opened";
         // Asked from the moment the row shows, while its segments are still being made; a loaded
         // machine delays the odd answer.
         const auto answers = answerTimes(*tree, *application, 3s);

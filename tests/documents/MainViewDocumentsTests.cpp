@@ -327,6 +327,57 @@ TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
     EXPECT_EQ(view.document()->documentUrl(), newer) << "a deleted last document: the newest";
 }
 
+// A package whose settings take long to decode (here a few thousand effects; a movie of a hundred
+// thousand takes seconds) is read away from the GUI thread: the shown document stays until it is
+// read, and one chosen meanwhile wins over it.
+TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChosenMeanwhileWins)
+{
+    const fs::path small = writtenPackage("A", QStringLiteral("small"));
+    const fs::path large = folder / "B.corvaneSnapshot";
+    {
+        CorvaneDocument document;
+        (void)document.setContent(QStringLiteral("large"));
+        SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
+        look.movieAttributes = MovieAttributes();
+        for (int index = 0; index < 3000; ++index) {
+            EffectAttributes effect;
+            effect.effectName = "zoom";
+            effect.startTime = {double(index), 600};
+            effect.duration = {1, 600};
+            effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+            look.movieAttributes->effects.push_back(effect);
+        }
+        document.setSnapshotSettings(look);
+        ASSERT_TRUE(document.save(large));
+    }
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto byUrl = [&](const fs::path& url) {
+        for (const auto& listed : manager->documents())
+            if (listed->documentUrl() == url) return listed;
+        return std::shared_ptr<CorvaneDocument>();
+    };
+    const auto smallDocument = byUrl(small), largeDocument = byUrl(large);
+    ASSERT_TRUE(smallDocument && largeDocument);
+    EXPECT_TRUE(smallDocument->settingsReadyToShow());
+    EXPECT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
+    view.showDocument(smallDocument, true);
+
+    view.didSelect(largeDocument);
+    EXPECT_EQ(view.document(), smallDocument) << "shown once read, not before";
+    ASSERT_TRUE(testing::waitFor([&] { return view.document() == largeDocument; }));
+    EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
+
+    view.didSelect(smallDocument);
+    largeDocument->releaseLoadedState();
+    view.didSelect(largeDocument);
+    view.didSelect(smallDocument); // chosen while the large one is read
+    testing::runEvents(500);
+    EXPECT_EQ(view.document(), smallDocument) << "the later choice stays";
+}
+
 TEST_F(MainViewDocumentsTest, RemovingDocumentsShowsTheNeighbourThenANewDocument)
 {
     writtenPackage("A", QStringLiteral("a"));

@@ -336,6 +336,44 @@ TEST(PresetSettingsTest, PresetReplacesTheLookButNotTheAnnotationsNorWhatLiesOut
     }
 }
 
+// The three looks are the edited record's, absent ones included; every other member of the
+// record is the document's, whichever of the two has it.
+TEST(PresetSettingsTest, EditsReplaceTheThreeLooksAndKeepEverythingElseOfTheDocument)
+{
+    SnapshotSettings document;
+    document.name = "Mine";
+    document.thumbnail = Image(QImage(2, 2, QImage::Format_ARGB32_Premultiplied));
+    document.presetBuiltInName = "default";
+    document.snapshotAttributes = paddedLook(5);
+    document.movieAttributes = MovieAttributes();
+    document.logoAttibutes = LogoAttributes();
+    document.themeAttributes = ThemeAttributes();
+
+    SnapshotSettings edited;
+    edited.snapshotAttributes = paddedLook(25);
+    edited.animationAttributes = AnimationAttributes();
+    edited.animationAttributes->duration = 3;
+    edited.name = "Not the document's";
+
+    const SnapshotSettings merged = settingsWithEdits(document, edited);
+    SnapshotSettings looks = merged, rest = merged;
+    for (SnapshotSettings* record : {&looks, &edited}) {
+        SnapshotSettings bare;
+        bare.id = "ID";
+        bare.snapshotAttributes = record->snapshotAttributes;
+        bare.animationAttributes = record->animationAttributes;
+        bare.movieAttributes = record->movieAttributes;
+        *record = bare;
+    }
+    EXPECT_EQ(looks.propertyList().value_or("?"), edited.propertyList().value_or("!"));
+    for (SnapshotSettings* record : {&rest, &document}) {
+        record->snapshotAttributes.reset();
+        record->animationAttributes.reset();
+        record->movieAttributes.reset();
+    }
+    EXPECT_EQ(rest.propertyList().value_or("?"), document.propertyList().value_or("!"));
+}
+
 TEST(MainViewPreviewTest, ApplyingAPresetRestylesTheDocumentAndReloadsThePanes)
 {
     MainViewController view;

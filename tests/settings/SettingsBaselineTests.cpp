@@ -1,9 +1,11 @@
+#include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace corvane {
 namespace {
@@ -42,6 +44,27 @@ SnapshotSettings movieLook()
     AnimationAttributes animation;
     animation.duration = 4;
     record.animationAttributes = animation;
+    return asStored(record);
+}
+
+// A movie whose effects and subtitles are stored at a time scale the object does not use.
+SnapshotSettings movieWithRows()
+{
+    SnapshotSettings record = movieLook();
+    for (int index = 0; index < 2; ++index) {
+        EffectAttributes effect;
+        effect.effectName = "zoom";
+        effect.startTime = {double(index), 1000};
+        effect.duration = {1500, 1000};
+        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+        record.movieAttributes->effects.push_back(effect);
+        SubtitleAttributes subtitle;
+        subtitle.text = "line " + std::to_string(index);
+        subtitle.startTime = {double(index), 1000};
+        subtitle.duration = {1500, 1000};
+        record.movieAttributes->subtitlesAttributes.subtitles.push_back(subtitle);
+    }
+    record.movieAttributes->hasSubstitles = true;
     return asStored(record);
 }
 
@@ -105,6 +128,18 @@ TEST(SettingsBaselineTest, AnEditChangesOnlyWhatWasEdited)
          [](SnapshotSettings& record) { record.movieAttributes->startTime = {300, 600}; }},
         {"a still's look in a movie", movieLook(), [](SettingsObject& object) { object.setBackgroundAlpha(0.5); },
          [](SnapshotSettings& record) { record.snapshotAttributes->backgroundAttributes.alpha = 0.5; }},
+        // The rows are kept as stored, time scales and all, while neither changed.
+        {"a slider of a movie with rows", movieWithRows(), [](SettingsObject& object) { object.setVideoCommentZoom(2); },
+         [](SnapshotSettings& record) { record.movieAttributes->videoCommentAttributes.zoom = 2; }},
+        // A changed row goes whole as the object has it; the other row stays as stored.
+        {"an effect made longer", movieWithRows(),
+         [](SettingsObject& object) {
+             EffectSettingsList effects;
+             for (const auto& effect : object.movieEffects()) effects.push_back(std::make_shared<EffectSettings>(*effect));
+             effects.front()->duration = RationalTime(1200, 600);
+             object.setMovieEffects(effects);
+         },
+         [](SnapshotSettings& record) { record.movieAttributes->effects.front().duration = {1200, 600}; }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);

@@ -17,6 +17,7 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <chrono>
@@ -251,6 +253,11 @@ public:
 
     explicit AccessibleTree(const AccessibilityBus& bus) : connection_(bus.connection()) {}
 
+    // The longest a single call waited for its answer since the last reset, answered or not: how
+    // long a program's GUI thread was held up while a search walked its tree.
+    std::chrono::milliseconds slowestCall() const { return slowestCall_; }
+    void resetSlowestCall() { slowestCall_ = {}; }
+
     // The programs that embedded themselves in the registry: their root objects.
     std::vector<AccessibleNode> applications() const
     {
@@ -433,7 +440,10 @@ private:
         if (node.isNull()) return std::unexpected(AccessibleError::nullNode);
         QDBusMessage message = QDBusMessage::createMethodCall(node.service, node.path, interface, method);
         message.setArguments(arguments);
+        QElapsedTimer clock;
+        clock.start();
         const QDBusMessage reply = connection_.call(message, QDBus::Block, callTimeoutMs);
+        slowestCall_ = std::max(slowestCall_, std::chrono::milliseconds(clock.elapsed()));
         if (reply.type() != QDBusMessage::ReplyMessage) return std::unexpected(AccessibleError::noReply);
         if (reply.arguments().isEmpty()) return std::unexpected(AccessibleError::unexpectedReply);
         return reply;
@@ -501,6 +511,7 @@ private:
     }
 
     QDBusConnection connection_;
+    mutable std::chrono::milliseconds slowestCall_{0};
 };
 
 } // namespace corvane::testing
