@@ -225,7 +225,8 @@ public:
     DocumentsManager* documentsManager() const { return documentsManager_; }
     // The bookmarked document, else the newest, else a new code-sample document.
     void showInitialDocument();
-    // The one way to make a document current: takeDocument() and then showTakenDocument().
+    // The one way to make a document current: takeDocument(), loadMovieContent() and then
+    // presentTakenDocument().
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     // Shows a document the user chose, after saving the shown one. A document whose settings take
     // long to read is read on the render pool first, the shown one staying meanwhile; showing
@@ -497,10 +498,11 @@ private:
     // The document showDocumentWhenRead() is reading, until it shows it or shows another.
     std::weak_ptr<CorvaneDocument> documentBeingRead_;
     // The first part of showing a document: the previous one left, this one's settings in the
-    // settings object and its rows; the second: its movie in the player, the browser, the panes
-    // and the preview.
+    // settings object and its rows; the last, after its movie is loaded: the browser, the panes and
+    // the preview.
     void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
-    void showTakenDocument();
+    void presentTakenDocument();
+    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document);
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;

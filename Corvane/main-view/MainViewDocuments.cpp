@@ -94,19 +94,30 @@ void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> d
     document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document)] {
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-        // Loading a document this large into the editor and its movie into the player take a
-        // moment each: they run in two turns, so that the window answers in between.
-        self->takeDocument(chosen, true);
-        QTimer::singleShot(0, self, [self, chosen] {
-            if (self && self->document_ == chosen) self->showTakenDocument();
-        });
+        self->showDocumentInTurns(chosen);
     });
 }
 
 void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
     takeDocument(std::move(document), savePrevious);
-    showTakenDocument();
+    loadMovieContent();
+    presentTakenDocument();
+}
+
+// Loading a document this large into the editor, its movie into the player and its preview take a
+// moment each: they run in turns of their own, so that the window answers in between. A document
+// shown meanwhile ends the turns.
+void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document)
+{
+    takeDocument(document, true);
+    QTimer::singleShot(0, this, [this, document] {
+        if (document_ != document) return;
+        loadMovieContent();
+        QTimer::singleShot(0, this, [this, document] {
+            if (document_ == document) presentTakenDocument();
+        });
+    });
 }
 
 void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
@@ -154,9 +165,8 @@ void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document,
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
 }
 
-void MainViewController::showTakenDocument()
+void MainViewController::presentTakenDocument()
 {
-    loadMovieContent();
     if (documentsViewController_) documentsViewController_->select(document_);
     rememberLastDocument();
     if (snapshotSettingsViewController) snapshotSettingsViewController->reloadPanes();
