@@ -2,7 +2,8 @@
 // and a movie document holding 20 effects and 50 annotations:
 // - a slider move: one property set, the change callback, the new record and its property-list
 //   bytes, as the main view makes them after every change (target: under 1 ms);
-// - loading that record back into the object as one bulk update (target: under 5 ms).
+// - loading that record back into the object as one bulk update (target: under 5 ms);
+// - loading a movie of 100,000 effects, as showing its document does.
 // Run with --benchmark_repetitions=3.
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SyntaxHighlighting.h"
