@@ -134,9 +134,9 @@ public:
     SettingsObject(const SettingsObject&) = delete;
     SettingsObject& operator=(const SettingsObject&) = delete;
     // From now on, an object that goes leaves its baseline to the end of the process instead of
-    // freeing it: the program is ending, and freeing the trees of a movie of a hundred thousand
-    // effects node by node would hold its end up for most of a second. Called once the documents
-    // are written at quit.
+    // freeing it: the program is ending, and freeing the stored and converted copies of a movie of
+    // a hundred thousand effects entry by entry would only hold its end up. Called once the
+    // documents are written at quit.
     static void leaveBaselinesToProcessEnd();
 
     // The document whose settings the object shows; never owned.
