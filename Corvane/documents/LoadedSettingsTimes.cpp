@@ -77,6 +77,12 @@ void mendSegments(std::vector<Segment>& segments, std::string_view what, Setting
     });
 }
 
+template <class Segment>
+void mendSegments(SharedList<Segment>& segments, std::string_view what, SettingsLeftOut& leftOut)
+{
+    if (!segments.empty()) mendSegments(segments.edit(), what, leftOut);
+}
+
 // The trim range: a time that is no number, or before the movie, gives no trim at that end (an
 // end of zero runs to the movie's end); a reversed range is turned round.
 void mendTrimRange(MovieAttributes& movie, SettingsLeftOut& leftOut)

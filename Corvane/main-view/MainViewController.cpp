@@ -97,7 +97,7 @@ void MainViewController::endTrimBeforeQuit()
 {
     if (appState_->state() != AppState::State::videoEditing || trimEndedForQuit_) return;
     trimEndedForQuit_ = true;
-    shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
+    settingsObject.shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
     storeSettingsObjectInDocument();
 }
 

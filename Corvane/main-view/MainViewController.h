@@ -281,7 +281,6 @@ public:
     void enterVideoEditing();
     void leaveVideoEditing();
     void showMovieBetween(RationalTime start, RationalTime end);
-    void shiftTimedItems(RationalTime offset);
     void commitSettings(bool registerUndo);
 
     void windowWillSendEvent(const WindowEvent& event) override { closeSettingsUndoGroup(event); }
@@ -497,12 +496,15 @@ private:
     bool firstDocumentPending_ = false;
     // The document showDocumentWhenRead() is reading, until it shows it or shows another.
     std::weak_ptr<CorvaneDocument> documentBeingRead_;
+    // Makes the read document's movie lists (and opens the movie module) on the render pool, then
+    // shows it in turns.
+    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document);
     // The first part of showing a document: the previous one left, this one's settings in the
     // settings object and its rows; the last, after its movie is loaded: the browser, the panes and
     // the preview.
-    void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
+    void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists = {});
     void presentTakenDocument();
-    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document);
+    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, MovieLists lists);
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;

@@ -26,10 +26,10 @@ namespace {
 // A document's own settings go into the settings object without its change handling: they are
 // the document's already, so there is nothing to store, undo or save, and the preview is built
 // once the movie is loaded rather than from what the compositor held before.
-void loadDocumentSettings(SettingsObject& object, const SnapshotSettings& settings)
+void loadDocumentSettings(SettingsObject& object, const SnapshotSettings& settings, MovieLists lists)
 {
     SettingsObject::ChangeCallback actions = std::exchange(object.settingsChangesActions, nullptr);
-    object.update(settings);
+    object.update(settings, std::move(lists));
     object.settingsChangesActions = std::move(actions);
 }
 
@@ -94,7 +94,28 @@ void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> d
     document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document)] {
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-        self->showDocumentInTurns(chosen);
+        self->prepareDocumentRead(chosen);
+    });
+}
+
+// Its movie's lists are made, and the movie module opened, away from the GUI thread too: for a
+// hundred thousand effects either takes longer than the window may wait.
+void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document)
+{
+    const bool movie = document->contentData().contentType == ContentType::video;
+    MovieAttributes attributes = document->snapshotSettings().movieAttributes.value_or(MovieAttributes());
+    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes), movie,
+                        openModule = services_.openMovieModule] {
+        auto lists = std::make_shared<MovieLists>(MovieLists::of(attributes));
+        if (movie) (void)openModule(); // once per process; a failure is logged, and told when shown
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, read, lists] {
+                const auto chosen = read.lock();
+                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
+                self->showDocumentInTurns(chosen, std::move(*lists));
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -108,9 +129,9 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
 // Loading a document this large into the editor, its movie into the player and its preview take a
 // moment each: they run in turns of their own, so that the window answers in between. A document
 // shown meanwhile ends the turns.
-void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document)
+void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, MovieLists lists)
 {
-    takeDocument(document, true);
+    takeDocument(document, true, std::move(lists));
     QTimer::singleShot(0, this, [this, document] {
         if (document_ != document) return;
         loadMovieContent();
@@ -120,7 +141,7 @@ void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocume
     });
 }
 
-void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
+void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists)
 {
     firstDocumentPending_ = false; // a document is chosen: the first one is not wanted any more
     documentBeingRead_.reset(); // nor one still being read
@@ -153,7 +174,7 @@ void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document,
     const SnapshotSettings& settings = document_ ? document_->snapshotSettings() : noDocument;
     tellWhatWasLeftOut();
     settingsUndo_.disableUndoRegistration(document_);
-    loadDocumentSettings(settingsObject, settings);
+    loadDocumentSettings(settingsObject, settings, std::move(lists));
     settingsObject.document = document_;
     settingsUndo_.enableUndoRegistration();
 

@@ -224,7 +224,7 @@ void MainViewController::appStateDidChange(AppState::State oldState, AppState::S
 // While trimming, the whole movie is shown and the timed items count from its start.
 void MainViewController::enterVideoEditing()
 {
-    shiftTimedItems(RationalTime(settingsObject.startTime(), 600));
+    settingsObject.shiftTimedItems(RationalTime(settingsObject.startTime(), 600));
     showMovieBetween(RationalTime::zero(), RationalTime::indefinite());
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     commitSettings(false);
@@ -240,23 +240,10 @@ void MainViewController::leaveVideoEditing()
         movieTracksViewController->setEditMode(false);
         movieTracksViewController->updateMarkersVisibility();
     }
-    shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
+    settingsObject.shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
     applyMovieTimeBounds();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     commitSettings(true);
-}
-
-// The items are shared with the settings object's lists: written in place, without notifications.
-void MainViewController::shiftTimedItems(RationalTime offset)
-{
-    for (const auto& effect : settingsObject.movieEffects())
-        if (effect) effect->startTime = effect->startTime + offset;
-    for (const auto& effect : settingsObject.videoCommentEffetcs())
-        if (effect) effect->startTime = effect->startTime + offset;
-    for (const auto& annotation : settingsObject.annotations())
-        if (annotation) annotation->startTime = annotation->startTime + offset;
-    if (const auto& subtitles = settingsObject.subtitles())
-        for (Subtitle& subtitle : subtitles->subtitles.subtitles) subtitle.startTime = subtitle.startTime + offset;
 }
 
 void MainViewController::commitSettings(bool registerUndo)

@@ -36,8 +36,8 @@ struct NothingAside {};
 NothingAside setAside(AnimationAttributes&) { return {}; }
 void putBack(AnimationAttributes&, NothingAside) {}
 struct MovieListsAside {
-    std::vector<EffectAttributes> effects;
-    std::vector<SubtitleAttributes> subtitles;
+    SharedList<EffectAttributes> effects;
+    SharedList<SubtitleAttributes> subtitles;
 };
 MovieListsAside setAside(MovieAttributes& movie)
 {
@@ -74,10 +74,16 @@ bool sameOutsideTree(const SnapshotAttributes& one, const SnapshotAttributes& ot
     return true;
 }
 bool sameOutsideTree(const AnimationAttributes&, const AnimationAttributes&) { return true; }
+// Copies of one list are alike without a walk over them.
+template <class T>
+bool sameList(const SharedList<T>& one, const SharedList<T>& other)
+{
+    return one.sharesWith(other) || storedAlike(one, other);
+}
 bool sameOutsideTree(const MovieAttributes& one, const MovieAttributes& other)
 {
-    return storedAlike(one.effects, other.effects) &&
-           storedAlike(one.subtitlesAttributes.subtitles, other.subtitlesAttributes.subtitles);
+    return sameList(one.effects, other.effects) &&
+           sameList(one.subtitlesAttributes.subtitles, other.subtitlesAttributes.subtitles);
 }
 
 // Each picture as stored where the converted one is unchanged, else the edited one; and what no
@@ -104,9 +110,9 @@ void keepUnread(AnimationAttributes& merged, const AnimationAttributes& stored, 
 void keepUnread(MovieAttributes& merged, const MovieAttributes& stored, const MovieAttributes& converted,
                 MovieAttributes& edited)
 {
-    merged.effects = storedAlike(converted.effects, edited.effects) ? stored.effects : std::move(edited.effects);
+    merged.effects = sameList(converted.effects, edited.effects) ? stored.effects : std::move(edited.effects);
     auto& after = edited.subtitlesAttributes.subtitles;
-    merged.subtitlesAttributes.subtitles = storedAlike(converted.subtitlesAttributes.subtitles, after)
+    merged.subtitlesAttributes.subtitles = sameList(converted.subtitlesAttributes.subtitles, after)
                                                ? stored.subtitlesAttributes.subtitles
                                                : std::move(after);
 }

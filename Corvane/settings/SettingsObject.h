@@ -4,6 +4,7 @@
 #include "Corvane/settings/ColorHelpers.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/GradientSettings.h"
+#include "Corvane/settings/MovieLists.h"
 #include "Corvane/settings/OverlayShapesObject.h"
 #include "Corvane/settings/SettingsBaseline.h"
 #include "Corvane/settings/SnapshotSettings.h"
@@ -174,10 +175,16 @@ public:
     // Loads a whole record as one change: the callback runs once, with false, after every value
     // holds. Clears pauseObservation. The record becomes the baseline of snapshotSettings().
     void update(const SnapshotSettings& settings);
+    // The same with the movie's lists made already, when they were made of this record's.
+    void update(const SnapshotSettings& settings, MovieLists lists);
 
     // The movie side. Applying reports nothing; the caller does.
     MovieAttributes movieAttributes() const;
     void apply(const MovieAttributes& attributes);
+    void apply(const MovieAttributes& attributes, MovieLists lists);
+    // Moves every timed item (the effects, the bubble's, the annotations and the subtitles) by the
+    // offset, in place: the lists stay the ones held, and nothing is announced.
+    void shiftTimedItems(const RationalTime& offset);
     // The two animation properties; reports one change with the settings-views flag set.
     void apply(const AnimationAttributes& attributes);
     AnnotationsAttributes annotationsAttributes() const;
@@ -548,6 +555,20 @@ private:
     // The movie attributes last applied: what the properties do not hold (the frame rate, the
     // bubble's face size, corner radius and border unit) is kept from them on the way out.
     MovieAttributes appliedMovieAttributes_;
+    // What each long list made last, while the list is that one: the record of a movie of a
+    // hundred thousand effects would otherwise convert them all again, and a list is only ever
+    // replaced or moved by shiftTimedItems().
+    template <class Form, class Record>
+    struct Made {
+        Form of;
+        Record made;
+    };
+    mutable Made<EffectSettingsList, SharedList<EffectAttributes>> effectsMade_;
+    mutable Made<EffectSettingsList, SharedList<EffectAttributes>> bubbleEffectsMade_;
+    mutable Made<std::shared_ptr<SubtitlesObject>, SharedList<SubtitleAttributes>> subtitlesMade_;
+    SharedList<EffectAttributes> effectsMade(const EffectSettingsList& effects,
+                                             Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
+    SharedList<SubtitleAttributes> subtitlesMade() const;
     // A bubble border type that no index stands for (rectangle, custom), kept until
     // videoCommentBorderType is set.
     std::optional<VideoCommentAttributes::BorderType> keptVideoCommentBorderType_;

@@ -53,16 +53,17 @@ MovieAttributes SettingsObject::movieAttributes() const
     bubble.zoom = videoCommentZoom_;
     bubble.padding = Padding(videoCommentPadding_);
     bubble.position = allPositions()[validIndex(videoCommentPosition_, allPositions().size())];
-    bubble.effects = effectAttributesList(videoCommentEffetcs_);
+    bubble.effects = effectsMade(videoCommentEffetcs_, bubbleEffectsMade_);
 
-    movie.effects = effectAttributesList(movieEffects_);
+    movie.effects = effectsMade(movieEffects_, effectsMade_);
     movie.cursorAttributes.size = {movieCursorSize_, movieCursorSize_};
     movie.startTime = movieTime(startTime_);
     movie.endTime = movieTime(endTime_);
 
     movie.hasSubstitles = hasSubstitles_;
     SubtitlesAttributes& subtitles = movie.subtitlesAttributes;
-    subtitles = subtitles_ ? subtitles_->subtitlesAttributes() : SubtitlesAttributes();
+    subtitles = SubtitlesAttributes();
+    subtitles.subtitles = subtitlesMade();
     subtitles.defaultFont.name = subtitlesFontName_.toStdString();
     subtitles.defaultFont.size = subtitlesAbsoluteFontSize_;
     subtitles.defaultFont.color = Color(subtitlesColor_);
@@ -82,8 +83,25 @@ MovieAttributes SettingsObject::movieAttributes() const
     return movie;
 }
 
-void SettingsObject::apply(const MovieAttributes& attributes)
+SharedList<EffectAttributes> SettingsObject::effectsMade(const EffectSettingsList& effects,
+                                                        Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const
 {
+    if (!made.of.isSharedWith(effects)) made = {effects, effectAttributesList(effects)};
+    return made.made;
+}
+
+SharedList<SubtitleAttributes> SettingsObject::subtitlesMade() const
+{
+    if (!subtitles_) return {};
+    if (subtitlesMade_.of != subtitles_) subtitlesMade_ = {subtitles_, subtitles_->subtitlesAttributes().subtitles};
+    return subtitlesMade_.made;
+}
+
+void SettingsObject::apply(const MovieAttributes& attributes) { apply(attributes, MovieLists()); }
+
+void SettingsObject::apply(const MovieAttributes& attributes, MovieLists lists)
+{
+    if (!lists.madeOf(attributes)) lists = MovieLists::of(attributes);
     enterObserverBracket();
     appliedMovieAttributes_ = attributes;
     // The lists are the properties' own; a movie of a hundred thousand effects would otherwise be
@@ -92,7 +110,10 @@ void SettingsObject::apply(const MovieAttributes& attributes)
     appliedMovieAttributes_.subtitlesAttributes.subtitles = {};
     appliedMovieAttributes_.videoCommentAttributes.effects = {};
     setMovieKeepOriginalAudio(attributes.keepMainAudioTrack);
-    setMovieEffects(effectSettingsList(attributes.effects));
+    // What each list makes is known before the list is set: an observer's record needs no
+    // conversion.
+    effectsMade_ = {lists.effects, std::move(lists.effectsMade)};
+    setMovieEffects(std::move(lists.effects));
     setMovieCursorSize(attributes.cursorAttributes.size.width);
     setMovieCropAnimation(attributes.cropAnimation);
     setShowVideoComment(attributes.showVideoComment);
@@ -108,7 +129,8 @@ void SettingsObject::apply(const MovieAttributes& attributes)
         keptVideoCommentBorderType_ = bubble.borderType;
     setVideoCommentBorderColor(bubble.borderAttributes.color.rgba);
     setVideoCommentBorderWidth(bubble.borderAttributes.width);
-    setVideoCommentEffetcs(effectSettingsList(bubble.effects));
+    bubbleEffectsMade_ = {lists.bubbleEffects, std::move(lists.bubbleEffectsMade)};
+    setVideoCommentEffetcs(std::move(lists.bubbleEffects));
 
     const qint64 start = movieUnits(attributes.startTime);
     const qint64 end = movieUnits(attributes.endTime);
@@ -117,9 +139,8 @@ void SettingsObject::apply(const MovieAttributes& attributes)
 
     setHasSubstitles(attributes.hasSubstitles);
     const SubtitlesAttributes& subtitles = attributes.subtitlesAttributes;
-    auto subtitlesObject = std::make_shared<SubtitlesObject>();
-    subtitlesObject->update(subtitles);
-    setSubtitles(std::move(subtitlesObject));
+    subtitlesMade_ = {lists.subtitles, std::move(lists.subtitlesMade)};
+    setSubtitles(std::move(lists.subtitles));
     setSubtitlesFontName(QString::fromStdString(subtitles.defaultFont.name));
     setSubtitlesAbsoluteFontSize(subtitles.defaultFont.size);
     setSubtitlesColor(subtitles.defaultFont.color.rgba);
@@ -146,6 +167,22 @@ void SettingsObject::apply(const AnimationAttributes& attributes)
     setAnimationFramerate(attributes.frameRate);
     exitObserverBracket();
     reportSettingsViewsChange();
+}
+
+void SettingsObject::shiftTimedItems(const RationalTime& offset)
+{
+    for (const auto& effect : std::as_const(movieEffects_))
+        if (effect) effect->startTime = effect->startTime + offset;
+    for (const auto& effect : std::as_const(videoCommentEffetcs_))
+        if (effect) effect->startTime = effect->startTime + offset;
+    for (const auto& annotation : std::as_const(annotations_))
+        if (annotation) annotation->startTime = annotation->startTime + offset;
+    if (subtitles_)
+        for (Subtitle& subtitle : subtitles_->subtitles.subtitles) subtitle.startTime = subtitle.startTime + offset;
+    // The lists are the same ones: what they made before is no longer what they make.
+    effectsMade_ = {};
+    bubbleEffectsMade_ = {};
+    subtitlesMade_ = {};
 }
 
 AnnotationsAttributes SettingsObject::annotationsAttributes() const

@@ -216,7 +216,9 @@ SnapshotSettings SettingsObject::convertedSettings() const
     return settings;
 }
 
-void SettingsObject::update(const SnapshotSettings& settings)
+void SettingsObject::update(const SnapshotSettings& settings) { update(settings, MovieLists()); }
+
+void SettingsObject::update(const SnapshotSettings& settings, MovieLists lists)
 {
     enterObserverBracket();
     pauseObservation = true;
@@ -224,7 +226,7 @@ void SettingsObject::update(const SnapshotSettings& settings)
     // A record without an animation loads no duration at 15 frames per second.
     apply(settings.animationAttributes.value_or(AnimationAttributes()));
     const MovieAttributes noMovie;
-    apply(settings.movieAttributes ? *settings.movieAttributes : noMovie); // not a copy of a long movie
+    apply(settings.movieAttributes ? *settings.movieAttributes : noMovie, std::move(lists)); // no copy of a long movie
     baseline_.emplace(settings, convertedSettings());
     pauseObservation = false;
     exitObserverBracket();

@@ -145,9 +145,9 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         const auto opening = slowestAnswerUntilShown(QString::fromLatin1(c.row));
         ASSERT_TRUE(opening) << "the row did not show" << errors(process);
         const qint64 row = sinceStart.elapsed();
-        // Loading a hundred thousand segments into the editor and the player still holds the window
-        // for moments, each under a second on a free machine; never as long as a call may wait.
-        EXPECT_LT(*opening, sanitizerScaled(2500ms)) << "the window stopped answering while the document opened";
+        // The segments are made ready away from the GUI thread: the window answers while the
+        // document opens as at any other time, bar the odd answer a loaded machine delays.
+        EXPECT_LE(*opening, sanitizerScaled(1000ms)) << "the window stopped answering while the document opened";
         // Asked from the moment the row shows, while its segments are still being made; a loaded
         // machine delays the odd answer.
         const auto answers = answerTimes(*tree, *application, 3s);

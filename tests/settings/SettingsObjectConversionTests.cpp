@@ -624,5 +624,56 @@ TEST_F(SettingsConversionTest, AnnotationsAttributesLeaveTheRedactionAtItsDefaul
     EXPECT_EQ(attributes.annotations[1].type, AnnotationType::line);
 }
 
+// The movie's records follow every change of its lists: replacing one, and moving every item in
+// place (the trim does), though the list itself stays the same.
+TEST_F(SettingsConversionTest, TheMovieListsGoOutAsTheyStandAfterEveryChange)
+{
+    const SnapshotSettings record = fullRecord();
+    SettingsObject object;
+    object.update(record);
+    const auto effectStarts = [&] {
+        std::vector<double> starts;
+        for (const EffectAttributes& effect : object.snapshotSettings().movieAttributes->effects)
+            starts.push_back(effect.startTime.seconds());
+        return starts;
+    };
+    const auto firstSubtitleStart = [&] {
+        return object.snapshotSettings().movieAttributes->subtitlesAttributes.subtitles.at(0).startTime.seconds();
+    };
+    EXPECT_EQ(effectStarts(), (std::vector<double>{1, 3}));
+    EXPECT_EQ(firstSubtitleStart(), 1);
+
+    object.shiftTimedItems(RationalTime(-300, 600));
+    EXPECT_EQ(effectStarts(), (std::vector<double>{0.5, 2.5}));
+    EXPECT_EQ(firstSubtitleStart(), 0.5);
+    EXPECT_EQ(object.movieAttributes().videoCommentAttributes.effects.at(0).startTime.seconds(), -0.5);
+
+    object.setMovieEffects({object.movieEffects().at(1)});
+    EXPECT_EQ(effectStarts(), (std::vector<double>{2.5}));
+    auto subtitles = std::make_shared<SubtitlesObject>();
+    subtitles->subtitles.subtitles = {{RationalTime(1200, 600), RationalTime(600, 600), QStringLiteral("Later")}};
+    object.setSubtitles(subtitles);
+    EXPECT_EQ(firstSubtitleStart(), 2);
+}
+
+// Lists made beforehand are taken only when they were made of the record loaded.
+TEST_F(SettingsConversionTest, ListsMadeOfAnotherMovieAreNotLoaded)
+{
+    SnapshotSettings record = fullRecord();
+    const MovieLists ofThisMovie = MovieLists::of(*record.movieAttributes);
+    MovieAttributes other = *record.movieAttributes;
+    other.effects = {effect("blur", 0)};
+    const MovieLists ofAnother = MovieLists::of(other);
+
+    for (const MovieLists* lists : {&ofThisMovie, &ofAnother}) {
+        SettingsObject object;
+        object.update(record, *lists);
+        ASSERT_EQ(object.movieEffects().size(), 2);
+        EXPECT_EQ(object.movieEffects().at(0)->effectName, QStringLiteral("zoom"));
+        EXPECT_EQ(object.movieEffects().isSharedWith(ofThisMovie.effects), lists == &ofThisMovie);
+        EXPECT_EQ(storedText(object.snapshotSettings()), storedText(record));
+    }
+}
+
 } // namespace
 } // namespace corvane

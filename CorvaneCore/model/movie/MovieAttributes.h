@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/values/SharedList.h"
 #include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
@@ -29,7 +30,7 @@ struct MovieAttributes {
     // Zoom, zoom-in, zoom-out and move crop their transformed frame back to the frame's extent.
     bool cropAnimation = false;
     VideoCommentAttributes videoCommentAttributes;
-    std::vector<EffectAttributes> effects; // of the main video, in order
+    SharedList<EffectAttributes> effects; // of the main video, in order
     CursorAttributes cursorAttributes;
     MediaTime startTime = MediaTime::zero();
     MediaTime endTime = MediaTime::zero();

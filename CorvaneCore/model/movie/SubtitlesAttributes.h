@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/values/SharedList.h"
 #include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/values/Color.h"
@@ -37,7 +38,7 @@ bool storedAlike(const SubtitleAttributes& one, const SubtitleAttributes& other)
 struct SubtitlesAttributes {
     enum class BackgroundType { none, color, blur };
 
-    std::vector<SubtitleAttributes> subtitles; // later ones are composited over earlier ones
+    SharedList<SubtitleAttributes> subtitles; // later ones are composited over earlier ones
     Font defaultFont = Font::ofSize(16);
     Padding padding;                           // between the text and the edges of its box
     Padding margin;                            // between the box and the edges of the frame

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/values/SharedList.h"
 #include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 #include "CorvaneCore/model/movie/EffectAttributes.h"
@@ -25,7 +26,7 @@ struct VideoCommentAttributes {
     double zoom = 1.0;             // the area taken is faceSize / zoom
     Padding padding{150};
     Position position = Position::bottomLeft;
-    std::vector<EffectAttributes> effects;
+    SharedList<EffectAttributes> effects;
 
     // A copy whose corner radius and heights are set up for the shape, for a camera frame of
     // the given extent.

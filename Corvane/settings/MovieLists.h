@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Corvane/settings/EffectSettings.h"
+#include "Corvane/settings/SubtitlesObject.h"
+#include "CorvaneCore/model/movie/MovieAttributes.h"
+
+#include <memory>
+
+namespace corvane {
+
+// A movie's long lists (its effects, the bubble's effects, the subtitles) in the forms the
+// settings object edits, beside the records those forms make again. Made on any thread: a movie of
+// a hundred thousand effects has them made away from the GUI thread before it is loaded.
+struct MovieLists {
+    // The lists they were made of.
+    SharedList<EffectAttributes> effectsRead;
+    SharedList<EffectAttributes> bubbleEffectsRead;
+    SharedList<SubtitleAttributes> subtitlesRead;
+
+    EffectSettingsList effects;
+    EffectSettingsList bubbleEffects;
+    std::shared_ptr<SubtitlesObject> subtitles;
+
+    // What the forms make again: not always what was read (times are kept in 1/600 s, say).
+    SharedList<EffectAttributes> effectsMade;
+    SharedList<EffectAttributes> bubbleEffectsMade;
+    SharedList<SubtitleAttributes> subtitlesMade;
+
+    static MovieLists of(const MovieAttributes& movie);
+    // Whether they were made of these attributes' lists, as they stand.
+    bool madeOf(const MovieAttributes& movie) const;
+};
+
+} // namespace corvane
