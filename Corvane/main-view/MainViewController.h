@@ -228,10 +228,10 @@ public:
     // The one way to make a document current: takeDocument(), loadMovieContent() and then
     // presentTakenDocument().
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
-    // Shows a document the user chose, after saving the shown one. A document whose settings take
-    // long to read is read on the render pool first, the shown one staying meanwhile; showing
-    // another document in the meantime drops this one.
-    void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document);
+    // Shows a document the user chose, after saving the shown one (unless told not to: it is
+    // being removed). A document whose settings take long to read is read on the render pool
+    // first, the shown one staying meanwhile; showing another document in the meantime drops this one.
+    void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious = true);
     // A script's way: the shown document is written first; when it cannot be, nothing changes and
     // the error is answered (logged, never shown in a box).
     std::expected<void, CorvaneDocumentError> showDocumentForScript(std::shared_ptr<CorvaneDocument> document);
@@ -498,13 +498,13 @@ private:
     std::weak_ptr<CorvaneDocument> documentBeingRead_;
     // Makes the read document's movie lists (and opens the movie module) on the render pool, then
     // shows it in turns.
-    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document);
+    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious);
     // The first part of showing a document: the previous one left, this one's settings in the
     // settings object and its rows; the last, after its movie is loaded: the browser, the panes and
     // the preview.
     void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists = {});
     void presentTakenDocument();
-    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, MovieLists lists);
+    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, MovieLists lists);
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;

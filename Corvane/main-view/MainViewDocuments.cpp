@@ -87,33 +87,33 @@ void MainViewController::showInitialDocument()
     createNewDocument();
 }
 
-void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document)
+void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
-    if (document->settingsReadyToShow()) return showDocument(std::move(document), true);
+    if (document->settingsReadyToShow()) return showDocument(std::move(document), savePrevious);
     documentBeingRead_ = document;
-    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document)] {
+    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious] {
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-        self->prepareDocumentRead(chosen);
+        self->prepareDocumentRead(chosen, savePrevious);
     });
 }
 
 // Its movie's lists are made, and the movie module opened, away from the GUI thread too: for a
 // hundred thousand effects either takes longer than the window may wait.
-void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document)
+void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious)
 {
     const bool movie = document->contentData().contentType == ContentType::video;
     MovieAttributes attributes = document->snapshotSettings().movieAttributes.value_or(MovieAttributes());
     renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes), movie,
-                        openModule = services_.openMovieModule] {
+                        savePrevious, openModule = services_.openMovieModule] {
         auto lists = std::make_shared<MovieLists>(MovieLists::of(attributes));
         if (movie) (void)openModule(); // once per process; a failure is logged, and told when shown
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, read, lists] {
+            [self, read, lists, savePrevious] {
                 const auto chosen = read.lock();
                 if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-                self->showDocumentInTurns(chosen, std::move(*lists));
+                self->showDocumentInTurns(chosen, savePrevious, std::move(*lists));
             },
             Qt::QueuedConnection);
     });
@@ -129,9 +129,10 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
 // Loading a document this large into the editor, its movie into the player and its preview take a
 // moment each: they run in turns of their own, so that the window answers in between. A document
 // shown meanwhile ends the turns.
-void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, MovieLists lists)
+void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious,
+                                             MovieLists lists)
 {
-    takeDocument(document, true, std::move(lists));
+    takeDocument(document, savePrevious, std::move(lists));
     QTimer::singleShot(0, this, [this, document] {
         if (document_ != document) return;
         loadMovieContent();
@@ -344,7 +345,7 @@ void MainViewController::documentWillBeRemoved(DocumentsManager& manager,
 {
     if (documentBeingRead_.lock() == document) documentBeingRead_.reset();
     if (!document_ || document != document_) return;
-    if (auto neighbour = manager.adjacentDocument(document)) showDocument(neighbour, false);
+    if (auto neighbour = manager.adjacentDocument(document)) showDocumentWhenRead(neighbour, false);
 }
 
 void MainViewController::documentDidClose(DocumentsManager&, const std::shared_ptr<CorvaneDocument>& document)

@@ -376,6 +376,16 @@ TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChose
     view.didSelect(smallDocument); // chosen while the large one is read
     testing::runEvents(500);
     EXPECT_EQ(view.document(), smallDocument) << "the later choice stays";
+
+    // Removing the shown document reads its large neighbour apart too, and writes nothing of the
+    // removed one meanwhile.
+    largeDocument->releaseLoadedState();
+    manager->remove(smallDocument);
+    EXPECT_NE(view.document(), largeDocument) << "shown once read, not before";
+    ASSERT_TRUE(testing::waitFor([&] { return view.document() == largeDocument; }));
+    EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
+    CorvaneDocument::waitForSaves();
+    EXPECT_FALSE(fs::exists(small));
 }
 
 TEST_F(MainViewDocumentsTest, RemovingDocumentsShowsTheNeighbourThenANewDocument)
