@@ -1,6 +1,6 @@
 // A document whose effects or subtitles row holds a hundred thousand segments, shown as the program
-// starts: the window answers while the row loads, one SIGTERM ends the program at once, and the
-// document keeps every segment.
+// starts: the window answers while the row loads and while the movie plays over it, one SIGTERM
+// ends the program at once, and the document keeps every segment.
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SubtitlesObject.h"
 #include "tests/app/TimelineProgramFixture.h"
@@ -156,6 +156,14 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         EXPECT_LE(answers->slowest, sanitizerScaled(1000ms));
         keepScreenshot(QStringLiteral("long-row-%1").arg(QString::fromLatin1(c.row).toLower().replace(' ', '-')));
 
+        // And while the movie plays over the row.
+        ASSERT_TRUE(clickOn({"Play", "check box"})) << errors(process);
+        ASSERT_TRUE(control({"Pause", "check box"})) << "the button tells that the movie plays; " << errors(process);
+        const auto playing = answerTimes(*tree, *application, 3s);
+        ASSERT_TRUE(playing) << "the window stopped answering while the movie played";
+        EXPECT_LE(playing->typical, sanitizerScaled(100ms));
+        EXPECT_LE(playing->slowest, sanitizerScaled(1000ms));
+
         QElapsedTimer clock;
         clock.start();
         process.terminate();
@@ -167,7 +175,8 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         std::cout << c.row << " row of " << segmentCount << ": window answering after " << window << " ms, row after "
                   << row << " ms (slowest answer meanwhile " << opening->count() << " ms); answers then typically "
                   << answers->typical.count() << " ms, at the slowest " << answers->slowest.count()
-                  << " ms; SIGTERM to exit " << quit << " ms\n";
+                  << " ms; playing typically " << playing->typical.count() << " ms, at the slowest "
+                  << playing->slowest.count() << " ms; SIGTERM to exit " << quit << " ms\n";
 
         // A package the program wrote again must still hold every segment (a row that wrote
         // while it was loading would have dropped those it had not made yet).
