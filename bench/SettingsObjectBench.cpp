@@ -3,7 +3,9 @@
 // - a slider move: one property set, the change callback, the new record and its property-list
 //   bytes, as the main view makes them after every change (target: under 1 ms);
 // - loading that record back into the object as one bulk update (target: under 5 ms);
-// - loading a movie of 100,000 effects, as showing its document does.
+// - loading a movie of 100,000 effects: with its lists made on the spot, and with them made
+//   beforehand, as showing a read document does (the GUI thread's part);
+// - the record of that movie, as each preview and change makes it.
 // Run with --benchmark_repetitions=3.
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SyntaxHighlighting.h"
@@ -121,17 +123,42 @@ void BM_UpdateFromRecord(benchmark::State& state)
     }
 }
 
-// Loading a movie of a hundred thousand effects, as showing its document does.
-void BM_UpdateFromLongMovie(benchmark::State& state)
+SnapshotSettings longMovieRecord()
 {
     SnapshotSettings record = documentRecord();
     record.movieAttributes->effects.clear();
     for (int index = 0; index < 100000; ++index) record.movieAttributes->effects.push_back(zoomEffect(index));
+    return record;
+}
+
+// Loading a movie of a hundred thousand effects.
+void BM_UpdateFromLongMovie(benchmark::State& state)
+{
+    const SnapshotSettings record = longMovieRecord();
     SettingsObject settings;
     for (auto _ : state) {
         settings.update(record);
         benchmark::DoNotOptimize(settings.updateCount());
     }
+}
+
+void BM_UpdateFromLongMovie_ListsMadeBeforehand(benchmark::State& state)
+{
+    const SnapshotSettings record = longMovieRecord();
+    const MovieLists lists = MovieLists::of(*record.movieAttributes);
+    SettingsObject settings;
+    for (auto _ : state) {
+        settings.update(record, lists);
+        benchmark::DoNotOptimize(settings.updateCount());
+    }
+}
+
+void BM_RecordOfLongMovie(benchmark::State& state)
+{
+    const SnapshotSettings record = longMovieRecord();
+    SettingsObject settings;
+    settings.update(record, MovieLists::of(*record.movieAttributes));
+    for (auto _ : state) benchmark::DoNotOptimize(settings.snapshotSettings());
 }
 
 BENCHMARK(BM_SliderMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -140,6 +167,8 @@ BENCHMARK(BM_SliderMove_LanguageTranslation)->Unit(benchmark::kMicrosecond)->Use
 BENCHMARK(BM_SliderMove_PropertyList)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_UpdateFromRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_UpdateFromLongMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UpdateFromLongMovie_ListsMadeBeforehand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RecordOfLongMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
