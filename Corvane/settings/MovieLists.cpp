@@ -22,7 +22,8 @@ MovieLists MovieLists::of(const MovieAttributes& movie)
 
 bool MovieLists::madeOf(const MovieAttributes& movie) const
 {
-    return subtitles && effectsRead.sharesWith(movie.effects) && bubbleEffectsRead.sharesWith(movie.videoCommentAttributes.effects) &&
+    return subtitles && effectsRead.sharesWith(movie.effects) &&
+           bubbleEffectsRead.sharesWith(movie.videoCommentAttributes.effects) &&
            subtitlesRead.sharesWith(movie.subtitlesAttributes.subtitles);
 }
 

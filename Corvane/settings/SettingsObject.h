@@ -556,8 +556,8 @@ private:
     // bubble's face size, corner radius and border unit) is kept from them on the way out.
     MovieAttributes appliedMovieAttributes_;
     // What each long list made last, while the list is that one: the record of a movie of a
-    // hundred thousand effects would otherwise convert them all again, and a list is only ever
-    // replaced or moved by shiftTimedItems().
+    // hundred thousand effects would otherwise convert them all again. A list changes by being
+    // replaced, or in place by shiftTimedItems(), which forgets what they made.
     template <class Form, class Record>
     struct Made {
         Form of;
