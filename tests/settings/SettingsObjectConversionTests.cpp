@@ -633,8 +633,8 @@ TEST_F(SettingsConversionTest, TheMovieListsGoOutAsTheyStandAfterEveryChange)
     object.update(record);
     const auto effectStarts = [&] {
         std::vector<double> starts;
-        for (const EffectAttributes& effect : object.snapshotSettings().movieAttributes->effects)
-            starts.push_back(effect.startTime.seconds());
+        const SnapshotSettings made = object.snapshotSettings();
+        for (const EffectAttributes& effect : made.movieAttributes->effects) starts.push_back(effect.startTime.seconds());
         return starts;
     };
     const auto firstSubtitleStart = [&] {
