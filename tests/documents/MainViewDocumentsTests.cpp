@@ -12,6 +12,7 @@
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -364,10 +365,13 @@ TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChose
     EXPECT_TRUE(smallDocument->settingsReadyToShow());
     EXPECT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
     view.showDocument(smallDocument, true);
+    // Read and made ready on the render pool, behind the thumbnails of the listed documents.
+    const auto shownLarge = [&] { return view.document() == largeDocument; };
+    const int readWait = int(testing::sanitizerScaled(std::chrono::milliseconds(10000)).count());
 
     view.didSelect(largeDocument);
     EXPECT_EQ(view.document(), smallDocument) << "shown once read, not before";
-    ASSERT_TRUE(testing::waitFor([&] { return view.document() == largeDocument; }));
+    ASSERT_TRUE(testing::waitFor(shownLarge, readWait));
     EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
 
     view.didSelect(smallDocument);
@@ -382,7 +386,7 @@ TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChose
     largeDocument->releaseLoadedState();
     manager->remove(smallDocument);
     EXPECT_NE(view.document(), largeDocument) << "shown once read, not before";
-    ASSERT_TRUE(testing::waitFor([&] { return view.document() == largeDocument; }));
+    ASSERT_TRUE(testing::waitFor(shownLarge, readWait));
     EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
     CorvaneDocument::waitForSaves();
     EXPECT_FALSE(fs::exists(small));
