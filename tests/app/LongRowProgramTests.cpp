@@ -163,11 +163,14 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         ASSERT_TRUE(playing) << "the window stopped answering while the movie played";
         EXPECT_LE(playing->typical, sanitizerScaled(100ms));
         EXPECT_LE(playing->slowest, sanitizerScaled(1000ms));
+        // Paused again: the sanitized build takes seconds to stop the player's threads at exit.
+        ASSERT_TRUE(clickOn({"Pause", "check box"})) << errors(process);
+        ASSERT_TRUE(control({"Play", "check box"})) << "the button tells that the movie paused; " << errors(process);
 
         QElapsedTimer clock;
         clock.start();
         process.terminate();
-        ASSERT_TRUE(process.waitForFinished(10000)) << "one SIGTERM ends the program";
+        ASSERT_TRUE(process.waitForFinished(int(sanitizerScaled(10s).count()))) << "one SIGTERM ends the program";
         const qint64 quit = clock.elapsed();
         EXPECT_LE(quit, sanitizerScaled(2000ms).count());
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
