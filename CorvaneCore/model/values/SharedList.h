@@ -75,13 +75,13 @@ public:
     template <class... Arguments>
     auto insert(const_iterator position, Arguments&&... arguments)
     {
-        const auto offset = position - begin_of(items());
+        const auto offset = position - cbegin();
         std::vector<T>& own = edit();
         return own.insert(own.begin() + offset, std::forward<Arguments>(arguments)...);
     }
     iterator erase(const_iterator first, const_iterator last)
     {
-        const auto from = first - begin_of(items()), to = last - begin_of(items());
+        const auto from = first - cbegin(), to = last - cbegin();
         std::vector<T>& own = edit();
         return own.erase(own.begin() + from, own.begin() + to);
     }
@@ -99,7 +99,6 @@ private:
         static const std::vector<T> none;
         return none;
     }
-    static const_iterator begin_of(const std::vector<T>& items) { return items.begin(); }
 
     std::shared_ptr<std::vector<T>> items_; // none while empty
 };
