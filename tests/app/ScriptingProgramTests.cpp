@@ -326,10 +326,11 @@ TEST_F(ScriptingProgramTest, CommandsAnswerTheirErrors)
         QString message;
     };
     const std::vector<Case> cases{
-        {"export without a file", text, "Export", {"{'FileType': <'png'>}"}, 1, "Invalid command"},
+        {"export without a file", text, "Export", {"{'FileType': <'png'>}"}, 1,
+         "The export needs a file to write to. No file is given."},
         {"a preset without a name", look, "Save", {"{}"}, 1, "Invalid command"},
         {"a background that is not local", look, "Update", {"{'BackgroundImageURL': <'https://example.com/a.png'>}"},
-         2, "Malformed settings string"},
+         2, "The background picture is read from a local file only."},
         {"a snapshot that is not there", scriptingRoot + "/Snapshot/" + QUuid::createUuid().toString(QUuid::Id128),
          "Save", {}, 4, "Object not found"},
         {"a screen that is not there", scriptingRoot, "Snap", {"{'ScreenName': <'No Such Screen'>, 'Text': <'x'>}"}, 4,
@@ -373,7 +374,8 @@ TEST_F(ScriptingProgramTest, SettingsStringsReadBackAndBadOnesAreErrors)
     const ToolAnswer gradient = gdbus(look, "Update", {"{'Settings': <'backgroundGradientSettings=spiral,0,[]'>}"});
     EXPECT_TRUE(answersError(gradient, 3, "Malformed gradient in settings string")) << gradient.output.toStdString();
     const ToolAnswer remote = gdbus(look, "Update", {"{'Settings': <'logoImage.relative=http://example.com/logo.png'>}"});
-    EXPECT_TRUE(answersError(remote, 2, "Malformed settings string")) << remote.output.toStdString();
+    EXPECT_TRUE(answersError(remote, 2, "A picture of the settings string is not named by a local file."))
+        << remote.output.toStdString();
     EXPECT_EQ(stringValue(), changed) << "nothing of either applied";
 }
 
