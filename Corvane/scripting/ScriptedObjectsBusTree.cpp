@@ -126,6 +126,23 @@ bool isOtherKindsCommand(ScriptObjectKind kind, const QString& interface, const 
     return (interface.isEmpty() || interface == kindInterfaceName(kind)) && !kindCommandNames(kind).contains(member);
 }
 
+// A message on its way from the intake to the thread that answers it. Dropped on the way (the
+// service went first), it is answered "Unable to process", so that its caller does not wait for
+// its time-out.
+struct TakenMessage {
+    TakenMessage(QDBusMessage taken, QDBusConnection from) : message(std::move(taken)), connection(std::move(from)) {}
+    ~TakenMessage()
+    {
+        if (!arrived) connection.send(scriptErrorReply(message, AppleScriptError::Error::unableToProcess));
+    }
+    TakenMessage(const TakenMessage&) = delete;
+    TakenMessage& operator=(const TakenMessage&) = delete;
+
+    QDBusMessage message;
+    QDBusConnection connection;
+    bool arrived = false;
+};
+
 // Starts a command that answers later, with no output.
 ScriptCompletion<void> answerCommandLater(const QDBusConnection& connection, const QDBusMessage& message)
 {
@@ -179,7 +196,10 @@ bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QD
         return true;
     }
     // In order, as the messages came.
-    gui_->post([this, message, connection, arguments = std::move(*taken)] { answer(message, connection, arguments); });
+    gui_->post([this, arguments = std::move(*taken), on = std::make_shared<TakenMessage>(message, connection)] {
+        on->arrived = true;
+        answer(on->message, on->connection, arguments);
+    });
     return true;
 }
 
