@@ -12,7 +12,8 @@ void MainWindowScripting::collapseDocumentsList()
     if (SplitViewItem* documents = controller_->documentsSplitViewItem()) documents->setCollapsed(true);
 }
 
-std::expected<void, ShowDocumentError> MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& document)
+std::expected<void, ShowDocumentError>
+MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& document)
 {
     MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
     if (!editor) return std::unexpected(ShowDocumentError{ShowDocumentError::Code::noEditor, std::nullopt});

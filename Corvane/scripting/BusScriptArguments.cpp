@@ -67,7 +67,8 @@ std::expected<ScriptArguments, AppleScriptError> readBusScriptArguments(const QD
         QDBusVariant value;
         fromBus.beginMapEntry();
         fromBus >> name;
-        if (auto checked = checkScriptText(QStringLiteral("An argument's name"), name, scriptTextLimits::name); !checked)
+        const QString aName = QStringLiteral("An argument's name");
+        if (auto checked = checkScriptText(aName, name, scriptTextLimits::name); !checked)
             return std::unexpected(checked.error());
         fromBus >> value;
         fromBus.endMapEntry();

@@ -19,9 +19,9 @@ std::unexpected<AppleScriptError> noSuchElement()
 std::unexpected<AppleScriptError> pastTheEnd(std::size_t index, std::size_t count, const std::string& element)
 {
     const std::string held = std::to_string(count) + " " + element + (count == 1 ? "" : "s");
-    return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound,
-                                            "The index " + std::to_string(index) + " is past the end of the list, which holds " +
-                                                held + ": an index goes from 0 to " + std::to_string(count) + "."});
+    const std::string text = "The index " + std::to_string(index) + " is past the end of the list, which holds " +
+                             held + ": an index goes from 0 to " + std::to_string(count) + ".";
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound, text});
 }
 
 } // namespace

@@ -72,6 +72,9 @@ std::expected<std::optional<ScriptArguments>, AppleScriptError> namedScriptArgum
 // A message past a limit is refused here, and nothing of it reaches the GUI thread.
 std::expected<std::optional<ScriptArguments>, AppleScriptError> takeScriptMessage(const QDBusMessage& message)
 {
+    if (auto checked = checkScriptText(QStringLiteral("The object path"), message.path(), scriptTextLimits::name);
+        !checked)
+        return std::unexpected(checked.error());
     auto named = namedScriptArguments(message);
     if (!named || *named) return named;
     const QVariantList arguments = message.arguments();
@@ -340,12 +343,13 @@ ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QS
     // The settings of a snapshot are an object path; every other property is a text.
     const bool takesPath = kind_ == ScriptObjectKind::snapshot && name == QLatin1String("Settings");
     if (!takesPath && !holdsScriptText(value))
-        return std::unexpected(AppleScriptError{AppleScriptError::Error::invalid, name.toStdString() + " takes a text."});
+        return std::unexpected(
+            AppleScriptError{AppleScriptError::Error::invalid, name.toStdString() + " takes a text."});
     if (kind_ == ScriptObjectKind::snapshot) {
         if (!takesPath) return backend_.setSnapshotName(id, value.toString());
         if (value.metaType() != QMetaType::fromType<QDBusObjectPath>())
-            return std::unexpected(
-                AppleScriptError{AppleScriptError::Error::invalid, "Settings takes the object path of a settings object."});
+            return std::unexpected(AppleScriptError{AppleScriptError::Error::invalid,
+                                                    "Settings takes the object path of a settings object."});
         const auto settings = scriptObjectAt(value.value<QDBusObjectPath>().path());
         if (!settings || settings->kind != ScriptObjectKind::settings || !backend_.hasSettings(settings->id))
             return std::unexpected(AppleScriptError::Error::notFound);

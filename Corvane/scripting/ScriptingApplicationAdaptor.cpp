@@ -17,6 +17,12 @@ QList<QDBusObjectPath> scriptObjectPaths(ScriptObjectKind kind, const QList<QUui
     return paths;
 }
 
+// An object path is the caller's text too: none names an object past a name's length.
+std::expected<void, AppleScriptError> checkObjectPath(const QDBusObjectPath& path)
+{
+    return checkScriptText(QStringLiteral("The object path"), path.path(), scriptTextLimits::name);
+}
+
 } // namespace
 
 ScriptingApplicationAdaptor::ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend,
@@ -148,6 +154,7 @@ void ScriptingApplicationAdaptor::InsertSettings(const QDBusObjectPath& settings
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
+    if (const auto checked = checkObjectPath(settings); !checked) return refuse(message, checked.error());
     const auto target = scriptObjectAt(settings.path());
     if (!target || target->kind != ScriptObjectKind::settings || !backend->hasSettings(target->id))
         return fail(message, AppleScriptError::Error::notFound);
@@ -158,6 +165,7 @@ void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QD
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
+    if (const auto checked = checkObjectPath(object); !checked) return refuse(message, checked.error());
     const auto target = scriptObjectAt(object.path());
     if (!target) return fail(message, AppleScriptError::Error::notFound);
     const auto deleted = target->kind == ScriptObjectKind::snapshot ? backend->deleteSnapshot(target->id)

@@ -562,6 +562,11 @@ TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
          "The arguments hold more than 64 names."},
         {"property name", [&] { return get(settings, settingsInterface, longName); },
          "An argument is longer than 4,096 characters."},
+        {"path of a settings object", [&] { return get(settings + "/" + longName, settingsInterface, "Name"); },
+         "The object path is longer than 4,096 characters."},
+        {"path to delete",
+         [&] { return command("Delete", {QVariant::fromValue(QDBusObjectPath(settings + "/" + longName))}); },
+         "The object path is longer than 4,096 characters."},
     };
     for (const Case& refused : cases) {
         SCOPED_TRACE(refused.what);
