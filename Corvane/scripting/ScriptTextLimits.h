@@ -17,7 +17,8 @@ namespace corvane {
 namespace scriptTextLimits {
 // A settings string: the settings' "StringValue", the update command's "Settings". It is decoded
 // on the GUI thread (a property's Set is answered in order with the Gets after it): at this
-// length the slowest make of text still decodes well within the window's 100 ms.
+// length the slowest make of text still decodes well within the window's 100 ms. A look is kept
+// within it too (CRVSettings::stringValueBound), so that its string value can be set again.
 inline constexpr qsizetype settingsString = qsizetype(1) << 18;
 // The snap command's "Text": a text to snap.
 inline constexpr qsizetype snapText = qsizetype(1) << 20;
