@@ -3,4 +3,5 @@ set_tests_properties(
   "RecordingProgramTest.ATakeOnADiskThatFillsKeepsWhatWasWritten"
   "PresetsProgramTest.HostilePresetFilesFreezeNothingAndWriteNothingOutside"
   "ScriptingProgramTest.LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram"
+  "ScriptingProgramTest.MessagesPastTheirLimitsLeaveTheWindowAnswering"
   PROPERTIES RUN_SERIAL TRUE)

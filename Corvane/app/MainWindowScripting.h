@@ -14,7 +14,7 @@ public:
     explicit MainWindowScripting(MainWindowController& controller) : controller_(&controller) {}
 
     void collapseDocumentsList() override;
-    bool showDocument(const std::shared_ptr<CorvaneDocument>& document) override;
+    std::expected<void, ShowDocumentError> showDocument(const std::shared_ptr<CorvaneDocument>& document) override;
 
 private:
     QPointer<MainWindowController> controller_;

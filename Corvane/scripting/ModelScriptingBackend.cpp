@@ -223,10 +223,11 @@ ScriptResult<QString> ModelScriptingBackend::settingsStringValue(const QUuid& se
     return object->stringValue();
 }
 
-void ModelScriptingBackend::setSettingsStringValue(const QUuid& settings, const QString& value)
+ScriptResult<void> ModelScriptingBackend::setSettingsStringValue(const QUuid& settings, const QString& value)
 {
-    // Silent: a string that cannot be read changes nothing.
-    if (const auto object = this->settings(settings)) object->setStringValue(value);
+    const auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    return object->setStringValue(value);
 }
 
 void ModelScriptingBackend::updateSettings(const QUuid& settings, const ScriptArguments& arguments,

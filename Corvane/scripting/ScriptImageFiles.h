@@ -26,6 +26,10 @@ public:
     // or one that cannot be encoded (silently), or when the file cannot be written (logged).
     static std::optional<QUrl> saveImageToTempFile(const QImage& image);
 
+    // The length of the URL text that saveImageToTempFile() gives for any picture in this run (the
+    // files' names are all as long); 0 when there is no folder to write them to.
+    static qsizetype fileUrlLength();
+
     // At launch: removes the files left by instances that no longer run.
     static void removeAtLaunch();
     // At exit: removes this instance's files.

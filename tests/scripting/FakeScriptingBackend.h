@@ -172,7 +172,11 @@ public:
         return {};
     }
     ScriptResult<QString> settingsStringValue(const QUuid& id) const override { return settings.value(id).stringValue; }
-    void setSettingsStringValue(const QUuid& id, const QString& value) override { settings[id].stringValue = value; }
+    ScriptResult<void> setSettingsStringValue(const QUuid& id, const QString& value) override
+    {
+        settings[id].stringValue = value;
+        return {};
+    }
     void updateSettings(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
     {
         updates.emplace_back(id, arguments);

@@ -83,6 +83,9 @@ TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutA
         const auto selected = next.select(documents.manager, &window);
         ASSERT_FALSE(selected);
         EXPECT_EQ(selected.error().number(), 5) << selected.error().text();
+        EXPECT_TRUE(selected.error().text().starts_with(
+            "The document shown before could not be saved, so it stays shown. "))
+            << selected.error().text();
         EXPECT_TRUE(log.containsError("showDocument(_:savePrevious:)"));
         EXPECT_EQ(editor.document(), stuck);
         EXPECT_TRUE(stuck->hasUnsavedChanges());
