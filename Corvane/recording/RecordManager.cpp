@@ -75,6 +75,9 @@ RecordManager::RecordManager(RecordManagerServices services, QObject* parent) : 
     connect(&quitWait_, &QTimer::timeout, this, &RecordManager::takeEnded);
     trayWatch_.setInterval(std::chrono::seconds(1));
     connect(&trayWatch_, &QTimer::timeout, this, &RecordManager::followTray);
+    takeNotice_.setSingleShot(true);
+    takeNotice_.setInterval(services_.takeNoticeTime);
+    connect(&takeNotice_, &QTimer::timeout, this, &RecordManager::endTakeNotice);
     // Stands for the desktop's notice that the screens changed.
     const auto watchScreen = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &RecordManager::screensDidChange);
@@ -193,9 +196,6 @@ std::expected<void, RecordError> RecordManager::start(const std::vector<AssetTyp
     assetsType_ = assetTypes;
     setCanRecord(false);
     setIsRecording(false);
-    // Without the record window, the toast says what happens from the request to the first
-    // frame; a request refused takes it away.
-    if (automaticStartArmed_) showWaitingToast();
     auto prepared = checkPermissionsAndPrepare(assetTypes);
     if (!prepared && waitingToast_) waitingToast_->dismiss(0);
     return prepared;
@@ -214,6 +214,10 @@ std::expected<void, RecordError> RecordManager::checkPermissionsAndPrepare(const
     if (assetsType_.empty()) return std::unexpected(RecordError::permissionDenied());
     const bool mainVideoAsked = std::ranges::find(assetTypes, AssetType::mainVideo) != assetTypes.end();
     if (mainVideoAsked && !requests(AssetType::mainVideo)) return std::unexpected(RecordError::permissionDenied());
+    // Without the record window, the toast says what happens from here to the first frame; it
+    // comes after the permissions window, which it would cover, and a request refused takes it
+    // away.
+    if (automaticStartArmed_) showWaitingToast();
     return prepare();
 }
 
@@ -512,6 +516,8 @@ void RecordManager::showStatusItem()
 void RecordManager::hideStatusItem()
 {
     trayWatch_.stop();
+    takeNotice_.stop();
+    if (stopWindow_) stopWindow_->setNotice({});
     if (statusItem_) statusItem_->hide();
     if (stopWindow_) stopWindow_->hide();
 }
@@ -534,14 +540,20 @@ void RecordManager::followTray()
     showStopWindow();
 }
 
-// Above the other windows, and out of the recorded area where the screens leave room for it.
-void RecordManager::showStopWindow()
+StopRecordingWindow& RecordManager::madeStopWindow()
 {
     if (!stopWindow_) {
         const std::shared_ptr<QIcon> image = statusItem_ ? statusItem_->image() : nullptr;
         stopWindow_ = std::make_unique<StopRecordingWindow>(image ? *image : QIcon());
         connect(stopWindow_.get(), &StopRecordingWindow::stopRequested, this, &RecordManager::stopRecord);
     }
+    return *stopWindow_;
+}
+
+// Above the other windows, and out of the recorded area where the screens leave room for it.
+void RecordManager::showStopWindow()
+{
+    madeStopWindow();
     std::vector<QRect> screens;
     if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(primary->availableGeometry());
     for (const QScreen* screen : QGuiApplication::screens())
@@ -549,6 +561,31 @@ void RecordManager::showStopWindow()
     stopWindow_->move(stopWindowPosition(stopWindow_->size(), screens, recordedArea()));
     stopWindow_->show();
     stopWindow_->raise();
+}
+
+// A request made during a take (the editor's Record…, a pick) is refused; the user hears why
+// at the take's own stop, out of the recorded area, in a window that neither waits for an
+// answer nor takes the focus.
+bool RecordManager::tellTakeUnderWay()
+{
+    if (!takeStarted_ && !isRecording_) return false;
+    madeStopWindow().setNotice(trayShown_ ? recordManagerText("A recording is under way. Stop it with this button or with "
+                                                          "the Stop Recording icon in the tray.")
+                                      : recordManagerText("A recording is under way. Stop it with this button."));
+    showStopWindow();
+    takeNotice_.start();
+    return true;
+}
+
+// With a tray the stop window was shown for the notice only.
+void RecordManager::endTakeNotice()
+{
+    if (!stopWindow_) return;
+    stopWindow_->setNotice({});
+    if (trayShown_)
+        stopWindow_->hide();
+    else
+        showStopWindow();
 }
 
 // The desktop's part that the take records; none when it records no screen or the screen is

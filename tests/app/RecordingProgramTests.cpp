@@ -3,6 +3,7 @@
 // sources menu, recorded through the record window and stopped, then its movie document.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "CorvaneCore/capture/Metadata.h"
+#include "tests/app/MovieFrameChecks.h"
 #include "tests/app/RecordingProgramTest.h"
 #include "tests/support/AudioLevel.h"
 #include "tests/support/ProbedVideo.h"
@@ -53,6 +54,7 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     keepScreenshot("recording-0-window");
     ASSERT_TRUE(shown) << "the record window" << errors(process);
     ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
+    const QImage withWindow = windows.screenshot();
     ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
     QThread::msleep(3000);
     keepScreenshot("recording-1-recording");
@@ -72,6 +74,18 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     EXPECT_EQ(video->height, 800);
     EXPECT_GT(video->duration, 1.5);
     EXPECT_LT(video->duration, 6.0);
+    // The record window closed as the take started, and its first frame came once the window had
+    // left the screen: it shows the desktop as the later frames do (the tray at the top aside,
+    // where the stop item docks meanwhile).
+    const auto file = movie->mainVideoAssetUrl->toLocalFile().toStdString();
+    const QImage first = testing::decodedFrame(file, 0);
+    const QImage later = testing::decodedFrame(file, 1.0);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(first.size(), later.size());
+    const QRect belowTray(0, testing::TrayHost::height, first.width(), first.height() - testing::TrayHost::height);
+    EXPECT_GT(testing::changedShare(later, withWindow.convertToFormat(later.format()), belowTray), 0.02)
+        << "the record window made a difference to see";
+    EXPECT_LT(testing::changedShare(later, first, belowTray), 0.002) << "what was left of the record window";
     ASSERT_TRUE(movie->audioCommentAssetUrl) << "the microphone was recorded";
     const auto level = commentLevelOf(*movie);
     ASSERT_TRUE(level) << "ffmpeg decodes the audio comment";
@@ -193,6 +207,45 @@ TEST_F(RecordingProgramTest, WithoutATrayAPickedTakeIsStoppedFromItsStopWindow)
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 320);
     EXPECT_EQ(video->height, 240);
+}
+
+// Record… during a take (the window brought back by a second start) starts nothing and hides
+// nothing, and no box shows in the take: the take's stop window, out of the recorded area, says
+// that a take runs and where it is stopped.
+TEST_F(RecordingProgramTest, RecordDuringATakeKeepsTheWindowAndPointsToTheStop)
+{
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    manager.emplace(display);
+    ASSERT_TRUE(manager->ready());
+
+    ASSERT_NO_FATAL_FAILURE(startPicker(process));
+    user.pressKey(XK_Alt_L);
+    chord({}, XK_Control_L); // precise, and with Option held, a recording
+    const QRect area(200, 200, 320, 240);
+    user.drag(area.left(), area.top(), area.right(), area.bottom());
+    user.sync();
+    QThread::msleep(300); // Option is read as the pick is handled
+    user.releaseKey(XK_Alt_L);
+    user.sync();
+    const testing::AccessibleQuery stop{"Stop Recording", "push button"};
+    ASSERT_TRUE(control(stop)) << "the take runs" << errors(process);
+
+    QProcess& again = start(testing::program, {});
+    ASSERT_TRUE(finishes(again)) << errors(again);
+    ASSERT_TRUE(waitForTitle(process, "Corvane")) << "the window came back" << errors(process);
+    chooseSourceItem(3); // Screens, Windows, Record…
+    const auto told = placeOf({"A recording is under way. Stop it with this button.", "label"});
+    keepScreenshot("recording-during-take");
+    ASSERT_TRUE(told) << errors(process);
+    EXPECT_FALSE(told->intersects(area)) << "kept out of the take";
+    EXPECT_FALSE(tree->waitFor(*application, {"OK", "push button"}, std::chrono::milliseconds(500))) << "no box";
+    EXPECT_FALSE(tree->waitFor(*application, {"Record", "push button"}, std::chrono::milliseconds(500)));
+    EXPECT_TRUE(waitForTitle(process, "Corvane")) << "the main window stays";
+
+    const int before = movieDocuments();
+    ASSERT_TRUE(clickOn(stop)) << errors(process);
+    ASSERT_TRUE(movieDocumentsReach(before + 1)) << "the take became a movie document" << errors(process);
 }
 
 // A window picked with Option held is recorded after the warning, cropped to its client area;
