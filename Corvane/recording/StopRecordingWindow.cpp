@@ -17,6 +17,7 @@ StopRecordingWindow::StopRecordingWindow(const QIcon& image)
     setAccessibleName(stop);
     notice_ = new QLabel(this);
     notice_->setWordWrap(true);
+    notice_->setMargin(2);
     notice_->hide();
     stopButton_ = new QPushButton(image, stop, this);
     stopButton_->setIconSize(QSize(18, 18));

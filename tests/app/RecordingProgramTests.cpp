@@ -231,17 +231,20 @@ TEST_F(RecordingProgramTest, RecordDuringATakeKeepsTheWindowAndPointsToTheStop)
     const testing::AccessibleQuery stop{"Stop Recording", "push button"};
     ASSERT_TRUE(control(stop)) << "the take runs" << errors(process);
 
+    const auto mainWindow = tree->find(*application, {"Corvane", "frame"});
+    ASSERT_TRUE(mainWindow);
     QProcess& again = start(testing::program, {});
     ASSERT_TRUE(finishes(again)) << errors(again);
-    ASSERT_TRUE(waitForTitle(process, "Corvane")) << "the window came back" << errors(process);
-    chooseSourceItem(3); // Screens, Windows, Record…
+    ASSERT_TRUE(tree->waitForState(*mainWindow, testing::AccessibleState::showing)) << "the window came back";
+    chooseSourceItem(2); // Screens, Record…: no other program's window to list
     const auto told = placeOf({"A recording is under way. Stop it with this button.", "label"});
     keepScreenshot("recording-during-take");
     ASSERT_TRUE(told) << errors(process);
     EXPECT_FALSE(told->intersects(area)) << "kept out of the take";
     EXPECT_FALSE(tree->waitFor(*application, {"OK", "push button"}, std::chrono::milliseconds(500))) << "no box";
     EXPECT_FALSE(tree->waitFor(*application, {"Record", "push button"}, std::chrono::milliseconds(500)));
-    EXPECT_TRUE(waitForTitle(process, "Corvane")) << "the main window stays";
+    const auto states = tree->states(*mainWindow);
+    EXPECT_TRUE(states && states->has(testing::AccessibleState::showing)) << "the main window stays";
 
     const int before = movieDocuments();
     ASSERT_TRUE(clickOn(stop)) << errors(process);
