@@ -243,6 +243,11 @@ void MainViewController::selectionDidFinish(SelectionManager& manager)
         return;
     }
 
+    // A pick to record during a take: the recorder says where the take is stopped.
+    if (recordManager().tellTakeUnderWay()) {
+        orderWindowFront();
+        return;
+    }
     const bool withComments = services_.modifiers && services_.modifiers().testFlag(Qt::ShiftModifier);
     std::vector<AssetType> types{AssetType::mainVideo};
     if (withComments) types.insert(types.end(), {AssetType::audioComment, AssetType::videoComment});
@@ -284,6 +289,9 @@ void MainViewController::recordVideoComment()
 
 void MainViewController::startRecording(const std::vector<AssetType>& assetTypes)
 {
+    // During a take the request would be refused: the window stays, and the recorder tells the
+    // user where to stop the take, away from what it records.
+    if (recordManager().tellTakeUnderWay()) return;
     orderWindowOut();
     requestedAssetTypes_ = assetTypes;
     if (auto started = recordManager().start(assetTypes, RecordManagerInterface::showRecordWindow); !started) {

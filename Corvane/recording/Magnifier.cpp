@@ -27,6 +27,7 @@ void Magnifier::updateFrame()
 
 void Magnifier::updateImage(const std::vector<ScreenPicture>& screens)
 {
+    imageTaken = true;
     const auto under = std::ranges::find_if(screens, [&](const ScreenPicture& s) { return s.frame.contains(coordinate); });
     if (under == screens.end()) {
         backedImage = QImage();
@@ -47,7 +48,8 @@ void Magnifier::place(QPoint mouse, const QRect& label, const QRect& viewFrame, 
                       const std::vector<ScreenPicture>& screens)
 {
     frame.moveTopLeft(magnifierOrigin(mouse, frame.size(), label, viewFrame));
-    if (globalMouse != coordinate || backedImage.isNull()) {
+    // The first placement takes the image even at the initial point.
+    if (globalMouse != coordinate || !imageTaken) {
         coordinate = globalMouse;
         updateImage(screens);
     }

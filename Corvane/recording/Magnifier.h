@@ -33,6 +33,7 @@ public:
     QRect frame; // in the panel's coordinates, bottom-left origin
     MagnifierSize magnifierSize = MagnifierSize::small;
     QPoint coordinate;            // the global mouse point the image was taken around
+    bool imageTaken = false;      // whether the image was taken for `coordinate` yet
     QSize pixelSize{10, 10};      // one cell
     QImage backedImage;           // null when the mouse is over no screen
     int xOffset = 0;              // cells between the centre cell and the one under the mouse
@@ -46,7 +47,8 @@ public:
     // and the offsets say where the mouse cell went.
     void updateImage(const std::vector<ScreenPicture>& screens);
     // Puts the loupe next to the mouse point (px, py) of the panel, away from the label and
-    // inside the panel's frame; takes the image anew when the global point moved.
+    // inside the panel's frame; takes the image anew only when the global point moved (the
+    // pictures are frozen: the same point gives the same image, or again none).
     void place(QPoint mouse, const QRect& label, const QRect& viewFrame, QPoint globalMouse,
                const std::vector<ScreenPicture>& screens);
     // Draws at `frame` into a painter on a panel of that height (Qt's y down).

@@ -16,6 +16,7 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/status/StatusItem.h"
+#include "platform/capture/ScreenRepaintWatch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -58,6 +59,10 @@ bool recordsFrom(const CaptureStreamInterface& stream, const std::optional<MainV
     return false;
 }
 
+// The longest the first frame waits for the programs under the record window to draw again
+// what it covered: one that never does must not hold up the take.
+constexpr std::chrono::milliseconds recordWindowRepaintWait{300};
+
 ValueTransformer negateBoolean()
 {
     const auto negate = [](const QVariant& value) { return QVariant(!value.toBool()); };
@@ -75,6 +80,9 @@ RecordManager::RecordManager(RecordManagerServices services, QObject* parent) : 
     connect(&quitWait_, &QTimer::timeout, this, &RecordManager::takeEnded);
     trayWatch_.setInterval(std::chrono::seconds(1));
     connect(&trayWatch_, &QTimer::timeout, this, &RecordManager::followTray);
+    takeNotice_.setSingleShot(true);
+    takeNotice_.setInterval(services_.takeNoticeTime);
+    connect(&takeNotice_, &QTimer::timeout, this, &RecordManager::endTakeNotice);
     // Stands for the desktop's notice that the screens changed.
     const auto watchScreen = [this](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, &RecordManager::screensDidChange);
@@ -193,9 +201,6 @@ std::expected<void, RecordError> RecordManager::start(const std::vector<AssetTyp
     assetsType_ = assetTypes;
     setCanRecord(false);
     setIsRecording(false);
-    // Without the record window, the toast says what happens from the request to the first
-    // frame; a request refused takes it away.
-    if (automaticStartArmed_) showWaitingToast();
     auto prepared = checkPermissionsAndPrepare(assetTypes);
     if (!prepared && waitingToast_) waitingToast_->dismiss(0);
     return prepared;
@@ -214,6 +219,10 @@ std::expected<void, RecordError> RecordManager::checkPermissionsAndPrepare(const
     if (assetsType_.empty()) return std::unexpected(RecordError::permissionDenied());
     const bool mainVideoAsked = std::ranges::find(assetTypes, AssetType::mainVideo) != assetTypes.end();
     if (mainVideoAsked && !requests(AssetType::mainVideo)) return std::unexpected(RecordError::permissionDenied());
+    // Without the record window, the toast says what happens from here to the first frame; it
+    // comes after the permissions window, which it would cover, and a request refused takes it
+    // away.
+    if (automaticStartArmed_) showWaitingToast();
     return prepare();
 }
 
@@ -452,12 +461,23 @@ void RecordManager::startRecording()
     if (!captureStream_) return;
     // A screen as the main-video choice closes the window, for a comment take too (which keeps
     // the choice of the last recording); with a camera or no choice it stays open.
-    if (screenSource(videoCaptureDevice_)) closeRecordWindow();
+    std::optional<QRect> windowLeft;
+    std::unique_ptr<ScreenRepaintWatch> repaints;
+    if (screenSource(videoCaptureDevice_)) {
+        if (recordWindowController_ && recordWindowController_->window()->isVisible()) {
+            windowLeft = recordWindowController_->window()->frameGeometry();
+            repaints = ScreenRepaintWatch::start();
+        }
+        closeRecordWindow();
+    }
     if (waitingToast_) waitingToast_->dismiss(0);
     showStatusItem();
     // The first frame is taken once the toast, the record window and the windows put aside for
-    // the recording are off the screen.
+    // the recording are off the screen, and the windows under the record window have drawn
+    // again what it left in them.
     OwnWindowsOffScreen::wait();
+    if (repaints && !repaints->waitUntilRepainted(*windowLeft, recordWindowRepaintWait))
+        wren::AppLogger::error("What the record window covered was not drawn again in time for the first frame.");
     takeStarted_ = captureStream_->startRecording();
     if (!takeStarted_) {
         // Nothing records: no stop item may stand for a take that is not there.
@@ -512,6 +532,8 @@ void RecordManager::showStatusItem()
 void RecordManager::hideStatusItem()
 {
     trayWatch_.stop();
+    takeNotice_.stop();
+    if (stopWindow_) stopWindow_->setNotice({});
     if (statusItem_) statusItem_->hide();
     if (stopWindow_) stopWindow_->hide();
 }
@@ -534,14 +556,20 @@ void RecordManager::followTray()
     showStopWindow();
 }
 
-// Above the other windows, and out of the recorded area where the screens leave room for it.
-void RecordManager::showStopWindow()
+StopRecordingWindow& RecordManager::madeStopWindow()
 {
     if (!stopWindow_) {
         const std::shared_ptr<QIcon> image = statusItem_ ? statusItem_->image() : nullptr;
         stopWindow_ = std::make_unique<StopRecordingWindow>(image ? *image : QIcon());
         connect(stopWindow_.get(), &StopRecordingWindow::stopRequested, this, &RecordManager::stopRecord);
     }
+    return *stopWindow_;
+}
+
+// Above the other windows, and out of the recorded area where the screens leave room for it.
+void RecordManager::showStopWindow()
+{
+    madeStopWindow();
     std::vector<QRect> screens;
     if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.push_back(primary->availableGeometry());
     for (const QScreen* screen : QGuiApplication::screens())
@@ -549,6 +577,31 @@ void RecordManager::showStopWindow()
     stopWindow_->move(stopWindowPosition(stopWindow_->size(), screens, recordedArea()));
     stopWindow_->show();
     stopWindow_->raise();
+}
+
+// A request made during a take (the editor's Record…, a pick) is refused; the user hears why
+// at the take's own stop, out of the recorded area, in a window that neither waits for an
+// answer nor takes the focus.
+bool RecordManager::tellTakeUnderWay()
+{
+    if (!takeStarted_ && !isRecording_) return false;
+    madeStopWindow().setNotice(trayShown_ ? recordManagerText("A recording is under way. Stop it with this button or with "
+                                                          "the Stop Recording icon in the tray.")
+                                      : recordManagerText("A recording is under way. Stop it with this button."));
+    showStopWindow();
+    takeNotice_.start();
+    return true;
+}
+
+// With a tray the stop window was shown for the notice only.
+void RecordManager::endTakeNotice()
+{
+    if (!stopWindow_) return;
+    stopWindow_->setNotice({});
+    if (trayShown_)
+        stopWindow_->hide();
+    else
+        showStopWindow();
 }
 
 // The desktop's part that the take records; none when it records no screen or the screen is

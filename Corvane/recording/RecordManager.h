@@ -55,6 +55,9 @@ struct RecordManagerServices {
     // (a pick): the windows the release closed are off the screen by then, and the start waits for
     // them again anyway. The record window's takes start at its button.
     std::chrono::milliseconds startDelay{250};
+    // How long the stop window says that a take runs, after a request refused for it: long
+    // enough to be read, short enough not to stay over the desktop for the rest of the take.
+    std::chrono::milliseconds takeNoticeTime{8000};
 
     // The desktop's and the movie module's.
     static RecordManagerServices system(std::shared_ptr<PermissionManager> permissionManager);
@@ -116,6 +119,9 @@ public:
     // Ends a running take as its stop does, then calls `ended` once the take was handed over or
     // given up, or after `wait` at the latest; false (and `ended` is not kept) when no take runs.
     bool endTakeBeforeQuit(std::function<void()> ended, std::chrono::milliseconds wait) override;
+    // Shows the stop window, out of the recorded area, with a line saying that a take runs and
+    // where it is stopped; with a tray the window goes again after a while.
+    bool tellTakeUnderWay() override;
 
 signals:
     void canRecordChanged(bool canRecord);
@@ -152,7 +158,9 @@ private:
     void showStatusItem();
     void hideStatusItem();
     void followTray();
+    StopRecordingWindow& madeStopWindow();
     void showStopWindow();
+    void endTakeNotice();
     std::optional<QRect> recordedArea() const;
     void lockSources(bool locked);
     bool refuseSourceChange();
@@ -175,6 +183,7 @@ private:
     std::unique_ptr<wren::StatusItem> statusItem_;
     std::unique_ptr<StopRecordingWindow> stopWindow_;
     QTimer trayWatch_; // while the stop item shows: a tray may come or go during a take
+    QTimer takeNotice_; // while the stop window says that a take runs
     bool trayShown_ = true;
     std::unique_ptr<RecordWindowController> recordWindowController_;
     std::unique_ptr<Toast> waitingToast_;

@@ -53,6 +53,9 @@ public:
                                                     bool withComments) = 0;
     // What the last recording left; none before one ended.
     virtual const std::optional<Assets>& assets() const = 0;
+    // When a take runs, tells the user so and where it is stopped, away from what it records, and
+    // answers true; a request would be refused then. False, and nothing shown, when none runs.
+    virtual bool tellTakeUnderWay() { return false; }
     // Ends a running take as its stop does; `ended` runs once it was handed over or given up, or
     // after `wait` at the latest. False (and `ended` is not kept) when no take runs.
     virtual bool endTakeBeforeQuit(std::function<void()> ended, std::chrono::milliseconds wait)

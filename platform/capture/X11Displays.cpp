@@ -83,13 +83,27 @@ std::optional<std::uint32_t> readPrimaryOutput(xcb_connection_t* connection, std
 
 } // namespace x11
 
+namespace {
+
+DisplayReading serverReading(const x11::Connection& connection)
+{
+    return {[&] { return x11::readDisplays(connection.get(), connection.root()); },
+            [&] { return x11::readPrimaryOutput(connection.get(), connection.root()); }};
+}
+
+} // namespace
+
 std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(const X11Session& session)
 {
     auto connection = x11::connectForCapture(session);
     if (!connection) return std::unexpected(connection.error());
     if (!x11::announceRandr(connection->get())) return std::unexpected(CaptureInputError::missingExtension);
-    return mainDisplayFirst(x11::readDisplays(connection->get(), connection->root()),
-                            x11::readPrimaryOutput(connection->get(), connection->root()));
+    return screenDisplays(serverReading(*connection));
+}
+
+std::vector<ScreenDisplay> screenDisplays(const DisplayReading& reading)
+{
+    return mainDisplayFirst(reading.displays(), reading.primaryOutput());
 }
 
 std::vector<ScreenDisplay> mainDisplayFirst(std::vector<ScreenDisplay> displays, std::optional<std::uint32_t> primaryId)
@@ -108,8 +122,7 @@ std::optional<ScreenDisplay> mainDisplay(const X11Session& session)
 {
     auto connection = x11::connectForCapture(session);
     if (!connection || !x11::announceRandr(connection->get())) return std::nullopt;
-    const auto displays = mainDisplayFirst(x11::readDisplays(connection->get(), connection->root()),
-                                           x11::readPrimaryOutput(connection->get(), connection->root()));
+    const auto displays = screenDisplays(serverReading(*connection));
     if (displays.empty()) return std::nullopt;
     return displays.front();
 }

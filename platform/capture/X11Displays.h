@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct ScreenDisplay {
 // outputs: where a window lies on several, the main one is its screen.
 std::expected<std::vector<ScreenDisplay>, CaptureInputError> screenDisplays(
     const X11Session& session = X11Session::fromEnvironment());
+
+// What the displays are read from: the X server's RandR outputs, or a stand-in in tests.
+struct DisplayReading {
+    std::function<std::vector<ScreenDisplay>()> displays; // in the server's order of outputs
+    std::function<std::optional<std::uint32_t>()> primaryOutput;
+};
+// The displays read, the main display first.
+std::vector<ScreenDisplay> screenDisplays(const DisplayReading& reading);
 
 // The main display: the RandR primary output, else the first display; none without displays.
 std::optional<ScreenDisplay> mainDisplay(const X11Session& session = X11Session::fromEnvironment());

@@ -3,6 +3,7 @@
 // sources menu, recorded through the record window and stopped, then its movie document.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "CorvaneCore/capture/Metadata.h"
+#include "tests/app/MovieFrameChecks.h"
 #include "tests/app/RecordingProgramTest.h"
 #include "tests/support/AudioLevel.h"
 #include "tests/support/ProbedVideo.h"
@@ -14,6 +15,12 @@
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <thread>
 
 #include <X11/keysym.h>
 
@@ -39,10 +46,66 @@ bool labelAndLoupeBeside(QPoint pointer, const QImage& shown, const QImage& othe
     return shown.copy(label) != other.copy(label) && shown.copy(loupe) != other.copy(loupe);
 }
 
+// Another program's window that its program draws, as most programs do: without a background
+// the server would paint, what a window over it leaves stays until the program draws again, a
+// little later.
+class WindowDrawnByItsProgram {
+public:
+    WindowDrawnByItsProgram(const QString& display, const QRect& place, std::uint32_t colour)
+        : connection_(xcb_connect(display.toStdString().c_str(), nullptr)), size_(place.size())
+    {
+        if (xcb_connection_has_error(connection_)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        window_ = xcb_generate_id(connection_);
+        const std::uint32_t values[] = {XCB_NONE, XCB_EVENT_MASK_EXPOSURE};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, std::int16_t(place.x()),
+                          std::int16_t(place.y()), std::uint16_t(place.width()), std::uint16_t(place.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
+                          values);
+        gc_ = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND, &colour);
+        xcb_map_window(connection_, window_);
+        xcb_flush(connection_);
+        painter_ = std::thread([this] { drawOnExposure(); });
+    }
+    ~WindowDrawnByItsProgram()
+    {
+        stop_ = true;
+        if (painter_.joinable()) painter_.join();
+        xcb_disconnect(connection_);
+    }
+
+private:
+    void drawOnExposure()
+    {
+        while (!stop_) {
+            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(connection_), &std::free);
+            if (!event) {
+                QThread::msleep(5);
+                continue;
+            }
+            if ((event->response_type & 0x7f) != XCB_EXPOSE) continue;
+            QThread::msleep(40); // the program takes its time to draw
+            const xcb_rectangle_t all{0, 0, std::uint16_t(size_.width()), std::uint16_t(size_.height())};
+            xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &all);
+            xcb_flush(connection_);
+        }
+    }
+
+    xcb_connection_t* connection_;
+    QSize size_;
+    xcb_window_t window_ = 0;
+    xcb_gcontext_t gc_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread painter_;
+};
+
 TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDocument)
 {
     testing::X11ClientWindows others(display.name().toStdString());
     ASSERT_NO_FATAL_FAILURE(showNotesAndPlayTone(others));
+    // Under the record window, which shows in the middle of the screen.
+    const WindowDrawnByItsProgram drawn(display.name(), QRect(300, 100, 560, 600), 0x3366cc);
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
@@ -53,6 +116,7 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     keepScreenshot("recording-0-window");
     ASSERT_TRUE(shown) << "the record window" << errors(process);
     ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
+    const QImage withWindow = windows.screenshot();
     ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
     QThread::msleep(3000);
     keepScreenshot("recording-1-recording");
@@ -72,6 +136,18 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     EXPECT_EQ(video->height, 800);
     EXPECT_GT(video->duration, 1.5);
     EXPECT_LT(video->duration, 6.0);
+    // The record window closed as the take started, and its first frame came once the window had
+    // left the screen and the program under it had drawn again: it shows the desktop as the later
+    // frames do (the tray at the top aside, where the stop item docks meanwhile).
+    const auto file = movie->mainVideoAssetUrl->toLocalFile().toStdString();
+    const QImage first = testing::decodedFrame(file, 0);
+    const QImage later = testing::decodedFrame(file, 1.0);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(first.size(), later.size());
+    const QRect belowTray(0, testing::TrayHost::height, first.width(), first.height() - testing::TrayHost::height);
+    EXPECT_GT(testing::changedShare(later, withWindow.convertToFormat(later.format()), belowTray), 0.02)
+        << "the record window made a difference to see";
+    EXPECT_LT(testing::changedShare(later, first, belowTray), 0.002) << "what was left of the record window";
     ASSERT_TRUE(movie->audioCommentAssetUrl) << "the microphone was recorded";
     const auto level = commentLevelOf(*movie);
     ASSERT_TRUE(level) << "ffmpeg decodes the audio comment";
@@ -193,6 +269,48 @@ TEST_F(RecordingProgramTest, WithoutATrayAPickedTakeIsStoppedFromItsStopWindow)
     ASSERT_TRUE(video) << "ffprobe reads the main video";
     EXPECT_EQ(video->width, 320);
     EXPECT_EQ(video->height, 240);
+}
+
+// Record… during a take (the window brought back by a second start) starts nothing and hides
+// nothing, and no box shows in the take: the take's stop window, out of the recorded area, says
+// that a take runs and where it is stopped.
+TEST_F(RecordingProgramTest, RecordDuringATakeKeepsTheWindowAndPointsToTheStop)
+{
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    manager.emplace(display);
+    ASSERT_TRUE(manager->ready());
+
+    ASSERT_NO_FATAL_FAILURE(startPicker(process));
+    user.pressKey(XK_Alt_L);
+    chord({}, XK_Control_L); // precise, and with Option held, a recording
+    const QRect area(200, 200, 320, 240);
+    user.drag(area.left(), area.top(), area.right(), area.bottom());
+    user.sync();
+    QThread::msleep(300); // Option is read as the pick is handled
+    user.releaseKey(XK_Alt_L);
+    user.sync();
+    const testing::AccessibleQuery stop{"Stop Recording", "push button"};
+    ASSERT_TRUE(control(stop)) << "the take runs" << errors(process);
+
+    const auto mainWindow = tree->find(*application, {"Corvane", "frame"});
+    ASSERT_TRUE(mainWindow);
+    QProcess& again = start(testing::program, {});
+    ASSERT_TRUE(finishes(again)) << errors(again);
+    ASSERT_TRUE(tree->waitForState(*mainWindow, testing::AccessibleState::showing)) << "the window came back";
+    chooseSourceItem(2); // Screens, Record…: no other program's window to list
+    const auto told = placeOf({"A recording is under way. Stop it with this button.", "label"});
+    keepScreenshot("recording-during-take");
+    ASSERT_TRUE(told) << errors(process);
+    EXPECT_FALSE(told->intersects(area)) << "kept out of the take";
+    EXPECT_FALSE(tree->waitFor(*application, {"OK", "push button"}, std::chrono::milliseconds(500))) << "no box";
+    EXPECT_FALSE(tree->waitFor(*application, {"Record", "push button"}, std::chrono::milliseconds(500)));
+    const auto states = tree->states(*mainWindow);
+    EXPECT_TRUE(states && states->has(testing::AccessibleState::showing)) << "the main window stays";
+
+    const int before = movieDocuments();
+    ASSERT_TRUE(clickOn(stop)) << errors(process);
+    ASSERT_TRUE(movieDocumentsReach(before + 1)) << "the take became a movie document" << errors(process);
 }
 
 // A window picked with Option held is recorded after the warning, cropped to its client area;

@@ -72,8 +72,12 @@ public:
     unsigned askedOptions = 0;
     bool windowVisibleWhenAsked = true;
     QWidget* window = nullptr;
+    bool takeRunning = false;
+    int toldTakeRunning = 0;
+    int starts = 0;
     std::expected<void, RecordError> start(const std::vector<AssetType>& types, unsigned options) override
     {
+        ++starts;
         askedTypes = types;
         askedOptions = options;
         if (window) windowVisibleWhenAsked = window->isVisible();
@@ -82,6 +86,11 @@ public:
     std::expected<bool, RecordError> record(std::uint32_t, bool) override { return false; }
     std::expected<void, RecordError> record(std::uint32_t, const std::optional<QRect>&, bool) override { return {}; }
     const std::optional<Assets>& assets() const override { return assets_; }
+    bool tellTakeUnderWay() override
+    {
+        if (takeRunning) ++toldTakeRunning;
+        return takeRunning;
+    }
 
 private:
     std::optional<Assets> assets_;
@@ -369,25 +378,42 @@ TEST_F(ActionsTest, PlaybackTogglesOnThePlayersRateAndSetsTheStateAtOnce)
     }
 }
 
+// During a take the request is not made: the window stays, no error box shows (it would be
+// recorded), and the recorder tells where the take is stopped.
 TEST_F(ActionsTest, ANewRecordingHidesTheWindowAndARefusedOneBringsItBack)
 {
-    for (const bool refused : {false, true}) {
-        SCOPED_TRACE(refused ? "refused" : "started");
+    const struct {
+        const char* name;
+        bool refused, takeRunning;
+        int starts;
+        bool visible;
+        std::size_t presented;
+    } cases[] = {
+        {"started", false, false, 1, false, 0},
+        {"refused", true, false, 1, true, 1},
+        {"during a take", false, true, 0, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         presented.clear();
         MainViewController editor(nullptr, services());
         editor.show();
         auto manager = std::make_unique<FakeRecordManager>();
         FakeRecordManager& fake = *manager;
         fake.window = &editor;
-        if (refused) fake.answer = std::unexpected(RecordError::permissionDenied());
+        fake.takeRunning = c.takeRunning;
+        if (c.refused) fake.answer = std::unexpected(RecordError::permissionDenied());
         editor.setRecordManager(std::move(manager));
         editor.startNewRecording();
+        EXPECT_EQ(fake.starts, c.starts);
+        EXPECT_EQ(fake.toldTakeRunning, c.takeRunning ? 1 : 0);
+        EXPECT_EQ(editor.isVisible(), c.visible);
+        EXPECT_EQ(presented.size(), c.presented);
+        if (c.starts == 0) continue;
         EXPECT_EQ(fake.askedTypes,
                   (std::vector<AssetType>{AssetType::mainVideo, AssetType::audioComment, AssetType::videoComment}));
         EXPECT_EQ(fake.askedOptions, 1u);
         EXPECT_FALSE(fake.windowVisibleWhenAsked) << "hidden while the recording is prepared";
-        EXPECT_EQ(editor.isVisible(), refused);
-        EXPECT_EQ(presented.size(), refused ? 1u : 0u);
     }
 }
 

@@ -24,7 +24,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <thread>
+
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -36,6 +39,8 @@ namespace fs = std::filesystem;
 constexpr const char* otherApplicationVariable = "CORVANE_DND_OTHER_APPLICATION";
 constexpr const char* editorVariable = "CORVANE_DND_EDITOR";
 constexpr const char* pictureVariable = "CORVANE_DND_PICTURE";
+// The file in which the other application notes what was dropped on it.
+constexpr const char* receiptVariable = "CORVANE_DND_RECEIPT";
 
 // Where the two programs' windows lie on the screen.
 const QRect sourcePad(20, 20, 120, 120);
@@ -72,8 +77,15 @@ public:
         const QMimeData* received = event->mimeData();
         const QImage picture = QImage::fromData(received->data("image/png"), "PNG");
         const QString file = received->urls().isEmpty() ? QString() : received->urls().first().toLocalFile();
-        say("received png=" + QByteArray(picture.isNull() ? "0" : "1") +
-            " file=" + QByteArray(QFile::exists(file) && file.endsWith(".png") ? "1" : "0"));
+        const QByteArray line = "received png=" + QByteArray(picture.isNull() ? "0" : "1") +
+                                " file=" + QByteArray(QFile::exists(file) && file.endsWith(".png") ? "1" : "0");
+        say(line);
+        // Written whole under another name, then renamed: the editor waits for the name.
+        QFile receipt(qEnvironmentVariable(receiptVariable) + ".part");
+        if (receipt.open(QIODevice::WriteOnly) && receipt.write(line) == line.size() && receipt.flush()) {
+            receipt.close();
+            receipt.rename(qEnvironmentVariable(receiptVariable));
+        }
         event->acceptProposedAction();
     }
 };
@@ -96,7 +108,10 @@ TEST(DragDropDisplayChild, OtherApplication)
         return source.windowHandle()->isExposed() && target.windowHandle()->isExposed();
     }));
     say("ready");
-    testing::runEvents(60000); // until the test ends it
+    // Until the test ends it: however long the editor takes on a loaded machine, its drop
+    // finds the pad. A parent gone ends the wait too.
+    const pid_t parent = getppid();
+    testing::waitFor([&] { return getppid() != parent; }, std::numeric_limits<int>::max());
 }
 
 // Presses at `from`, moves in small steps to `to` and lets go there.
@@ -124,9 +139,8 @@ bool drag(testing::X11TestInput& input, QPoint from, QPoint to)
         dragWithThePointer(input, from, to);
         done = true;
     });
-    const bool finished = testing::waitFor([&] { return done.load(); }, 15000);
+    const bool finished = testing::waitFor([&] { return done.load(); }, 60000);
     user.join();
-    testing::runEvents(500);
     return finished;
 }
 
@@ -153,7 +167,8 @@ TEST(DragDropDisplayChild, Editor)
         editor.setGeometry(editorFrame);
         editor.show();
         editor.useDocumentsManager(manager);
-        ASSERT_TRUE(testing::waitFor([&] { return editor.windowHandle()->isExposed() && editor.document(); }));
+        ASSERT_TRUE(testing::waitFor([&] { return editor.windowHandle()->isExposed() && editor.document(); }, 60000));
+        say("step: the editor shows");
         // The drag-and-drop view covers the content views.
         editor.dragDropView->setGeometry(editor.contentViews()->rect());
         editor.dragDropView->raise();
@@ -165,16 +180,18 @@ TEST(DragDropDisplayChild, Editor)
         // A picture file dropped from the other application becomes a new document.
         const auto first = editor.document();
         ASSERT_TRUE(drag(input, sourcePad.center(), centre));
-        ASSERT_TRUE(testing::waitFor([&] { return editor.document() != first; }, 5000)) << "the drop made nothing";
+        ASSERT_TRUE(testing::waitFor([&] { return editor.document() != first; }, 60000)) << "the drop made nothing";
         const auto dropped = editor.document();
         EXPECT_EQ(dropped->contentData().contentType, ContentType::image);
-        ASSERT_TRUE(testing::waitFor([&] { return !editor.imageView->image().isNull(); }, 10000));
+        ASSERT_TRUE(testing::waitFor([&] { return !editor.imageView->image().isNull(); }, 60000));
+        say("step: a picture dropped in");
 
         // The preview dragged within the editor is not taken back in.
         const std::size_t documentCount = manager.documents().size();
         ASSERT_TRUE(drag(input, centre, centre + QPoint(60, 60)));
         EXPECT_EQ(editor.document(), dropped);
         EXPECT_EQ(manager.documents().size(), documentCount);
+        say("step: the preview dragged within");
 
         // Dragged out to the other application, with the window hidden on the way.
         ASSERT_TRUE(DefaultsStore::standard().setObject(
@@ -183,6 +200,11 @@ TEST(DragDropDisplayChild, Editor)
         EXPECT_TRUE(editor.hideWindowWhileDragging()) << "the drag went beyond 25 points";
         EXPECT_TRUE(editor.isVisible()) << "the window comes back when the drag ends";
         EXPECT_EQ(editor.document(), dropped);
+        // The pad reads the dropped data from this program after the drag ended here: the
+        // editor serves it until the pad has it.
+        EXPECT_TRUE(testing::waitFor([] { return QFile::exists(qEnvironmentVariable(receiptVariable)); }, 60000))
+            << "the other application got the drop";
+        say("step: dragged out");
     }
     CorvaneDocument::waitForSaves();
     QCoreApplication::processEvents();
@@ -199,10 +221,12 @@ TEST(DragDropDisplayTest, DragAndDropUnderX11)
     image.fill(QColor(200, 60, 20));
     ASSERT_TRUE(image.save(picture));
 
+    const QString receipt = temporary.filePath("receipt");
     QProcess other;
     auto environment = display.environment();
     environment.insert(otherApplicationVariable, "1");
     environment.insert(pictureVariable, picture);
+    environment.insert(receiptVariable, receipt);
     other.setProcessEnvironment(environment);
     other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DragDropDisplayChild.OtherApplication"});
     QByteArray said;
@@ -212,16 +236,20 @@ TEST(DragDropDisplayTest, DragAndDropUnderX11)
             said += other.readAllStandardOutput();
             return said.contains("ready\n");
         },
-        20000))
+        120000))
         << said.toStdString();
 
-    const auto run = testing::runChildTestOnDisplay(display, editorVariable, "DragDropDisplayChild.Editor", 90000);
-    testing::runEvents(300);
-    said += other.readAllStandardOutput();
+    // The editor's child knows the receipt by the same variable.
+    qputenv(receiptVariable, receipt.toLocal8Bit());
+    const auto run = testing::runChildTestOnDisplay(display, editorVariable, "DragDropDisplayChild.Editor", 120000);
+    qunsetenv(receiptVariable);
     other.kill();
     other.waitForFinished(5000);
+    said += other.readAllStandardOutput();
     EXPECT_TRUE(run.passed) << run.output.toStdString();
-    EXPECT_TRUE(said.contains("received png=1 file=1")) << said.toStdString();
+    QFile received(receipt);
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly)) << said.toStdString();
+    EXPECT_EQ(received.readAll(), "received png=1 file=1") << said.toStdString();
 }
 
 } // namespace

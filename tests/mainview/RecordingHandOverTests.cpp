@@ -48,7 +48,14 @@ public:
         return {};
     }
     const std::optional<Assets>& assets() const override { return recorded; }
+    bool tellTakeUnderWay() override
+    {
+        if (takeRunning) ++toldTakeRunning;
+        return takeRunning;
+    }
 
+    bool takeRunning = false;
+    int toldTakeRunning = 0;
     std::optional<Assets> recorded;
     std::optional<RecordError> startError;
     std::optional<RecordError> displayError;
@@ -338,6 +345,7 @@ TEST_F(RecordingHandOverTest, ThePickersResultIsHandedOver)
         std::optional<FakeRecordManager::DisplayRecord> displayRecord;
         bool staysHidden;
         bool error;
+        bool takeRunning = false;
     } cases[] = {
         {"cancelled", std::nullopt, {}, true, {}, false, {}, false, {}, false, false},
         {"area snapshot", Selection{1, QRect(0, 10, 100, 50), std::nullopt, Type::snapshot}, {}, true, {}, true,
@@ -359,6 +367,11 @@ TEST_F(RecordingHandOverTest, ThePickersResultIsHandedOver)
         {"window record failed", Selection{std::nullopt, std::nullopt, 77, Type::record}, {},
          std::unexpected(RecordError::internalError("cannot get window informations")), {}, false, {}, true, {}, false, true},
         {"nothing picked", Selection{}, {}, true, {}, false, {}, false, {}, false, false},
+        // Refused without a box, which the take would record: the recorder says where to stop it.
+        {"record during a take", Selection{1, std::nullopt, std::nullopt, Type::record}, {}, true, {}, false, {},
+         false, {}, false, false, true},
+        {"snapshot during a take", Selection{1, QRect(0, 10, 100, 50), std::nullopt, Type::snapshot}, {}, true, {},
+         true, {QRect(0, 840, 100, 50)}, false, {}, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +381,8 @@ TEST_F(RecordingHandOverTest, ThePickersResultIsHandedOver)
         recorder->displayRecords.clear();
         recorder->windowAnswer = c.windowAnswer;
         recorder->displayError = c.displayError;
+        recorder->takeRunning = c.takeRunning;
+        recorder->toldTakeRunning = 0;
         modifiers = c.modifiers;
         nextSelection = c.selection;
         const auto before = editor->document();
@@ -388,6 +403,7 @@ TEST_F(RecordingHandOverTest, ThePickersResultIsHandedOver)
         }
         EXPECT_EQ(editor->isVisible(), !c.staysHidden);
         EXPECT_EQ(presented.size(), c.error ? 1u : 0u);
+        EXPECT_EQ(recorder->toldTakeRunning, c.takeRunning && c.selection->selectionType == Type::record ? 1 : 0);
         editor->show();
     }
 }

@@ -186,10 +186,13 @@ TEST(WindowInfoSessions, WithoutAnX11ServerToAskTheListIsEmpty)
     }
 }
 
-// Two displays side by side, the primary output second in the server's order: it comes first,
-// so it is the main display and the screen of a window lying across both.
+// Two displays side by side, the primary output second in the server's order: the session's
+// displays list it first, so it is the main display and the screen of a window lying across both.
 TEST(MainDisplayFirstTest, ThePrimaryOutputLeadsAndTheRestKeepTheServersOrder)
 {
+    const auto read = [](std::vector<ScreenDisplay> outputs, std::optional<std::uint32_t> primary) {
+        return screenDisplays(DisplayReading{[=] { return outputs; }, [=] { return primary; }});
+    };
     const ScreenDisplay left{7, QRect(0, 0, 640, 480)}, right{8, QRect(640, 0, 640, 480)}, third{9, QRect(1280, 0, 800, 600)};
     const struct {
         const char* name;
@@ -204,12 +207,12 @@ TEST(MainDisplayFirstTest, ThePrimaryOutputLeadsAndTheRestKeepTheServersOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(mainDisplayFirst({left, right, third}, c.primary), c.ordered);
+        EXPECT_EQ(read({left, right, third}, c.primary), c.ordered);
     }
-    const auto across = screenContaining(QRect(600, 10, 100, 50), mainDisplayFirst({left, right}, 8u));
+    const auto across = screenContaining(QRect(600, 10, 100, 50), read({left, right}, 8u));
     ASSERT_TRUE(across);
     EXPECT_EQ(across->displayId, 8u);
-    EXPECT_TRUE(mainDisplayFirst({}, 8u).empty());
+    EXPECT_TRUE(read({}, 8u).empty());
 }
 
 TEST(ScreenContainingTest, TheFirstDisplayMeetingTheRectangleWins)

@@ -198,6 +198,38 @@ TEST(PickerLoupe, SamplesTheScreenUnderThePointAndShiftsAtEdges)
     EXPECT_TRUE(off.backedImage.isNull());
 }
 
+// The image is taken once per point, the first point included: a point that gave none (over
+// no screen) is not taken again until the mouse moves, as the frozen pictures cannot change.
+TEST(PickerLoupe, TakesItsImageOncePerPoint)
+{
+    const auto screens = twoScreenPictures();
+    const std::vector<ScreenPicture> none;
+    // A screen under that point too, which only a second look would find.
+    std::vector<ScreenPicture> wider = screens;
+    wider.push_back({QRect(1280, 0, 1280, 480), screens.front().picture.scaled(1280, 480)});
+    const QRect viewFrame(0, 0, 640, 480);
+    const QRect label(0, 0, 1, 1);
+    const struct {
+        const char* name;
+        QPoint point;
+        const std::vector<ScreenPicture>* screens;
+        bool image;
+    } steps[] = {
+        {"the initial point, placed first", {0, 0}, &screens, true},
+        {"a point over no screen", {2000, 10}, &screens, false},
+        {"the same point, not looked at again", {2000, 10}, &wider, false},
+        {"another point", {100, 300}, &screens, true},
+        {"the same point with no pictures keeps its image", {100, 300}, &none, true},
+    };
+    Magnifier loupe;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        loupe.place(QPoint(300, 300), label, viewFrame, step.point, *step.screens);
+        EXPECT_EQ(loupe.coordinate, step.point);
+        EXPECT_EQ(!loupe.backedImage.isNull(), step.image);
+    }
+}
+
 TEST(PickerLoupe, OutlinesTheMouseCell)
 {
     // Two from the left edge at `small`: the red column sits three cells left of the centre.

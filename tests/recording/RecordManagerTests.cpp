@@ -83,7 +83,10 @@ public:
     RecordManagerServices services()
     {
         RecordManagerServices made;
-        made.permissionManager = std::make_shared<PermissionManager>(backend, [](const auto&, QWidget*) {});
+        made.permissionManager = std::make_shared<PermissionManager>(backend, [this](const auto&, QWidget*) {
+            ++permissionWindows;
+            toastOverPermissions = manager.waitingToast() && manager.waitingToast()->window()->isVisible();
+        });
         made.makeStream = [this](const CaptureStreamDevices& devices) {
             streams.push_back(std::make_shared<FakeCaptureStream>(devices));
             streams.back()->prepareError = nextPrepareError;
@@ -109,6 +112,7 @@ public:
             return alertResponse;
         };
         made.trayAvailable = [this] { return trayAvailable; };
+        made.takeNoticeTime = std::chrono::milliseconds(300);
         made.statusItemFactory = [this] {
             ++statusItemsMade;
             auto area = std::make_unique<testing::FakeStatusArea>(statusVisible);
@@ -153,6 +157,8 @@ public:
     std::vector<Alert> alerts;
     int alertResponse = ModalResponse::firstButton;
     int statusItemsMade = 0;
+    int permissionWindows = 0;
+    bool toastOverPermissions = false; // the waiting toast showed while the permissions window did
     bool statusVisible = false;
     bool trayAvailable = true;
     testing::FakeStatusArea* statusArea = nullptr;
@@ -257,6 +263,18 @@ TEST_F(RecordManagerTest, APickedScreenStartsAQuarterSecondAfterItIsPrepared)
     stream().report(CaptureAction::prepareEnded);
     testing::runEvents(600);
     EXPECT_EQ(stream().recordingsStarted, 1);
+}
+
+// A pick with a permission missing lists the permissions first: the waiting toast, centred as
+// that window is, comes after it.
+TEST_F(RecordManagerTest, TheWaitingToastComesAfterThePermissionsWindow)
+{
+    backend->grant(Permission::audioCapture, false);
+    ASSERT_TRUE(manager.record(11u, std::nullopt, true));
+    EXPECT_EQ(permissionWindows, 1);
+    EXPECT_FALSE(toastOverPermissions);
+    ASSERT_NE(manager.waitingToast(), nullptr);
+    EXPECT_TRUE(manager.waitingToast()->window()->isVisible()) << "shown while the stream prepares";
 }
 
 TEST_F(RecordManagerTest, TwoTakesShareOneStatusItemAndNoRequestReplacesARunningTake)
@@ -734,6 +752,54 @@ TEST_F(RecordManagerTest, WithoutATrayAStopWindowStandsInForTheStopItem)
     stream().report(CaptureAction::willStopRecording);
     settle();
     EXPECT_FALSE(window->isVisible());
+}
+
+// A request during a take is refused with the recorder's error for callers; the user is told at
+// the take's stop, out of the recorded area, in a window that takes no focus and waits for
+// nothing. With a tray the window goes after the notice; without one it stays, as the stop.
+TEST_F(RecordManagerTest, DuringATakeTheStopWindowSaysWhereTheTakeIsStopped)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect desktop = screen->geometry();
+    screens = {{screen, "Screen", 11, desktop.size(), std::nullopt}};
+    // The screen's top-right corner, given from the bottom: the window keeps off it.
+    const QRect corner(desktop.width() - 300, desktop.height() - 200, 300, 200);
+    const QRect recorded(desktop.right() - 299, desktop.top(), 300, 200);
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        trayAvailable = tray;
+        EXPECT_FALSE(manager.tellTakeUnderWay()) << "no take";
+        ASSERT_TRUE(manager.record(11u, corner, false));
+        stream().report(CaptureAction::prepareEnded);
+        ASSERT_TRUE(testing::waitFor([&] { return stream().recordingsStarted == 1; }, 3000));
+        stream().report(CaptureAction::startRecording);
+        settle();
+
+        EXPECT_FALSE(manager.start({AssetType::mainVideo}, RecordManagerInterface::showRecordWindow));
+        ASSERT_TRUE(manager.tellTakeUnderWay());
+        StopRecordingWindow* window = manager.stopWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
+        const QString notice = window->noticeLabel()->text();
+        EXPECT_TRUE(window->noticeLabel()->isVisible());
+        EXPECT_TRUE(notice.startsWith("A recording is under way.")) << notice.toStdString();
+        EXPECT_EQ(notice.contains("tray"), tray) << notice.toStdString();
+        EXPECT_FALSE(window->geometry().intersects(recorded)) << "kept out of the take";
+        EXPECT_TRUE(desktop.contains(window->geometry()));
+
+        EXPECT_TRUE(testing::waitFor([&] { return !window->noticeLabel()->isVisible(); }, 3000));
+        EXPECT_EQ(window->isVisible(), !tray) << "the stop stays where there is no tray";
+        EXPECT_FALSE(window->geometry().intersects(recorded));
+        window->stopButton()->click();
+        EXPECT_EQ(stream().stopsRequested, 1);
+        stream().report(CaptureAction::willStopRecording);
+        stream().report(CaptureAction::stopRecording, screenFiles());
+        settle();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(manager.tellTakeUnderWay()) << "the take ended";
+    }
 }
 
 // SIGTERM during a take: the take ends as a stop does, and the quit waits for its hand-over, or

@@ -3,6 +3,7 @@
 #include "tests/support/VirtualDisplay.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 namespace corvane::testing {
@@ -15,8 +16,11 @@ struct ChildTestRun {
     QByteArray output;
 };
 
+// Waits for the child to end, however long a loaded machine makes it take, as long as it keeps
+// saying something: a child silent for `silenceMs` (between its lines, which a long child test
+// prints at each of its steps) is taken as hung, ended, and reported as such.
 inline ChildTestRun runChildTestOnDisplay(const VirtualDisplay& display, const char* childVariable,
-                                          const QString& testName, int timeoutMs)
+                                          const QString& testName, int silenceMs)
 {
     QProcess child;
     auto environment = display.environment();
@@ -24,10 +28,26 @@ inline ChildTestRun runChildTestOnDisplay(const VirtualDisplay& display, const c
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + testName});
-    const bool finished = child.waitForFinished(timeoutMs);
     ChildTestRun run;
-    run.output = child.readAll();
-    run.passed = finished && child.exitCode() == 0 && run.output.contains("[  PASSED  ] 1 test");
+    bool finished = child.waitForStarted(silenceMs);
+    for (QDeadlineTimer silence(silenceMs); finished && child.state() != QProcess::NotRunning;) {
+        if (silence.hasExpired()) {
+            finished = false;
+            break;
+        }
+        child.waitForReadyRead(100);
+        const QByteArray said = child.readAll();
+        if (!said.isEmpty()) silence.setRemainingTime(silenceMs);
+        run.output += said;
+    }
+    if (!finished) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    run.output += child.readAll();
+    if (!finished) run.output += "\n(the child said nothing for " + QByteArray::number(silenceMs / 1000) + " s and was ended)\n";
+    run.passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
+                 run.output.contains("[  PASSED  ] 1 test");
     return run;
 }
 

@@ -1,0 +1,65 @@
+#include "platform/capture/ScreenRepaintWatch.h"
+
+#include "platform/capture/X11Connection.h"
+#include "platform/system/XcbSupport.h"
+
+#include <QRegion>
+
+#include <xcb/damage.h>
+
+namespace corvane {
+
+struct ScreenRepaintWatch::State {
+    x11::Connection connection;
+    xcb_damage_damage_t damage = 0;
+    std::uint8_t notifyEvent = 0;
+    QRegion drawn;
+};
+
+std::unique_ptr<ScreenRepaintWatch> ScreenRepaintWatch::start(const X11Session& session)
+{
+    auto connection = x11::connectForCapture(session);
+    if (!connection) return nullptr;
+    xcb_connection_t* c = connection->get();
+    if (!x11::hasExtension(c, &xcb_damage_id)) return nullptr;
+    const x11::XcbPointer<xcb_damage_query_version_reply_t> version(
+        xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+    if (!version) return nullptr;
+    auto state = std::make_unique<State>();
+    state->notifyEvent = xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY;
+    state->damage = xcb_generate_id(c);
+    // Every rectangle drawn on the root or in any window on it, as it is drawn.
+    xcb_damage_create(c, state->damage, connection->root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    // Once the server answers, it watches: what the caller does next is seen.
+    const x11::XcbPointer<xcb_get_input_focus_reply_t> synced(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!synced || xcb_connection_has_error(c)) return nullptr;
+    // The server reports the whole screen as drawn once, as the watch begins: that is no drawing.
+    while (x11::XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(c)}) continue;
+    state->connection = std::move(*connection);
+    return std::unique_ptr<ScreenRepaintWatch>(new ScreenRepaintWatch(std::move(state)));
+}
+
+ScreenRepaintWatch::ScreenRepaintWatch(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+ScreenRepaintWatch::~ScreenRepaintWatch()
+{
+    xcb_damage_destroy(state_->connection.get(), state_->damage);
+    xcb_flush(state_->connection.get());
+}
+
+bool ScreenRepaintWatch::waitUntilRepainted(const QRect& area, std::chrono::milliseconds deadline)
+{
+    const auto until = x11::Clock::now() + deadline;
+    xcb_connection_t* c = state_->connection.get();
+    while (!QRegion(area).subtracted(state_->drawn).isEmpty()) {
+        const auto event = x11::waitForEvent(c, until, [&](const xcb_generic_event_t& arrived) {
+            return x11::eventType(arrived) == state_->notifyEvent;
+        });
+        if (!event) return false;
+        const auto& notice = reinterpret_cast<const xcb_damage_notify_event_t&>(*event);
+        state_->drawn += QRect(notice.area.x, notice.area.y, notice.area.width, notice.area.height);
+    }
+    return true;
+}
+
+} // namespace corvane

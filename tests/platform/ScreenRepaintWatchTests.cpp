@@ -1,0 +1,62 @@
+// What a window leaves on the screen is waited for until it is drawn again: at once where the
+// server paints a background, never where a program does not draw, and then only until the
+// deadline.
+#include "platform/capture/ScreenRepaintWatch.h"
+#include "tests/support/VirtualDisplay.h"
+#include "tests/support/X11ClientWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+namespace corvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+void sync(xcb_connection_t* connection)
+{
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+TEST(ScreenRepaintWatchTest, WaitsUntilWhatAWindowLeftIsDrawnAgainOrTheDeadline)
+{
+    testing::VirtualDisplay display;
+    ASSERT_TRUE(display.ready());
+    testing::X11ClientWindows windows(display.name().toStdString());
+    ASSERT_TRUE(windows.ready());
+    xcb_connection_t* connection = windows.connection();
+    const X11Session session{.displayName = display.name().toStdString(), .sessionType = "x11"};
+    const QRect covered(100, 100, 200, 150);
+    const auto coveringWindow = [&] {
+        return windows.make({.x = covered.x(), .y = covered.y(), .width = covered.width(), .height = covered.height()});
+    };
+
+    // Over the root, whose background the server paints as the window goes.
+    xcb_window_t covering = coveringWindow();
+    sync(connection);
+    auto watch = ScreenRepaintWatch::start(session);
+    ASSERT_NE(watch, nullptr);
+    windows.destroy(covering);
+    EXPECT_TRUE(watch->waitUntilRepainted(covered, 30s));
+    watch.reset();
+
+    // Over a window without a background whose program never draws: the old pixels stay.
+    const xcb_window_t undrawn = xcb_generate_id(connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const std::uint32_t none[] = {XCB_NONE};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, undrawn, screen->root, 50, 50, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXMAP, none);
+    xcb_map_window(connection, undrawn);
+    covering = coveringWindow();
+    sync(connection);
+    watch = ScreenRepaintWatch::start(session);
+    ASSERT_NE(watch, nullptr);
+    windows.destroy(covering);
+    EXPECT_FALSE(watch->waitUntilRepainted(covered, 300ms));
+
+    EXPECT_EQ(ScreenRepaintWatch::start(X11Session{}), nullptr) << "no X server";
+}
+
+} // namespace
+} // namespace corvane
