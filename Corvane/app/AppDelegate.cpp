@@ -133,13 +133,17 @@ bool AppDelegate::applicationShouldTerminate()
     return !editor || saveBeforeQuitOrAsk(*editor);
 }
 
+// The documents' changes not on disk are written and waited for once, at most quitSaveLimit; then
+// no save touches a file any more, so that the program ends without half a write left behind. A
+// save still encoding then is dropped with the process (CorvaneApp::leaveBackgroundRenders).
 void AppDelegate::applicationWillTerminate()
 {
     if (MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr)
-        editor->saveBeforeQuit();
+        editor->saveBeforeQuit(MainViewController::quitSaveLimit, CorvaneDocument::AfterTheWait::stopWriting);
+    else
+        CorvaneDocument::stopWriting();
     SettingsObject::leaveBaselinesToProcessEnd();
     mainWindowController_.reset();
-    CorvaneDocument::waitForSaves();
     ScriptImageFiles::removeAtExit();
 }
 

@@ -238,7 +238,10 @@ public:
     // For quitting: the changes not on disk yet, of the shown document and of every listed one,
     // are written now, waiting at most `limit`. The documents that still have some, each with why
     // (logged here; the caller tells the user where there is one).
-    std::vector<CorvaneDocument::UnsavedDocument> saveBeforeQuit(std::chrono::milliseconds limit = quitSaveLimit);
+    // With `stopWriting` (the program's end), no save touches a file once the wait is over.
+    std::vector<CorvaneDocument::UnsavedDocument>
+    saveBeforeQuit(std::chrono::milliseconds limit = quitSaveLimit,
+                   CorvaneDocument::AfterTheWait after = CorvaneDocument::AfterTheWait::keepWriting);
     // A new document with this content and the current look, shown. Kinds other than text,
     // picture and movie give the code sample. `done`, when given, hears whether the document was
     // made and written whole. A movie's files are copied into the new package on the thread pool
@@ -461,13 +464,16 @@ private:
 
     // MainViewDocuments.cpp
     std::shared_ptr<CorvaneDocument> newDocument();
-    std::expected<void, CorvaneDocumentError> leaveDocument(CorvaneDocument& previous);
+    void leaveDocument(const std::shared_ptr<CorvaneDocument>& previous);
+    std::expected<void, CorvaneDocumentError> leaveDocumentWritten(CorvaneDocument& previous);
+    void saveBeforeNewDocument(const std::shared_ptr<CorvaneDocument>& shown);
     void retrySaveLater(const std::shared_ptr<CorvaneDocument>& document);
     void stopSaveTimers();
     bool shownDocumentIsListed() const;
     // Writes the documents' changes that are not on disk, waiting at most `limit`; logs what is left.
     std::vector<CorvaneDocument::UnsavedDocument>
-    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit);
+    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit,
+                       CorvaneDocument::AfterTheWait after = CorvaneDocument::AfterTheWait::keepWriting);
     void tellWhatWasLeftOut();
     void rememberLastDocument();
     void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document,
@@ -505,6 +511,9 @@ private:
     void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists = {});
     void presentTakenDocument();
     void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, MovieLists lists);
+    bool opensMovieModule(CorvaneDocument& document);
+    void showWhenMovieModuleIsOpen(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious);
+    bool movieModuleOpen_ = false; // opened on the render pool for the first movie shown
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;
