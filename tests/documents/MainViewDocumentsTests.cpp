@@ -710,6 +710,7 @@ TEST_F(MainViewDocumentsTest, AMovieWhoseFilesCannotBeCopiedMakesNoDocument)
     presented.clear();
     EXPECT_EQ(view.document(), shown);
     EXPECT_EQ(manager->documents().size(), 1u);
+    CorvaneDocument::waitForSaves();
     std::vector<fs::path> packages;
     for (const auto& entry : fs::directory_iterator(folder)) packages.push_back(entry.path());
     EXPECT_EQ(packages, std::vector<fs::path>{*shown->documentUrl()}) << "no half package is left";
