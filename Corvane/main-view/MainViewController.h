@@ -230,7 +230,8 @@ public:
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     // Shows a document the user chose, after saving the shown one (unless told not to: it is
     // being removed). A document whose settings take long to read is read on the render pool
-    // first, the shown one staying meanwhile; showing another document in the meantime drops this one.
+    // first, and the first movie waits there for the movie module to open, the shown one staying
+    // meanwhile; showing another document in the meantime drops this one.
     void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious = true);
     // A script's way: the shown document is written first; when it cannot be, nothing changes and
     // the error is answered (logged, never shown in a box).
