@@ -9,6 +9,7 @@
 #include "Corvane/app/SharingNoneWindows.h"
 #include "Corvane/app/SingleInstance.h"
 #include "Corvane/app/UrlSchemeRegistration.h"
+#include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
 #include "Corvane/scripting/ModelScriptingBackend.h"
@@ -115,7 +116,7 @@ std::unique_ptr<ScriptingBackend> CorvaneApp::makeScriptingBackend()
 void CorvaneApp::leaveBackgroundRenders(int status)
 {
     constexpr std::chrono::milliseconds longWorkWait(500);
-    if (leaveWorkPools(longWorkWait)) return;
+    if (leaveWorkPools(longWorkWait) && CorvaneDocument::waitForSaves(longWorkWait)) return;
     wren::AppLogger::error("Quitting while background work still runs: it is dropped.");
     std::fflush(nullptr);
     std::_Exit(status);

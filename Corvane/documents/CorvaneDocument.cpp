@@ -34,59 +34,6 @@ std::expected<QByteArray, CorvaneDocumentError> readMember(const fs::path& file)
     return std::move(*bytes);
 }
 
-CorvaneDocumentError settingsError(const PropertyListError& error)
-{
-    switch (error.code) {
-    case PropertyListError::Code::cannotRead: return CorvaneDocumentError::cannotRead;
-    case PropertyListError::Code::notPropertyList:
-    case PropertyListError::Code::cannotDecode: return CorvaneDocumentError::cannotDecodeSettings;
-    case PropertyListError::Code::cannotEncode: return CorvaneDocumentError::cannotEncodeSettings;
-    case PropertyListError::Code::cannotWrite: return CorvaneDocumentError::cannotWrite;
-    }
-    return CorvaneDocumentError::cannotWrite;
-}
-
-// The members of a package, written into its folder (or the folder of a package being made).
-std::expected<void, CorvaneDocumentError> writeMembers(const DocumentState& state, const fs::path& folder,
-                                                       bool newPackage)
-{
-    const auto settings = state.settings.propertyList();
-    if (!settings) return std::unexpected(settingsError(settings.error()));
-    if (auto written = replacePackageFile(folder / settingsFileName, *settings); !written) return written;
-
-    // The content file is rewritten only when the content changed since it was last written; a
-    // new package always gets one, as a package without it does not load.
-    const ContentData empty;
-    const ContentData* content = state.content ? &*state.content : (newPackage ? &empty : nullptr);
-    if (content && (content->hasChanges || newPackage)) {
-        const auto archive = content->archive();
-        if (!archive) {
-            wren::AppLogger::error("cannot archive the content of " + folder.string());
-            return std::unexpected(CorvaneDocumentError::cannotWrite);
-        }
-        if (auto written = replacePackageFile(folder / contentFileName, *archive); !written) return written;
-    }
-
-    if (state.thumbnailPng) writeThumbnailPngData(*state.thumbnailPng, folder);
-    return {};
-}
-
-// A new package is written whole under its partial name and renamed into place: a full disk or a
-// crash leaves no package that would never load. What was left on a failure goes at once.
-std::expected<void, CorvaneDocumentError> writeNewPackage(const DocumentState& state, const fs::path& url)
-{
-    const fs::path partial = partialPackagePath(url);
-    std::error_code ec;
-    fs::remove_all(partial, ec);
-    if (!fs::create_directories(url.parent_path(), ec) && ec) return std::unexpected(writeError(ec.value()));
-    if (!fs::create_directory(partial, ec))
-        return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
-    auto written = writeMembers(state, partial, true);
-    if (written) written = movePartialPackage(partial, url);
-    if (!written) fs::remove_all(partial, ec);
-    return written;
-}
-
 // The package's settings as the editor can show and store them again (readLoadedSettings()), what
 // was left out logged line by line and kept in `leftOut` when something was. Fails only when the
 // file cannot be read at all.
@@ -104,6 +51,18 @@ std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs
 }
 
 } // namespace
+
+CorvaneDocumentError settingsError(const PropertyListError& error)
+{
+    switch (error.code) {
+    case PropertyListError::Code::cannotRead: return CorvaneDocumentError::cannotRead;
+    case PropertyListError::Code::notPropertyList:
+    case PropertyListError::Code::cannotDecode: return CorvaneDocumentError::cannotDecodeSettings;
+    case PropertyListError::Code::cannotEncode: return CorvaneDocumentError::cannotEncodeSettings;
+    case PropertyListError::Code::cannotWrite: return CorvaneDocumentError::cannotWrite;
+    }
+    return CorvaneDocumentError::cannotWrite;
+}
 
 CorvaneDocument::CorvaneDocument() : d(std::make_unique<Private>()) {}
 
@@ -167,138 +126,6 @@ void CorvaneDocument::adoptListedPackage(ListedPackage package)
 {
     d->documentUrl = std::move(package.url);
     if (package.thumbnailPng) d->setThumbnailBytes(std::move(*package.thumbnailPng));
-}
-
-std::expected<void, CorvaneDocumentError> CorvaneDocument::save(const fs::path& url)
-{
-    // After the saves already asked for, so that this newer state is the one that stays.
-    waitForSaves();
-    const DocumentState copy = state();
-    auto written = write(copy, url);
-    if (written) didWrite(copy);
-    return written;
-}
-
-DocumentState CorvaneDocument::state()
-{
-    return DocumentState{
-        .settings = snapshotSettings(),
-        .content = d->contentData,
-        .documentUrl = d->documentUrl,
-        .generation = d->generation,
-        .thumbnailPng = d->thumbnailBytes(),
-    };
-}
-
-std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentState& state, const fs::path& url)
-{
-    if (isLinkedPackage(url)) {
-        wren::AppLogger::error("package " + url.string() + " is a link and is not written");
-        return std::unexpected(CorvaneDocumentError::linkedPackage);
-    }
-    std::error_code ec;
-    const auto status = fs::symlink_status(url, ec);
-    if (!fs::exists(status)) return writeNewPackage(state, url);
-    if (!fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
-    return writeMembers(state, url, false);
-}
-
-namespace {
-
-// Waits for the last save when the program ends.
-QThreadPool& savingQueue()
-{
-    static QThreadPool queue;
-    static const bool serial = (queue.setMaxThreadCount(1), true);
-    (void)serial;
-    return queue;
-}
-
-} // namespace
-
-void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion)
-{
-    if (!document->documentUrl()) {
-        if (completion) completion(std::unexpected(CorvaneDocumentError::cannotSave));
-        return;
-    }
-    const fs::path url = *document->documentUrl();
-    std::weak_ptr<CorvaneDocument> weak = document;
-    savingQueue().start([state = document->state(), url, weak, completion = std::move(completion)]() {
-        auto written = write(state, url);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [state, written, weak, completion]() {
-                const auto saved = weak.lock();
-                if (!saved) return;
-                if (written) saved->didWrite(state);
-                if (completion) completion(written);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void CorvaneDocument::waitForSaves() { savingQueue().waitForDone(); }
-
-bool CorvaneDocument::hasUnsavedChanges() const { return d->writtenGeneration != d->generation; }
-
-std::vector<CorvaneDocument::UnsavedDocument>
-CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents,
-                                    std::chrono::milliseconds limit)
-{
-    // Shared with the writes: one that outlives the wait still has somewhere to put its result.
-    struct Write {
-        std::shared_ptr<CorvaneDocument> document;
-        DocumentState state;
-        std::optional<std::expected<void, CorvaneDocumentError>> result;
-    };
-    struct Writes {
-        std::mutex mutex;
-        std::vector<Write> list;
-    };
-    const auto writes = std::make_shared<Writes>();
-    std::vector<UnsavedDocument> unsaved;
-    for (const auto& document : documents) {
-        if (!document || !document->hasUnsavedChanges()) continue;
-        if (std::ranges::any_of(writes->list, [&](const Write& write) { return write.document == document; })) continue;
-        if (!document->documentUrl()) {
-            unsaved.push_back({document, CorvaneDocumentError::cannotSave});
-            continue;
-        }
-        writes->list.push_back({document, document->state(), std::nullopt});
-    }
-    for (std::size_t index = 0; index < writes->list.size(); ++index) {
-        savingQueue().start([writes, index] {
-            const Write& write = writes->list[index];
-            auto written = CorvaneDocument::write(write.state, *write.state.documentUrl);
-            std::lock_guard lock(writes->mutex);
-            writes->list[index].result = std::move(written);
-        });
-    }
-    savingQueue().waitForDone(static_cast<int>(limit.count()));
-
-    std::lock_guard lock(writes->mutex);
-    for (const Write& write : writes->list) {
-        if (write.result && *write.result) {
-            write.document->didWrite(write.state);
-            continue;
-        }
-        const CorvaneDocumentError error = write.result ? write.result->error() : CorvaneDocumentError::cannotSave;
-        if (!write.result)
-            wren::AppLogger::error("the document at " + write.state.documentUrl->string() + " was not written within " +
-                                   std::to_string(limit.count()) + " ms");
-        unsaved.push_back({write.document, error});
-    }
-    return unsaved;
-}
-
-void CorvaneDocument::didWrite(const DocumentState& written)
-{
-    saveDidSucceed();
-    d->writtenGeneration = std::max(d->writtenGeneration, written.generation);
-    // A change made while the copy was being written is not on disk yet: it keeps the flag.
-    if (!written.content || !written.content->hasChanges || !d->contentData) return;
-    if (written.generation == d->generation) d->contentData->hasChanges = false;
 }
 
 SnapshotSettings CorvaneDocument::reloadSnapshotSettings() const

@@ -96,29 +96,48 @@ public:
     // thread, and the GUI thread told of a write that succeeded: the content's changes are cleared
     // only when nothing changed since the copy was taken.
     DocumentState state();
+    // Everything that takes long (encoding the settings: seconds for a movie of a hundred thousand
+    // effects) is done before the first file is touched; the files are then written in one step
+    // that the program's end lets finish (stopWriting()).
     static std::expected<void, CorvaneDocumentError> write(const DocumentState& state,
                                                            const std::filesystem::path& url);
     void didWrite(const DocumentState& written);
     // The three steps, the writing on the documents' saving thread: saves run one after the
-    // other in the order they were asked for, so an older state never lands after a newer one.
-    // The result comes back to the GUI thread; a document gone by then is not told.
+    // other in the order they were asked for, so an older state never lands after a newer one,
+    // and a state that an earlier save has written already is not written again. The result
+    // comes back to the GUI thread; a document gone by then is not told.
     using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
     static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
+    // Runs `task` on the saving thread once the saves asked for so far have ended, before those
+    // asked for later (tests hold the saves up with it).
+    static void afterSaves(std::function<void()> task);
     // Blocks until every save asked for so far is written (their results still come back later).
     static void waitForSaves();
-    // Whether a change was made since the last write that succeeded (none since a package was read).
-    // A failed save leaves it set, and releaseLoadedState() then keeps what is not on disk.
+    // The same for at most `limit`; whether the saving thread is idle.
+    static bool waitForSaves(std::chrono::milliseconds limit);
+    // Whether a change was made since the last write that succeeded (none since a package was
+    // read). Known as soon as the write has ended, before its result reaches the GUI thread. A
+    // failed save leaves it set, and releaseLoadedState() then keeps what is not on disk.
     bool hasUnsavedChanges() const;
     // For quitting: writes each document that has unsaved changes, after the saves already asked
-    // for, and waits for the writes at most `limit`. The documents whose changes are not on disk
-    // when it returns, each with why (cannotSave for one without a package URL, or one whose write
-    // had not ended in time).
+    // for, and waits for them all once, at most `limit`. A save already under way with a
+    // document's last change is waited for rather than written again. With `stop`, no write
+    // touches a file any more once the wait is over (a file being written is finished first), so
+    // that the program can end without leaving half a write behind. The documents whose changes
+    // are not on disk when it returns, each with why: the write's own error, cannotSave for one
+    // without a package URL, or notWrittenInTime for a write that had not ended.
     struct UnsavedDocument {
         std::shared_ptr<CorvaneDocument> document;
         CorvaneDocumentError error;
     };
+    enum class AfterTheWait { keepWriting, stopWriting };
     static std::vector<UnsavedDocument>
-    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit);
+    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit,
+                       AfterTheWait after = AfterTheWait::keepWriting);
+    // For a program that is ending: no save touches a file from now on. Returns once the file
+    // step under way, if any, has ended: its file is whole in place or removed.
+    static void stopWriting();
+    static bool writingStopped();
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;

@@ -15,7 +15,8 @@ std::string errorDescription(CorvaneDocumentError error)
     case CorvaneDocumentError::cannotWrite:
     case CorvaneDocumentError::diskFull:
     case CorvaneDocumentError::notWritable:
-    case CorvaneDocumentError::linkedPackage: return "The document could not be saved.";
+    case CorvaneDocumentError::linkedPackage:
+    case CorvaneDocumentError::notWrittenInTime: return "The document could not be saved.";
     }
     return "The document could not be saved.";
 }
@@ -35,6 +36,8 @@ std::optional<std::string> errorFailureReason(CorvaneDocumentError error)
         return "The document cannot be saved because its folder is read-only or may not be written.";
     case CorvaneDocumentError::linkedPackage:
         return "The document is a link to a folder elsewhere; Corvane shows it but does not change it.";
+    case CorvaneDocumentError::notWrittenInTime:
+        return "Writing its changes takes longer than Corvane waits while it quits.";
     }
     return std::nullopt;
 }

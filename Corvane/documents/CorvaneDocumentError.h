@@ -18,6 +18,7 @@ enum class CorvaneDocumentError {
     diskFull,          // a write found no space left
     notWritable,       // the file system is read-only, or writing there is not permitted
     linkedPackage,     // the package is a link to a folder elsewhere: read, never written
+    notWrittenInTime,  // the program was quitting and its write had not ended when the wait did
 };
 
 std::string errorDescription(CorvaneDocumentError error);

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -47,6 +48,24 @@ std::filesystem::path assetLocalPath(const QUrl& url);
 // The package's "thumbnail.png" when it holds a whole picture; any thread.
 std::optional<QByteArray> readThumbnailPngData(const std::filesystem::path& documentUrl);
 
+// The document error of a settings file that could not be read, decoded, encoded or written.
+CorvaneDocumentError settingsError(const PropertyListError& error);
+
+// What the saving thread has put on disk of one document. Shared with the document's writes, so
+// that a write ending after the document has gone, or while the GUI thread no longer takes their
+// results (the program is quitting), still tells what the package holds.
+struct DocumentWrites {
+    std::atomic<std::uint64_t> writtenGeneration{0};
+
+    void noteWritten(std::uint64_t generation)
+    {
+        std::uint64_t known = writtenGeneration.load();
+        while (known < generation && !writtenGeneration.compare_exchange_weak(known, generation)) {
+        }
+    }
+    bool hasWritten(std::uint64_t generation) const { return writtenGeneration.load() >= generation; }
+};
+
 struct CorvaneDocument::Private {
     std::optional<std::filesystem::path> documentUrl;
     QUndoStack undoManager;
@@ -61,7 +80,7 @@ struct CorvaneDocument::Private {
     std::uint64_t generation = 0;
     // The generation of the last state written whole: the document has unsaved changes while the
     // two differ. A read package starts written.
-    std::uint64_t writtenGeneration = 0;
+    std::shared_ptr<DocumentWrites> writes = std::make_shared<DocumentWrites>();
 
     // Present while a thumbnail is pending or rendering: at most one at a time.
     std::unique_ptr<QTimer> thumbnailTimer;

@@ -83,9 +83,11 @@ MainViewController::~MainViewController()
     dropPendingMoviePreview(); // nothing is drawn for an editor that is going
     if (documentsManager_) documentsManager_->removeDelegate(documentsDelegateKey);
     // A change not on disk yet (waiting for its save, or whose save failed) is written now: the
-    // view is going, the change is not.
+    // view is going, the change is not. At the program's end the quit has done so already, waited
+    // for it once and logged what is not on disk.
     stopSaveTimers();
-    if (shownDocumentIsListed() && document_->hasUnsavedChanges() && document_->documentUrl())
+    if (!CorvaneDocument::writingStopped() && shownDocumentIsListed() && document_->hasUnsavedChanges() &&
+        document_->documentUrl())
         saveUnsavedChanges({document_}, quitSaveLimit);
 }
 

@@ -230,7 +230,8 @@ public:
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     // Shows a document the user chose, after saving the shown one (unless told not to: it is
     // being removed). A document whose settings take long to read is read on the render pool
-    // first, the shown one staying meanwhile; showing another document in the meantime drops this one.
+    // first, and the first movie waits there for the movie module to open, the shown one staying
+    // meanwhile; showing another document in the meantime drops this one.
     void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious = true);
     // A script's way: the shown document is written first; when it cannot be, nothing changes and
     // the error is answered (logged, never shown in a box).
@@ -238,7 +239,10 @@ public:
     // For quitting: the changes not on disk yet, of the shown document and of every listed one,
     // are written now, waiting at most `limit`. The documents that still have some, each with why
     // (logged here; the caller tells the user where there is one).
-    std::vector<CorvaneDocument::UnsavedDocument> saveBeforeQuit(std::chrono::milliseconds limit = quitSaveLimit);
+    // With `stopWriting` (the program's end), no save touches a file once the wait is over.
+    std::vector<CorvaneDocument::UnsavedDocument>
+    saveBeforeQuit(std::chrono::milliseconds limit = quitSaveLimit,
+                   CorvaneDocument::AfterTheWait after = CorvaneDocument::AfterTheWait::keepWriting);
     // A new document with this content and the current look, shown. Kinds other than text,
     // picture and movie give the code sample. `done`, when given, hears whether the document was
     // made and written whole. A movie's files are copied into the new package on the thread pool
@@ -464,13 +468,16 @@ private:
 
     // MainViewDocuments.cpp
     std::shared_ptr<CorvaneDocument> newDocument();
-    std::expected<void, CorvaneDocumentError> leaveDocument(CorvaneDocument& previous);
+    void leaveDocument(const std::shared_ptr<CorvaneDocument>& previous);
+    std::expected<void, CorvaneDocumentError> leaveDocumentWritten(CorvaneDocument& previous);
+    void saveBeforeNewDocument(const std::shared_ptr<CorvaneDocument>& shown);
     void retrySaveLater(const std::shared_ptr<CorvaneDocument>& document);
     void stopSaveTimers();
     bool shownDocumentIsListed() const;
     // Writes the documents' changes that are not on disk, waiting at most `limit`; logs what is left.
     std::vector<CorvaneDocument::UnsavedDocument>
-    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit);
+    saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents, std::chrono::milliseconds limit,
+                       CorvaneDocument::AfterTheWait after = CorvaneDocument::AfterTheWait::keepWriting);
     void tellWhatWasLeftOut();
     void rememberLastDocument();
     void writeNewDocument(const std::shared_ptr<CorvaneDocument>& document,
@@ -508,6 +515,9 @@ private:
     void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists = {});
     void presentTakenDocument();
     void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, MovieLists lists);
+    bool opensMovieModule(CorvaneDocument& document);
+    void showWhenMovieModuleIsOpen(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious);
+    bool movieModuleOpen_ = false; // opened on the render pool for the first movie shown
     std::shared_ptr<CorvaneDocument> document_;
     QMetaObject::Connection documentSnapshotSettingsObservation_;
     QTimer saveTimer_;

@@ -89,7 +89,10 @@ void MainViewController::showInitialDocument()
 
 void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
-    if (document->settingsReadyToShow()) return showDocument(std::move(document), savePrevious);
+    if (document->settingsReadyToShow()) {
+        if (opensMovieModule(*document)) return showWhenMovieModuleIsOpen(document, savePrevious);
+        return showDocument(std::move(document), savePrevious);
+    }
     documentBeingRead_ = document;
     document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious] {
         const auto chosen = read.lock();
@@ -114,6 +117,34 @@ void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocume
                 const auto chosen = read.lock();
                 if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
                 self->showDocumentInTurns(chosen, savePrevious, std::move(*lists));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Whether showing the document would open the movie module: the first movie does.
+bool MainViewController::opensMovieModule(CorvaneDocument& document)
+{
+    return !movieModuleOpen_ && !movieCompositor_ && document.contentData().contentType == ContentType::video;
+}
+
+// Opening the movie module takes most of a second: the first movie waits for it on the render
+// pool, as a large document does, the shown document staying meanwhile; a document chosen in the
+// meantime wins. The movie is then shown as any other.
+void MainViewController::showWhenMovieModuleIsOpen(const std::shared_ptr<CorvaneDocument>& document,
+                                                   bool savePrevious)
+{
+    documentBeingRead_ = document;
+    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), savePrevious,
+                        openModule = services_.openMovieModule] {
+        const bool opened = openModule().has_value(); // a failure is logged, and told when shown
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, read, savePrevious, opened] {
+                const auto chosen = read.lock();
+                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
+                self->movieModuleOpen_ = opened;
+                self->showDocument(chosen, savePrevious);
             },
             Qt::QueuedConnection);
     });
@@ -150,12 +181,7 @@ void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document,
     appState_->setState(AppState::State::edition);
     if (savePrevious) {
         stopSaveTimers();
-        if (document_) {
-            if (auto left = leaveDocument(*document_); !left) {
-                document_->undoManager().clear();
-                presentSaveFailure(left.error());
-            }
-        }
+        if (document_) leaveDocument(document_);
     }
 
     document_ = std::move(document);
@@ -208,12 +234,30 @@ void MainViewController::tellWhatWasLeftOut()
         if (const auto notice = leftOutNotice(*leftOut)) presentErrorWithoutWaiting(*notice);
 }
 
-// Written now, then its history ended; its settings and unchanged content are let go, to be read
-// back from the package. A document that could not be written keeps them, and its history: they
-// are the only copy. The failure is logged here and told by the caller.
-std::expected<void, CorvaneDocumentError> MainViewController::leaveDocument(CorvaneDocument& previous)
+// Its history ends here. Its changes, when it has any, are written on the documents' saving
+// thread: the window never waits for a package to be written, and one without changes is not
+// written at all. Its settings and unchanged content are let go once they are on disk, to be read
+// back from the package; a switch back before then finds them in memory. A document that could
+// not be written keeps them, as they are the only copy: the failure is logged and told.
+void MainViewController::leaveDocument(const std::shared_ptr<CorvaneDocument>& previous)
 {
-    if (previous.documentUrl()) {
+    previous->undoManager().clear();
+    if (!previous->documentUrl()) return;
+    if (!previous->hasUnsavedChanges()) return previous->releaseLoadedState();
+    CorvaneDocument::saveInBackground(previous, [self = QPointer(this), previous](auto written) {
+        if (!written) {
+            wren::AppLogger::error(written.error(), "showDocument(_:savePrevious:)", __LINE__);
+            return presentSaveFailure(written.error());
+        }
+        if (!self || self->document_ != previous) previous->releaseLoadedState();
+    });
+}
+
+// A script hears whether the document was written: its changes are written now, and when they
+// cannot be, nothing else happens.
+std::expected<void, CorvaneDocumentError> MainViewController::leaveDocumentWritten(CorvaneDocument& previous)
+{
+    if (previous.documentUrl() && previous.hasUnsavedChanges()) {
         if (auto saved = previous.save(*previous.documentUrl()); !saved) {
             wren::AppLogger::error(saved.error(), "showDocument(_:savePrevious:)", __LINE__);
             return saved;
@@ -235,7 +279,7 @@ std::expected<void, CorvaneDocumentError> MainViewController::showDocumentForScr
         // A trim under way is kept first, as showing a document keeps it.
         appState_->setState(AppState::State::edition);
         stopSaveTimers();
-        if (auto left = leaveDocument(*document_); !left) {
+        if (auto left = leaveDocumentWritten(*document_); !left) {
             retrySaveLater(document_);
             return left;
         }
@@ -260,12 +304,7 @@ std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
 
 void MainViewController::newDocumentWithContent(const SnapshotContent& content, std::function<void(bool written)> done)
 {
-    if (document_) {
-        const auto saved = document_->documentUrl() ? document_->save(*document_->documentUrl())
-                                                    : std::expected<void, CorvaneDocumentError>(
-                                                          std::unexpected(CorvaneDocumentError::cannotSave));
-        if (!saved) wren::AppLogger::error(saved.error(), "newDocumentWithContent(_:)", 648);
-    }
+    if (document_) saveBeforeNewDocument(document_);
 
     // A movie's document is listed once its package is whole.
     const auto* movie = std::get_if<MovieContent>(&content);
@@ -303,6 +342,19 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
     }
     showDocument(document, true);
     writeNewDocument(document, std::move(done));
+}
+
+// The shown document's changes are on their way to disk before the new document is made (a new
+// movie's is shown only once its files are copied); leaving it then does not write them again.
+void MainViewController::saveBeforeNewDocument(const std::shared_ptr<CorvaneDocument>& shown)
+{
+    constexpr int logLine = 648;
+    if (!shown->documentUrl())
+        return wren::AppLogger::error(CorvaneDocumentError::cannotSave, "newDocumentWithContent(_:)", logLine);
+    if (!shown->hasUnsavedChanges()) return;
+    CorvaneDocument::saveInBackground(shown, [](std::expected<void, CorvaneDocumentError> saved) {
+        if (!saved) wren::AppLogger::error(saved.error(), "newDocumentWithContent(_:)", logLine);
+    });
 }
 
 void MainViewController::createNewDocument()

@@ -80,21 +80,22 @@ void MainViewController::stopSaveTimers()
     saveRetryTimer_.stop();
 }
 
-std::vector<CorvaneDocument::UnsavedDocument> MainViewController::saveBeforeQuit(std::chrono::milliseconds limit)
+std::vector<CorvaneDocument::UnsavedDocument> MainViewController::saveBeforeQuit(std::chrono::milliseconds limit,
+                                                                               CorvaneDocument::AfterTheWait after)
 {
     stopSaveTimers();
     std::vector<std::shared_ptr<CorvaneDocument>> documents;
     if (shownDocumentIsListed()) documents.push_back(document_);
     if (documentsManager_)
         documents.insert(documents.end(), documentsManager_->documents().begin(), documentsManager_->documents().end());
-    return saveUnsavedChanges(documents, limit);
+    return saveUnsavedChanges(documents, limit, after);
 }
 
 std::vector<CorvaneDocument::UnsavedDocument>
 MainViewController::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents,
-                                       std::chrono::milliseconds limit)
+                                       std::chrono::milliseconds limit, CorvaneDocument::AfterTheWait after)
 {
-    auto unsaved = CorvaneDocument::saveUnsavedChanges(documents, limit);
+    auto unsaved = CorvaneDocument::saveUnsavedChanges(documents, limit, after);
     for (const auto& [document, error] : unsaved) {
         const auto& url = document->documentUrl();
         const std::string package = url ? url->string() : std::string("a document without a package");

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -187,6 +188,51 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
             EXPECT_EQ(savedCount(c.count), std::size_t(segmentCount));
         }
     }
+}
+
+// One SIGTERM while a change to such a document is being saved: the quit waits for that save once,
+// rather than writing the package again, and ends with the package whole, every segment in it,
+// nothing half-written left beside it, and the log telling the truth.
+TEST_F(LongRowProgramTest, ASigtermWhileTheDocumentIsBeingSavedEndsPromptlyWithThePackageWhole)
+{
+    changeDocumentSettings(fillEffectsRow);
+    QProcess& process = launchOnLongDocument();
+    ASSERT_TRUE(application) << errors(process);
+    ASSERT_TRUE(slowestAnswerUntilShown(QStringLiteral("Video effects"))) << errors(process);
+    // Into the trim mode and out again: the look is stored, and saved 3 s after.
+    ASSERT_TRUE(clickOn({"Trim movie"})) << errors(process);
+    ASSERT_TRUE(clickOn({"Trim movie"})) << errors(process);
+    // Whether the save is still to come, under way or done when the signal comes, what follows holds;
+    // this is when it is most likely under way.
+    QThread::msleep(3500);
+
+    QElapsedTimer clock;
+    clock.start();
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(int(sanitizerScaled(30s).count()))) << "one SIGTERM ends the program";
+    const qint64 quit = clock.elapsed();
+    // At most one wait of the quit's limit (5 s), when the save takes longer still, and the short
+    // ends after it.
+    EXPECT_LE(quit, sanitizerScaled(10000ms).count()) << "the saves are waited for once";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << errors(process);
+    // Saved, or not in time on a loaded machine, and then said so for that reason.
+    const std::string log = errors(process);
+    EXPECT_EQ(log.find("No folder can be made"), std::string::npos) << log;
+    if (log.find("not saved") != std::string::npos) {
+        EXPECT_NE(log.find("Writing its changes takes longer than Corvane waits while it quits."), std::string::npos)
+            << log;
+    }
+    std::cout << "SIGTERM to exit while a document of " << segmentCount << " effects is being saved: " << quit
+              << " ms\n";
+
+    for (const auto& entry : std::filesystem::directory_iterator(package.parent_path())) {
+        EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+        if (!std::filesystem::is_directory(entry.path())) continue;
+        for (const auto& member : std::filesystem::directory_iterator(entry.path()))
+            EXPECT_NE(member.path().filename().string().front(), '.') << "left behind: " << member.path();
+    }
+    EXPECT_EQ(savedCount(effectsIn), std::size_t(segmentCount));
 }
 
 } // namespace

@@ -10,7 +10,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -63,6 +66,48 @@ TEST(CorvaneDocumentKillTest, PackageKilledWhileSavingAlwaysLoads)
         const auto thumbnail = document->thumnailPngData();
         ASSERT_TRUE(thumbnail) << "thumbnail.png is whole";
         EXPECT_NE(versionOf(QImage::fromData(*thumbnail, "PNG")), '?');
+    }
+}
+
+// A quit while a large document's save runs, and its last change came after that save began: it
+// waits once for both, and the package then holds the last change; or, when the wait is over
+// first, the quit says why the changes are not saved and leaves no half-written file behind: the
+// package loads, whole, as an earlier save left it.
+TEST(CorvaneDocumentKillTest, AQuitDuringALargeSaveKeepsTheLastChangeOrLeavesNothingHalfWritten)
+{
+    const struct {
+        const char* name;
+        int waitMs;
+        const char* said;
+        std::vector<std::string> names; // what the package may hold afterwards
+    } cases[] = {
+        {"waited for", 60000, "saved", {"last"}},
+        {"not waited for",
+         0,
+         "not saved: Writing its changes takes longer than Corvane waits while it quits.",
+         {"first", "saving"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const fs::path package = fs::path(folder.path().toStdString()) / "A.corvaneSnapshot";
+        QProcess child;
+        child.start(QStringLiteral(CORVANE_DOCUMENT_SAVE_LOOP),
+                    {QString::fromStdString(package.string()), QStringLiteral("quit"), QString::number(c.waitMs)});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.readAllStandardOutput().trimmed().toStdString(), c.said);
+
+        for (const fs::path& place : {package, package.parent_path()})
+            for (const auto& entry : fs::directory_iterator(place))
+                EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+        auto document = std::make_shared<CorvaneDocument>();
+        document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+        ASSERT_TRUE(document->load(package));
+        EXPECT_TRUE(std::ranges::find(c.names, document->snapshotSettings().name) != c.names.end())
+            << document->snapshotSettings().name;
+        ASSERT_TRUE(document->snapshotSettings().movieAttributes);
+        EXPECT_EQ(document->snapshotSettings().movieAttributes->effects.size(), 50000u);
     }
 }
 

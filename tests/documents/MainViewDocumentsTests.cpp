@@ -31,9 +31,16 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -517,7 +524,8 @@ TEST_F(MainViewDocumentsTest, LeavingADocumentThatCannotBeWrittenKeepsItsSetting
     unwritable->undoManager().clear();
 
     view.createNewDocument();
-    ASSERT_EQ(presented.size(), 1u);
+    CorvaneDocument::waitForSaves();
+    ASSERT_TRUE(testing::waitFor([&] { return !presented.empty(); }));
     presented.clear();
     EXPECT_EQ(unwritable->snapshotSettings().snapshotAttributes->textAttributes.fontSize, 31)
         << "the unsaved look stays in memory";
@@ -526,6 +534,8 @@ TEST_F(MainViewDocumentsTest, LeavingADocumentThatCannotBeWrittenKeepsItsSetting
     const auto unplaced = std::make_shared<CorvaneDocument>();
     (void)unplaced->setContent(QStringLiteral("nowhere"));
     view.showDocument(unplaced, true);
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(20);
     presented.clear(); // the unwritable one failed again
     view.settingsObject.setTextFontSize(23);
     view.createNewDocument();
@@ -536,10 +546,107 @@ TEST_F(MainViewDocumentsTest, LeavingADocumentThatCannotBeWrittenKeepsItsSetting
     view.settingsObject.setTextFontSize(17);
     view.showDocument(unwritable, true);
     EXPECT_EQ(written->undoManager().count(), 0) << "leaving ends its history";
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(20);
     EXPECT_EQ(written->snapshotSettings().snapshotAttributes->textAttributes.fontSize, 17);
     view.showDocument(written, true);
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(20);
     presented.clear(); // the unwritable one failed again
     EXPECT_EQ(view.undoManager()->count(), 0) << "A to B to A: A starts without history";
+}
+
+// What a save writes of a package: its settings and content files, each with its contents and
+// the inode and time of its last replacement.
+std::string packageMembers(const fs::path& package)
+{
+    std::string members;
+    for (const char* name : {"snapshotSettings.json", "content.data"}) {
+        struct stat status {};
+        if (::stat((package / name).c_str(), &status) != 0) continue;
+        std::ifstream file(package / name, std::ios::binary);
+        members += std::string(name) + ":" + std::to_string(status.st_ino) + ":" + std::to_string(status.st_mtim.tv_sec) +
+                   "." + std::to_string(status.st_mtim.tv_nsec) + ":" +
+                   std::string(std::istreambuf_iterator<char>(file), {}) + "\n";
+    }
+    return members;
+}
+
+// The saving thread held up until released, as a large package's write holds it.
+class HeldSaves {
+public:
+    HeldSaves()
+    {
+        CorvaneDocument::afterSaves([released = released_.get_future().share()] {
+            released.wait_for(std::chrono::seconds(10));
+        });
+    }
+    ~HeldSaves() { release(); }
+    void release()
+    {
+        if (std::exchange(held_, false)) released_.set_value();
+    }
+
+private:
+    std::promise<void> released_;
+    bool held_ = true;
+};
+
+// Leaving a document writes nothing when it did not change. A changed one is written on the saving
+// thread, the window going on meanwhile, and switching back at once shows the change; once on disk,
+// the package reads back as it was in memory, and leaving it again writes nothing.
+TEST_F(MainViewDocumentsTest, LeavingADocumentWritesOnlyItsChangesAndAwayFromTheGuiThread)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    writtenPackage("B", QStringLiteral("b"));
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto first = view.document();
+    ASSERT_TRUE(first);
+    const auto other = first == manager->documents()[0] ? manager->documents()[1] : manager->documents()[0];
+    const fs::path package = *first->documentUrl();
+    const QString text = std::get<QString>(first->resolvedContent());
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(20);
+
+    const std::string unchanged = packageMembers(package);
+    view.didSelect(other);
+    ASSERT_EQ(view.document(), other);
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(20);
+    EXPECT_EQ(packageMembers(package), unchanged) << "an unchanged document is not written";
+
+    view.didSelect(first);
+    view.settingsObject.setTextFontSize(29);
+    const SnapshotSettings edited = first->snapshotSettings();
+    {
+        HeldSaves held;
+        view.didSelect(other);
+        ASSERT_EQ(view.document(), other) << "the window does not wait for the write";
+        EXPECT_EQ(packageMembers(package), unchanged);
+        view.didSelect(first);
+        ASSERT_EQ(view.document(), first);
+        EXPECT_EQ(view.settingsObject.textFontSize(), 29) << "switching back at once shows the change";
+        view.didSelect(other);
+    }
+    CorvaneDocument::waitForSaves();
+    ASSERT_TRUE(testing::waitFor([&] { return !first->hasUnsavedChanges(); }));
+    EXPECT_NE(packageMembers(package), unchanged);
+    testing::runEvents(20);
+
+    // Read back from the package: everything as it was in memory, and left again, nothing written.
+    view.didSelect(first);
+    ASSERT_EQ(view.document(), first);
+    EXPECT_EQ(view.settingsObject.textFontSize(), 29);
+    EXPECT_EQ(first->snapshotSettings().propertyList().value_or(""), edited.propertyList().value_or("x"));
+    EXPECT_EQ(std::get<QString>(first->resolvedContent()), text);
+    const std::string written = packageMembers(package);
+    view.didSelect(other);
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(20);
+    EXPECT_EQ(packageMembers(package), written);
 }
 
 TEST_F(MainViewDocumentsTest, NewContentOfAMovieSetsTheVideoCommentFlagAndACurrentDocumentThatCannotBeWrittenIsLogged)
@@ -603,6 +710,7 @@ TEST_F(MainViewDocumentsTest, AMovieWhoseFilesCannotBeCopiedMakesNoDocument)
     presented.clear();
     EXPECT_EQ(view.document(), shown);
     EXPECT_EQ(manager->documents().size(), 1u);
+    CorvaneDocument::waitForSaves();
     std::vector<fs::path> packages;
     for (const auto& entry : fs::directory_iterator(folder)) packages.push_back(entry.path());
     EXPECT_EQ(packages, std::vector<fs::path>{*shown->documentUrl()}) << "no half package is left";

@@ -214,6 +214,7 @@ TEST(MainViewPreviewTest, LeavingADocumentEndsItsHistory)
     view.showDocument(nullptr, false);
     EXPECT_EQ(view.undoManager(), nullptr);
     EXPECT_TRUE(testing::shownPreview(view).isNull());
+    CorvaneDocument::waitForSaves(); // the document left is written into its folder before that goes
 }
 
 // A settings change: one undo step, the settings stored with the document's identity kept, the

@@ -6,10 +6,15 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/FakePermissionBackend.h"
 #include "tests/support/MovieCompositorOf.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace corvane {
 namespace {
@@ -125,6 +130,38 @@ TEST(MovieModuleUseTest, OnlyTheFirstMovieOpensTheModule)
     editor.showDocument(makeDocument(ContentType::image), false);
     editor.showDocument(makeDocument(ContentType::video), false);
     EXPECT_EQ(opened, 1);
+}
+
+// The first movie chosen (at start, in the browser) waits for the module on the render pool, the
+// window answering meanwhile, and is then shown as any movie; the next opens nothing.
+TEST(MovieModuleUseTest, TheFirstMovieChosenOpensTheModuleAwayFromTheGuiThread)
+{
+    MainViewServices services = MainViewServices::standard();
+    std::atomic<int> opened = 0;
+    std::atomic<bool> openedOnGuiThread = false;
+    services.openMovieModule = [&] {
+        if (opened++ == 0) openedOnGuiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        return movieModule();
+    };
+    testing::PreviewEditor preview(std::move(services));
+    MainViewController& editor = preview.editor;
+    const auto still = makeDocument(ContentType::image);
+    editor.showDocument(still, false);
+
+    const auto movie = makeDocument(ContentType::video);
+    const int itemsBefore = preview.player->itemsSetUp;
+    editor.showDocumentWhenRead(movie);
+    EXPECT_EQ(editor.document(), still) << "shown once the module is open";
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document() == movie; }));
+    EXPECT_FALSE(openedOnGuiThread);
+    EXPECT_NE(editor.movieCompositor(), nullptr);
+    EXPECT_EQ(preview.player->itemsSetUp, itemsBefore + 1) << "the movie is in the player";
+
+    const int openings = opened;
+    editor.showDocumentWhenRead(still);
+    editor.showDocumentWhenRead(makeDocument(ContentType::video));
+    EXPECT_EQ(editor.document()->contentData().contentType, ContentType::video) << "shown at once";
+    EXPECT_EQ(opened, openings);
 }
 
 // Without the movie module a movie is told, and what would use it does nothing instead of stopping.

@@ -2,6 +2,11 @@
 // ("A" in red, "B" in blue: settings, picture and thumbnail), until it is killed. Prints "saved"
 // once the first save is done. With "new" after a folder, makes new packages in that folder
 // instead, one after the other.
+// With "quit" and a time in milliseconds after a package, quits as the program does while a large
+// document is being saved: a package of a movie's look with fifty thousand effects named "first"
+// is written, a save of it named "saving" is asked for, and while it runs the look is named
+// "last"; then the changes are saved for the quit, waiting that long, and writing stops. Prints
+// "saved", or "not saved: " and the reason, and ends at once as the program does.
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "commons/files/FileUtils.h"
@@ -13,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 using namespace corvane;
@@ -64,11 +70,47 @@ int makeNewPackages(const std::filesystem::path& folder, const Version& content)
     }
 }
 
+int quitWhileSaving(const std::filesystem::path& package, std::chrono::milliseconds limit)
+{
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    document->setThumbnailDelay(std::chrono::hours(1));
+    document->setDocumentUrl(package);
+    (void)document->setContent(QStringLiteral("a movie's look"));
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    settings.movieAttributes = MovieAttributes();
+    for (int index = 0; index < 50000; ++index) {
+        EffectAttributes effect;
+        effect.effectName = "zoom";
+        effect.startTime = {double(index), 600};
+        effect.duration = {1, 600};
+        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+        settings.movieAttributes->effects.push_back(effect);
+    }
+    for (const char* name : {"first", "saving", "last"}) {
+        settings.name = name;
+        document->setSnapshotSettings(settings);
+        if (settings.name == "first" && !document->save(package)) return 1;
+        if (settings.name == "saving") CorvaneDocument::saveInBackground(document, {});
+    }
+    const auto unsaved = CorvaneDocument::saveUnsavedChanges({document}, limit,
+                                                              CorvaneDocument::AfterTheWait::stopWriting);
+    if (unsaved.empty())
+        std::puts("saved");
+    else
+        std::printf("not saved: %s\n", errorFailureReason(unsaved.front().error).value_or("").c_str());
+    std::fflush(stdout);
+    // The saving thread may still be encoding what it will never write.
+    std::_Exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::string_view(argv[2]) == "quit")
+        return quitWhileSaving(argv[1], std::chrono::milliseconds(std::atoi(argv[3])));
     if (argc != 2 && !(argc == 3 && std::string_view(argv[2]) == "new")) return 2;
     const Version versions[] = {version("A", Qt::red), version("B", Qt::blue)};
     if (argc == 3) return makeNewPackages(argv[1], versions[0]);

@@ -1,0 +1,283 @@
+// Saving a document: a copy of its state taken on the GUI thread, encoded and written on the
+// documents' saving thread, one save after the other, each member file replaced in one step.
+
+#include "Corvane/documents/CorvaneDocument.h"
+
+#include "Corvane/documents/CorvaneDocumentPrivate.h"
+#include "Corvane/documents/PackageFiles.h"
+#include "Corvane/documents/SaveFailures.h"
+#include "commons/logging/AppLogger.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One thread, so that saves land in the order they were asked for. Never destroyed: the
+// program's end decides how long it waits for a save (stopWriting()), not a destructor.
+QThreadPool& savingQueue()
+{
+    static QThreadPool* const queue = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    return *queue;
+}
+
+// The saves' file steps against the program's end: once writing has stopped, no step begins, and
+// stopWriting() waits for the one under way. Never destroyed, as a save may still be encoding
+// when the process ends.
+std::mutex& fileStepMutex()
+{
+    static auto* const mutex = new std::mutex;
+    return *mutex;
+}
+std::atomic<bool> savesStopped{false};
+
+// A state's member files as bytes.
+struct EncodedPackage {
+    std::string settings;
+    std::optional<QByteArray> content; // written only when present
+    std::optional<QByteArray> thumbnail;
+};
+
+std::expected<QByteArray, CorvaneDocumentError> archivedContent(const ContentData& content, const fs::path& url)
+{
+    auto archive = content.archive();
+    if (!archive) {
+        wren::AppLogger::error("cannot archive the content of " + url.string());
+        return std::unexpected(CorvaneDocumentError::cannotWrite);
+    }
+    return std::move(*archive);
+}
+
+// The content file is rewritten only when the content changed since it was last written; a new
+// package always gets one, as a package without it does not load.
+std::expected<std::optional<QByteArray>, CorvaneDocumentError> encodedContent(const DocumentState& state,
+                                                                              bool newPackage, const fs::path& url)
+{
+    const ContentData empty;
+    const ContentData* content = state.content ? &*state.content : (newPackage ? &empty : nullptr);
+    if (!content || !(content->hasChanges || newPackage)) return std::nullopt;
+    return archivedContent(*content, url);
+}
+
+std::expected<EncodedPackage, CorvaneDocumentError> encodePackage(const DocumentState& state, bool newPackage,
+                                                                  const fs::path& url)
+{
+    auto settings = state.settings.propertyList();
+    if (!settings) return std::unexpected(settingsError(settings.error()));
+    auto content = encodedContent(state, newPackage, url);
+    if (!content) return std::unexpected(content.error());
+    return EncodedPackage{.settings = std::move(*settings), .content = std::move(*content), .thumbnail = state.thumbnailPng};
+}
+
+// The members of a package, written into its folder (or the folder of a package being made).
+std::expected<void, CorvaneDocumentError> writePackageMembers(const EncodedPackage& package, const fs::path& folder)
+{
+    if (auto written = replacePackageFile(folder / settingsFileName, package.settings); !written) return written;
+    if (package.content)
+        if (auto written = replacePackageFile(folder / contentFileName, *package.content); !written) return written;
+    if (package.thumbnail) writeThumbnailPngData(*package.thumbnail, folder);
+    return {};
+}
+
+// A new package is written whole under its partial name and renamed into place: a full disk or a
+// crash leaves no package that would never load. What was left on a failure goes at once.
+std::expected<void, CorvaneDocumentError> writeNewPackage(const EncodedPackage& package, const fs::path& url)
+{
+    const fs::path partial = partialPackagePath(url);
+    std::error_code ec;
+    fs::remove_all(partial, ec);
+    if (!fs::create_directories(url.parent_path(), ec) && ec) return std::unexpected(writeError(ec.value()));
+    if (!fs::create_directory(partial, ec))
+        return std::unexpected(ec ? writeError(ec.value()) : CorvaneDocumentError::cannotWrite);
+    auto written = writePackageMembers(package, partial);
+    if (written) written = movePartialPackage(partial, url);
+    if (!written) fs::remove_all(partial, ec);
+    return written;
+}
+
+// Writes the state unless a save before this one has written it already (it was asked for twice:
+// by the save timer and by leaving the document, say).
+std::expected<void, CorvaneDocumentError> writeUnlessWritten(const DocumentState& state, const fs::path& url,
+                                                             DocumentWrites& writes)
+{
+    if (writes.hasWritten(state.generation)) return {};
+    auto written = CorvaneDocument::write(state, url);
+    if (written) writes.noteWritten(state.generation);
+    return written;
+}
+
+} // namespace
+
+std::expected<void, CorvaneDocumentError> CorvaneDocument::save(const fs::path& url)
+{
+    // After the saves already asked for, so that this newer state is the one that stays.
+    waitForSaves();
+    const DocumentState copy = state();
+    auto written = write(copy, url);
+    if (written) didWrite(copy);
+    return written;
+}
+
+DocumentState CorvaneDocument::state()
+{
+    return DocumentState{
+        .settings = snapshotSettings(),
+        .content = d->contentData,
+        .documentUrl = d->documentUrl,
+        .generation = d->generation,
+        .thumbnailPng = d->thumbnailBytes(),
+    };
+}
+
+std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentState& state, const fs::path& url)
+{
+    if (isLinkedPackage(url)) {
+        wren::AppLogger::error("package " + url.string() + " is a link and is not written");
+        return std::unexpected(CorvaneDocumentError::linkedPackage);
+    }
+    if (savesStopped) return std::unexpected(CorvaneDocumentError::notWrittenInTime);
+    std::error_code ec;
+    const auto status = fs::symlink_status(url, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
+    auto package = encodePackage(state, !fs::exists(status), url);
+    if (!package) return std::unexpected(package.error());
+
+    const std::lock_guard step(fileStepMutex());
+    if (savesStopped) return std::unexpected(CorvaneDocumentError::notWrittenInTime);
+    // The package may have come or gone while the state was encoded.
+    const auto now = fs::symlink_status(url, ec);
+    if (fs::exists(now) && !fs::is_directory(now)) return std::unexpected(CorvaneDocumentError::cannotSave);
+    if (fs::exists(now)) return writePackageMembers(*package, url);
+    if (!package->content) {
+        auto content = encodedContent(state, true, url);
+        if (!content) return std::unexpected(content.error());
+        package->content = std::move(*content);
+    }
+    return writeNewPackage(*package, url);
+}
+
+void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion)
+{
+    if (!document->documentUrl()) {
+        if (completion) completion(std::unexpected(CorvaneDocumentError::cannotSave));
+        return;
+    }
+    const fs::path url = *document->documentUrl();
+    std::weak_ptr<CorvaneDocument> weak = document;
+    savingQueue().start(
+        [state = document->state(), url, writes = document->d->writes, weak, completion = std::move(completion)]() {
+            auto written = writeUnlessWritten(state, url, *writes);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [state, written, weak, completion]() {
+                    const auto saved = weak.lock();
+                    if (!saved) return;
+                    if (written) saved->didWrite(state);
+                    if (completion) completion(written);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void CorvaneDocument::afterSaves(std::function<void()> task) { savingQueue().start(std::move(task)); }
+
+void CorvaneDocument::waitForSaves() { savingQueue().waitForDone(); }
+
+bool CorvaneDocument::waitForSaves(std::chrono::milliseconds limit)
+{
+    return savingQueue().waitForDone(static_cast<int>(limit.count()));
+}
+
+bool CorvaneDocument::hasUnsavedChanges() const { return !d->writes->hasWritten(d->generation); }
+
+std::vector<CorvaneDocument::UnsavedDocument>
+CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDocument>>& documents,
+                                    std::chrono::milliseconds limit, AfterTheWait after)
+{
+    // Shared with the writes: one that outlives the wait still has somewhere to put its result.
+    struct Write {
+        std::shared_ptr<CorvaneDocument> document;
+        DocumentState state;
+        std::optional<std::expected<void, CorvaneDocumentError>> result;
+    };
+    struct Writes {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::vector<Write> list;
+        std::size_t left = 0;
+    };
+    const auto writes = std::make_shared<Writes>();
+    std::vector<UnsavedDocument> unsaved;
+    for (const auto& document : documents) {
+        if (!document || !document->hasUnsavedChanges()) continue;
+        if (std::ranges::any_of(writes->list, [&](const Write& write) { return write.document == document; })) continue;
+        if (!document->documentUrl()) {
+            unsaved.push_back({document, CorvaneDocumentError::cannotSave});
+            continue;
+        }
+        writes->list.push_back({document, document->state(), std::nullopt});
+    }
+    writes->left = writes->list.size();
+    for (std::size_t index = 0; index < writes->list.size(); ++index) {
+        savingQueue().start([writes, index, record = writes->list[index].document->d->writes] {
+            const DocumentState& state = writes->list[index].state;
+            auto written = writeUnlessWritten(state, *state.documentUrl, *record);
+            std::lock_guard lock(writes->mutex);
+            writes->list[index].result = std::move(written);
+            --writes->left;
+            writes->ended.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(writes->mutex);
+        writes->ended.wait_for(lock, limit, [&] { return writes->left == 0; });
+    }
+    if (after == AfterTheWait::stopWriting) stopWriting();
+
+    // What the package holds is told by the writes' record: a write that ended after the wait
+    // (its last file step) counts as written, and one still encoding as not.
+    std::lock_guard lock(writes->mutex);
+    for (const Write& write : writes->list) {
+        if (write.document->d->writes->hasWritten(write.state.generation)) {
+            write.document->didWrite(write.state);
+            continue;
+        }
+        const bool failed = write.result && !*write.result;
+        unsaved.push_back({write.document, failed ? write.result->error() : CorvaneDocumentError::notWrittenInTime});
+    }
+    return unsaved;
+}
+
+void CorvaneDocument::stopWriting()
+{
+    savesStopped = true;
+    const std::lock_guard step(fileStepMutex());
+}
+
+bool CorvaneDocument::writingStopped() { return savesStopped; }
+
+void CorvaneDocument::didWrite(const DocumentState& written)
+{
+    saveDidSucceed();
+    d->writes->noteWritten(written.generation);
+    // A change made while the copy was being written is not on disk yet: it keeps the flag.
+    if (!written.content || !written.content->hasChanges || !d->contentData) return;
+    if (written.generation == d->generation) d->contentData->hasChanges = false;
+}
+
+} // namespace corvane
