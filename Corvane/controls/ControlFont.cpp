@@ -22,4 +22,11 @@ void applyControlSizeFont(QWidget& control, ControlSize size)
     control.setFont(font);
 }
 
+void applyControlSizeVariant(QWidget& control, ControlSize size)
+{
+    control.setAttribute(Qt::WA_MacNormalSize, size == ControlSize::regular || size == ControlSize::large);
+    control.setAttribute(Qt::WA_MacSmallSize, size == ControlSize::small);
+    control.setAttribute(Qt::WA_MacMiniSize, size == ControlSize::mini);
+}
+
 } // namespace corvane

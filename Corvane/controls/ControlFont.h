@@ -14,4 +14,8 @@ double systemFontSize(ControlSize size);
 // (a bold font stays bold), else the system font at that size.
 void applyControlSizeFont(QWidget& control, ControlSize size);
 
+// Marks the control with Qt's size variant of that size, which styles with size variants draw;
+// Fusion draws sliders and our switches at the small size whatever the mark.
+void applyControlSizeVariant(QWidget& control, ControlSize size);
+
 } // namespace corvane

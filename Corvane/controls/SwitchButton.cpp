@@ -1,5 +1,6 @@
 #include "Corvane/controls/SwitchButton.h"
 
+#include "Corvane/controls/ControlFont.h"
 #include "Corvane/controls/ValueBinding.h"
 
 #include <QPainter>
@@ -25,7 +26,23 @@ void SwitchButton::setValue(bool on)
     setChecked(on);
 }
 
-QSize SwitchButton::sizeHint() const { return {30, 16}; }
+void SwitchButton::setControlSize(ControlSize size)
+{
+    controlSize_ = size;
+    applyControlSizeVariant(*this, size);
+    updateGeometry();
+}
+
+QSize SwitchButton::sizeHint() const
+{
+    switch (controlSize_) {
+    case ControlSize::regular:
+    case ControlSize::large: return {38, 22};
+    case ControlSize::small: return {30, 16};
+    case ControlSize::mini: return {24, 13};
+    }
+    return {30, 16};
+}
 
 void SwitchButton::paintEvent(QPaintEvent*)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/settings/ControlSize.h"
+
 #include <QAbstractButton>
 
 namespace corvane {
@@ -16,12 +18,19 @@ public:
     void setValue(bool on);
     QSize sizeHint() const override;
 
+    // Small unless told otherwise: the size that every switch of the program has.
+    ControlSize controlSize() const { return controlSize_; }
+    void setControlSize(ControlSize size);
+
 signals:
     // The user turned the switch.
     void valueEdited(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    ControlSize controlSize_ = ControlSize::small;
 };
 
 } // namespace corvane

@@ -1,5 +1,6 @@
 #include "Corvane/controls/ValueSlider.h"
 
+#include "Corvane/controls/ControlFont.h"
 #include "Corvane/controls/ValueBinding.h"
 
 #include <algorithm>
@@ -25,6 +26,12 @@ void ValueSlider::setRange(double minimum, double maximum)
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
     setDoubleValue(value_);
+}
+
+void ValueSlider::setControlSize(ControlSize size)
+{
+    controlSize_ = size;
+    applyControlSizeVariant(*this, size);
 }
 
 void ValueSlider::setDoubleValue(double value)

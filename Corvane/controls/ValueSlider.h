@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/settings/ControlSize.h"
+
 #include <QSlider>
 
 namespace corvane {
@@ -24,6 +26,9 @@ public:
     double doubleValue() const { return value_; }
     void setDoubleValue(double value);
 
+    ControlSize controlSize() const { return controlSize_; }
+    void setControlSize(ControlSize size);
+
 signals:
     // The user moved the slider (with the mouse, the wheel or the keys).
     void valueEdited(double value);
@@ -36,6 +41,7 @@ private:
     double maximum_ = 1;
     double value_ = 0;
     bool showing_ = false;
+    ControlSize controlSize_ = ControlSize::regular;
 };
 
 } // namespace corvane

@@ -9,8 +9,9 @@ namespace {
 
 constexpr double cornerRadius = 5.0;
 constexpr int sideMargin = 5;
-// Linux fonts have no glyphs for the size and duration marks: the plain form is used.
-const QString separator = QStringLiteral(",");
+// The duration and the size are set apart by a space, as on current systems; the marks that go
+// before each there have no glyph in Linux fonts and are left out.
+const QString separator = QStringLiteral(" ");
 const QString secondsSymbol = QStringLiteral("s");
 
 // Whole points toward zero, as the overlay shows sizes.

@@ -37,8 +37,6 @@ QByteArray thumbnailBytes(const ThumbnailSource& source)
     return readRegularFile(*source.package / "thumbnail.png").value_or(QByteArray());
 }
 
-// A null image when there is no picture. Runs on a worker.
-QImage decodedThumbnail(const ThumbnailSource& source) { return decodeThumbnail(thumbnailBytes(source)); }
 
 const QImage& applicationIcon()
 {
@@ -204,10 +202,11 @@ void DocumentsListModel::decodeThumbnail(int row)
     items_[row].pendingDecode = request;
     const Document& document = documents_[row];
     ThumbnailSource source{document->thumnailPngData(), document->documentUrl()};
-    renderPool().start([source = std::move(source), request, model = QPointer(this)] {
+    ThumbnailDecoder decode = thumbnailDecoder_ ? thumbnailDecoder_ : ThumbnailDecoder(&corvane::decodeThumbnail);
+    renderPool().start([source = std::move(source), decode = std::move(decode), request, model = QPointer(this)] {
         // A picture that cannot be decoded shows the application's icon.
         QImage image = wren::catchingWorkerExceptions(
-            "The thumbnail's decoding", [&] { return decodedThumbnail(source); }, [] { return QImage(); });
+            "The thumbnail's decoding", [&] { return decode(thumbnailBytes(source)); }, [] { return QImage(); });
         // The application object outlives the model; the model is looked at on its own thread.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,6 +54,11 @@ public:
     QImage thumbnail(int row) const;
     DocumentMarker marker(int row) const;
 
+    // Decodes a thumbnail's PNG bytes on a worker; a null image when they hold no picture.
+    using ThumbnailDecoder = std::function<QImage(const QByteArray& png)>;
+    // Replaces decodeThumbnail, for the requests made from now on.
+    void setThumbnailDecoder(ThumbnailDecoder decoder) { thumbnailDecoder_ = std::move(decoder); }
+
 signals:
     // A decoded thumbnail reached its row.
     void thumbnailDidDecode(int row);
@@ -68,6 +74,7 @@ private:
     std::vector<Document> documents_;
     std::vector<Item> items_; // parallel to documents_
     std::uint64_t lastRequest_ = 0;
+    ThumbnailDecoder thumbnailDecoder_;
 
     void removeRows(const std::vector<Document>& kept);
     void insertRows(const std::vector<Document>& documents);

@@ -3,6 +3,7 @@
 #include "Corvane/controls/ImageDrawing.h"
 #include "Corvane/controls/ImageLookup.h"
 #include "Corvane/controls/ValueBinding.h"
+#include "Corvane/settings/OptionLists.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -66,6 +67,7 @@ void SliderStackView::setupViews()
     LabeledStackView::setupViews();
     slider->setMinimumWidth(100);
     slider->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    slider->setControlSize(settingsControlSize());
     slider->setFocusPolicy(Qt::StrongFocus);
     slider->setAccessibleName(label->text());
     stackLayout()->setContentsMargins(0, 3, 0, 3);
@@ -85,6 +87,7 @@ void CircularSliderStackView::setupViews()
     LabeledStackView::setupViews();
     slider->setFixedSize(32, 32);
     slider->setAccessibleName(label->text());
+    // Wide enough for "359°" in the interface font at the regular size, 31 pixels.
     valueLabel->setFixedWidth(36);
     addArrangedSubview(slider);
     addArrangedSubview(valueLabel);
@@ -242,6 +245,7 @@ SwitchStackView::SwitchStackView() : switchButton(new SwitchButton), settingsBut
 void SwitchStackView::setupViews()
 {
     LabeledStackView::setupViews();
+    switchButton->setControlSize(ControlSize::small);
     switchButton->setAccessibleName(label->text());
     settingsButton->setIcon(settingsIcon());
     settingsButton->setAccessibleName(tr("%1 Settings").arg(label->text()));

@@ -11,8 +11,6 @@ RightSettingsViewController::RightSettingsViewController(QWidget* parent)
 {
     setObjectName(QStringLiteral("RightSettingsViewController"));
     setAccessibleName(tr("Settings"));
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::AlternateBase);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(containerView_);

@@ -1,9 +1,13 @@
 #include "Corvane/panels/SettingsCollectionView.h"
 
+#include "Corvane/controls/SystemColors.h"
 #include "Corvane/controls/WFScrollView.h"
 #include "Corvane/controls/WheelScrollsUnfocusedControls.h"
 #include "commons/logging/AppLogger.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -22,6 +26,12 @@ SettingsCollectionViewItem::SettingsCollectionViewItem(QWidget* parent) : Colore
 {
     layout_->setContentsMargins(paneInset, 0, paneInset, 0);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    backgroundColor = underPageBackgroundColor(QApplication::palette());
+}
+
+void SettingsCollectionViewItem::paintEvent(QPaintEvent* event)
+{
+    QPainter(this).fillRect(event->rect(), toQColor(backgroundColor));
 }
 
 void SettingsCollectionViewItem::setPaneView(QWidget* pane)
@@ -63,6 +73,20 @@ SettingsCollectionView::SettingsCollectionView(QWidget* parent)
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(scrollView_);
+    setBackgroundColor(clearColor);
+}
+
+void SettingsCollectionView::setBackgroundColor(const RgbaColor& color)
+{
+    backgroundColor_ = color;
+    // The column and the scroll view's viewport paint this colour and nothing else behind the panes.
+    for (QWidget* layer : {static_cast<QWidget*>(scrollView_), scrollView_->viewport(), column_}) {
+        QPalette colors = layer->palette();
+        colors.setColor(layer->backgroundRole(), toQColor(color));
+        layer->setPalette(colors);
+        layer->setAutoFillBackground(color != clearColor);
+    }
+    update();
 }
 
 void SettingsCollectionView::addPanes(const std::vector<SettingsPaneData>& panes)

@@ -35,6 +35,7 @@ struct SettingsPaneData {
 };
 
 // Hosts one pane at the sidebar's width, and relayouts the sidebar when the pane changes height.
+// It fills its place with its background colour, the under-page colour unless told otherwise.
 class SettingsCollectionViewItem : public ColoredView, public InvalidateLayoutProtocol {
     Q_OBJECT
 
@@ -44,6 +45,9 @@ public:
     QWidget* paneView() const { return paneView_; }
     void setPaneView(QWidget* pane);
     void invalidateLayout() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QVBoxLayout* layout_;
@@ -63,6 +67,10 @@ public:
     // While set, adding and removing only change the list: the owner applies it once at the end.
     bool delayedApply = false;
 
+    // What shows around and between the panes; clear at first, so the window shows through.
+    RgbaColor backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(const RgbaColor& color);
+
     void addPanes(const std::vector<SettingsPaneData>& panes);
     void removeAllPanes();
     void applySnapshot();
@@ -81,6 +89,7 @@ signals:
 private:
     SettingsCollectionViewItem* itemFor(QWidget* pane);
 
+    RgbaColor backgroundColor_ = clearColor;
     WFScrollView* scrollView_;
     QWidget* column_;
     QVBoxLayout* columnLayout_;

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "Corvane/services/EnglishStrings.h"
+
 #include <QCoreApplication>
 #include <QLatin1String>
 #include <QString>
 
 namespace corvane {
 
-// The text of a key of the application's main string table; the key itself when it has none.
+// The text of a key of the application's main string table. Without a translation, a key that
+// names a stored value has its English text, and any other key is its own text.
 inline QString localized(const char* key)
 {
-    return QCoreApplication::translate("Localizable", key);
+    const QString text = QCoreApplication::translate("Localizable", key);
+    return text == QLatin1String(key) ? englishText(key) : text;
 }
 inline QString localized(const QString& key)
 {

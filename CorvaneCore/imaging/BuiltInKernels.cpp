@@ -175,12 +175,4 @@ KernelColor cropRoundedRectangleKernel(const KernelSampler& image, float cornerR
     return scaled(image.sample(dest), insideCoverage(rectangleDistance(image.extent(), point(dest), cornerRadius)));
 }
 
-KernelColor maskKernel(const KernelSampler& image, double red, double green, double blue, double alpha,
-                       const ImagePoint& dest)
-{
-    const double coverage = static_cast<double>(image.sample(dest).alpha) * alpha;
-    return {static_cast<float>(red * coverage), static_cast<float>(green * coverage),
-            static_cast<float>(blue * coverage), static_cast<float>(coverage)};
-}
-
 } // namespace corvane

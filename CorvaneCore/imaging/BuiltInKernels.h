@@ -46,8 +46,4 @@ KernelColor cropCircleKernel(const KernelSampler& image, float radius, const Ima
 // The image's extent with its corners rounded by cornerRadius.
 KernelColor cropRoundedRectangleKernel(const KernelSampler& image, float cornerRadius, const ImagePoint& dest);
 
-// The colour (straight components) wherever the image is, with the image's alpha.
-KernelColor maskKernel(const KernelSampler& image, double red, double green, double blue, double alpha,
-                       const ImagePoint& dest);
-
 } // namespace corvane

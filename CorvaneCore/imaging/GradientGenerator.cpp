@@ -1,5 +1,6 @@
 #include "CorvaneCore/imaging/GradientGenerator.h"
 
+#include "CorvaneCore/imaging/KernelFilter.h"
 #include "platform/graphics/KernelImage.h"
 
 #include <algorithm>
@@ -96,6 +97,7 @@ std::optional<LinearGradientArguments> LinearGradientGenerator::kernelArguments(
 std::optional<GraphicsImage> LinearGradientGenerator::outputImage() const
 {
     return kernelArguments().transform([&](const LinearGradientArguments& arguments) {
+        loadBuiltInKernels();
         return paintedLinear(extent, arguments);
     });
 }
@@ -111,6 +113,7 @@ std::optional<RadialGradientArguments> RadialGradientGenerator::kernelArguments(
 std::optional<GraphicsImage> RadialGradientGenerator::outputImage() const
 {
     return kernelArguments().transform([&](const RadialGradientArguments& arguments) {
+        loadBuiltInKernels();
         return painted<radialGradient>(extent, arguments);
     });
 }
@@ -131,6 +134,7 @@ std::optional<ConicGradientArguments> ConicGradientGenerator::kernelArguments() 
 std::optional<GraphicsImage> ConicGradientGenerator::outputImage() const
 {
     return kernelArguments().transform([&](const ConicGradientArguments& arguments) {
+        loadBuiltInKernels();
         return painted<conicGradient>(extent, arguments);
     });
 }

@@ -87,9 +87,12 @@ std::optional<GraphicsImage> CropRoundedRectangle::outputImage() const
 
 std::optional<GraphicsImage> MaskFilter::outputImage() const
 {
-    return applyOverInput(inputImage, 0, [mask = maskColor](const KernelSampler& image, const ImagePoint& dest) {
-        return maskKernel(image, mask.red, mask.green, mask.blue, mask.alpha, dest);
-    });
+    if (!inputImage) return std::nullopt;
+    loadBuiltInKernels();
+    if (inputImage->isEmpty() || inputImage->isInfinite()) return std::nullopt;
+    // What the mask kernel paints, made byte by byte: a drop shadow's silhouette covers the whole
+    // content, and the kernel's float pixels cost several times as much for the same bytes.
+    return inputImage->silhouette(maskColor);
 }
 
 } // namespace corvane

@@ -3,6 +3,7 @@
 #include "CorvaneCore/imaging/AnnotationsCIEngine.h"
 #include "CorvaneCore/imaging/AnnotationsImagesCache.h"
 #include "CorvaneCore/imaging/ImageHelpers.h"
+#include "CorvaneCore/imaging/ImageKernelFilters.h"
 #include "CorvaneCore/snapshot/SnapshotBackgroundImage.h"
 #include "CorvaneCore/snapshot/SnapshotError.h"
 #include "CorvaneCore/snapshot/SnapshotOverlayImage.h"
@@ -29,10 +30,12 @@ GraphicsImage imageWithBorder(const GraphicsImage& image, const RgbaColor& color
 std::optional<GraphicsImage> shadowImage(const GraphicsImage& image, const ShadowAttributes& shadow)
 {
     if (!(shadow.size > 0) && !(shadow.blur > 0)) return std::nullopt;
-    if (image.isEmpty() || image.isInfinite()) return std::nullopt;
-    // The mask filter's silhouette (the colour times the content's alpha), made byte by byte.
-    const GraphicsImage silhouette = image.silhouette(shadow.color.rgba);
-    GraphicsImage result = silhouette.cropped(silhouette.extent());
+    MaskFilter mask;
+    mask.inputImage = image;
+    mask.maskColor = shadow.color.rgba;
+    const std::optional<GraphicsImage> silhouette = mask.outputImage();
+    if (!silhouette) return std::nullopt;
+    GraphicsImage result = silhouette->cropped(silhouette->extent());
     const double dx = std::cos(radians(shadow.angle)) * shadow.size;
     const double dy = std::sin(radians(shadow.angle)) * shadow.size;
     // Without a distance, a shadow slightly smaller than the content still shows as a blur.

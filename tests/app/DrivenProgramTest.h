@@ -79,13 +79,16 @@ protected:
     {
         return tree->waitFor(*application, query, std::chrono::seconds(30));
     }
+    // A control is in the tree before its window has laid it out: its place is waited for too.
     std::optional<QRect> placeOf(const AccessibleQuery& query)
     {
         const auto node = control(query);
         if (!node) return std::nullopt;
-        const auto extents = tree->extents(*node);
-        if (!extents || extents->isEmpty()) return std::nullopt;
-        return *extents;
+        for (const QDeadlineTimer deadline(30000);; QThread::msleep(100)) {
+            const auto extents = tree->extents(*node);
+            if (extents && !extents->isEmpty()) return *extents;
+            if (deadline.hasExpired()) return std::nullopt;
+        }
     }
     // Runs an action of a control, where the pointer may not reach it.
     ::testing::AssertionResult act(const AccessibleQuery& query, const QString& actionName)

@@ -74,12 +74,12 @@ TEST(InfosViewTest, MovieLinesShowWhatIsKnown)
         const char* text;
     };
     for (const Case& c : {
-             Case{RationalTime(25, 2), {1280, 720}, "12.50s,1280x720"},
+             Case{RationalTime(25, 2), {1280, 720}, "12.50s 1280x720"},
              Case{RationalTime::indefinite(), {1920, 1080}, "1920x1080"}, // no leading separator
              Case{RationalTime(1, 3), {0, 0}, "0.33s"},
-             Case{RationalTime(2, 1), {0, 480}, "2.00s,0x480"}, // one dimension is enough
+             Case{RationalTime(2, 1), {0, 480}, "2.00s 0x480"}, // one dimension is enough
              Case{RationalTime::indefinite(), {0, 0}, ""},
-             Case{RationalTime::zero(), {640.7, 360.2}, "0.00s,640x360"},
+             Case{RationalTime::zero(), {640.7, 360.2}, "0.00s 640x360"},
          }) {
         WFInfosView view;
         view.setPlayerItemContext(WFAVPlayerItemContext{c.duration, c.renderSize});
@@ -118,7 +118,7 @@ TEST(InfosViewTest, BindingsFollowTheirObjects)
 
     ASSERT_TRUE(view.bind(WFInfosView::playerItemContextBinding, player, "playerItemContext"));
     player.publish({RationalTime(5, 1), {1280, 720}});
-    EXPECT_EQ(view.textField()->text(), "5.00s,1280x720");
+    EXPECT_EQ(view.textField()->text(), "5.00s 1280x720");
 
     imageView.image = imageOfPixels(32, 16);
     ASSERT_TRUE(view.bind(WFInfosView::imageObjectBinding, imageView, "image"));

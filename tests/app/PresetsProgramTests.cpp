@@ -144,16 +144,63 @@ protected:
         if (!process.waitForFinished(10000)) return -1;
         return clock.elapsed();
     }
-    // Pastes a screenshot as a new document, with the sidebar shown.
+    // Pastes a screenshot as a new document, with the sidebar shown. On a loaded machine the
+    // chord can reach the window before the click has given it the keyboard, and a press can come
+    // while the window still settles: each is repeated until what it does shows.
     void pasteADocument(const QProcess& program)
     {
-        ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(program);
         auto clipboard = X11Clipboard::open(display.name().toStdString());
         ASSERT_TRUE(clipboard && clipboard->publish(testing::screenshotPng(), "image/png"));
         ASSERT_TRUE(clickOn({"Preview"}));
-        chord({XK_Control_L}, XK_v);
-        ASSERT_TRUE(control({"Background", "check box", "Background"})) << errors(program);
+        const QImage before = settledPreview();
+        bool pasted = false;
+        for (int attempt = 0; attempt < 3 && !pasted; ++attempt) {
+            chord({XK_Control_L}, XK_v);
+            for (const QDeadlineTimer deadline(testing::sanitizerScaled(std::chrono::milliseconds(6000)));
+                 !pasted && !deadline.hasExpired(); QThread::msleep(100))
+                pasted = preview() != before;
+        }
+        ASSERT_TRUE(pasted) << "the pasted picture is shown" << errors(program);
+        const AccessibleQuery sidebarRow{"Background", "check box", "Background"};
+        for (int press = 0; press < 3 && !inSidebar(sidebarRow, 0); ++press) {
+            ASSERT_TRUE(clickOn({"Settings", "button menu", "main"})) << errors(program);
+            if (inSidebar(sidebarRow, 15000)) break;
+        }
+        ASSERT_TRUE(inSidebar(sidebarRow, 0)) << "the sidebar is shown" << errors(program);
         ASSERT_FALSE(settledPreview().isNull());
+    }
+    // Where the control lies against the main window, once it lies in it horizontally (a shown
+    // sidebar), within the time given.
+    std::optional<std::pair<QRect, QRect>> placeInWindow(const AccessibleQuery& query, int milliseconds)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        do {
+            const auto window = tree->find(*application, {"Corvane", "frame"});
+            const auto node = tree->find(*application, query);
+            if (window && node) {
+                const auto frame = tree->extents(*window);
+                const auto place = tree->extents(*node);
+                if (frame && place && !place->isEmpty() && place->left() >= frame->left() &&
+                    place->center().x() < frame->right())
+                    return std::pair{*frame, *place};
+            }
+            QThread::msleep(200);
+        } while (!deadline.hasExpired());
+        return std::nullopt;
+    }
+    // Whether the control's sidebar comes to be shown, within the time given.
+    bool inSidebar(const AccessibleQuery& query, int milliseconds) { return placeInWindow(query, milliseconds).has_value(); }
+    // Whether the control comes to lie within the main window, where a click reaches it, within
+    // the time given.
+    bool onScreen(const AccessibleQuery& query, int milliseconds)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        do {
+            const auto placed = placeInWindow(query, 0);
+            if (placed && placed->first.contains(placed->second.center())) return true;
+            QThread::msleep(200);
+        } while (!deadline.hasExpired());
+        return false;
     }
     // The sidebar's "Save settings", under the name typed.
     void saveSettingsAs(const char* name, const QProcess& program)
@@ -217,18 +264,28 @@ protected:
     }
     // Scrolls the sidebar to its end, over its scroll bar (the wheel over a control would change
     // its value); `row` is a control of the sidebar.
-    void scrollSidebarDown(const AccessibleQuery& row)
+    // Scrolls the sidebar down, over its scroll bar right of `row` (the wheel over a control would
+    // change its value), until `target` lies in the window: a busy program may take the notches
+    // late, and the panels' heights vary with what they show.
+    void scrollSidebarUntilShown(const AccessibleQuery& row, const AccessibleQuery& target, int notches)
     {
-        const auto place = placeOf(row);
-        ASSERT_TRUE(place);
-        user.movePointer(place->right() + 25, place->center().y());
-        for (int notch = 0; notch < 30; ++notch) {
-            user.pressButton(5);
-            user.releaseButton(5);
+        for (int turn = 0; turn < 3 && !onScreen(target, 0); ++turn) {
+            const auto place = placeInWindow(row, 10000);
+            ASSERT_TRUE(place) << "the sidebar is shown";
+            user.movePointer(place->second.right() + 25, std::min(place->second.center().y(), place->first.bottom() - 40));
+            for (int notch = 0; notch < notches; ++notch) {
+                user.pressButton(5);
+                user.releaseButton(5);
+            }
+            user.sync();
+            if (onScreen(target, 10000)) break;
         }
-        user.sync();
+        ASSERT_TRUE(onScreen(target, 0)) << "scrolled into view: " << target.name.toStdString();
+        // The column may still be moving: its place is read again at the press.
         QThread::msleep(300);
     }
+    // Scrolls the sidebar to its end, where the options panel's "Save settings" lies.
+    void scrollSidebarDown(const AccessibleQuery& row) { scrollSidebarUntilShown(row, {"Save settings", "push button"}, 30); }
 };
 
 // A look saved as a preset is previewed on another document with that document's annotation
@@ -242,6 +299,7 @@ TEST_F(PresetsProgramTest, APresetIsPreviewedWhilePointedAndAppliedAsOneUndoStep
     // A pasted screenshot restyled from the sidebar, saved as the preset "mine".
     ASSERT_NO_FATAL_FAILURE(pasteADocument(program));
     const QImage pasted = settledPreview();
+    ASSERT_NO_FATAL_FAILURE(scrollSidebarUntilShown({"Background", "check box", "Background"}, {"Background", "check box", "Background"}, 3));
     ASSERT_TRUE(clickOn({"Background", "check box", "Background"}));
     const QImage restyled = settledPreview(pasted);
     ASSERT_NE(restyled, pasted);

@@ -47,5 +47,39 @@ TEST_F(CorvLauncher, AProgramCopiedAwayFromItsLibraryUsesTheBuildsOwn)
     EXPECT_EQ(result.out(), "default\n");
 }
 
+// The resource bundle is looked for when a look first needs a built-in kernel, not before: a copy
+// of the program with no bundle beside it renders a plain look, and stops, saying why, at the
+// first gradient, dynamic background or shadow.
+TEST_F(CorvLauncher, AProgramWithoutItsBundleStopsOnlyAtTheFirstLookThatNeedsAKernel)
+{
+    const QString program = copyProgram("unbundled");
+    const QString picture = writeImage("picture.png", QSize(60, 40), QColor(0x20, 0xc0, 0x40));
+    const QString noShadow = R"("imageAttributes":{"drawShadow":false})";
+    const struct {
+        const char* name;
+        QString look;
+        bool needsKernel;
+    } cases[] = {
+        {"plain", "{\"drawBackground\":false," + noShadow + "}", false},
+        {"gradient", R"({"drawBackground":true,"backgroundAttributes":{"type":"gradient"},)" + noShadow + "}", true},
+        {"dynamic", R"({"drawBackground":true,"backgroundAttributes":{"type":"dynamic"},)" + noShadow + "}", true},
+        {"shadow", R"({"drawBackground":false,"imageAttributes":{"drawShadow":true,"shadowAttributes":{"size":8,"blur":4}}})",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString output = path(QStringLiteral("%1.png").arg(c.name));
+        const auto result = run({"--output", output, "--attributes", c.look, picture}).withProgram(program).run();
+        if (!c.needsKernel) {
+            EXPECT_TRUE(succeeded(result));
+            EXPECT_TRUE(QFileInfo::exists(output));
+            continue;
+        }
+        EXPECT_FALSE(result.exited && result.status == 0) << "stopped";
+        EXPECT_TRUE(result.standardError.contains("unable to find bundle named CorvaneCore_CorvaneCore")) << result.err();
+        EXPECT_FALSE(QFileInfo::exists(output));
+    }
+}
+
 } // namespace
 } // namespace corvane::testing

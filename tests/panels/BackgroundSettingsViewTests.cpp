@@ -179,8 +179,8 @@ TEST(BackgroundSettingsViewTest, ModelValuesShowWithoutComingBack)
     bound.settings.setDynamicBackgroundType(QStringLiteral("colorsbands"));
     bound.settings.setBackgroundType(QStringLiteral("image")); // as an undo or a preset would
     EXPECT_DOUBLE_EQ(bound.panel->alphaSliderStackView->slider->doubleValue(), 0.4);
-    EXPECT_EQ(bound.panel->dynamicTypPopUp->popUp->currentText(), QStringLiteral("colorsbands"));
-    EXPECT_EQ(bound.panel->typePopUp->popUp->currentText(), QStringLiteral("image"));
+    EXPECT_EQ(bound.panel->dynamicTypPopUp->popUp->currentText(), QStringLiteral("Color Bands"));
+    EXPECT_EQ(bound.panel->typePopUp->popUp->currentText(), QStringLiteral("Image"));
     EXPECT_TRUE(bound.shownRows().image);
     EXPECT_EQ(bound.changes, 3);
 }

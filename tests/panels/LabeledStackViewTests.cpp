@@ -172,12 +172,12 @@ TEST(LabeledStackViewTest, PopUpsAreReadByTheirRowsLabelWithTheirItemAsValue)
 {
     std::unique_ptr<PopUpStackView> row(makeRow<PopUpStackView>(QStringLiteral("Type")));
     setLocalizableEnumItems<BackgroundAttributes::BackgroundType>(*row->popUp);
-    row->popUp->selectValue(QStringLiteral("gradient"));
+    row->popUp->selectValue(QStringLiteral("Gradient"));
     QAccessibleInterface* read = QAccessible::queryAccessibleInterface(row->popUp);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->role(), QAccessible::ComboBox);
     EXPECT_EQ(read->text(QAccessible::Name), "Type");
-    EXPECT_EQ(read->text(QAccessible::Value), "gradient");
+    EXPECT_EQ(read->text(QAccessible::Value), "Gradient");
     ASSERT_EQ(read->childCount(), 1) << "its list of items";
     EXPECT_EQ(read->child(0)->object(), row->popUp->view());
     ASSERT_NE(read->actionInterface(), nullptr);
@@ -199,7 +199,7 @@ TEST(LabeledStackViewTest, PopUpsListPositionsAndEnumerationsByRawValue)
     EXPECT_EQ(row->popUp->itemData(8).toString(), "middleRight");
     setLocalizableEnumItems<SubtitlesAttributes::BackgroundType>(*row->popUp);
     ASSERT_EQ(row->popUp->count(), 3);
-    EXPECT_EQ(row->popUp->itemText(2), "blur");
+    EXPECT_EQ(row->popUp->itemText(2), "Blur");
 }
 
 } // namespace

@@ -35,8 +35,8 @@ TEST_F(LogoPanel, ListsTheNinePositionsTaggedInStoredOrder)
 {
     PopUpButton& popUp = *panel->positionPopUpView->popUp;
     ASSERT_EQ(popUp.count(), 9);
-    const QStringList names{"topLeft",    "topCenter",  "topRight",     "bottomLeft", "bottomCenter",
-                            "bottomRight", "middleLeft", "middleCenter", "middleRight"};
+    const QStringList names{"Top Left",     "Top Center",  "Top Right",     "Bottom Left", "Bottom Center",
+                            "Bottom Right", "Middle Left", "Middle Center", "Middle Right"};
     for (int index = 0; index < 9; ++index) {
         EXPECT_EQ(popUp.itemText(index), names[index]);
         EXPECT_EQ(popUp.itemData(index, PopUpButton::tagRole).toInt(), index);
@@ -100,7 +100,7 @@ TEST_F(LogoPanel, StoredPositionSelectsItsItemWithoutComingBack)
 {
     settings.setLogoPosition(4);
     EXPECT_EQ(panel->positionPopUpView->popUp->currentIndex(), 4);
-    EXPECT_EQ(panel->positionPopUpView->popUp->currentText(), "bottomCenter");
+    EXPECT_EQ(panel->positionPopUpView->popUp->currentText(), "Bottom Center");
     // A position out of the list shows no choice and is kept.
     settings.setLogoPosition(42);
     EXPECT_EQ(panel->positionPopUpView->popUp->currentIndex(), -1);

@@ -140,7 +140,7 @@ TEST(MovieSettingsViewTest, HotKeysButtonTogglesTheKeyOverlayPopover)
     EXPECT_NE(panel.hotKeysSettingsPopOver.data(), first.data());
     auto* again = panel.hotKeysSettingsPopOver->findChild<HotKeysSettingsView*>();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->themePopUpView->popUp->currentText(), "keytheme_dark");
+    EXPECT_EQ(again->themePopUpView->popUp->currentText(), "Dark");
     panel.hotKeysSettingsPopOver->close();
 }
 
@@ -149,10 +149,10 @@ TEST(HotKeysSettingsViewTest, ListsPositionsAndThemesInTheirOrder)
     HotKeysSettingsView* overlay = SettingsBaseView::make<HotKeysSettingsView>();
     EXPECT_FALSE(overlay->hasTitle());
     EXPECT_EQ(titles(*overlay->positionPopUpView->popUp),
-              QStringList({"topLeft", "topCenter", "topRight", "bottomLeft", "bottomCenter", "bottomRight", "middleLeft",
-                           "middleCenter", "middleRight"}));
+              QStringList({"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right",
+                           "Middle Left", "Middle Center", "Middle Right"}));
     EXPECT_EQ(titles(*overlay->themePopUpView->popUp),
-              QStringList({"keytheme_gray", "keytheme_dark", "keytheme_symbolgray", "keytheme_symboldark"}));
+              QStringList({"Gray", "Dark", "Symbols on Gray", "Symbols on Dark"}));
     delete overlay;
 }
 
@@ -203,8 +203,8 @@ TEST(HotKeysSettingsViewTest, ShowsStoredRawValuesUnderTheirTitles)
     settings.setHotKeysTheme(QStringLiteral("symboldark"));
     HotKeysSettingsView* overlay = SettingsBaseView::make<HotKeysSettingsView>();
     overlay->setSettings(&settings);
-    EXPECT_EQ(overlay->positionPopUpView->popUp->currentText(), "middleLeft");
-    EXPECT_EQ(overlay->themePopUpView->popUp->currentText(), "keytheme_symboldark");
+    EXPECT_EQ(overlay->positionPopUpView->popUp->currentText(), "Middle Left");
+    EXPECT_EQ(overlay->themePopUpView->popUp->currentText(), "Symbols on Dark");
     overlay->unbindSettings();
     delete overlay;
 }

@@ -1,3 +1,4 @@
+#include "Corvane/controls/SystemColors.h"
 #include "Corvane/controls/WFScrollView.h"
 #include "Corvane/panels/LabeledStackView.h"
 #include "Corvane/panels/SettingsCollectionView.h"
@@ -83,6 +84,39 @@ TEST(SettingsCollectionViewTest, PanesAreSpacedAndSizedToTheSidebar)
     EXPECT_EQ(collection.itemSize(42), QSize(0, 0));
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_EQ(log.errors().front(), "pane 42 not found");
+}
+
+// Each pane stands on the under-page colour, across the sidebar's width; around and between the
+// panes the collection shows what lies behind it, until it is given a colour of its own.
+TEST(SettingsCollectionViewTest, PanesStandOnTheUnderPageColourAndTheGapsShowWhatIsBehind)
+{
+    QWidget behind;
+    behind.resize(272, 200);
+    QPalette red = behind.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    behind.setPalette(red);
+    behind.setAutoFillBackground(true);
+    auto* collection = new SettingsCollectionView(&behind);
+    collection->resize(272, 200);
+    collection->addPanes({paneData(0, 0, paneOfHeight(40)), paneData(1, 0, paneOfHeight(30))});
+    behind.show();
+    QCoreApplication::processEvents();
+
+    const QColor underPage = toQColor(underPageBackgroundColor(QApplication::palette()));
+    ASSERT_NE(underPage.rgb(), QColor(Qt::red).rgb());
+    const auto colourAt = [&](int x, int y) { return behind.grab().toImage().pixelColor(x, y).rgb(); };
+    EXPECT_EQ(colourAt(3, 5), QColor(Qt::red).rgb()) << "above the first pane";
+    EXPECT_EQ(colourAt(3, 30), underPage.rgb()) << "the first pane's margin";
+    EXPECT_EQ(colourAt(136, 30), underPage.rgb()) << "under the first pane";
+    EXPECT_EQ(colourAt(136, 52), QColor(Qt::red).rgb()) << "between the sections";
+    EXPECT_EQ(colourAt(268, 70), underPage.rgb()) << "the second pane's margin";
+    EXPECT_EQ(colourAt(136, 150), QColor(Qt::red).rgb()) << "below the last pane";
+
+    collection->setBackgroundColor(fromQColor(Qt::blue));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(colourAt(136, 52), QColor(Qt::blue).rgb());
+    EXPECT_EQ(colourAt(136, 150), QColor(Qt::blue).rgb());
+    EXPECT_EQ(colourAt(136, 30), underPage.rgb());
 }
 
 TEST(SettingsCollectionViewTest, APaneWhoseViewIsGoneIsLeftOutAndLogged)

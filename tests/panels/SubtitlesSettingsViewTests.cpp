@@ -48,14 +48,14 @@ TEST(SubtitlesSettingsViewTest, ShowsTheSettingsOfANewDocument)
     EXPECT_FALSE(panel.titleSwitch->isHidden());
     EXPECT_FALSE(panel.titleSwitch->isChecked());
     EXPECT_EQ(panel.positionView->popUp->count(), 9);
-    EXPECT_EQ(panel.positionView->popUp->currentText(), "bottomCenter");
+    EXPECT_EQ(panel.positionView->popUp->currentText(), "Bottom Center");
     EXPECT_DOUBLE_EQ(panel.paddingView->slider->doubleValue(), 0);
     EXPECT_DOUBLE_EQ(panel.marginView->slider->doubleValue(), 0);
     QStringList types;
     for (int index = 0; index < panel.backgroundTypeView->popUp->count(); ++index)
         types.append(panel.backgroundTypeView->popUp->itemText(index));
-    EXPECT_EQ(types, QStringList({"none", "color", "blur"}));
-    EXPECT_EQ(panel.backgroundTypeView->popUp->currentText(), "none");
+    EXPECT_EQ(types, QStringList({"None", "Color", "Blur"}));
+    EXPECT_EQ(panel.backgroundTypeView->popUp->currentText(), "None");
     EXPECT_TRUE(panel.backgroundColorView->isHidden());
     EXPECT_TRUE(panel.backgroundBlurView->isHidden());
     EXPECT_EQ(bound.changes, 0);

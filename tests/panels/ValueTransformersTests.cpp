@@ -44,17 +44,17 @@ TEST(ValueTransformersTest, TruncatedIntegers)
 
 TEST(ValueTransformersTest, EnumerationsShowTheirTitlesAndStoreTheirRawValues)
 {
-    // Without translations a title is its key.
-    EXPECT_EQ(BackgroundTypeTransformer().transformedValue(QStringLiteral("dynamic")).toString(), "dynamic");
+    // Without translations a title is the key's English text.
+    EXPECT_EQ(BackgroundTypeTransformer().transformedValue(QStringLiteral("dynamic")).toString(), "Dynamic");
     EXPECT_FALSE(BackgroundTypeTransformer().transformedValue(QStringLiteral("pattern")).isValid());
     EXPECT_FALSE(BackgroundTypeTransformer().transformedValue(3).isValid());
-    EXPECT_EQ(BackgroundTypeTransformer().reverseTransformedValue(QStringLiteral("image")).toString(), "image");
-    EXPECT_FALSE(BackgroundTypeTransformer().reverseTransformedValue(QStringLiteral("Image")).isValid());
-    EXPECT_EQ(KeyThemeTransformer().transformedValue(QStringLiteral("symbolgray")).toString(), "keytheme_symbolgray");
-    EXPECT_EQ(KeyThemeTransformer().reverseTransformedValue(QStringLiteral("keytheme_dark")).toString(), "dark");
-    EXPECT_EQ(PositionTransformer().reverseTransformedValue(QStringLiteral("middleRight")).toString(), "middleRight");
-    EXPECT_EQ(SubtitlesBackgroundTypeTransformer().transformedValue(QStringLiteral("blur")).toString(), "blur");
-    EXPECT_EQ(DynamicTypeTransformer().transformedValue(QStringLiteral("custom")).toString(), "custom");
+    EXPECT_EQ(BackgroundTypeTransformer().reverseTransformedValue(QStringLiteral("Image")).toString(), "image");
+    EXPECT_FALSE(BackgroundTypeTransformer().reverseTransformedValue(QStringLiteral("image")).isValid());
+    EXPECT_EQ(KeyThemeTransformer().transformedValue(QStringLiteral("symbolgray")).toString(), "Symbols on Gray");
+    EXPECT_EQ(KeyThemeTransformer().reverseTransformedValue(QStringLiteral("Dark")).toString(), "dark");
+    EXPECT_EQ(PositionTransformer().reverseTransformedValue(QStringLiteral("Middle Right")).toString(), "middleRight");
+    EXPECT_EQ(SubtitlesBackgroundTypeTransformer().transformedValue(QStringLiteral("blur")).toString(), "Blur");
+    EXPECT_EQ(DynamicTypeTransformer().transformedValue(QStringLiteral("custom")).toString(), "Custom");
 }
 
 } // namespace

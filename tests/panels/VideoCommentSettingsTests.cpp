@@ -51,11 +51,11 @@ TEST(VideoCommentSettingsTest, ShowsTheSettingsOfANewDocument)
     EXPECT_DOUBLE_EQ(panel.sizeSliderView->slider->doubleValue(), 300);
     EXPECT_DOUBLE_EQ(panel.zoomSliderView->slider->doubleValue(), 1);
     EXPECT_EQ(itemTitles(*panel.positionPopUpView->popUp),
-              QStringList({"topLeft", "topCenter", "topRight", "bottomLeft", "bottomCenter", "bottomRight", "middleLeft",
-                           "middleCenter", "middleRight"}));
-    EXPECT_EQ(panel.positionPopUpView->popUp->currentText(), "topLeft");
-    EXPECT_EQ(itemTitles(*panel.borderTypePopUp->popUp), QStringList({"circle", "square"}));
-    EXPECT_EQ(panel.borderTypePopUp->popUp->currentText(), "circle");
+              QStringList({"Top Left", "Top Center", "Top Right", "Bottom Left", "Bottom Center", "Bottom Right",
+                           "Middle Left", "Middle Center", "Middle Right"}));
+    EXPECT_EQ(panel.positionPopUpView->popUp->currentText(), "Top Left");
+    EXPECT_EQ(itemTitles(*panel.borderTypePopUp->popUp), QStringList({"Circle", "Square"}));
+    EXPECT_EQ(panel.borderTypePopUp->popUp->currentText(), "Circle");
     EXPECT_EQ(bound.changes, 0);
 }
 
@@ -106,7 +106,7 @@ TEST(VideoCommentSettingsTest, PopUpsAreListedAfreshForEachSettingsObject)
     panel->setSettings(&second);
     EXPECT_EQ(panel->positionPopUpView->popUp->count(), 9);
     EXPECT_EQ(panel->borderTypePopUp->popUp->count(), 2);
-    EXPECT_EQ(panel->positionPopUpView->popUp->currentText(), "middleRight");
+    EXPECT_EQ(panel->positionPopUpView->popUp->currentText(), "Middle Right");
     EXPECT_DOUBLE_EQ(panel->sizeSliderView->slider->doubleValue(), 420);
 
     // Only the new object is followed and edited.

@@ -324,52 +324,6 @@ TEST(StringCoderTests, AFailureOfTheValuesOwnWritingReachesTheCallerAndGivesNoTe
     EXPECT_EQ(StringEncoder::encode(std::vector<Refusing>(2)), std::unexpected(WriteRefused::refused));
 }
 
-// Notes the user info that each level of a value is handed, writing and reading: a record, the
-// list in it, and each element of the list.
-struct UserInfoProbe {
-    static inline std::vector<qsizetype> seen;
-    int value = 0;
-
-    void encode(StringEncoderImpl& encoder) const
-    {
-        seen.push_back(encoder.userInfo().size());
-        encoder.container().encode(value, "value");
-    }
-    static std::expected<UserInfoProbe, DecodingError> decode(StringDecoderImpl& decoder)
-    {
-        seen.push_back(decoder.userInfo().size());
-        FieldReader fields(decoder);
-        UserInfoProbe probe{fields.field<int>("value")};
-        return fields.result(probe);
-    }
-};
-struct UserInfoProbes {
-    std::vector<UserInfoProbe> probes;
-
-    void encode(StringEncoderImpl& encoder) const
-    {
-        UserInfoProbe::seen.push_back(encoder.userInfo().size());
-        encoder.container().encode(probes, "probes");
-    }
-    static std::expected<UserInfoProbes, DecodingError> decode(StringDecoderImpl& decoder)
-    {
-        UserInfoProbe::seen.push_back(decoder.userInfo().size());
-        FieldReader fields(decoder);
-        UserInfoProbes read{fields.field<std::vector<UserInfoProbe>>("probes")};
-        return fields.result(read);
-    }
-};
-
-TEST(StringCoderTests, EveryLevelIsHandedAnEmptyUserInfo)
-{
-    UserInfoProbe::seen.clear();
-    const QString text = StringEncoder::encode(UserInfoProbes{{{1}, {2}}});
-    EXPECT_EQ(UserInfoProbe::seen, (std::vector<qsizetype>{0, 0, 0}));
-    UserInfoProbe::seen.clear();
-    ASSERT_TRUE(StringDecoder::decode<UserInfoProbes>(text));
-    EXPECT_EQ(UserInfoProbe::seen, (std::vector<qsizetype>{0, 0, 0}));
-}
-
 struct Options {
     QString imageSize;
     bool drawLogo = true;

@@ -11,6 +11,7 @@
 #include "CorvaneCore/model/coding/StoredAlike.h"
 #include "CorvaneCore/model/coding/ValueCoding.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -56,6 +57,10 @@ public:
     {
         if (!items_) items_ = std::make_shared<std::vector<T>>();
         else if (items_.use_count() > 1) items_ = std::make_shared<std::vector<T>>(*items_);
+        // Alone: the last other copy may have been read and released on another thread (the
+        // render pool's). use_count() is a relaxed read, so without this fence those reads are
+        // not ordered before the writes that follow here.
+        else std::atomic_thread_fence(std::memory_order_acquire);
         return *items_;
     }
     iterator begin() { return edit().begin(); }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/graphics/RgbaColor.h"
+
+#include <QColor>
+#include <QPalette>
+
+namespace corvane {
+
+// The colour behind the pages of a scrolling column: a shade darker than the window, in light
+// and in dark palettes alike.
+RgbaColor underPageBackgroundColor(const QPalette& palette);
+
+QColor toQColor(const RgbaColor& color);
+RgbaColor fromQColor(const QColor& color);
+
+} // namespace corvane
