@@ -108,6 +108,8 @@ void MainViewController::setUpViews()
     building->setAlignment(Qt::AlignCenter);
     building->hide();
     buildingPreviewInfosView = building;
+    buildingPreviewTimer_.setSingleShot(true);
+    connect(&buildingPreviewTimer_, &QTimer::timeout, building, &QWidget::show);
     movieCopyInfosView = new QLabel(this);
     movieCopyInfosView->setObjectName(QStringLiteral("movieCopyInfosView"));
     movieCopyInfosView->setAlignment(Qt::AlignCenter);

@@ -89,8 +89,11 @@ void MainViewController::showInitialDocument()
 
 void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
-    if (document->settingsReadyToShow()) return showDocument(std::move(document), savePrevious);
+    const bool movie = document->contentData().contentType == ContentType::video;
+    if (document->settingsReadyToShow() && !movie) return showDocument(std::move(document), savePrevious);
     documentBeingRead_ = document;
+    documentReads_->fetch_add(1);
+    showBuildingPreviewSoon();
     document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious] {
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
@@ -98,30 +101,43 @@ void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> d
     });
 }
 
-// Its movie's lists are made, and the movie module opened, away from the GUI thread too: for a
-// hundred thousand effects either takes longer than the window may wait.
+// Its movie's lists are made, and the movie module opened and its files with it, away from the GUI
+// thread too: for a hundred thousand effects, or an 8K movie, each takes longer than the window may
+// wait. A read dropped meanwhile opens nothing, and what it made is let go on the pool.
 void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious)
 {
-    const bool movie = document->contentData().contentType == ContentType::video;
+    std::optional<MovieContent> movie;
+    if (document->contentData().contentType == ContentType::video) {
+        SnapshotContent content = document->resolvedContent();
+        if (auto* recording = std::get_if<MovieContent>(&content)) movie = std::move(*recording);
+    }
     MovieAttributes attributes = document->snapshotSettings().movieAttributes.value_or(MovieAttributes());
-    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes), movie,
-                        savePrevious, openModule = services_.openMovieModule] {
+    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes),
+                        movie = std::move(movie), savePrevious, openModule = services_.openMovieModule,
+                        reads = documentReads_, readNumber = documentReads_->load()] {
         auto lists = std::make_shared<MovieLists>(MovieLists::of(attributes));
-        if (movie) (void)openModule(); // once per process; a failure is logged, and told when shown
+        std::shared_ptr<const MovieOpenedAssets> assets;
+        // The module is opened once per process; a failure is logged, and told when shown.
+        if (movie && reads->load() == readNumber)
+            if (const auto module = openModule()) assets = (*module)->openMovieAssets(*movie);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, read, lists, savePrevious] {
+            [self, read, lists = std::move(lists), assets = std::move(assets), savePrevious]() mutable {
                 const auto chosen = read.lock();
-                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-                self->showDocumentInTurns(chosen, savePrevious, std::move(*lists));
+                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) {
+                    renderPool().start([lists = std::move(lists), assets = std::move(assets)] {});
+                    return;
+                }
+                self->showDocumentInTurns(chosen, savePrevious, std::move(*lists), std::move(assets));
             },
             Qt::QueuedConnection);
     });
 }
 
-void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
+void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious,
+                                      std::shared_ptr<const MovieOpenedAssets> openedAssets)
 {
-    takeDocument(std::move(document), savePrevious);
+    takeDocument(std::move(document), savePrevious, {}, std::move(openedAssets));
     loadMovieContent();
     presentTakenDocument();
 }
@@ -130,9 +146,9 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
 // moment each: they run in turns of their own, so that the window answers in between. A document
 // shown meanwhile ends the turns.
 void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious,
-                                             MovieLists lists)
+                                             MovieLists lists, std::shared_ptr<const MovieOpenedAssets> openedAssets)
 {
-    takeDocument(document, savePrevious, std::move(lists));
+    takeDocument(document, savePrevious, std::move(lists), std::move(openedAssets));
     QTimer::singleShot(0, this, [this, document] {
         if (document_ != document) return;
         loadMovieContent();
@@ -142,10 +158,13 @@ void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocume
     });
 }
 
-void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists)
+void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists,
+                                     std::shared_ptr<const MovieOpenedAssets> openedAssets)
 {
     firstDocumentPending_ = false; // a document is chosen: the first one is not wanted any more
     documentBeingRead_.reset(); // nor one still being read
+    documentReads_->fetch_add(1);
+    movieAssets_ = std::move(openedAssets);
     settingsUndo_.discardPendingStep();
     appState_->setState(AppState::State::edition);
     if (savePrevious) {
@@ -260,6 +279,15 @@ std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
 
 void MainViewController::newDocumentWithContent(const SnapshotContent& content, std::function<void(bool written)> done)
 {
+    // The new content takes the look of the document shown or, before any is (at start), of the one
+    // being read to be shown: a look still to be read is waited for away from the GUI thread.
+    const std::shared_ptr<CorvaneDocument> lookDocument = document_ ? document_ : documentBeingRead_.lock();
+    if (lookDocument && !lookDocument->settingsReadyToShow())
+        return lookDocument->readSettingsInBackground([self = QPointer(this), content, done = std::move(done)] {
+            if (self) self->newDocumentWithContent(content, done);
+            else if (done) done(false);
+        });
+
     if (document_) {
         const auto saved = document_->documentUrl() ? document_->save(*document_->documentUrl())
                                                     : std::expected<void, CorvaneDocumentError>(
@@ -272,7 +300,7 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
     std::shared_ptr<CorvaneDocument> document =
         movie && documentsManager_ ? documentsManager_->newUnlistedDocument() : newDocument();
     // The new content takes the current look; what belonged to the old content does not come along.
-    SnapshotSettings settings = document_ ? document_->snapshotSettings() : document->snapshotSettings();
+    SnapshotSettings settings = lookDocument ? lookDocument->snapshotSettings() : document->snapshotSettings();
     settings.resetContentAttributes();
     // A look stored without movie attributes is shown with their defaults: the new movie starts from them.
     if (movie) {

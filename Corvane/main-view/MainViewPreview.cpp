@@ -74,6 +74,12 @@ void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& 
         updateStillPreview(snapshotAttributes, animationAttributes);
 }
 
+void MainViewController::showBuildingPreviewSoon()
+{
+    buildingPreviewTimer_.start(buildingPreviewDelay);
+    buildintTimer = &buildingPreviewTimer_;
+}
+
 void MainViewController::updateStillPreview(const SnapshotAttributes& snapshotAttributes,
                                             const AnimationAttributes& animationAttributes)
 {
@@ -196,7 +202,7 @@ void MainViewController::loadMovieContent()
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
     // A movie stored without its own attributes plays with the defaults, as its preview shows it.
     compositor->setMovieAttributes(std::move(settings.movieAttributes).value_or(MovieAttributes()));
-    const auto updated = compositor->update(*movie);
+    const auto updated = compositor->update(*movie, movieAssets_);
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.
     if (!updated) {
