@@ -183,6 +183,7 @@ void MainViewController::setUp()
     dragDropView->setDropDelegate(this);
     recordManager_->delegate = this;
     observeCommentRequests();
+    observeMovieThumbnails();
     observeAppState();
     observeParametizableView();
     addPlayerTimeObserver();

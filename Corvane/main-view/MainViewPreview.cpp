@@ -202,7 +202,7 @@ void MainViewController::loadMovieContent()
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
     // A movie stored without its own attributes plays with the defaults, as its preview shows it.
     compositor->setMovieAttributes(std::move(settings.movieAttributes).value_or(MovieAttributes()));
-    const auto updated = compositor->update(*movie, movieAssets_);
+    const auto updated = compositor->updateWithAssets(*movie, movieAssets_);
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.
     if (!updated) {
@@ -324,6 +324,11 @@ void MainViewController::releaseMovieCompositor()
 {
     if (!movieCompositor_) return;
     movieCompositor_.reset();
+    releaseMovieMemoryLater();
+}
+
+void MainViewController::releaseMovieMemoryLater()
+{
     QTimer::singleShot(movieMemoryReleaseDelay, this, [] {
         longWorkPool().start([] {
             if (const MovieModule* module = movieModuleIfOpened())
@@ -331,6 +336,19 @@ void MainViewController::releaseMovieCompositor()
             RasterBufferPool::releaseHeld();
             ::malloc_trim(0);
         });
+    });
+}
+
+// A movie's thumbnail drawn once the movie was left (2 s after its last change) decodes its frames at
+// full size, and the pool keeps those rasters for a next render that no movie shown will ask for:
+// an 8K frame holds 130 MB. They are given back as leaving the movie gives back its own.
+void MainViewController::observeMovieThumbnails()
+{
+    notificationsObserver_.observe(std::string(thumbnailUpdatedNotification), [this](const wren::Notification& drawn) {
+        if (movieCompositor_ || !documentsManager_) return; // a movie shown reuses them
+        const auto& listed = documentsManager_->documents();
+        const auto found = std::ranges::find_if(listed, [&](const auto& document) { return document.get() == drawn.object; });
+        if (found != listed.end() && (*found)->contentData().contentType == ContentType::video) releaseMovieMemoryLater();
     });
 }
 

@@ -68,11 +68,11 @@ void MovieCompositor::updateTimeBounds()
 
 std::expected<bool, MovieCompositorError> MovieCompositor::update(const MovieContent& content)
 {
-    return update(content, nullptr);
+    return updateWithAssets(content, nullptr);
 }
 
-std::expected<bool, MovieCompositorError> MovieCompositor::update(const MovieContent& content,
-                                                                  std::shared_ptr<const MovieOpenedAssets> opened)
+std::expected<bool, MovieCompositorError>
+MovieCompositor::updateWithAssets(const MovieContent& content, std::shared_ptr<const MovieOpenedAssets> opened)
 {
     const auto status = updateComposition(content, std::dynamic_pointer_cast<const OpenedMovieAssets>(opened));
     if (!status) return std::unexpected(status.error());

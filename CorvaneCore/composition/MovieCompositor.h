@@ -123,8 +123,8 @@ public:
     updateComposition(const MovieContent& content, std::shared_ptr<const OpenedMovieAssets> opened = nullptr);
     // The same; true when the composition changed.
     std::expected<bool, MovieCompositorError> update(const MovieContent& content) override;
-    std::expected<bool, MovieCompositorError> update(const MovieContent& content,
-                                                     std::shared_ptr<const MovieOpenedAssets> opened) override;
+    std::expected<bool, MovieCompositorError>
+    updateWithAssets(const MovieContent& content, std::shared_ptr<const MovieOpenedAssets> opened) override;
     // Recomputes the layout, the render size, the instruction, the frame duration and the volumes
     // from the attributes and the tracks. On failure the video composition and the audio mix stay
     // as they were; the tracks are never touched.

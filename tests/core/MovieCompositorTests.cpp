@@ -572,7 +572,7 @@ TEST_F(MovieCompositorTest, TakesTheFilesOpenedBeforehand)
 
     auto movie = compositor();
     EXPECT_FALSE(movie->update(recording)) << "the files are gone";
-    ASSERT_EQ(movie->update(recording, opened), true);
+    ASSERT_EQ(movie->updateWithAssets(recording, opened), true);
     EXPECT_EQ(trackIds(*movie), (std::set<TrackId>{1, 2, 3, 4}));
     EXPECT_EQ(movie->totalDuration(), at(1));
     EXPECT_EQ(mediaComposition(*movie)->track(1)->naturalSize(), (MediaSize{64, 16}));
@@ -582,18 +582,18 @@ TEST_F(MovieCompositorTest, TakesTheFilesOpenedBeforehand)
     // Loaded again with them, after a new trim: the same tracks from the same descriptions.
     movie->setTimeBounds(at(0.5), RationalTime::indefinite());
     movie->removeAllTracks();
-    ASSERT_EQ(movie->update(recording, opened), true);
+    ASSERT_EQ(movie->updateWithAssets(recording, opened), true);
     EXPECT_EQ(movie->timeRange(AssetType::mainVideo), (TimeRange{at(0), at(0.5)}));
 
     // A comment given since is opened by the update; a main video that could not be opened fails.
     MovieContent withComment = content("main.mov");
     const auto mainOnly = OpenedMovieAssets::open(withComment);
     withComment.audioCommentAssetUrl = url("comment.m4a");
-    ASSERT_TRUE(movie->update(withComment, mainOnly));
+    ASSERT_TRUE(movie->updateWithAssets(withComment, mainOnly));
     EXPECT_EQ(trackIds(*movie), (std::set<TrackId>{1, 2, 3}));
     const MovieContent missing = content("missing.mov", nullptr, nullptr, nullptr, "MISSING");
     auto fresh = compositor();
-    const auto failed = fresh->update(missing, OpenedMovieAssets::open(missing));
+    const auto failed = fresh->updateWithAssets(missing, OpenedMovieAssets::open(missing));
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), MovieCompositorError::trackNotFound);
 }

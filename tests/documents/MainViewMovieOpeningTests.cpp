@@ -7,6 +7,8 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/timeline/WFAVPlayer.h"
+#include "commons/notifications/NotificationCenter.h"
+#include "platform/graphics/RasterBufferPool.h"
 #include "platform/system/WorkPools.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
@@ -171,6 +173,41 @@ TEST_F(MainViewMovieOpeningTest, AMoviePastedWhileTheFirstDocumentIsReadTakesIts
     EXPECT_EQ(pasted.snapshotAttributes->imageSize, look.snapshotAttributes->imageSize);
     ASSERT_TRUE(pasted.movieAttributes);
     EXPECT_TRUE(pasted.movieAttributes->effects.empty()) << "the effects belong to the other movie";
+}
+
+// A movie's thumbnail drawn after the movie was left refills the raster pool with frames of its full
+// size: they go back to the system while no movie is shown. A still's thumbnail leaves the pool to
+// the stills' next renders.
+TEST_F(MainViewMovieOpeningTest, AMoviesThumbnailDrawnAfterItWasLeftGivesItsRastersBack)
+{
+    const fs::path moviePackage = folder / "M.corvaneSnapshot";
+    {
+        CorvaneDocument document;
+        document.setDocumentUrl(moviePackage);
+        ASSERT_TRUE(document.setContent(movieContent()));
+        document.setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+        ASSERT_TRUE(document.save(moviePackage));
+    }
+    const fs::path text = shownAtStart("T", QStringLiteral("text"), CorvaneDocument::defaultSnapshotSettings());
+    auto manager = makeManager();
+    for (const auto& document : manager->documents())
+        document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    ASSERT_EQ(view.document(), listed(*manager, text));
+    ASSERT_TRUE(testing::waitFor([&] { return !view.isRenderingPreview(); }));
+    constexpr std::size_t kept = RasterBufferPool::smallestPooled + 3 * 4096; // a size no render asks for
+    RasterBufferPool::deallocate(RasterBufferPool::allocate(kept), kept);
+    const auto drawn = [](const std::shared_ptr<CorvaneDocument>& document) {
+        wren::NotificationCenter::defaultCenter().post(thumbnailUpdatedNotification, document.get());
+    };
+
+    drawn(listed(*manager, text));
+    testing::runEvents(int(MainViewController::movieMemoryReleaseDelay.count()) + 500);
+    EXPECT_GE(RasterBufferPool::heldBytes(), kept);
+    drawn(listed(*manager, moviePackage));
+    EXPECT_TRUE(testing::waitFor([] { return RasterBufferPool::heldBytes() == 0; }, readWait));
 }
 
 } // namespace
