@@ -515,7 +515,7 @@ private:
     void showBuildingPreviewSoon();
     // Makes the read document's movie lists (and opens the movie module) on the render pool, then
     // shows it in turns.
-    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious);
+    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, bool large);
     // The first part of showing a document: the previous one left, this one's settings in the
     // settings object and its rows; the last, after its movie is loaded: the browser, the panes and
     // the preview.

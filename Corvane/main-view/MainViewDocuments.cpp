@@ -82,29 +82,37 @@ void MainViewController::showInitialDocument()
     firstDocumentPending_ = false;
     if (!documentsManager_) return createNewDocument();
     DocumentsManager& manager = *documentsManager_;
-    if (auto last = manager.lastDocument()) return showDocumentWhenRead(std::move(last));
-    if (!manager.documents().empty()) return showDocumentWhenRead(manager.documents().front());
+    // A small first document, a movie too, is shown at once: the window's panes are laid out
+    // around the first document shown.
+    const auto showFirst = [this](std::shared_ptr<CorvaneDocument> first) {
+        if (first->settingsReadyToShow()) return showDocument(std::move(first), true);
+        showDocumentWhenRead(std::move(first));
+    };
+    if (auto last = manager.lastDocument()) return showFirst(std::move(last));
+    if (!manager.documents().empty()) return showFirst(manager.documents().front());
     createNewDocument();
 }
 
 void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
     const bool movie = document->contentData().contentType == ContentType::video;
-    if (document->settingsReadyToShow() && !movie) return showDocument(std::move(document), savePrevious);
+    const bool large = !document->settingsReadyToShow();
+    if (!large && !movie) return showDocument(std::move(document), savePrevious);
     documentBeingRead_ = document;
     documentReads_->fetch_add(1);
     showBuildingPreviewSoon();
-    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious] {
+    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious, large] {
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-        self->prepareDocumentRead(chosen, savePrevious);
+        self->prepareDocumentRead(chosen, savePrevious, large);
     });
 }
 
 // Its movie's lists are made, and the movie module opened and its files with it, away from the GUI
 // thread too: for a hundred thousand effects, or an 8K movie, each takes longer than the window may
 // wait. A read dropped meanwhile opens nothing, and what it made is let go on the pool.
-void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious)
+void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious,
+                                             bool large)
 {
     std::optional<MovieContent> movie;
     if (document->contentData().contentType == ContentType::video) {
@@ -113,7 +121,7 @@ void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocume
     }
     MovieAttributes attributes = document->snapshotSettings().movieAttributes.value_or(MovieAttributes());
     renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes),
-                        movie = std::move(movie), savePrevious, openModule = services_.openMovieModule,
+                        movie = std::move(movie), savePrevious, large, openModule = services_.openMovieModule,
                         reads = documentReads_, readNumber = documentReads_->load()] {
         auto lists = std::make_shared<MovieLists>(MovieLists::of(attributes));
         std::shared_ptr<const MovieOpenedAssets> assets;
@@ -122,12 +130,14 @@ void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocume
             if (const auto module = openModule()) assets = (*module)->openMovieAssets(*movie);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, read, lists = std::move(lists), assets = std::move(assets), savePrevious]() mutable {
+            [self, read, lists = std::move(lists), assets = std::move(assets), savePrevious, large]() mutable {
                 const auto chosen = read.lock();
                 if (!self || !chosen || self->documentBeingRead_.lock() != chosen) {
                     renderPool().start([lists = std::move(lists), assets = std::move(assets)] {});
                     return;
                 }
+                // A small movie is shown at once, as any small document is.
+                if (!large) return self->showDocument(chosen, savePrevious, std::move(assets));
                 self->showDocumentInTurns(chosen, savePrevious, std::move(*lists), std::move(assets));
             },
             Qt::QueuedConnection);
