@@ -37,6 +37,14 @@ std::expected<QByteArray, CorvaneDocumentError> readMember(const fs::path& file)
 // The package's settings as the editor can show and store them again (readLoadedSettings()), what
 // was left out logged line by line and kept in `leftOut` when something was. Fails only when the
 // file cannot be read at all.
+// Whether a package's settings file is small enough to read within a few milliseconds.
+bool settingsReadAtOnce(const fs::path& url)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(url / settingsFileName, ec);
+    return ec || size <= settingsReadAtOnceLimit; // a file that is not there fails fast
+}
+
 std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url,
                                                                         std::optional<SettingsLeftOut>* leftOut = nullptr)
 {
@@ -114,6 +122,9 @@ CorvaneDocument::readListedPackage(const fs::path& url)
 
 void CorvaneDocument::logListedSettings(const fs::path& url)
 {
+    // A file too large to read at once is decoded, and told, when the document is read to be shown
+    // or drawn: decoding it here too would cost seconds and hundreds of megabytes at every start.
+    if (!settingsReadAtOnce(url)) return;
     const auto bytes = SnapshotSettings::readBytes(url / settingsFileName);
     if (!bytes) return; // the listing told it
     const LoadedSettings loaded =
@@ -154,10 +165,7 @@ const SnapshotSettings& CorvaneDocument::snapshotSettings()
 
 bool CorvaneDocument::settingsReadyToShow() const
 {
-    if (d->snapshotSettings || !d->documentUrl) return true;
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(*d->documentUrl / settingsFileName, ec);
-    return ec || size <= settingsReadAtOnceLimit; // a file that is not there fails fast
+    return d->snapshotSettings || !d->documentUrl || settingsReadAtOnce(*d->documentUrl);
 }
 
 void CorvaneDocument::readSettingsInBackground(std::function<void()> ready)

@@ -86,7 +86,8 @@ public:
     static std::expected<ListedPackage, PackageLoadError> readListedPackage(const std::filesystem::path& url);
     // Logs that a listed package's settings do not decode, so that it opens with the default look.
     // Decoding costs many times the reading, seconds for a movie of a hundred thousand effects:
-    // the listing calls it away from the GUI thread. Runs on any thread.
+    // the listing calls it away from the GUI thread, and a file too large to read at once is left
+    // to the read that shows the document, which logs the same. Runs on any thread.
     static void logListedSettings(const std::filesystem::path& url);
     // Makes a read package this new document's, as load() and then releaseLoadedState() do.
     void adoptListedPackage(ListedPackage package);

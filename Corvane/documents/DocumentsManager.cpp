@@ -192,8 +192,9 @@ void DocumentsManager::loadDocuments()
     logListedSettings(std::move(listed));
 }
 
-// The settings of every listed package are decoded once, for the log only: on the pool, one
-// package after the other, so that neither the window nor the other renders wait for it.
+// The settings of every listed package small enough to read at once are decoded, for the log
+// only: on the pool, one package after the other, so that neither the window nor the other renders
+// wait for it.
 void DocumentsManager::logListedSettings(std::vector<fs::path> packages)
 {
     if (packages.empty()) return;

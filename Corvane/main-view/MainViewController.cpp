@@ -110,6 +110,8 @@ void MainViewController::setUpViews()
     building->setAlignment(Qt::AlignCenter);
     building->hide();
     buildingPreviewInfosView = building;
+    buildingPreviewTimer_.setSingleShot(true);
+    connect(&buildingPreviewTimer_, &QTimer::timeout, building, &QWidget::show);
     movieCopyInfosView = new QLabel(this);
     movieCopyInfosView->setObjectName(QStringLiteral("movieCopyInfosView"));
     movieCopyInfosView->setAlignment(Qt::AlignCenter);
@@ -183,6 +185,7 @@ void MainViewController::setUp()
     dragDropView->setDropDelegate(this);
     recordManager_->delegate = this;
     observeCommentRequests();
+    observeMovieThumbnails();
     observeAppState();
     observeParametizableView();
     addPlayerTimeObserver();

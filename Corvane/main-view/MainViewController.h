@@ -67,7 +67,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -226,13 +228,18 @@ public:
     // The bookmarked document, else the newest, else a new code-sample document.
     void showInitialDocument();
     // The one way to make a document current: takeDocument(), loadMovieContent() and then
-    // presentTakenDocument().
-    void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
+    // presentTakenDocument(). A movie's files opened beforehand (`openedAssets`) are not read
+    // again, here or by later loads of the same movie; without them they are read on the GUI thread.
+    void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious,
+                      std::shared_ptr<const MovieOpenedAssets> openedAssets = nullptr);
     // Shows a document the user chose, after saving the shown one (unless told not to: it is
-    // being removed). A document whose settings take long to read is read on the render pool
-    // first, and the first movie waits there for the movie module to open, the shown one staying
-    // meanwhile; showing another document in the meantime drops this one.
+    // being removed). A document whose settings take long to read, or a movie, whose files take
+    // long to open, is read and opened on the render pool first, the shown one staying meanwhile
+    // and "Building preview…" shown when it takes long; showing another document in the meantime
+    // drops this one.
     void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious = true);
+    // How long a document read apart waits before "Building preview…" is shown over the preview.
+    static constexpr std::chrono::milliseconds buildingPreviewDelay{250};
     // A script's way: the shown document is written first; when it cannot be, nothing changes and
     // the error is answered (logged, never shown in a box).
     std::expected<void, CorvaneDocumentError> showDocumentForScript(std::shared_ptr<CorvaneDocument> document);
@@ -493,6 +500,7 @@ private:
                           std::function<void(bool written)> done);
     void movieDocumentDidCopy(std::shared_ptr<CorvaneDocument> document,
                               std::expected<ContentData, CorvaneDocumentError> made,
+                              std::shared_ptr<const MovieOpenedAssets> openedAssets,
                               std::function<void(bool written)> done);
     void showMovieCopyProgress(double copied);
     int movieCopies_ = 0; // new movie documents whose files are being copied
@@ -506,15 +514,25 @@ private:
     bool firstDocumentPending_ = false;
     // The document showDocumentWhenRead() is reading, until it shows it or shows another.
     std::weak_ptr<CorvaneDocument> documentBeingRead_;
+    // Counts the reads started and dropped: a read's work on the pool skips what is no longer wanted.
+    std::shared_ptr<std::atomic<std::uint64_t>> documentReads_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // The shown movie's files as opened before it was shown: every load of it takes them.
+    std::shared_ptr<const MovieOpenedAssets> movieAssets_;
+    // Shows "Building preview…" once a document read apart took buildingPreviewDelay; the next
+    // preview stops it (buildintTimer names it while it runs).
+    QTimer buildingPreviewTimer_;
+    void showBuildingPreviewSoon();
     // Makes the read document's movie lists (and opens the movie module) on the render pool, then
     // shows it in turns.
-    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious);
+    void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, bool large);
     // The first part of showing a document: the previous one left, this one's settings in the
     // settings object and its rows; the last, after its movie is loaded: the browser, the panes and
     // the preview.
-    void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists = {});
+    void takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists = {},
+                      std::shared_ptr<const MovieOpenedAssets> openedAssets = nullptr);
     void presentTakenDocument();
-    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, MovieLists lists);
+    void showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, MovieLists lists,
+                             std::shared_ptr<const MovieOpenedAssets> openedAssets);
     bool opensMovieModule(CorvaneDocument& document);
     void showWhenMovieModuleIsOpen(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious);
     bool movieModuleOpen_ = false; // opened on the render pool for the first movie shown
@@ -569,6 +587,10 @@ private:
     // earlier movie, if any: a still never opens the movie module.
     MovieCompositorInterface* compositorIfMovie();
     void releaseMovieCompositor();
+    // Gives the rasters kept for reuse and the freed heap back to the system after
+    // movieMemoryReleaseDelay, away from the GUI thread.
+    void releaseMovieMemoryLater();
+    void observeMovieThumbnails();
     // The compositor's layout; none without a compositor or a layout.
     const Layout* movieLayout() const;
     void showPlayerItemContext(const WFAVPlayerItemContext& context);

@@ -82,41 +82,65 @@ void MainViewController::showInitialDocument()
     firstDocumentPending_ = false;
     if (!documentsManager_) return createNewDocument();
     DocumentsManager& manager = *documentsManager_;
-    if (auto last = manager.lastDocument()) return showDocumentWhenRead(std::move(last));
-    if (!manager.documents().empty()) return showDocumentWhenRead(manager.documents().front());
+    // A small first document is shown at once, once the movie module is open for a movie; that is
+    // opened on the render pool. Its files are then opened here: a first movie shown from the read
+    // path as any later one lost its timeline rows in the program tests, for a reason not yet found.
+    const auto showFirst = [this](std::shared_ptr<CorvaneDocument> first) {
+        if (!first->settingsReadyToShow()) return showDocumentWhenRead(std::move(first));
+        if (opensMovieModule(*first)) return showWhenMovieModuleIsOpen(first, true);
+        showDocument(std::move(first), true);
+    };
+    if (auto last = manager.lastDocument()) return showFirst(std::move(last));
+    if (!manager.documents().empty()) return showFirst(manager.documents().front());
     createNewDocument();
 }
 
 void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
-    if (document->settingsReadyToShow()) {
-        if (opensMovieModule(*document)) return showWhenMovieModuleIsOpen(document, savePrevious);
-        return showDocument(std::move(document), savePrevious);
-    }
+    const bool movie = document->contentData().contentType == ContentType::video;
+    const bool large = !document->settingsReadyToShow();
+    if (!large && !movie) return showDocument(std::move(document), savePrevious);
     documentBeingRead_ = document;
-    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious] {
+    documentReads_->fetch_add(1);
+    showBuildingPreviewSoon();
+    document->readSettingsInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious, large] {
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-        self->prepareDocumentRead(chosen, savePrevious);
+        self->prepareDocumentRead(chosen, savePrevious, large);
     });
 }
 
-// Its movie's lists are made, and the movie module opened, away from the GUI thread too: for a
-// hundred thousand effects either takes longer than the window may wait.
-void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious)
+// Its movie's lists are made, and the movie module opened and its files with it, away from the GUI
+// thread too: for a hundred thousand effects, or an 8K movie, each takes longer than the window may
+// wait. A read dropped meanwhile opens nothing, and what it made is let go on the pool.
+void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious,
+                                             bool large)
 {
-    const bool movie = document->contentData().contentType == ContentType::video;
+    std::optional<MovieContent> movie;
+    if (document->contentData().contentType == ContentType::video) {
+        SnapshotContent content = document->resolvedContent();
+        if (auto* recording = std::get_if<MovieContent>(&content)) movie = std::move(*recording);
+    }
     MovieAttributes attributes = document->snapshotSettings().movieAttributes.value_or(MovieAttributes());
-    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes), movie,
-                        savePrevious, openModule = services_.openMovieModule] {
+    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes),
+                        movie = std::move(movie), savePrevious, large, openModule = services_.openMovieModule,
+                        reads = documentReads_, readNumber = documentReads_->load()] {
         auto lists = std::make_shared<MovieLists>(MovieLists::of(attributes));
-        if (movie) (void)openModule(); // once per process; a failure is logged, and told when shown
+        std::shared_ptr<const MovieOpenedAssets> assets;
+        // The module is opened once per process; a failure is logged, and told when shown.
+        if (movie && reads->load() == readNumber)
+            if (const auto module = openModule()) assets = (*module)->openMovieAssets(*movie);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, read, lists, savePrevious] {
+            [self, read, lists = std::move(lists), assets = std::move(assets), savePrevious, large]() mutable {
                 const auto chosen = read.lock();
-                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
-                self->showDocumentInTurns(chosen, savePrevious, std::move(*lists));
+                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) {
+                    renderPool().start([lists = std::move(lists), assets = std::move(assets)] {});
+                    return;
+                }
+                // A small movie is shown at once, as any small document is.
+                if (!large) return self->showDocument(chosen, savePrevious, std::move(assets));
+                self->showDocumentInTurns(chosen, savePrevious, std::move(*lists), std::move(assets));
             },
             Qt::QueuedConnection);
     });
@@ -150,9 +174,10 @@ void MainViewController::showWhenMovieModuleIsOpen(const std::shared_ptr<Corvane
     });
 }
 
-void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
+void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious,
+                                      std::shared_ptr<const MovieOpenedAssets> openedAssets)
 {
-    takeDocument(std::move(document), savePrevious);
+    takeDocument(std::move(document), savePrevious, {}, std::move(openedAssets));
     loadMovieContent();
     presentTakenDocument();
 }
@@ -161,9 +186,9 @@ void MainViewController::showDocument(std::shared_ptr<CorvaneDocument> document,
 // moment each: they run in turns of their own, so that the window answers in between. A document
 // shown meanwhile ends the turns.
 void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious,
-                                             MovieLists lists)
+                                             MovieLists lists, std::shared_ptr<const MovieOpenedAssets> openedAssets)
 {
-    takeDocument(document, savePrevious, std::move(lists));
+    takeDocument(document, savePrevious, std::move(lists), std::move(openedAssets));
     QTimer::singleShot(0, this, [this, document] {
         if (document_ != document) return;
         loadMovieContent();
@@ -173,10 +198,13 @@ void MainViewController::showDocumentInTurns(const std::shared_ptr<CorvaneDocume
     });
 }
 
-void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists)
+void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious, MovieLists lists,
+                                     std::shared_ptr<const MovieOpenedAssets> openedAssets)
 {
     firstDocumentPending_ = false; // a document is chosen: the first one is not wanted any more
     documentBeingRead_.reset(); // nor one still being read
+    documentReads_->fetch_add(1);
+    movieAssets_ = std::move(openedAssets);
     settingsUndo_.discardPendingStep();
     appState_->setState(AppState::State::edition);
     if (savePrevious) {
@@ -304,6 +332,15 @@ std::shared_ptr<CorvaneDocument> MainViewController::newDocument()
 
 void MainViewController::newDocumentWithContent(const SnapshotContent& content, std::function<void(bool written)> done)
 {
+    // The new content takes the look of the document shown or, before any is (at start), of the one
+    // being read to be shown: a look still to be read is waited for away from the GUI thread.
+    const std::shared_ptr<CorvaneDocument> lookDocument = document_ ? document_ : documentBeingRead_.lock();
+    if (lookDocument && !lookDocument->settingsReadyToShow())
+        return lookDocument->readSettingsInBackground([self = QPointer(this), content, done = std::move(done)] {
+            if (self) self->newDocumentWithContent(content, done);
+            else if (done) done(false);
+        });
+
     if (document_) saveBeforeNewDocument(document_);
 
     // A movie's document is listed once its package is whole.
@@ -311,7 +348,7 @@ void MainViewController::newDocumentWithContent(const SnapshotContent& content, 
     std::shared_ptr<CorvaneDocument> document =
         movie && documentsManager_ ? documentsManager_->newUnlistedDocument() : newDocument();
     // The new content takes the current look; what belonged to the old content does not come along.
-    SnapshotSettings settings = document_ ? document_->snapshotSettings() : document->snapshotSettings();
+    SnapshotSettings settings = lookDocument ? lookDocument->snapshotSettings() : document->snapshotSettings();
     settings.resetContentAttributes();
     // A look stored without movie attributes is shown with their defaults: the new movie starts from them.
     if (movie) {

@@ -75,6 +75,12 @@ void MainViewController::updatePreview(const std::optional<SnapshotAttributes>& 
         updateStillPreview(snapshotAttributes, animationAttributes);
 }
 
+void MainViewController::showBuildingPreviewSoon()
+{
+    buildingPreviewTimer_.start(buildingPreviewDelay);
+    buildintTimer = &buildingPreviewTimer_;
+}
+
 void MainViewController::updateStillPreview(const SnapshotAttributes& snapshotAttributes,
                                             const AnimationAttributes& animationAttributes)
 {
@@ -197,14 +203,14 @@ void MainViewController::loadMovieContent()
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
     // A movie stored without its own attributes plays with the defaults, as its preview shows it.
     compositor->setMovieAttributes(std::move(settings.movieAttributes).value_or(MovieAttributes()));
-    auto updated = compositor->update(*movie);
+    auto updated = compositor->updateWithAssets(*movie, movieAssets_);
     if (updated && dropTrimPastMovieEnd(*compositor)) {
         // Composed again from the movie's start, whose recorded input the effects follow then.
         compositor->setMovieAttributes(
             shownSettings(*document_, settingsObject).movieAttributes.value_or(MovieAttributes()));
         compositor->setTimeBounds(RationalTime::zero(), RationalTime::indefinite());
         compositor->removeAllTracks();
-        updated = compositor->update(*movie);
+        updated = compositor->updateWithAssets(*movie, movieAssets_);
     }
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.
@@ -351,6 +357,11 @@ void MainViewController::releaseMovieCompositor()
 {
     if (!movieCompositor_) return;
     movieCompositor_.reset();
+    releaseMovieMemoryLater();
+}
+
+void MainViewController::releaseMovieMemoryLater()
+{
     QTimer::singleShot(movieMemoryReleaseDelay, this, [] {
         longWorkPool().start([] {
             if (const MovieModule* module = movieModuleIfOpened())
@@ -358,6 +369,19 @@ void MainViewController::releaseMovieCompositor()
             RasterBufferPool::releaseHeld();
             ::malloc_trim(0);
         });
+    });
+}
+
+// A movie's thumbnail drawn once the movie was left (2 s after its last change) decodes its frames at
+// full size, and the pool keeps those rasters for a next render that no movie shown will ask for:
+// an 8K frame holds 130 MB. They are given back as leaving the movie gives back its own.
+void MainViewController::observeMovieThumbnails()
+{
+    notificationsObserver_.observe(std::string(thumbnailUpdatedNotification), [this](const wren::Notification& drawn) {
+        if (movieCompositor_ || !documentsManager_) return; // a movie shown reuses them
+        const auto& listed = documentsManager_->documents();
+        const auto found = std::ranges::find_if(listed, [&](const auto& document) { return document.get() == drawn.object; });
+        if (found != listed.end() && (*found)->contentData().contentType == ContentType::video) releaseMovieMemoryLater();
     });
 }
 

@@ -7,17 +7,10 @@
 #include "CorvaneCore/movies/TrimmedRange.h"
 #include "commons/logging/AppLogger.h"
 
-#include <QFile>
-
 #include <algorithm>
 
 namespace corvane {
 namespace {
-
-std::filesystem::path assetPath(const QUrl& url)
-{
-    return (url.isLocalFile() ? url.toLocalFile() : url.path()).toStdString();
-}
 
 // The part of `range` that lies within `bounds`; an empty range at the later start when they do
 // not meet.
@@ -75,15 +68,25 @@ void MovieCompositor::updateTimeBounds()
 
 std::expected<bool, MovieCompositorError> MovieCompositor::update(const MovieContent& content)
 {
-    const auto status = updateComposition(content);
+    return updateWithAssets(content, nullptr);
+}
+
+std::expected<bool, MovieCompositorError>
+MovieCompositor::updateWithAssets(const MovieContent& content, std::shared_ptr<const MovieOpenedAssets> opened)
+{
+    const auto status = updateComposition(content, std::dynamic_pointer_cast<const OpenedMovieAssets>(opened));
     if (!status) return std::unexpected(status.error());
     return *status == MovieCompositionStatus::compositionChanged;
 }
 
-std::expected<MovieCompositionStatus, MovieCompositorError> MovieCompositor::updateComposition(const MovieContent& content)
+std::expected<MovieCompositionStatus, MovieCompositorError>
+MovieCompositor::updateComposition(const MovieContent& content, std::shared_ptr<const OpenedMovieAssets> opened)
 {
     std::unique_lock guard(compositionLock_);
+    updateAssets_ = std::move(opened);
     auto status = updateLocked(content);
+    updateAssets_.reset();
+    assetsOpenedInUpdate_.clear();
     guard.unlock();
     notifyLayoutChanged();
     return status;
@@ -186,7 +189,7 @@ std::expected<bool, MovieCompositorError> MovieCompositor::insertTrack(const Ins
 {
     if (composition_.track(insertion.trackId)) return false;
     const bool mainVideo = insertion.trackId == mainVideoTrackId;
-    const auto asset = MediaAsset::open(assetPath(insertion.url));
+    const auto& asset = assetFor(insertion.url);
     const auto sourceTrack = asset ? (*asset)->firstTrack(insertion.mediaType)
                                    : std::expected<AssetTrack, MediaReadError>(std::unexpected(asset.error()));
     if (!sourceTrack) {
@@ -228,6 +231,15 @@ std::expected<bool, MovieCompositorError> MovieCompositor::insertTrack(const Ins
     return true;
 }
 
+const OpenedMovieAssets::OpenedAsset& MovieCompositor::assetFor(const QUrl& url)
+{
+    if (updateAssets_)
+        if (const auto* opened = updateAssets_->asset(url)) return *opened;
+    const auto found = std::ranges::find(assetsOpenedInUpdate_, url, &decltype(assetsOpenedInUpdate_)::value_type::first);
+    if (found != assetsOpenedInUpdate_.end()) return found->second;
+    return assetsOpenedInUpdate_.emplace_back(url, OpenedMovieAssets::openAsset(url)).second;
+}
+
 // Without a trim the whole main video from zero, within the source; with one the trimmed range.
 TimeRange MovieCompositor::insertedRange(const TimeRange& sourceRange) const
 {
@@ -238,16 +250,11 @@ TimeRange MovieCompositor::insertedRange(const TimeRange& sourceRange) const
 
 void MovieCompositor::readMetadata(const MovieContent& content)
 {
-    metadata_.reset();
-    if (!content.metadataUrl) return;
-    QFile file(QString::fromStdString(assetPath(*content.metadataUrl).string()));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    const QByteArray bytes = file.readAll();
-    std::shared_ptr<Metadata> metadata = Metadata::import(std::string_view(bytes.constData(), bytes.size()));
-    if (!metadata) return;
-    metadata->buildMousePath(); // nothing without entries
-    metadata->computeHotKeyRanges();
-    metadata_ = std::move(metadata);
+    if (updateAssets_ && updateAssets_->holdsMetadata(content.metadataUrl)) {
+        metadata_ = updateAssets_->metadata();
+        return;
+    }
+    metadata_ = OpenedMovieAssets::readMetadata(content.metadataUrl);
 }
 
 TimeRange MovieCompositor::timeRange(AssetType type) const

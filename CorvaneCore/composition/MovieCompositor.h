@@ -5,6 +5,7 @@
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/composition/MovieCompositionStatus.h"
+#include "CorvaneCore/composition/OpenedMovieAssets.h"
 #include "CorvaneCore/snapshot/Layout.h"
 #include "CorvaneCore/snapshot/MovieCompositorInterface.h"
 #include "platform/media/MediaAsset.h"
@@ -116,10 +117,14 @@ public:
 
     // --- Building.
     // Builds or refreshes the tracks, the metadata, the video composition and the audio mix for
-    // the content. An error leaves what the earlier steps did.
-    std::expected<MovieCompositionStatus, MovieCompositorError> updateComposition(const MovieContent& content);
+    // the content. An error leaves what the earlier steps did. The files that `opened` holds are
+    // taken as they were opened then; any other is opened here, once per update.
+    std::expected<MovieCompositionStatus, MovieCompositorError>
+    updateComposition(const MovieContent& content, std::shared_ptr<const OpenedMovieAssets> opened = nullptr);
     // The same; true when the composition changed.
     std::expected<bool, MovieCompositorError> update(const MovieContent& content) override;
+    std::expected<bool, MovieCompositorError>
+    updateWithAssets(const MovieContent& content, std::shared_ptr<const MovieOpenedAssets> opened) override;
     // Recomputes the layout, the render size, the instruction, the frame duration and the volumes
     // from the attributes and the tracks. On failure the video composition and the audio mix stay
     // as they were; the tracks are never touched.
@@ -142,6 +147,9 @@ private:
     struct Insertion;
 
     std::expected<MovieCompositionStatus, MovieCompositorError> updateLocked(const MovieContent& content);
+    // The file of the URL as the update's opened assets hold it, else opened now and kept until the
+    // update ends (the main video gives two tracks).
+    const OpenedMovieAssets::OpenedAsset& assetFor(const QUrl& url);
     std::expected<void, MovieCompositorError> updateVideoCompositionLocked();
     void resetTracks();
     void removeChangedTracks(const MovieContent& content);
@@ -178,6 +186,9 @@ private:
     std::string lastContentId_;
     std::map<TrackId, QUrl> assetsUrls_;
     std::shared_ptr<const Metadata> metadata_;
+    // During an update only: the files opened beforehand, and those opened by the update itself.
+    std::shared_ptr<const OpenedMovieAssets> updateAssets_;
+    std::vector<std::pair<QUrl, OpenedMovieAssets::OpenedAsset>> assetsOpenedInUpdate_;
 };
 
 // The time of the first sample of an asset's first audio track that is played: the readers drop

@@ -60,6 +60,13 @@ public:
         bool audio = false;
     };
     virtual std::optional<MediaTracks> mediaTracks(const std::filesystem::path& file) const = 0;
+    // The recording's files opened for a compositor's updateWithAssets(), a file that cannot be opened
+    // included as such. Any thread: the editor opens a movie away from the GUI thread.
+    virtual std::shared_ptr<const MovieOpenedAssets> openMovieAssets(const MovieContent& content) const
+    {
+        (void)content;
+        return nullptr;
+    }
 
     // The unique identifier of the camera of that name among the capture devices; none when no
     // such camera is connected.

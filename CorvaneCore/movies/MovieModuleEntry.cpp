@@ -8,6 +8,7 @@
 #include "CorvaneCore/capture/CaptureStreamAdapter.h"
 #include "CorvaneCore/composition/CompositorPlayerEngine.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/composition/OpenedMovieAssets.h"
 #include "CorvaneCore/composition/SnapshotExportJobExporter.h"
 #include "CorvaneCore/snapshot/AnimatedSnapshotFactory.h"
 #include "commons/logging/AppLogger.h"
@@ -46,6 +47,11 @@ public:
         const auto asset = MediaAsset::open(file);
         if (!asset) return std::nullopt;
         return MediaTracks{!(*asset)->tracks(MediaType::video).empty(), !(*asset)->tracks(MediaType::audio).empty()};
+    }
+
+    std::shared_ptr<const MovieOpenedAssets> openMovieAssets(const MovieContent& content) const override
+    {
+        return OpenedMovieAssets::open(content);
     }
 
     std::shared_ptr<AnimatedSnapshotFactoryInterface>

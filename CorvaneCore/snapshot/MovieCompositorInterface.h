@@ -59,6 +59,15 @@ public:
     makeFrameGenerator(std::shared_ptr<const MovieVideoComposition> videoComposition) const = 0;
 };
 
+// A recording's files opened for their description (a movie's index and stream information, read
+// in seconds for a large one) and its input metadata read, away from the thread that shows the
+// movie: updateWithAssets() then reads none of them again. The movie module makes it
+// (MovieModule::openMovieAssets); to its callers it is only handed on, from any thread.
+class MovieOpenedAssets {
+public:
+    virtual ~MovieOpenedAssets() = default;
+};
+
 class MovieCompositorInterface {
 public:
     virtual ~MovieCompositorInterface() = default;
@@ -71,6 +80,14 @@ public:
     // Rebuilds the composition from the recording's files; true when a track was inserted (a track
     // that is only taken away does not count).
     virtual std::expected<bool, MovieCompositorError> update(const MovieContent& content) = 0;
+    // The same, taking the files that `opened` holds as they were opened then (none: each file is
+    // opened here).
+    virtual std::expected<bool, MovieCompositorError>
+    updateWithAssets(const MovieContent& content, std::shared_ptr<const MovieOpenedAssets> opened)
+    {
+        (void)opened;
+        return update(content);
+    }
     virtual std::expected<void, MovieCompositorError> updateVideoComposition() = 0;
 
     // An immutable copy of the composition, taken under the compositor's lock.

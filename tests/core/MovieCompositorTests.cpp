@@ -1,5 +1,6 @@
 #include "CorvaneCore/composition/MovieCompositor.h"
 #include "CorvaneCore/composition/MovieCompositorMaker.h"
+#include "CorvaneCore/composition/OpenedMovieAssets.h"
 #include "CorvaneCore/model/coding/JsonText.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "platform/media/CompositionRequest.h"
@@ -550,6 +551,51 @@ TEST_F(MovieCompositorTest, ReadsTheInputMetadataAtEveryUpdate)
         EXPECT_EQ(instruction(*movie)->metadata, nullptr);
         EXPECT_EQ(movie->timeRange(AssetType::metadata), TimeRange::zero());
     }
+}
+
+// The files opened beforehand, away from the thread that updates, are taken as they were opened:
+// the update reads none of them again (here they are gone by then). A file they do not hold is
+// opened by the update, and one that could not be opened fails as it would have then.
+TEST_F(MovieCompositorTest, TakesTheFilesOpenedBeforehand)
+{
+    const std::filesystem::path copies = file("opened");
+    std::filesystem::create_directories(copies);
+    for (const char* name : {"main.mov", "comment.m4a", "camera.mov", "metadata.json"})
+        std::filesystem::copy_file(file(name), copies / name, std::filesystem::copy_options::overwrite_existing);
+    const auto copy = [&](const char* name) {
+        return QUrl::fromLocalFile(QString::fromStdString((copies / name).string()));
+    };
+    MovieContent recording(copy("main.mov"), copy("comment.m4a"), copy("camera.mov"), copy("metadata.json"));
+    recording.id = "RECORDING";
+    const auto opened = OpenedMovieAssets::open(recording);
+    std::filesystem::remove_all(copies);
+
+    auto movie = compositor();
+    EXPECT_FALSE(movie->update(recording)) << "the files are gone";
+    ASSERT_EQ(movie->updateWithAssets(recording, opened), true);
+    EXPECT_EQ(trackIds(*movie), (std::set<TrackId>{1, 2, 3, 4}));
+    EXPECT_EQ(movie->totalDuration(), at(1));
+    EXPECT_EQ(mediaComposition(*movie)->track(1)->naturalSize(), (MediaSize{64, 16}));
+    ASSERT_TRUE(movie->metadata());
+    EXPECT_EQ(movie->metadata(), opened->metadata());
+    EXPECT_EQ(movie->metadata()->clickRanges().size(), 1u);
+    // Loaded again with them, after a new trim: the same tracks from the same descriptions.
+    movie->setTimeBounds(at(0.5), RationalTime::indefinite());
+    movie->removeAllTracks();
+    ASSERT_EQ(movie->updateWithAssets(recording, opened), true);
+    EXPECT_EQ(movie->timeRange(AssetType::mainVideo), (TimeRange{at(0), at(0.5)}));
+
+    // A comment given since is opened by the update; a main video that could not be opened fails.
+    MovieContent withComment = content("main.mov");
+    const auto mainOnly = OpenedMovieAssets::open(withComment);
+    withComment.audioCommentAssetUrl = url("comment.m4a");
+    ASSERT_TRUE(movie->updateWithAssets(withComment, mainOnly));
+    EXPECT_EQ(trackIds(*movie), (std::set<TrackId>{1, 2, 3}));
+    const MovieContent missing = content("missing.mov", nullptr, nullptr, nullptr, "MISSING");
+    auto fresh = compositor();
+    const auto failed = fresh->updateWithAssets(missing, OpenedMovieAssets::open(missing));
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), MovieCompositorError::trackNotFound);
 }
 
 // Hands back the main video's frame and notes what each request carried.

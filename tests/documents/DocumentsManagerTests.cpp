@@ -207,6 +207,27 @@ TEST_F(DocumentsManagerTest, APackageWhoseSettingsDoNotDecodeIsListed)
     EXPECT_TRUE(manager.documents()[0]->takeSettingsLeftOut()->unreadableSettings);
 }
 
+// Settings too large to read at once (a movie of many effects) are decoded once, when the document
+// is read to be shown, and told then: not a second time by the listing, which would hold seconds
+// and hundreds of megabytes of the pool for it at every start.
+TEST_F(DocumentsManagerTest, ALargePackagesSettingsAreDecodedOnlyWhenRead)
+{
+    const auto large = package("Large.corvaneSnapshot", day(1));
+    std::ofstream(large / "snapshotSettings.json", std::ios::trunc) << "<plist>" << std::string(400 * 1024, ' ');
+    testing::CapturedLog log(wren::LogLevel::error);
+    DocumentsManager manager(services());
+    ASSERT_EQ(urls(manager), std::vector<fs::path>{large});
+    waitForWorkPools(std::chrono::minutes(1));
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+
+    const Document& listed = manager.documents()[0];
+    EXPECT_FALSE(listed->settingsReadyToShow());
+    EXPECT_TRUE(listed->snapshotSettings().snapshotAttributes) << "the default look";
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find(large.string() + ": settings left out, the default look is used"), std::string::npos)
+        << log.errors()[0];
+}
+
 // Enough packages to be read side by side on the thread pool: the list, its order, the thumbnails
 // and the error entries are those of reading them one by one.
 TEST_F(DocumentsManagerTest, AFolderReadSideBySideListsLikeOneByOne)
