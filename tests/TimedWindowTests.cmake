@@ -3,4 +3,5 @@ set_tests_properties(
   "RecordingProgramTest.ATakeOnADiskThatFillsKeepsWhatWasWritten"
   "PresetsProgramTest.HostilePresetFilesFreezeNothingAndWriteNothingOutside"
   "ScriptingProgramTest.LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram"
+  "ScriptingProgramTest.ALargePictureInALookLeavesTheWindowAnswering"
   PROPERTIES RUN_SERIAL TRUE)

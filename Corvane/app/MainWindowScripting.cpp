@@ -20,4 +20,12 @@ bool MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& d
     return editor->showDocumentForScript(document).has_value();
 }
 
+void MainWindowScripting::showDocumentLater(const std::shared_ptr<CorvaneDocument>& document,
+                                            std::function<void(bool)> shown)
+{
+    MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
+    if (!editor) return shown(false);
+    editor->showDocumentForScriptLater(document, [shown = std::move(shown)](auto done) { shown(done.has_value()); });
+}
+
 } // namespace corvane

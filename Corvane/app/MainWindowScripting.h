@@ -15,6 +15,7 @@ public:
 
     void collapseDocumentsList() override;
     bool showDocument(const std::shared_ptr<CorvaneDocument>& document) override;
+    void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, std::function<void(bool)> shown) override;
 
 private:
     QPointer<MainWindowController> controller_;

@@ -104,6 +104,10 @@ public:
     // The result comes back to the GUI thread; a document gone by then is not told.
     using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
     static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
+    // The same into a package of the caller's choosing: the first package of a document that has
+    // no URL yet. The URL is not given to the document; the caller does so once it is written.
+    static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, const std::filesystem::path& url,
+                                 SaveCompletion completion);
     // Blocks until every save asked for so far is written (their results still come back later).
     static void waitForSaves();
     // Whether a change was made since the last write that succeeded (none since a package was read).

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,11 +77,17 @@ public:
     // logged and left out, as is a text holding ";", which would not read back as itself.
     QString toString() const;
     QString stringValue() const { return toString(); }
+    // The same with the files of its pictures written ahead elsewhere (see picturesWithoutFiles):
+    // encoding a large picture takes seconds. A picture not found there is written now.
+    QString toString(const WrittenPictureFiles& written) const;
+    // The pictures whose files the string value would have to write first.
+    std::vector<QImage> picturesWithoutFiles() const;
     // Applies a settings string: what it holds is read into a new object and that object's decoded
     // keys are applied here. A string that cannot be read changes nothing, and is neither reported
     // nor logged, since setting a property has no command to report to; a picture file that gives
     // no picture is passed over, and the log says why.
-    void setStringValue(const QString& text);
+    // Pictures are taken from `loaded` when read ahead there (see settingsStringPictureFiles).
+    void setStringValue(const QString& text, const LoadedPictures& loaded = {});
 
     // The coding of the settings string. Writing gives each written key from the property of its
     // name: flags, numbers, whole numbers and texts plainly, the perspective point as "{x, y}", and
@@ -119,6 +126,8 @@ public:
     // The picture files that the update command would read for these arguments (its background
     // picture, the pictures of its settings string), to be read ahead elsewhere.
     static std::vector<QUrl> pictureFiles(const ScriptArguments& arguments);
+    // The picture files that a settings string names, to be read ahead elsewhere.
+    static std::vector<QUrl> settingsStringPictureFiles(const QString& settingsString);
 
     // The save command: stores the look as the user preset named by the text "Name" (invalid
     // without one). A name the presets refuse, or a file that cannot be written, gives
@@ -126,9 +135,17 @@ public:
     // script reports it.
     std::expected<void, AppleScriptError> save(const ScriptArguments& arguments,
                                                SnapshotSettingsManager& userPresets) const;
+    // The save command in two steps, as a look holding a large picture takes seconds to encode:
+    // the name is checked and the look copied now; the work returned encodes and writes the preset
+    // on any thread. The presets are relisted by the caller once it succeeded.
+    using SaveWork = std::function<std::expected<void, AppleScriptError>()>;
+    std::expected<SaveWork, AppleScriptError> prepareSave(const ScriptArguments& arguments,
+                                                          SnapshotSettingsManager& userPresets) const;
 
 private:
     std::unique_ptr<SettingsObject> settingsObject_;
+    // During toString(written): where encode() finds the pictures' files.
+    mutable const WrittenPictureFiles* writtenPictures_ = nullptr;
 
     // The "Settings" argument, applied over the other arguments. Every reason it cannot be read is
     // the command's error (an unreadable value is logged too); nothing of it is applied then.

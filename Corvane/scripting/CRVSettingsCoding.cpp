@@ -3,6 +3,7 @@
 #include "Corvane/scripting/CRVColor.h"
 #include "Corvane/scripting/CRVGradientSettings.h"
 #include "Corvane/scripting/CRVImage.h"
+#include "Corvane/scripting/ScriptImageFiles.h"
 #include "Corvane/scripting/StringCoding.h"
 #include "Corvane/scripting/StringDecodingError.h"
 #include "Corvane/scripting/StringEncoder.h"
@@ -14,7 +15,9 @@
 #include <QPointF>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 #include <functional>
 
@@ -221,7 +224,8 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
     return false;
 }
 
-void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings)
+void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings,
+                      const WrittenPictureFiles* written)
 {
     const QString name = settingsKeyText(key);
     const QVariant value = settings.property(settingsPropertyName(key));
@@ -232,7 +236,7 @@ void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys
     case SettingsValueForm::whole: fields.encode(static_cast<long long>(value.toLongLong()), name); return;
     case SettingsValueForm::point: fields.encode(settingsPointText(value.toPointF()), name); return;
     case SettingsValueForm::colour: fields.encode(CRVColor{value.value<RgbaColor>()}, name); return;
-    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt}, name); return;
+    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt, written}, name); return;
     case SettingsValueForm::gradient:
         fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name);
         return;
@@ -257,10 +261,28 @@ void CRVSettings::encode(StringEncoderImpl& encoder) const
 {
     auto fields = encoder.container();
     for (const CodingKey& key : codingKeys())
-        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_);
+        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_, writtenPictures_);
 }
 
 QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
+
+QString CRVSettings::toString(const WrittenPictureFiles& written) const
+{
+    writtenPictures_ = &written;
+    QString text = toString();
+    writtenPictures_ = nullptr;
+    return text;
+}
+
+std::vector<QImage> CRVSettings::picturesWithoutFiles() const
+{
+    std::vector<QImage> pictures;
+    for (const ScriptedSettingsKeys key : {ScriptedSettingsKeys::logoImage, ScriptedSettingsKeys::backgroundImage}) {
+        const QImage picture = settingsObject_->property(settingsPropertyName(key)).value<QImage>();
+        if (!ScriptImageFiles::hasFile(picture)) pictures.push_back(picture);
+    }
+    return pictures;
+}
 
 std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder,
                                                                                      const LoadedPictures& loaded)
@@ -291,10 +313,16 @@ std::vector<QUrl> CRVSettings::pictureFiles(const ScriptArguments& arguments)
     std::vector<QUrl> files;
     if (const auto background = textArgument(arguments, QStringLiteral("BackgroundImageURL")))
         if (const auto file = localFileUrl(*background)) files.push_back(*file);
-    const auto settingsString = textArgument(arguments, QStringLiteral("Settings"));
-    if (!settingsString) return files;
+    if (const auto settingsString = textArgument(arguments, QStringLiteral("Settings")))
+        std::ranges::copy(settingsStringPictureFiles(*settingsString), std::back_inserter(files));
+    return files;
+}
+
+std::vector<QUrl> CRVSettings::settingsStringPictureFiles(const QString& settingsString)
+{
+    std::vector<QUrl> files;
     KeyValueStore store;
-    store.parse(*settingsString);
+    store.parse(settingsString);
     const StringKeyedDecodingContainer fields = StringDecoderImpl(store, {}).container();
     for (const ScriptedSettingsKeys key : {ScriptedSettingsKeys::logoImage, ScriptedSettingsKeys::backgroundImage}) {
         if (!fields.contains(settingsKeyText(key))) continue;
@@ -320,9 +348,9 @@ void CRVSettings::applyDecodedKeys(CRVSettings& target) const
     }
 }
 
-void CRVSettings::setStringValue(const QString& text)
+void CRVSettings::setStringValue(const QString& text, const LoadedPictures& loaded)
 {
-    const auto decoded = fromString(text);
+    const auto decoded = fromString(text, loaded);
     if (!decoded) return;
     // The picture is passed over and the rest taken; the log says why it was.
     if (const auto& unusable = (*decoded)->unusablePicture) wren::AppLogger::error(*unusable);

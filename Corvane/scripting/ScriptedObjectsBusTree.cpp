@@ -157,7 +157,10 @@ bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QD
             return answer(answerIntrospection(message));
         return answer(busUnknownMethodReply(message));
     }
-    if (interface == QLatin1String(busPropertiesInterface)) return answer(answerProperties(target->id, message));
+    if (interface == QLatin1String(busPropertiesInterface)) {
+        if (const auto reply = answerProperties(target->id, message, connection)) connection.send(*reply);
+        return true;
+    }
     if (isOtherKindsCommand(kind_, interface, message.member()))
         return answer(standardFailureReply(message, AppleScriptError::Error::invalid));
     if (!interface.isEmpty() && interface != interfaceName())
@@ -201,7 +204,8 @@ QStringList ScriptedObjectsBusTree::childNodes() const
     return names;
 }
 
-QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDBusMessage& message)
+std::optional<QDBusMessage> ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDBusMessage& message,
+                                                                     const QDBusConnection& connection)
 {
     const QString member = message.member();
     const QVariantList arguments = message.arguments();
@@ -214,6 +218,33 @@ QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDB
     if (!interface.isEmpty() && interface != interfaceName())
         return message.createErrorReply(QDBusError::UnknownInterface,
                                         QStringLiteral("No interface %1 here.").arg(interface));
+
+    // A settings object's string value may first write its pictures' files, and a string value set
+    // may first read the picture files it names: both answer once done.
+    const bool stringValue = kind_ == ScriptObjectKind::settings &&
+                             (member == QLatin1String("GetAll") || arguments.at(1).toString() == QLatin1String("StringValue"));
+    if (stringValue && member == QLatin1String("GetAll")) {
+        answerAllPropertiesLater(id, message, connection);
+        return std::nullopt;
+    }
+    if (stringValue && member == QLatin1String("Get")) {
+        const PendingScriptReply reply(connection, message);
+        backend_.readSettingsStringValue(id, [reply](ScriptResult<QString> text) {
+            if (!text) return reply.fail(text.error());
+            reply.succeed({QVariant::fromValue(QDBusVariant(*text))});
+        });
+        return std::nullopt;
+    }
+    if (stringValue && member == QLatin1String("Set")) {
+        const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+        if (auto checked = checkScriptText(QStringLiteral("StringValue"), value, scriptTextLimits::settingsString);
+            !checked)
+            return scriptErrorReply(message, checked.error());
+        // Past its limit, the string value's setter never fails: what cannot be read changes nothing.
+        if (!holdsScriptText(value)) return message.createReply();
+        backend_.writeSettingsStringValue(id, value.toString(), answerCommandLater(connection, message));
+        return std::nullopt;
+    }
 
     if (member == QLatin1String("GetAll")) {
         QVariantMap values;
@@ -237,6 +268,24 @@ QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDB
     const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
     if (const auto set = setProperty(id, name, value); !set) return scriptErrorReply(message, set.error());
     return message.createReply();
+}
+
+void ScriptedObjectsBusTree::answerAllPropertiesLater(const QUuid& id, const QDBusMessage& message,
+                                                      const QDBusConnection& connection)
+{
+    QVariantMap values;
+    for (const QString& name : propertyNames()) {
+        if (name == QLatin1String("StringValue")) continue;
+        const auto value = property(id, name);
+        if (!value) return (void)connection.send(scriptErrorReply(message, value.error()));
+        values.insert(name, *value);
+    }
+    const PendingScriptReply reply(connection, message);
+    backend_.readSettingsStringValue(id, [reply, values](ScriptResult<QString> text) mutable {
+        if (!text) return reply.fail(text.error());
+        values.insert(QStringLiteral("StringValue"), *text);
+        reply.succeed({QVariant::fromValue(values)});
+    });
 }
 
 QStringList ScriptedObjectsBusTree::propertyNames() const
@@ -332,9 +381,8 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const 
         backend_.updateSettings(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
-    if (const auto saved = backend_.saveSettings(id, *arguments); !saved)
-        return scriptErrorReply(message, saved.error());
-    return message.createReply();
+    backend_.storeSettings(id, *arguments, answerCommandLater(connection, message));
+    return std::nullopt;
 }
 
 } // namespace corvane

@@ -26,7 +26,10 @@ public:
 
 private:
     QDBusMessage answerIntrospection(const QDBusMessage& message) const;
-    QDBusMessage answerProperties(const QUuid& id, const QDBusMessage& message);
+    // The reply to a property call; none when it comes later (a settings object's string value).
+    std::optional<QDBusMessage> answerProperties(const QUuid& id, const QDBusMessage& message,
+                                                 const QDBusConnection& connection);
+    void answerAllPropertiesLater(const QUuid& id, const QDBusMessage& message, const QDBusConnection& connection);
     // Replies to the commands; none when the answer comes later.
     std::optional<QDBusMessage> answerSnapshotCommand(const QUuid& id, const QDBusMessage& message,
                                                       const QDBusConnection& connection);

@@ -34,6 +34,12 @@ public:
     // Shows the document in the editor, saving the one shown before; false when there is no
     // editor to show it in, or the one shown before cannot be saved (nothing changes then).
     virtual bool showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
+    // The same, answered through `shown` on the GUI thread, later when the document shown before
+    // takes long to write. By default at once.
+    virtual void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, std::function<void(bool)> shown)
+    {
+        shown(showDocument(document));
+    }
 };
 
 // Where a scripted snapshot takes its pictures from. The screens are asked on the GUI thread; the

@@ -183,6 +183,23 @@ public:
         savedSettings.emplace_back(id, arguments);
         return nextOutcome;
     }
+    // The string value and the preset save take long like the other long commands.
+    void readSettingsStringValue(const QUuid& id, ScriptCompletion<QString> done) override
+    {
+        finish([done, value = settingsStringValue(id)] { done(value); });
+    }
+    void writeSettingsStringValue(const QUuid& id, const QString& value, ScriptCompletion<void> done) override
+    {
+        finish([this, done, id, value] {
+            setSettingsStringValue(id, value);
+            done({});
+        });
+    }
+    void storeSettings(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
+    {
+        const auto outcome = saveSettings(id, arguments);
+        finish([done, outcome] { done(outcome); });
+    }
 
 private:
     void command(const QString& name, ScriptCompletion<void> done)
