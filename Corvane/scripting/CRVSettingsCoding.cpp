@@ -17,9 +17,9 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace corvane {
 namespace {
