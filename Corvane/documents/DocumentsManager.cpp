@@ -133,15 +133,16 @@ void DocumentsManager::saveInBackground(const Document& document, SaveCompletion
     CorvaneDocument::saveInBackground(
         document, *location,
         [manager = QPointer(this), document = std::weak_ptr(document), location = *location,
+         listed = indexOf(document).has_value(),
          done = std::move(done)](std::expected<void, CorvaneDocumentError> written) {
             const auto saved = document.lock();
             if (!manager || !saved) return done(std::unexpected(CorvaneDocumentError::cannotSave));
-            manager->didSaveInBackground(saved, location, std::move(written), done);
+            manager->didSaveInBackground(saved, location, listed, std::move(written), done);
         });
 }
 
 // On the GUI thread, in the order the saves were asked for.
-void DocumentsManager::didSaveInBackground(const Document& document, const fs::path& location,
+void DocumentsManager::didSaveInBackground(const Document& document, const fs::path& location, bool wasListed,
                                            std::expected<void, CorvaneDocumentError> written,
                                            const SaveCompletion& done)
 {
@@ -160,7 +161,8 @@ void DocumentsManager::didSaveInBackground(const Document& document, const fs::p
         return done({});
     }
     if (!document->documentUrl()) document->setDocumentUrl(location);
-    list(document);
+    // Listed when the save was asked for and not now: removed meanwhile, it is not listed again.
+    if (!wasListed || indexOf(document)) list(document);
     done({});
 }
 

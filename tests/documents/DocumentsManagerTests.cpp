@@ -353,15 +353,22 @@ TEST_F(DocumentsManagerTest, SavesInTheBackgroundListOnceWrittenAndKeepOnePackag
     EXPECT_EQ(manager.documents(), std::vector<Document>{document});
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "its package went";
 
+    // A listed document removed while a later save of it is written stays removed.
+    ASSERT_TRUE(document->setContent(QStringLiteral("changed once listed")));
+    manager.saveInBackground(document, answer);
+    manager.remove(document);
+    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 4; }, 20000));
+    EXPECT_TRUE(manager.documents().empty());
+
     fs::remove_all(folder);
     std::ofstream(folder) << "in the way";
     auto refused = quietDocument();
     ASSERT_TRUE(refused->setContent(QStringLiteral("refused")));
     manager.saveInBackground(refused, answer);
-    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 4; }, 20000));
-    EXPECT_FALSE(answers[3]);
+    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 5; }, 20000));
+    EXPECT_FALSE(answers[4]);
     EXPECT_FALSE(refused->documentUrl());
-    EXPECT_EQ(manager.documents(), std::vector<Document>{document});
+    EXPECT_TRUE(manager.documents().empty());
 }
 
 // A failed write leaves nothing that says "saved": no location, no listing. Every later save
