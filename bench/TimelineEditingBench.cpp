@@ -9,8 +9,14 @@
 //   timeline rebuilt from the settings and painted (median_ms), then the event loop run while the
 //   rest of the row's segments are made and the previous document's go; longest_stretch_ms is the
 //   longest the GUI thread left the event loop unanswered in all of it (target: under 100 ms).
+// - edits of the recording's document holding 100,000 effects over its first 6 s, in the editor:
+//   entering and leaving the trim mode, adding a zoom after them, and Undo of clearing the row.
+//   Each counter is the longest the GUI thread went unanswered in the edit and what it left to
+//   the event loop (target: under 100 ms).
 // Run pinned, with --benchmark_repetitions=5.
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/services/AppState.h"
+#include "Corvane/timeline/MovieTrackHeaderView.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SettingsObject.h"
@@ -288,6 +294,63 @@ BENCHMARK(BM_OpenRowOfSubtitles)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+// The longest the window goes unanswered in an edit and in what it leaves to the event loop.
+double editStretch(const std::function<void()>& edit, MovieTrackEffectView& row)
+{
+    QElapsedTimer since;
+    since.start();
+    edit();
+    const double held = double(since.nsecsElapsed()) / 1e6;
+    const auto loaded = [&] { return !row.isLoadingSegments(); };
+    return std::max(held, longestUnansweredStretch(loaded, std::chrono::milliseconds(300)));
+}
+
+void BM_EditLongDocument(benchmark::State& state)
+{
+    constexpr int count = 100000;
+    QTemporaryDir folder;
+    Editor editor;
+    bool frameShown = false;
+    QObject::connect(&editor.view.moviePlayer(), &WFAVPlayer::shownFrameChanged, [&] {
+        if (!editor.view.moviePlayer().shownFrame().isNull()) frameShown = true;
+    });
+    editor.view.showDocument(recordingDocument(folder), true);
+    waitFor(frameShown, "no first frame");
+    EffectSettingsList effects;
+    effects.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("zoom");
+        effect->startTime = RationalTime(std::int64_t(index) * 6, count);
+        effect->duration = RationalTime(6, count);
+        effect->rectValues = {QRectF(0.25, 0.25, 0.5, 0.5)};
+        effects.push_back(std::move(effect));
+    }
+    editor.view.settingsObject.setMovieEffects(effects);
+    editor.tracks.reloadTracks();
+    EffectsTrackView& row = *editor.tracks.effectTrackView();
+    longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
+    AppState& appState = editor.view.appState();
+    std::vector<double> enter, leave, add, undo;
+    for (auto _ : state) {
+        enter.push_back(editStretch([&] { appState.setState(AppState::State::videoEditing); }, row));
+        leave.push_back(editStretch([&] { appState.setState(AppState::State::edition); }, row));
+        add.push_back(editStretch([&] { row.addEffect({QStringLiteral("zoom"), QPointF(8 * row.pointsPerSecond(), 25)}); }, row));
+        editor.tracks.effectHeaderTrackView()->clearAll();
+        longestUnansweredStretch([] { return true; }, std::chrono::milliseconds(300));
+        undo.push_back(editStretch([&] { editor.view.document()->undoManager().undo(); }, row));
+        editor.view.document()->undoManager().undo(); // the zoom added
+        longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
+        if (row.segments().size() != count) throw std::runtime_error("the row does not hold every effect again");
+        state.SetIterationTime((enter.back() + leave.back() + add.back() + undo.back()) / 1000);
+    }
+    state.counters["enter_trim_ms"] = median(enter);
+    state.counters["leave_trim_ms"] = median(leave);
+    state.counters["add_effect_ms"] = median(add);
+    state.counters["undo_clear_all_ms"] = median(undo);
+}
+BENCHMARK(BM_EditLongDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,4 +4,5 @@ set_tests_properties(
   "PresetsProgramTest.HostilePresetFilesFreezeNothingAndWriteNothingOutside"
   "ScriptingProgramTest.LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram"
   "ScriptingProgramTest.ALargePictureInALookLeavesTheWindowAnswering"
+  "ScriptingProgramTest.MessagesPastTheirLimitsLeaveTheWindowAnswering"
   PROPERTIES RUN_SERIAL TRUE)

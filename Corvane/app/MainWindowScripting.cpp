@@ -12,20 +12,27 @@ void MainWindowScripting::collapseDocumentsList()
     if (SplitViewItem* documents = controller_->documentsSplitViewItem()) documents->setCollapsed(true);
 }
 
-bool MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& document)
+std::expected<void, ShowDocumentError>
+MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& document)
 {
     MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
-    if (!editor) return false;
-    // The editor logs why the shown document could not be left; the script hears the failure.
-    return editor->showDocumentForScript(document).has_value();
+    if (!editor) return std::unexpected(ShowDocumentError{ShowDocumentError::Code::noEditor, std::nullopt});
+    // The editor logs why the shown document could not be left; the script hears why too.
+    if (auto shown = editor->showDocumentForScript(document); !shown)
+        return std::unexpected(ShowDocumentError{ShowDocumentError::Code::shownNotSaved, shown.error()});
+    return {};
 }
 
 void MainWindowScripting::showDocumentLater(const std::shared_ptr<CorvaneDocument>& document,
-                                            std::function<void(bool)> shown)
+                                            ShowDocumentCompletion shown)
 {
     MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
-    if (!editor) return shown(false);
-    editor->showDocumentForScriptLater(document, [shown = std::move(shown)](auto done) { shown(done.has_value()); });
+    if (!editor) return shown(std::unexpected(ShowDocumentError{ShowDocumentError::Code::noEditor, std::nullopt}));
+    editor->showDocumentForScriptLater(
+        document, [shown = std::move(shown)](std::expected<void, CorvaneDocumentError> done) {
+            if (done) return shown({});
+            shown(std::unexpected(ShowDocumentError{ShowDocumentError::Code::shownNotSaved, done.error()}));
+        });
 }
 
 } // namespace corvane

@@ -14,8 +14,8 @@ public:
     explicit MainWindowScripting(MainWindowController& controller) : controller_(&controller) {}
 
     void collapseDocumentsList() override;
-    bool showDocument(const std::shared_ptr<CorvaneDocument>& document) override;
-    void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, std::function<void(bool)> shown) override;
+    std::expected<void, ShowDocumentError> showDocument(const std::shared_ptr<CorvaneDocument>& document) override;
+    void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, ShowDocumentCompletion shown) override;
 
 private:
     QPointer<MainWindowController> controller_;

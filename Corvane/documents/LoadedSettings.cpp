@@ -190,4 +190,11 @@ std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut)
                             reasons + " The rest of the document opened as it was saved."};
 }
 
+PresentableError trimPastMovieEndNotice()
+{
+    return PresentableError{"Some of this document could not be opened and was left out.",
+                            "Its trim began after the end of the movie and kept nothing of it: the trim was left "
+                            "out, and the whole movie is shown. The rest of the document opened as it was saved."};
+}
+
 } // namespace corvane

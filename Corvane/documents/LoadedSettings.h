@@ -55,10 +55,13 @@ SettingsLeftOut leaveOutUnreadableItems(Json& tree);
 
 // Puts the times of the movie's segments in order: an effect or subtitle whose time is no number
 // (or beyond what a media time holds) is left out; a reversed range (a negative duration) is
-// turned round and one that begins before the movie is moved to its start, keeping its length;
-// a transition length below zero becomes zero. A trim range is put in order the same way, a
-// start before the movie becoming the movie's start and an end before it the movie's end. Times
-// that are in order are kept exactly.
+// turned round and one that begins before the movie is moved to its beginning, keeping its length;
+// a transition length below zero becomes zero. A range put in order that another segment of its
+// row would cover is moved to the nearest free place of the row that holds it. The timed items
+// count from the trim's start, so the movie begins that far before zero: an item of a trimmed
+// movie may start below zero. The trim range is put in order first, the same way: a start
+// before the movie becoming the movie's start and an end before it the movie's end. Times that
+// are in order are kept exactly.
 SettingsLeftOut mendSegmentTimes(SnapshotSettings& settings);
 
 // Leaves out of the settings the annotations and overlay shapes that hold a number that is not
@@ -87,5 +90,9 @@ SettingsLeftOut leaveOutWhatCannotBeShown(SnapshotSettings& settings);
 // What the user is told when a document opens without something it held; none when nothing
 // was left out.
 std::optional<PresentableError> leftOutNotice(const SettingsLeftOut& leftOut);
+
+// What the user is told when a document's trim began past the end of its movie, so that the
+// whole movie is shown.
+PresentableError trimPastMovieEndNotice();
 
 } // namespace corvane

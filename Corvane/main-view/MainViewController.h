@@ -302,6 +302,9 @@ public:
     // Whether a still preview is rendering or waiting to: its picture is still to come.
     bool isRenderingPreview() const { return stillPreviews_->isBusy(); }
     void loadMovieContent();
+    // Drops a stored trim that begins past the end of the composed movie, and tells the user;
+    // whether it did.
+    bool dropTrimPastMovieEnd(const MovieCompositorInterface& compositor);
     void setUpPlayerItem();
     void updateContentViews();
     void updateContentRect();

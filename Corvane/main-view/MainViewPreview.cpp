@@ -7,6 +7,7 @@
 #include "Corvane/controls/WFInfosView.h"
 #include "Corvane/controls/WFMediaControlButton.h"
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/LoadedSettings.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
 #include "Corvane/main-view/PresetSettings.h"
@@ -196,7 +197,15 @@ void MainViewController::loadMovieContent()
     compositor->setSnapshotAttributes(settings.snapshotAttributes);
     // A movie stored without its own attributes plays with the defaults, as its preview shows it.
     compositor->setMovieAttributes(std::move(settings.movieAttributes).value_or(MovieAttributes()));
-    const auto updated = compositor->update(*movie);
+    auto updated = compositor->update(*movie);
+    if (updated && dropTrimPastMovieEnd(*compositor)) {
+        // Composed again from the movie's start, whose recorded input the effects follow then.
+        compositor->setMovieAttributes(
+            shownSettings(*document_, settingsObject).movieAttributes.value_or(MovieAttributes()));
+        compositor->setTimeBounds(RationalTime::zero(), RationalTime::indefinite());
+        compositor->removeAllTracks();
+        updated = compositor->update(*movie);
+    }
     // The player takes whatever the compositor holds, an empty composition after a failure; the
     // failure is told rather than leaving a blank movie unexplained.
     if (!updated) {
@@ -208,6 +217,30 @@ void MainViewController::loadMovieContent()
     setUpPlayerItem();
     if (!movieLoadFailure_.isEmpty()) showPlayerItemContext(moviePlayer_->playerItemContext());
     moviePlayerView->setMessage(movieLoadFailure_);
+}
+
+// A stored trim that begins at or past the end of the movie keeps nothing of it, and the whole
+// movie is shown (trimmedRange()). The trim goes from the settings too, so that they say what is
+// shown: the timed items stay where they show, and the trim mode finds them there. The user is
+// told, as of what was put right when the document was read. Not while trimming: the whole movie
+// shows then.
+bool MainViewController::dropTrimPastMovieEnd(const MovieCompositorInterface& compositor)
+{
+    if (!document_ || appState().state() == AppState::State::videoEditing) return false;
+    const RationalTime start(settingsObject.startTime(), 600);
+    const RationalTime total = compositor.totalDuration();
+    if (!total.isNumeric() || total <= RationalTime::zero() || start <= RationalTime::zero() || start < total)
+        return false;
+    wren::AppLogger::error("The document at " + document_->documentUrl().value_or("").string()
+                           + ": trim left out: it began at " + std::to_string(start.seconds())
+                           + " s, past the movie's end at " + std::to_string(total.seconds()) + " s");
+    settingsObject.setStartTime(0);
+    settingsObject.setEndTime(0);
+    settingsUndo_.disableUndoRegistration(document_);
+    storeSettingsObjectInDocument();
+    settingsUndo_.enableUndoRegistration();
+    presentErrorWithoutWaiting(trimPastMovieEndNotice());
+    return true;
 }
 
 void MainViewController::setUpPlayerItem()

@@ -1,5 +1,9 @@
 #include "Corvane/scripting/BusScriptArguments.h"
 
+#include "Corvane/scripting/ScriptTextLimits.h"
+
+#include <QDBusMetaType>
+#include <QDBusVariant>
 #include <QMetaType>
 
 namespace corvane {
@@ -24,14 +28,60 @@ bool isPlainBusValue(const QVariant& value)
     }
 }
 
+QVariant plainBusValue(const QVariant& value) { return isPlainBusValue(value) ? value : QVariant(); }
+
 } // namespace
+
+// Found by QtDBus through the type's namespace.
+QDBusArgument& operator<<(QDBusArgument& argument, const UnreadBusArguments&)
+{
+    // Only its signature is asked for: an empty a{sv}.
+    argument.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QDBusVariant>());
+    argument.endMap();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, UnreadBusArguments& unread)
+{
+    unread.argument = argument;
+    return argument;
+}
 
 ScriptArguments busScriptArguments(const QVariantMap& fromBus)
 {
     ScriptArguments arguments;
-    for (auto it = fromBus.constBegin(); it != fromBus.constEnd(); ++it)
-        arguments.insert(it.key(), isPlainBusValue(it.value()) ? it.value() : QVariant());
+    for (auto it = fromBus.constBegin(); it != fromBus.constEnd(); ++it) arguments.insert(it.key(), plainBusValue(*it));
     return arguments;
 }
+
+std::expected<ScriptArguments, AppleScriptError> readBusScriptArguments(const QDBusArgument& fromBus)
+{
+    if (fromBus.currentType() != QDBusArgument::MapType || fromBus.currentSignature() != QLatin1String("a{sv}"))
+        return std::unexpected(AppleScriptError{AppleScriptError::Error::invalid});
+    ScriptArguments arguments;
+    qsizetype count = 0;
+    fromBus.beginMap();
+    while (!fromBus.atEnd()) {
+        if (++count > scriptTextLimits::argumentNames) return std::unexpected(tooManyArgumentNames());
+        QString name;
+        QDBusVariant value;
+        fromBus.beginMapEntry();
+        fromBus >> name;
+        const QString aName = QStringLiteral("An argument's name");
+        if (auto checked = checkScriptText(aName, name, scriptTextLimits::name); !checked)
+            return std::unexpected(checked.error());
+        fromBus >> value;
+        fromBus.endMapEntry();
+        const QVariant plain = plainBusValue(value.variant());
+        const QString what = QStringLiteral("The argument \"%1\"").arg(name);
+        if (auto checked = checkScriptText(what, plain, scriptArgumentLimit(name)); !checked)
+            return std::unexpected(checked.error());
+        arguments.insert(name, plain);
+    }
+    fromBus.endMap();
+    return arguments;
+}
+
+void registerUnreadBusArguments() { qDBusRegisterMetaType<UnreadBusArguments>(); }
 
 } // namespace corvane

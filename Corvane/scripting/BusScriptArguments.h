@@ -1,6 +1,12 @@
 #pragma once
 
+#include "Corvane/scripting/AppleScriptError.h"
 #include "Corvane/scripting/ScriptArguments.h"
+
+#include <QDBusArgument>
+#include <QMetaType>
+
+#include <expected>
 
 namespace corvane {
 
@@ -11,4 +17,21 @@ namespace corvane {
 // that it is present but of no kind a command takes, and nothing of the transport goes further.
 ScriptArguments busScriptArguments(const QVariantMap& fromBus);
 
+// The same, read from the argument as the message holds it, one name at a time: a dictionary of
+// more names than scriptTextLimits::argumentNames, or a name or value past its limit, is refused
+// (unableToProcess, naming the limit) where it is met, without reading on. Any other argument is
+// invalid. What a caller sends may be of any size, so this is for a thread other than the GUI's.
+std::expected<ScriptArguments, AppleScriptError> readBusScriptArguments(const QDBusArgument& fromBus);
+
+// A slot's a{sv} argument that QtDBus hands over without reading it, as the message holds it:
+// reading is left to readBusScriptArguments, off the thread that delivers the call.
+struct UnreadBusArguments {
+    QDBusArgument argument;
+};
+
+// Registers UnreadBusArguments with QtDBus (signature a{sv}). Once, before an adaptor takes it.
+void registerUnreadBusArguments();
+
 } // namespace corvane
+
+Q_DECLARE_METATYPE(corvane::UnreadBusArguments)

@@ -19,7 +19,6 @@ namespace {
 
 using Error = AppleScriptError::Error;
 
-std::unexpected<AppleScriptError> scriptFailure(Error error) { return std::unexpected(AppleScriptError{error}); }
 
 // unableToProcess, with the reason as its text: the script, not only the log, learns why.
 template <typename Cause>
@@ -100,8 +99,7 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
         return unableToProcess(saved.error());
     }
     if (!mainWindow) return unableToProcessBecause("There is no main window to show the snapshot in.");
-    if (!mainWindow->showDocument(realDocument_))
-        return unableToProcessBecause("The main window could not show the snapshot.");
+    if (auto shown = mainWindow->showDocument(realDocument_); !shown) return unableToProcess(shown.error());
     return {};
 }
 
@@ -127,8 +125,8 @@ void CRVDocument::selectLater(DocumentsManager& documents, std::function<Scripte
         if (!document->documentUrl()) return done(unableToProcessBecause("The snapshot was deleted."));
         ScriptedMainWindow* window = mainWindow ? mainWindow() : nullptr;
         if (!window) return done(unableToProcessBecause("There is no main window to show the snapshot in."));
-        window->showDocumentLater(document, [done](bool shown) {
-            if (!shown) return done(unableToProcessBecause("The main window could not show the snapshot."));
+        window->showDocumentLater(document, [done](std::expected<void, ShowDocumentError> shown) {
+            if (!shown) return done(unableToProcess(shown.error()));
             done({});
         });
     });
@@ -143,8 +141,10 @@ std::expected<void, AppleScriptError> CRVDocument::exportTo(const ScriptArgument
 
 std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExport(const ScriptArguments& arguments)
 {
-    const auto file = fileUrlArgument(arguments, QStringLiteral("File"));
-    if (!file) return scriptFailure(Error::invalid);
+    const auto file = fileArgument(arguments, QStringLiteral("File"));
+    if (!file)
+        return std::unexpected(
+            AppleScriptError{Error::invalid, "The export needs a file to write to. " + errorDescription(file.error())});
     const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
 
     // A recording has no still; the document would log that it was asked for one.

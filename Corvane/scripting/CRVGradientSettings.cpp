@@ -98,13 +98,27 @@ private:
 
 } // namespace
 
+namespace {
+
+// The shortest text that reads back to the location: a location read from gradient text is a
+// single-precision number, whose shortest single-precision text is also the shortest that reads
+// back to it. Its double-precision text may be twice as long, and would grow the string value of a
+// look each time it is set again.
+QString locationText(double location)
+{
+    const auto single = static_cast<float>(location);
+    return static_cast<double>(single) == location ? scalarText(single) : scalarText(location);
+}
+
+} // namespace
+
 QString CRVGradientSettings::text(const GradientSettings& gradient)
 {
     QString text = gradientTypeWord(gradient.type) + u',' + QString::number(gradient.angle) + QStringLiteral(",[");
     const auto stops = std::min(gradient.colors.size(), gradient.offsets.size());
     for (std::size_t i = 0; i < stops; ++i) {
         if (i > 0) text += u',';
-        text += u'(' + CRVColor::colorText(gradient.colors[i]) + u',' + scalarText(gradient.offsets[i]) + u')';
+        text += u'(' + CRVColor::colorText(gradient.colors[i]) + u',' + locationText(gradient.offsets[i]) + u')';
     }
     return text + u']';
 }

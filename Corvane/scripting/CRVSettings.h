@@ -21,6 +21,7 @@ namespace corvane {
 
 class SettingsObject;
 class SnapshotSettingsManager;
+struct SnapshotSettings;
 class StringDecoderImpl;
 class StringEncoderImpl;
 
@@ -85,9 +86,16 @@ public:
     // Applies a settings string: what it holds is read into a new object and that object's decoded
     // keys are applied here. A string that cannot be read changes nothing, and is neither reported
     // nor logged, since setting a property has no command to report to; a picture file that gives
-    // no picture is passed over, and the log says why.
+    // no picture is passed over, and the log says why. A look that its string value would not fit
+    // (stringValueBound) is refused with unableToProcess, and nothing changes.
     // Pictures are taken from `loaded` when read ahead there (see settingsStringPictureFiles).
-    void setStringValue(const QString& text, const LoadedPictures& loaded = {});
+    std::expected<void, AppleScriptError> setStringValue(const QString& text, const LoadedPictures& loaded = {});
+
+    // How long the string value of this look can be: its pairs other than the pictures', and room
+    // for both pictures' pairs whether they are set or not, with the files' URLs as long as this
+    // run names them. A look is kept within the settings string's limit by this length, so that
+    // whatever its string value gives can be set again, on this look or any other.
+    qsizetype stringValueBound() const;
 
     // The coding of the settings string. Writing gives each written key from the property of its
     // name: flags, numbers, whole numbers and texts plainly, the perspective point as "{x, y}", and
@@ -120,7 +128,9 @@ public:
     // a malformed gradient (malformedGradientSettings), a value that does not read or a picture
     // that is no local file (malformedSettings, the value's key named), a picture file that gives
     // no picture (unableToProcess, with the file and the reason).
-    // The background type is left as it is. What was set before a failure stays set.
+    // The background type is left as it is. What was set before a failure stays set, unless the
+    // look would then not fit its string value (stringValueBound): the command is refused with
+    // unableToProcess, and nothing of it stays.
     // Pictures are taken from `loaded` when read ahead there (see pictureFiles).
     std::expected<void, AppleScriptError> update(const ScriptArguments& arguments, const LoadedPictures& loaded = {});
     // The picture files that the update command would read for these arguments (its background
@@ -146,6 +156,12 @@ private:
     std::unique_ptr<SettingsObject> settingsObject_;
     // During toString(written): where encode() finds the pictures' files.
     mutable const WrittenPictureFiles* writtenPictures_ = nullptr;
+
+    // The update command's arguments in turn, with no look to go back to.
+    std::expected<void, AppleScriptError> applyUpdate(const ScriptArguments& arguments, const LoadedPictures& loaded);
+    // After a change: the look as it was (`before`) again, and the refusal, when the look no longer
+    // fits the settings string's limit.
+    std::expected<void, AppleScriptError> keepWithinLimit(const SnapshotSettings& before);
 
     // The "Settings" argument, applied over the other arguments. Every reason it cannot be read is
     // the command's error (an unreadable value is logged too); nothing of it is applied then.

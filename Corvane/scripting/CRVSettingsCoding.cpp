@@ -4,11 +4,13 @@
 #include "Corvane/scripting/CRVGradientSettings.h"
 #include "Corvane/scripting/CRVImage.h"
 #include "Corvane/scripting/ScriptImageFiles.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/scripting/StringCoding.h"
 #include "Corvane/scripting/StringDecodingError.h"
 #include "Corvane/scripting/StringEncoder.h"
 #include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/SettingsObject.h"
+#include "Corvane/settings/SnapshotSettings.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QLocale>
@@ -264,6 +266,34 @@ void CRVSettings::encode(StringEncoderImpl& encoder) const
         if (key.written) writeSettingsKey(fields, key.key, *settingsObject_, writtenPictures_);
 }
 
+qsizetype CRVSettings::stringValueBound() const
+{
+    // Written as the string value is, but for the pictures, which would be written to files.
+    KeyValueStore store;
+    auto fields = StringEncoderImpl(store, {}).container();
+    qsizetype pictures = 0;
+    for (const CodingKey& key : codingKeys()) {
+        if (!key.written) continue;
+        if (settingsValueForm(key.key) != SettingsValueForm::image) {
+            writeSettingsKey(fields, key.key, *settingsObject_, nullptr);
+            continue;
+        }
+        // "logoImage.relative=file:///…", and its ";".
+        pictures += qsizetype(key.text.size()) + qsizetype(std::string_view(".relative=").size()) +
+                    ScriptImageFiles::fileUrlLength() + 1;
+    }
+    return store.render().size() + pictures;
+}
+
+std::expected<void, AppleScriptError> CRVSettings::keepWithinLimit(const SnapshotSettings& before)
+{
+    if (stringValueBound() <= scriptTextLimits::settingsString) return {};
+    settingsObject_->update(before);
+    const QString text = QStringLiteral("The look would not fit a settings string of %1 characters.")
+                             .arg(QLocale(QLocale::English).toString(scriptTextLimits::settingsString));
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::unableToProcess, text.toStdString()});
+}
+
 QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
 
 QString CRVSettings::toString(const WrittenPictureFiles& written) const
@@ -348,13 +378,15 @@ void CRVSettings::applyDecodedKeys(CRVSettings& target) const
     }
 }
 
-void CRVSettings::setStringValue(const QString& text, const LoadedPictures& loaded)
+std::expected<void, AppleScriptError> CRVSettings::setStringValue(const QString& text, const LoadedPictures& loaded)
 {
     const auto decoded = fromString(text, loaded);
-    if (!decoded) return;
+    if (!decoded) return {};
     // The picture is passed over and the rest taken; the log says why it was.
     if (const auto& unusable = (*decoded)->unusablePicture) wren::AppLogger::error(*unusable);
+    const SnapshotSettings before = settingsObject_->snapshotSettings();
     (*decoded)->applyDecodedKeys(*this);
+    return keepWithinLimit(before);
 }
 
 std::expected<void, AppleScriptError> CRVSettings::applySettingsArgument(const QString& settingsString,

@@ -18,6 +18,15 @@ using Error = AppleScriptError::Error;
 std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments& arguments,
                                                           const LoadedPictures& loaded)
 {
+    const SnapshotSettings before = settingsObject_->snapshotSettings();
+    const auto updated = applyUpdate(arguments, loaded);
+    if (auto kept = keepWithinLimit(before); !kept) return kept;
+    return updated;
+}
+
+std::expected<void, AppleScriptError> CRVSettings::applyUpdate(const ScriptArguments& arguments,
+                                                               const LoadedPictures& loaded)
+{
     SettingsObject& settings = *settingsObject_;
     if (const auto theme = textArgument(arguments, QStringLiteral("ThemeName")))
         settings.setTextThemeName(withoutEnclosingQuotes(*theme));
@@ -29,8 +38,11 @@ std::expected<void, AppleScriptError> CRVSettings::update(const ScriptArguments&
                 std::make_shared<GradientSettingsObject>(GradientSettings(*gradient)));
     }
     if (const auto imageText = textArgument(arguments, QStringLiteral("BackgroundImageURL"))) {
-        const auto url = localFileUrl(*imageText);
-        if (!url) return std::unexpected(AppleScriptError{Error::malformedSettings});
+        const auto url = localFile(*imageText);
+        if (!url)
+            return std::unexpected(AppleScriptError{
+                Error::malformedSettings,
+                "The background picture is read from a local file only. " + errorDescription(url.error())});
         const CRVImage picture = loadedPicture(loaded, *url);
         if (picture.unusable) return std::unexpected(AppleScriptError{Error::unableToProcess, *picture.unusable});
         settings.setBackgroundImage(picture.image);

@@ -233,10 +233,11 @@ ScriptResult<QString> ModelScriptingBackend::settingsStringValue(const QUuid& se
     return object->stringValue();
 }
 
-void ModelScriptingBackend::setSettingsStringValue(const QUuid& settings, const QString& value)
+ScriptResult<void> ModelScriptingBackend::setSettingsStringValue(const QUuid& settings, const QString& value)
 {
-    // Silent: a string that cannot be read changes nothing.
-    if (const auto object = this->settings(settings)) object->setStringValue(value);
+    const auto object = this->settings(settings);
+    if (!object) return modelObjectNotFound();
+    return object->setStringValue(value);
 }
 
 void ModelScriptingBackend::updateSettings(const QUuid& settings, const ScriptArguments& arguments,
@@ -283,20 +284,15 @@ void ModelScriptingBackend::readSettingsStringValue(const QUuid& settings, Scrip
 void ModelScriptingBackend::writeSettingsStringValue(const QUuid& settings, const QString& value,
                                                      ScriptCompletion<void> done)
 {
-    // Silent, as the setter is: a string that cannot be read changes nothing.
     const auto object = this->settings(settings);
-    if (!object) return done({});
+    if (!object) return done(modelObjectNotFound());
     const std::vector<QUrl> files = CRVSettings::settingsStringPictureFiles(value);
-    if (files.empty()) {
-        object->setStringValue(value);
-        return done({});
-    }
+    if (files.empty()) return done(object->setStringValue(value));
     // A picture file may be large, or no picture at all: read elsewhere, the string then applied here.
     answerLater<LoadedPictures>(
         home_, [files] { return loadPictures(files); },
         [object, value, done = std::move(done)](const LoadedPictures& loaded) {
-            object->setStringValue(value, loaded);
-            done({});
+            done(object->setStringValue(value, loaded));
         });
 }
 

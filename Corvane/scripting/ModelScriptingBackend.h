@@ -57,7 +57,7 @@ public:
     ScriptResult<QString> settingsName(const QUuid& settings) const override;
     ScriptResult<void> setSettingsName(const QUuid& settings, const QString& name) override;
     ScriptResult<QString> settingsStringValue(const QUuid& settings) const override;
-    void setSettingsStringValue(const QUuid& settings, const QString& value) override;
+    ScriptResult<void> setSettingsStringValue(const QUuid& settings, const QString& value) override;
     void updateSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done) override;
     ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) override;
     void readSettingsStringValue(const QUuid& settings, ScriptCompletion<QString> done) override;

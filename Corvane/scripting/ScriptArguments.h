@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Corvane/scripting/LocalFileError.h"
+
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 
+#include <expected>
 #include <optional>
 
 namespace corvane {
@@ -16,10 +19,12 @@ using ScriptArguments = QVariantMap;
 std::optional<QString> textArgument(const ScriptArguments& arguments, const QString& name);
 
 // The argument of that name as a local file: a file URL, given as a URL or as its text, or an
-// absolute path; none for anything else (another scheme, a relative path, no argument).
+// absolute path; for anything else (another scheme, a relative path, no argument) the reason.
+std::expected<QUrl, LocalFileError> fileArgument(const ScriptArguments& arguments, const QString& name);
 std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QString& name);
 
-// A text naming a local file: a "file:" URL or an absolute path; none for anything else.
+// A text naming a local file: a "file:" URL or an absolute path; for anything else the reason.
+std::expected<QUrl, LocalFileError> localFile(const QString& text);
 std::optional<QUrl> localFileUrl(const QString& text);
 
 } // namespace corvane

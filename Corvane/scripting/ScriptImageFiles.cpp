@@ -7,7 +7,10 @@
 #include <QCryptographicHash>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+
+#include <unistd.h>
 
 namespace corvane {
 namespace {
@@ -82,6 +85,15 @@ bool ScriptImageFiles::hasFile(const QImage& image)
     const std::lock_guard guard(written.lock);
     const auto found = written.files.find(image.cacheKey());
     return found != written.files.end() && found->second.isThere();
+}
+
+qsizetype ScriptImageFiles::fileUrlLength()
+{
+    const std::filesystem::path images = folder();
+    if (images.empty()) return 0;
+    // In this process's folder, a SHA-256 in hex and the extension, as saveImageToTempFile() names a file.
+    const std::filesystem::path file = images / std::to_string(::getpid()) / (std::string(64, '0') + ".png");
+    return QUrl::fromLocalFile(QString::fromStdString(file.string())).toString(QUrl::FullyEncoded).size();
 }
 
 void ScriptImageFiles::removeAtLaunch()

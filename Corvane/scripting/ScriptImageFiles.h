@@ -34,6 +34,10 @@ public:
     // saveImageToTempFile() answers at once.
     static bool hasFile(const QImage& image);
 
+    // The length of the URL text that saveImageToTempFile() gives for any picture in this run (the
+    // files' names are all as long); 0 when there is no folder to write them to.
+    static qsizetype fileUrlLength();
+
     // At launch: removes the files left by instances that no longer run.
     static void removeAtLaunch();
     // At exit: removes this instance's files.

@@ -4,12 +4,24 @@
 #include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/scripting/CRVSettings.h"
 
+#include <string>
+
 namespace corvane {
 namespace {
 
 std::unexpected<AppleScriptError> noSuchElement()
 {
     return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+}
+
+// notFound for an index past the end of a list, with the list's count: a script that asks for a
+// place learns which places there are.
+std::unexpected<AppleScriptError> pastTheEnd(std::size_t index, std::size_t count, const std::string& element)
+{
+    const std::string held = std::to_string(count) + " " + element + (count == 1 ? "" : "s");
+    const std::string text = "The index " + std::to_string(index) + " is past the end of the list, which holds " +
+                             held + ": an index goes from 0 to " + std::to_string(count) + ".";
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound, text});
 }
 
 } // namespace
@@ -24,7 +36,8 @@ ScriptManager& ScriptManager::shared()
 std::expected<void, AppleScriptError> ScriptManager::insertDocument(std::shared_ptr<CRVDocument> document,
                                                                     std::size_t index)
 {
-    if (!document || index > documents_.size()) return noSuchElement();
+    if (!document) return noSuchElement();
+    if (index > documents_.size()) return pastTheEnd(index, documents_.size(), "scripted snapshot");
     documents_.insert(documents_.begin() + static_cast<std::ptrdiff_t>(index), std::move(document));
     return {};
 }
@@ -32,7 +45,8 @@ std::expected<void, AppleScriptError> ScriptManager::insertDocument(std::shared_
 std::expected<void, AppleScriptError> ScriptManager::insertSettings(std::shared_ptr<CRVSettings> settings,
                                                                     std::size_t index)
 {
-    if (!settings || index > settings_.size()) return noSuchElement();
+    if (!settings) return noSuchElement();
+    if (index > settings_.size()) return pastTheEnd(index, settings_.size(), "scripted settings object");
     settings_.insert(settings_.begin() + static_cast<std::ptrdiff_t>(index), std::move(settings));
     return {};
 }

@@ -30,6 +30,11 @@ qsizetype scriptArgumentLimit(const QString& argumentName)
     return scriptTextLimits::name;
 }
 
+qsizetype scriptPropertyLimit(const QString& propertyName)
+{
+    return propertyName == QLatin1String("StringValue") ? scriptTextLimits::settingsString : scriptTextLimits::name;
+}
+
 std::expected<void, AppleScriptError> checkScriptText(const QString& what, const QVariant& value, qsizetype limit)
 {
     if (scriptTextLength(value) <= limit) return {};
@@ -38,8 +43,16 @@ std::expected<void, AppleScriptError> checkScriptText(const QString& what, const
     return std::unexpected(AppleScriptError{AppleScriptError::Error::unableToProcess, text.toStdString()});
 }
 
+AppleScriptError tooManyArgumentNames()
+{
+    const QString text = QStringLiteral("The arguments hold more than %1 names.")
+                             .arg(QLocale(QLocale::English).toString(scriptTextLimits::argumentNames));
+    return AppleScriptError{AppleScriptError::Error::unableToProcess, text.toStdString()};
+}
+
 std::expected<void, AppleScriptError> checkScriptArguments(const ScriptArguments& arguments)
 {
+    if (arguments.size() > scriptTextLimits::argumentNames) return std::unexpected(tooManyArgumentNames());
     for (auto it = arguments.constBegin(); it != arguments.constEnd(); ++it) {
         // The names are the caller's text too.
         if (it.key().size() > scriptTextLimits::name)

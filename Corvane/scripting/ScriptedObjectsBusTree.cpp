@@ -50,14 +50,47 @@ bool holdsScriptText(const QVariant& value)
     return value.metaType() == QMetaType::fromType<QString>();
 }
 
-// The a{sv} argument of a command, made plain; none when the call has another signature.
-std::optional<ScriptArguments> namedScriptArguments(const QDBusMessage& message)
+// The a{sv} argument of a command, read, made plain and checked against its limits; none when the
+// call has another signature.
+std::expected<std::optional<ScriptArguments>, AppleScriptError> namedScriptArguments(const QDBusMessage& message)
 {
     if (message.signature() != QLatin1String("a{sv}") || message.arguments().size() != 1) return std::nullopt;
     const QVariant argument = message.arguments().constFirst();
-    if (argument.metaType() == QMetaType::fromType<QVariantMap>()) return busScriptArguments(argument.toMap());
+    if (argument.metaType() == QMetaType::fromType<QVariantMap>()) {
+        ScriptArguments plain = busScriptArguments(argument.toMap());
+        if (auto checked = checkScriptArguments(plain); !checked) return std::unexpected(checked.error());
+        return plain;
+    }
     if (argument.metaType() != QMetaType::fromType<QDBusArgument>()) return std::nullopt;
-    return busScriptArguments(qdbus_cast<QVariantMap>(argument.value<QDBusArgument>()));
+    auto read = readBusScriptArguments(argument.value<QDBusArgument>());
+    if (!read) return std::unexpected(read.error());
+    return std::move(*read);
+}
+
+// What the intake takes of a message before the GUI thread sees it: the named arguments of a
+// command, read; the value of a property set and every other text checked against its limit.
+// A message past a limit is refused here, and nothing of it reaches the GUI thread.
+std::expected<std::optional<ScriptArguments>, AppleScriptError> takeScriptMessage(const QDBusMessage& message)
+{
+    if (auto checked = checkScriptText(QStringLiteral("The object path"), message.path(), scriptTextLimits::name);
+        !checked)
+        return std::unexpected(checked.error());
+    auto named = namedScriptArguments(message);
+    if (!named || *named) return named;
+    const QVariantList arguments = message.arguments();
+    if (message.interface() == QLatin1String(busPropertiesInterface) && message.member() == QLatin1String("Set") &&
+        message.signature() == QLatin1String("ssv")) {
+        const QString name = arguments.at(1).toString();
+        const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+        if (name.size() <= scriptTextLimits::name)
+            if (auto checked = checkScriptText(name, value, scriptPropertyLimit(name)); !checked)
+                return std::unexpected(checked.error());
+    }
+    // Interface and property names, and the texts of calls that no object takes.
+    for (const QVariant& argument : arguments)
+        if (auto checked = checkScriptText(QStringLiteral("An argument"), argument, scriptTextLimits::name); !checked)
+            return std::unexpected(checked.error());
+    return std::nullopt;
 }
 
 QDBusMessage standardFailureReply(const QDBusMessage& message, AppleScriptError::Error error)
@@ -96,6 +129,23 @@ bool isOtherKindsCommand(ScriptObjectKind kind, const QString& interface, const 
     return (interface.isEmpty() || interface == kindInterfaceName(kind)) && !kindCommandNames(kind).contains(member);
 }
 
+// A message on its way from the intake to the thread that answers it. Dropped on the way (the
+// service went first), it is answered "Unable to process", so that its caller does not wait for
+// its time-out.
+struct TakenMessage {
+    TakenMessage(QDBusMessage taken, QDBusConnection from) : message(std::move(taken)), connection(std::move(from)) {}
+    ~TakenMessage()
+    {
+        if (!arrived) connection.send(scriptErrorReply(message, AppleScriptError::Error::unableToProcess));
+    }
+    TakenMessage(const TakenMessage&) = delete;
+    TakenMessage& operator=(const TakenMessage&) = delete;
+
+    QDBusMessage message;
+    QDBusConnection connection;
+    bool arrived = false;
+};
+
 // Starts a command that answers later, with no output.
 ScriptCompletion<void> answerCommandLater(const QDBusConnection& connection, const QDBusMessage& message)
 {
@@ -113,6 +163,12 @@ ScriptCompletion<void> answerCommandLater(const QDBusConnection& connection, con
 ScriptedObjectsBusTree::ScriptedObjectsBusTree(ScriptObjectKind kind, ScriptingBackend& backend, QObject* parent)
     : QDBusVirtualObject(parent), kind_(kind), backend_(backend)
 {
+}
+
+ScriptedObjectsBusTree::~ScriptedObjectsBusTree()
+{
+    // Messages taken in and not answered yet find the home closed.
+    gui_->close();
 }
 
 QString ScriptedObjectsBusTree::basePath() const
@@ -137,39 +193,52 @@ bool ScriptedObjectsBusTree::exists(const QUuid& id) const
 bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage) return false;
-    const QString interface = message.interface();
-    const auto answer = [&](const QDBusMessage& reply) {
-        connection.send(reply);
+    auto taken = takeScriptMessage(message);
+    if (!taken) {
+        connection.send(scriptErrorReply(message, taken.error()));
         return true;
-    };
+    }
+    // In order, as the messages came.
+    gui_->post([this, arguments = std::move(*taken), on = std::make_shared<TakenMessage>(message, connection)] {
+        on->arrived = true;
+        answer(on->message, on->connection, arguments);
+    });
+    return true;
+}
+
+void ScriptedObjectsBusTree::answer(const QDBusMessage& message, const QDBusConnection& connection,
+                                    const std::optional<ScriptArguments>& arguments)
+{
+    const QString interface = message.interface();
+    const auto reply = [&](const QDBusMessage& answered) { connection.send(answered); };
 
     if (message.path() == basePath()) {
         if (interface == QLatin1String(busIntrospectableInterface) && message.member() == QLatin1String("Introspect"))
-            return answer(answerIntrospection(message));
-        return answer(standardFailureReply(message, AppleScriptError::Error::notFound));
+            return reply(answerIntrospection(message));
+        return reply(standardFailureReply(message, AppleScriptError::Error::notFound));
     }
     const auto target = scriptObjectAt(message.path());
     if (!target || target->kind != kind_ || !exists(target->id))
-        return answer(standardFailureReply(message, AppleScriptError::Error::notFound));
+        return reply(standardFailureReply(message, AppleScriptError::Error::notFound));
 
     if (interface == QLatin1String(busIntrospectableInterface)) {
         if (message.member() == QLatin1String("Introspect") && message.signature().isEmpty())
-            return answer(answerIntrospection(message));
-        return answer(busUnknownMethodReply(message));
+            return reply(answerIntrospection(message));
+        return reply(busUnknownMethodReply(message));
     }
     if (interface == QLatin1String(busPropertiesInterface)) {
-        if (const auto reply = answerProperties(target->id, message, connection)) connection.send(*reply);
-        return true;
+        if (const auto answered = answerProperties(target->id, message, connection)) reply(*answered);
+        return;
     }
     if (isOtherKindsCommand(kind_, interface, message.member()))
-        return answer(standardFailureReply(message, AppleScriptError::Error::invalid));
+        return reply(standardFailureReply(message, AppleScriptError::Error::invalid));
     if (!interface.isEmpty() && interface != interfaceName())
-        return answer(message.createErrorReply(QDBusError::UnknownInterface,
-                                               QStringLiteral("No interface %1 here.").arg(interface)));
-    const auto reply = kind_ == ScriptObjectKind::snapshot ? answerSnapshotCommand(target->id, message, connection)
-                                                           : answerSettingsCommand(target->id, message, connection);
-    if (reply) connection.send(*reply);
-    return true;
+        return reply(message.createErrorReply(QDBusError::UnknownInterface,
+                                              QStringLiteral("No interface %1 here.").arg(interface)));
+    const auto answered = kind_ == ScriptObjectKind::snapshot
+                              ? answerSnapshotCommand(target->id, message, arguments, connection)
+                              : answerSettingsCommand(target->id, message, arguments, connection);
+    if (answered) connection.send(*answered);
 }
 
 QDBusMessage ScriptedObjectsBusTree::answerIntrospection(const QDBusMessage& message) const
@@ -236,12 +305,12 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerProperties(const QUuid
         return std::nullopt;
     }
     if (stringValue && member == QLatin1String("Set")) {
+        const QString name = arguments.at(1).toString();
         const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
-        if (auto checked = checkScriptText(QStringLiteral("StringValue"), value, scriptTextLimits::settingsString);
-            !checked)
+        if (const auto checked = checkPropertyValue(name, value); !checked)
             return scriptErrorReply(message, checked.error());
-        // Past its limit, the string value's setter never fails: what cannot be read changes nothing.
-        if (!holdsScriptText(value)) return message.createReply();
+        // A string that cannot be read changes nothing and is no error; a look it would make too
+        // large for its string value is refused.
         backend_.writeSettingsStringValue(id, value.toString(), answerCommandLater(connection, message));
         return std::nullopt;
     }
@@ -317,34 +386,41 @@ ScriptResult<QVariant> ScriptedObjectsBusTree::property(const QUuid& id, const Q
     return asVariant(backend_.settingsStringValue(id));
 }
 
+bool ScriptedObjectsBusTree::takesObjectPath(const QString& name) const
+{
+    return kind_ == ScriptObjectKind::snapshot && name == QLatin1String("Settings");
+}
+
+ScriptResult<void> ScriptedObjectsBusTree::checkPropertyValue(const QString& name, const QVariant& value) const
+{
+    if (auto checked = checkScriptText(name, value, scriptPropertyLimit(name)); !checked) return checked;
+    if (!takesObjectPath(name) && !holdsScriptText(value))
+        return std::unexpected(
+            AppleScriptError{AppleScriptError::Error::invalid, name.toStdString() + " takes a text."});
+    return {};
+}
+
 ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QString& name, const QVariant& value)
 {
-    const qsizetype limit =
-        name == QLatin1String("StringValue") ? scriptTextLimits::settingsString : scriptTextLimits::name;
-    if (auto checked = checkScriptText(name, value, limit); !checked) return checked;
+    if (auto checked = checkPropertyValue(name, value); !checked) return checked;
+    const bool takesPath = takesObjectPath(name);
     if (kind_ == ScriptObjectKind::snapshot) {
-        if (name == QLatin1String("Name")) {
-            if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
-            return backend_.setSnapshotName(id, value.toString());
-        }
+        if (!takesPath) return backend_.setSnapshotName(id, value.toString());
         if (value.metaType() != QMetaType::fromType<QDBusObjectPath>())
-            return std::unexpected(AppleScriptError::Error::invalid);
+            return std::unexpected(AppleScriptError{AppleScriptError::Error::invalid,
+                                                    "Settings takes the object path of a settings object."});
         const auto settings = scriptObjectAt(value.value<QDBusObjectPath>().path());
         if (!settings || settings->kind != ScriptObjectKind::settings || !backend_.hasSettings(settings->id))
             return std::unexpected(AppleScriptError::Error::notFound);
         return backend_.setSnapshotSettings(id, settings->id);
     }
-    if (name == QLatin1String("Name")) {
-        if (!holdsScriptText(value)) return std::unexpected(AppleScriptError::Error::invalid);
-        return backend_.setSettingsName(id, value.toString());
-    }
-    // Past its limit, the string value's setter never fails: what cannot be read, this included,
-    // changes nothing.
-    if (holdsScriptText(value)) backend_.setSettingsStringValue(id, value.toString());
-    return {};
+    if (name == QLatin1String("Name")) return backend_.setSettingsName(id, value.toString());
+    // A string value that cannot be read changes nothing and is no error.
+    return backend_.setSettingsStringValue(id, value.toString());
 }
 
 std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const QUuid& id, const QDBusMessage& message,
+                                                                          const std::optional<ScriptArguments>& arguments,
                                                                           const QDBusConnection& connection)
 {
     const QString member = message.member();
@@ -358,10 +434,7 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const 
         return std::nullopt;
     }
     if (member == QLatin1String("Export")) {
-        const auto arguments = namedScriptArguments(message);
         if (!arguments) return standardFailureReply(message, AppleScriptError::Error::invalid);
-        if (const auto checked = checkScriptArguments(*arguments); !checked)
-            return scriptErrorReply(message, checked.error());
         backend_.exportSnapshot(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
@@ -369,14 +442,12 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSnapshotCommand(const 
 }
 
 std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const QUuid& id, const QDBusMessage& message,
+                                                                          const std::optional<ScriptArguments>& arguments,
                                                                           const QDBusConnection& connection)
 {
     const QString member = message.member();
     if (member != QLatin1String("Update") && member != QLatin1String("Save")) return busUnknownMethodReply(message);
-    const auto arguments = namedScriptArguments(message);
     if (!arguments) return standardFailureReply(message, AppleScriptError::Error::invalid);
-    if (const auto checked = checkScriptArguments(*arguments); !checked)
-        return scriptErrorReply(message, checked.error());
     if (member == QLatin1String("Update")) {
         backend_.updateSettings(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;

@@ -4,6 +4,8 @@
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptTextLimits.h"
 
+#include <QPointer>
+
 namespace corvane {
 namespace {
 
@@ -15,17 +17,30 @@ QList<QDBusObjectPath> scriptObjectPaths(ScriptObjectKind kind, const QList<QUui
     return paths;
 }
 
+// An object path is the caller's text too: none names an object past a name's length.
+std::expected<void, AppleScriptError> checkObjectPath(const QDBusObjectPath& path)
+{
+    return checkScriptText(QStringLiteral("The object path"), path.path(), scriptTextLimits::name);
+}
+
 } // namespace
 
 ScriptingApplicationAdaptor::ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend,
-                                                         QDBusConnection connection)
-    : QDBusAbstractAdaptor(object), backend_(&backend), connection_(std::move(connection))
+                                                         QDBusConnection connection, Intake intake)
+    : QDBusAbstractAdaptor(object), backend_(&backend), connection_(std::move(connection)), intake_(std::move(intake))
 {
+}
+
+ScriptingApplicationAdaptor::~ScriptingApplicationAdaptor()
+{
+    home_->close();
 }
 
 void ScriptingApplicationAdaptor::detach()
 {
     backend_ = nullptr;
+    // The intake goes with the service.
+    intake_ = nullptr;
 }
 
 ScriptingBackend* ScriptingApplicationAdaptor::backendFor(const QDBusMessage& message) const
@@ -39,6 +54,13 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleS
 {
     message.setDelayedReply(true);
     connection_.send(scriptErrorReply(message, error));
+}
+
+void ScriptingApplicationAdaptor::refuse(const QDBusMessage& message, const AppleScriptError& error) const
+{
+    fail(message, error);
+    // QtDBus lets its own copy go once the slot returns; a moment later the last one goes there.
+    if (intake_) intake_([message] {}, std::chrono::milliseconds(100));
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
@@ -59,28 +81,34 @@ QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBu
     if (!backend) return {};
     if (const auto checked = checkScriptText(QStringLiteral("The command name"), command, scriptTextLimits::name);
         !checked) {
-        fail(message, checked.error());
+        refuse(message, checked.error());
         return {};
     }
     return backend->list(command);
 }
 
-QDBusObjectPath ScriptingApplicationAdaptor::Snap(const QVariantMap& arguments, const QDBusMessage& message)
+QDBusObjectPath ScriptingApplicationAdaptor::Snap(const UnreadBusArguments& arguments, const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return {};
-    const ScriptArguments plain = busScriptArguments(arguments);
-    if (const auto checked = checkScriptArguments(plain); !checked) {
-        fail(message, checked.error());
-        return {};
-    }
+    if (!backendFor(message)) return {};
     const PendingScriptReply reply(connection_, message);
-    backend->snap(plain, [reply](ScriptResult<QUuid> snapshot) {
+    intake_([reply, arguments, home = home_, adaptor = QPointer(this)] {
+        auto read = readBusScriptArguments(arguments.argument);
+        if (!read) return reply.fail(read.error());
+        home->post([reply, adaptor, plain = std::move(*read)] {
+            if (adaptor) adaptor->snap(reply, plain);
+        });
+    }, std::chrono::milliseconds(0));
+    return {};
+}
+
+void ScriptingApplicationAdaptor::snap(const PendingScriptReply& reply, const ScriptArguments& arguments)
+{
+    if (!backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+    backend_->snap(arguments, [reply](ScriptResult<QUuid> snapshot) {
         if (!snapshot) return reply.fail(snapshot.error());
         if (snapshot->isNull()) return reply.fail(AppleScriptError::Error::unableToProcess);
         reply.succeed({QVariant::fromValue(QDBusObjectPath(scriptObjectPath(ScriptObjectKind::snapshot, *snapshot)))});
     });
-    return {};
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::made(const QDBusMessage& message, ScriptObjectKind kind,
@@ -126,6 +154,7 @@ void ScriptingApplicationAdaptor::InsertSettings(const QDBusObjectPath& settings
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
+    if (const auto checked = checkObjectPath(settings); !checked) return refuse(message, checked.error());
     const auto target = scriptObjectAt(settings.path());
     if (!target || target->kind != ScriptObjectKind::settings || !backend->hasSettings(target->id))
         return fail(message, AppleScriptError::Error::notFound);
@@ -136,6 +165,7 @@ void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QD
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
+    if (const auto checked = checkObjectPath(object); !checked) return refuse(message, checked.error());
     const auto target = scriptObjectAt(object.path());
     if (!target) return fail(message, AppleScriptError::Error::notFound);
     const auto deleted = target->kind == ScriptObjectKind::snapshot ? backend->deleteSnapshot(target->id)

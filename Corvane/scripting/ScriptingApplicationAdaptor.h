@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/scripting/AnswerHome.h"
+#include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptingBackend.h"
 #include "Corvane/scripting/ScriptingBusNames.h"
 
@@ -11,8 +13,13 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <chrono>
+#include <functional>
+#include <memory>
+
 namespace corvane {
 
+class PendingScriptReply;
 
 // The application's scripting interface, on the object that the program already serves at
 // /com/wrenfold/Corvane (org.freedesktop.Application). QtDBus serves one object per path, so this
@@ -67,8 +74,13 @@ class ScriptingApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QList<QDBusObjectPath> OrderedSettings READ orderedSettings)
 
 public:
+    // Runs work on a thread other than the GUI's, after a delay: where Snap's named arguments are
+    // read, and where a call refused for its size is let go.
+    using Intake = std::function<void(std::function<void()>, std::chrono::milliseconds)>;
+
     // Attached to `object`, which is (or will be) registered at the root path on `connection`.
-    ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend, QDBusConnection connection);
+    ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend, QDBusConnection connection, Intake intake);
+    ~ScriptingApplicationAdaptor() override;
 
     QList<QDBusObjectPath> orderedSnapshots() const;
     QList<QDBusObjectPath> orderedSettings() const;
@@ -79,7 +91,9 @@ public:
 
 public slots:
     QStringList List(const QString& command, const QDBusMessage& message);
-    QDBusObjectPath Snap(const QVariantMap& arguments, const QDBusMessage& message);
+    // The arguments are read on the intake, not by QtDBus on the GUI thread. (The type is named
+    // whole: QtDBus finds a slot's argument types by the names moc keeps.)
+    QDBusObjectPath Snap(const corvane::UnreadBusArguments& arguments, const QDBusMessage& message);
     QDBusObjectPath MakeSnapshot(const QDBusMessage& message);
     QDBusObjectPath MakeSettings(const QDBusMessage& message);
     QDBusObjectPath MakeSnapshotAt(uint index, const QDBusMessage& message);
@@ -95,11 +109,17 @@ private:
     // The backend, or none (after answering "Unable to process") once detached.
     ScriptingBackend* backendFor(const QDBusMessage& message) const;
     void fail(const QDBusMessage& message, const AppleScriptError& error) const;
+    // Fails the call, and lets its message go on the intake: a large one takes long to free.
+    void refuse(const QDBusMessage& message, const AppleScriptError& error) const;
+    // The snap, once its arguments are read.
+    void snap(const PendingScriptReply& reply, const ScriptArguments& arguments);
     // The made object's path, or an empty one after answering the failure.
     QDBusObjectPath made(const QDBusMessage& message, ScriptObjectKind kind, const ScriptResult<QUuid>& id) const;
 
     ScriptingBackend* backend_;
     QDBusConnection connection_;
+    Intake intake_;
+    std::shared_ptr<AnswerHome> home_ = std::make_shared<AnswerHome>();
 };
 
 } // namespace corvane

@@ -73,8 +73,9 @@ public:
     virtual ScriptResult<QString> settingsName(const QUuid& settings) const = 0;
     virtual ScriptResult<void> setSettingsName(const QUuid& settings, const QString& name) = 0;
     virtual ScriptResult<QString> settingsStringValue(const QUuid& settings) const = 0;
-    // Silent: a string that cannot be read changes nothing and reports nothing.
-    virtual void setSettingsStringValue(const QUuid& settings, const QString& value) = 0;
+    // A string that cannot be read changes nothing and reports nothing; a look that its string
+    // value would not fit is refused (unableToProcess).
+    virtual ScriptResult<void> setSettingsStringValue(const QUuid& settings, const QString& value) = 0;
     virtual void updateSettings(const QUuid& settings, const ScriptArguments& arguments,
                                 ScriptCompletion<void> done) = 0;
     virtual ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) = 0;
@@ -88,8 +89,7 @@ public:
     }
     virtual void writeSettingsStringValue(const QUuid& settings, const QString& value, ScriptCompletion<void> done)
     {
-        setSettingsStringValue(settings, value);
-        done({});
+        done(setSettingsStringValue(settings, value));
     }
     virtual void storeSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done)
     {

@@ -1,8 +1,11 @@
 #include "Corvane/scripting/ScriptingBusService.h"
 
 #include "Corvane/scripting/BusReadThrottle.h"
+#include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptedObjectsBusTree.h"
 #include "Corvane/scripting/ScriptingApplicationAdaptor.h"
+
+#include <QTimer>
 
 namespace corvane {
 
@@ -30,11 +33,25 @@ ScriptingBusService::ScriptingBusService(ScriptingBackend& backend, QDBusConnect
       snapshots_(std::make_unique<ScriptedObjectsBusTree>(ScriptObjectKind::snapshot, backend)),
       settings_(std::make_unique<ScriptedObjectsBusTree>(ScriptObjectKind::settings, backend))
 {
+    intake_.setObjectName(QStringLiteral("Scripting intake"));
+    intakeContext_->moveToThread(&intake_);
+    intake_.start();
 }
 
 ScriptingBusService::~ScriptingBusService()
 {
     withdraw();
+    // Work taken in and not done yet is dropped: its callers are answered "Unable to process".
+    intake_.quit();
+    intake_.wait();
+}
+
+void ScriptingBusService::takeIn(std::function<void()> work, std::chrono::milliseconds delay)
+{
+    if (delay.count() > 0)
+        QTimer::singleShot(delay, intakeContext_.get(), std::move(work));
+    else
+        QMetaObject::invokeMethod(intakeContext_.get(), std::move(work), Qt::QueuedConnection);
 }
 
 std::expected<void, ScriptingBusError> ScriptingBusService::publish(QObject& applicationObject)
@@ -48,7 +65,13 @@ std::expected<void, ScriptingBusError> ScriptingBusService::publish(QObject& app
         withdraw();
         return std::unexpected(ScriptingBusError::pathTaken);
     }
-    adaptor_ = new ScriptingApplicationAdaptor(&applicationObject, backend_, connection_);
+    // QtDBus hands a virtual object its messages on the object's thread.
+    for (ScriptedObjectsBusTree* tree : {snapshots_.get(), settings_.get()}) tree->moveToThread(&intake_);
+    registerUnreadBusArguments();
+    adaptor_ = new ScriptingApplicationAdaptor(&applicationObject, backend_, connection_,
+                                               [this](std::function<void()> work, std::chrono::milliseconds delay) {
+                                                   takeIn(std::move(work), delay);
+                                               });
     published_ = true;
     return {};
 }

@@ -4,8 +4,11 @@
 
 #include <QDBusConnection>
 #include <QPointer>
+#include <QThread>
 
+#include <chrono>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +32,11 @@ std::optional<std::string> errorFailureReason(ScriptingBusError error);
 // object at /com/wrenfold/Corvane, and the scripted snapshots and settings objects below it, all
 // answering from the backend on the GUI thread. Long commands answer later (the backend's
 // completions), so one slow snap or export holds up only its own caller.
+// What callers send is taken in on a thread of the service's own (its intake): there the named
+// arguments are read and every text is checked against its limit before the GUI thread holds any
+// of it, so that a message of any size or number of names holds the GUI thread no longer than a
+// small one. (The bus connection's own thread, shared by every connection of the process, still
+// reads and checks each message whole first: that is QtDBus's and libdbus's.)
 // The backend must outlive the service. When the service goes it withdraws the scripted objects'
 // paths, and the interface, which stays with the application's object, answers "Unable to process".
 class ScriptingBusService {
@@ -44,9 +52,14 @@ public:
 
 private:
     void withdraw();
+    // Runs the work on the intake thread, after the delay.
+    void takeIn(std::function<void()> work, std::chrono::milliseconds delay);
 
     ScriptingBackend& backend_;
     QDBusConnection connection_;
+    QThread intake_;
+    // Lives on the intake thread: what work is queued to.
+    std::unique_ptr<QObject> intakeContext_ = std::make_unique<QObject>();
     std::unique_ptr<ScriptedObjectsBusTree> snapshots_;
     std::unique_ptr<ScriptedObjectsBusTree> settings_;
     QPointer<ScriptingApplicationAdaptor> adaptor_;

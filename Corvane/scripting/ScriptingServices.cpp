@@ -12,6 +12,24 @@
 
 namespace corvane {
 
+std::string errorDescription(const ShowDocumentError& error)
+{
+    switch (error.code) {
+    case ShowDocumentError::Code::noEditor: return "The main window has no editor to show the snapshot in.";
+    case ShowDocumentError::Code::shownNotSaved:
+        return "The document shown before could not be saved, so it stays shown.";
+    }
+    return "The main window could not show the snapshot.";
+}
+
+std::optional<std::string> errorFailureReason(const ShowDocumentError& error)
+{
+    if (!error.saving) return std::nullopt;
+    std::string reason = errorDescription(*error.saving);
+    if (const auto more = errorFailureReason(*error.saving); more && !more->empty()) reason += " " + *more;
+    return reason;
+}
+
 ScriptSnapSources ScriptSnapSources::standard()
 {
     ScriptSnapSources sources;

@@ -6,6 +6,7 @@
 // `standard()` gives the application's own, except the main window, which the application hands
 // in once it has one (the scripting folder does not reach up to the program's classes).
 
+#include "Corvane/documents/CorvaneDocumentError.h"
 #include "Corvane/presets/SnapshotSources.h"
 #include "Corvane/services/Preference.h"
 #include "platform/capture/WindowInfo.h"
@@ -13,9 +14,11 @@
 #include <QImage>
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -25,18 +28,32 @@ class DocumentsManager;
 class ScreenGrabs;
 class SnapshotSettingsManager;
 
+// Why the main window did not show a document for a script.
+struct ShowDocumentError {
+    enum class Code {
+        noEditor,      // the window has no editor to show it in
+        shownNotSaved, // the document shown before could not be saved, and stays shown
+    };
+    Code code = Code::noEditor;
+    std::optional<CorvaneDocumentError> saving; // why the shown one could not be saved
+};
+
+std::string errorDescription(const ShowDocumentError& error);
+std::optional<std::string> errorFailureReason(const ShowDocumentError& error);
+
 // The main window as scripts use it.
 class ScriptedMainWindow {
 public:
     virtual ~ScriptedMainWindow() = default;
     // Collapses the documents list pane, when the window has one.
     virtual void collapseDocumentsList() = 0;
-    // Shows the document in the editor, saving the one shown before; false when there is no
-    // editor to show it in, or the one shown before cannot be saved (nothing changes then).
-    virtual bool showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
+    // Shows the document in the editor, saving the one shown before; nothing changes when there is
+    // no editor to show it in or the one shown before cannot be saved.
+    virtual std::expected<void, ShowDocumentError> showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
     // The same, answered through `shown` on the GUI thread, later when the document shown before
     // takes long to write. By default at once.
-    virtual void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, std::function<void(bool)> shown)
+    using ShowDocumentCompletion = std::function<void(std::expected<void, ShowDocumentError>)>;
+    virtual void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, ShowDocumentCompletion shown)
     {
         shown(showDocument(document));
     }

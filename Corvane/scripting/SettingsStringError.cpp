@@ -15,7 +15,8 @@ AppleScriptError SettingsStringError::scriptError() const
                                 "The value of \"" + where + "\" in the settings string cannot be read."};
     }
     case Code::malformedGradient: return AppleScriptError{AppleScriptError::Error::malformedGradientSettings};
-    case Code::notLocalPicture: return AppleScriptError{AppleScriptError::Error::malformedSettings};
+    case Code::notLocalPicture:
+        return AppleScriptError{AppleScriptError::Error::malformedSettings, errorDescription(*this)};
     }
     return AppleScriptError{AppleScriptError::Error::malformedSettings};
 }

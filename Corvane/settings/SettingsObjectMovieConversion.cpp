@@ -171,6 +171,9 @@ void SettingsObject::apply(const AnimationAttributes& attributes)
 
 void SettingsObject::shiftTimedItems(const RationalTime& offset)
 {
+    // No shift leaves every time as it is, and what the lists made still stands: a movie of a
+    // hundred thousand effects is neither walked nor converted again.
+    if (offset.isNumeric() && offset.value == 0) return;
     for (const auto& effect : std::as_const(movieEffects_))
         if (effect) effect->startTime = effect->startTime + offset;
     for (const auto& effect : std::as_const(videoCommentEffetcs_))

@@ -6,20 +6,6 @@
 
 namespace corvane {
 
-namespace {
-
-QString markerTypeName(MarkerView::MarkerType type)
-{
-    switch (type) {
-    case MarkerView::MarkerType::left: return QStringLiteral("left");
-    case MarkerView::MarkerType::right: return QStringLiteral("right");
-    case MarkerView::MarkerType::center: return QStringLiteral("center");
-    }
-    return {};
-}
-
-} // namespace
-
 MarkerView::MarkerView(const QString& identifier, MarkerType markerType, std::optional<QColor> fillColor,
                        MarkerTime time, QWidget* parent)
     : QWidget(parent), markerType_(markerType), time_(time),
@@ -39,7 +25,7 @@ void MarkerView::setFillColor(const QColor& color)
 QString MarkerView::description() const
 {
     return QStringLiteral("<MarkerView: identifier=%1 type=%2 time=%3>")
-        .arg(identifier(), markerTypeName(markerType_), QString::number(time_.seconds()));
+        .arg(identifier(), TimelineRules::rawValue(markerType_), QString::number(time_.seconds()));
 }
 
 void MarkerView::paintEvent(QPaintEvent*)

@@ -149,7 +149,7 @@ void MovieTrackSegmentedView::addSegment(const std::shared_ptr<MovieTrackSegment
     if (!room) return;
     const double x = SegmentRules::insertionX(point.x(), values->minimumDuration.seconds() * scale, *room);
     values->startTime = std::max(time(x), RationalTime(0, timescale()));
-    if (!addSegmentView(values)) return;
+    addSegmentView(values);
     segmentsDidChange();
 }
 
@@ -179,25 +179,44 @@ void MovieTrackSegmentedView::releaseSegment(MovieTrackSegmentView& segment) { r
 
 void MovieTrackSegmentedView::releaseSegments(const std::vector<MovieTrackSegmentView*>& released)
 {
+    takeOut(released);
+    dropFromList(released);
+}
+
+void MovieTrackSegmentedView::takeOut(const std::vector<MovieTrackSegmentView*>& released)
+{
     if (released.empty()) return;
     const std::unordered_set<const MovieTrackSegmentView*> gone(released.begin(), released.end());
     const auto isGone = [&](const MovieTrackSegmentView* segment) { return gone.contains(segment); };
-    std::erase_if(segments_, isGone);
     std::erase_if(stack_, isGone);
     if (drag_ && isGone(drag_->segment)) drag_.reset();
-    letGo(released);
+    for (MovieTrackSegmentView* segment : released) segment->detach();
+    update();
+}
+
+void MovieTrackSegmentedView::dropFromList(const std::vector<MovieTrackSegmentView*>& released)
+{
+    if (released.empty()) return;
+    const std::unordered_set<const MovieTrackSegmentView*> gone(released.begin(), released.end());
+    std::erase_if(segments_, [&](const MovieTrackSegmentView* segment) { return gone.contains(segment); });
+    dispose(released);
 }
 
 void MovieTrackSegmentedView::letGo(const std::vector<MovieTrackSegmentView*>& released)
 {
     for (MovieTrackSegmentView* segment : released) segment->detach();
+    dispose(released);
+    update();
+}
+
+void MovieTrackSegmentedView::dispose(const std::vector<MovieTrackSegmentView*>& released)
+{
     // A few go at the next turn of the event loop; a whole row of them over several turns.
     if (released.size() < manyReleased) {
         for (MovieTrackSegmentView* segment : released) segment->deleteLater();
     } else {
         SegmentDisposal::dispose(released);
     }
-    update();
 }
 
 void MovieTrackSegmentedView::raiseSegment(MovieTrackSegmentView& segment)
@@ -213,9 +232,13 @@ void MovieTrackSegmentedView::removeSelectedSegments()
     std::vector<MovieTrackSegmentView*> selected;
     for (MovieTrackSegmentView* segment : segments_)
         if (segment->isSelected()) selected.push_back(segment);
+    if (selected.empty()) return;
+    // Each has left the row (it is neither painted nor hit) when the row hears of it; the list
+    // lets them go after.
+    takeOut(selected);
     for (MovieTrackSegmentView* segment : selected) didRemoveSegment(*segment);
-    releaseSegments(selected);
-    if (!selected.empty()) segmentsDidChange();
+    dropFromList(selected);
+    segmentsDidChange();
 }
 
 void MovieTrackSegmentedView::removeAllSegments()
@@ -316,7 +339,12 @@ void MovieTrackSegmentedView::beginDrag(MovieTrackSegmentView& segment)
 
 void MovieTrackSegmentedView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!drag_ || !(event->buttons() & Qt::LeftButton) || !drag_->segment) return MovieTrackView::mouseMoveEvent(event);
+    const bool leftHeld = event->buttons() & Qt::LeftButton;
+    // With the button held, the first segment the pointer is over is dragged: the one the button
+    // went down on, or one it came to from empty room, from where it came. One drag per press.
+    if (leftHeld && !drag_ && !pressedGear_ && !draggingOccurs_)
+        if (MovieTrackSegmentView* met = segment(event->position())) drag_ = Drag{met, event->position(), {}, false};
+    if (!drag_ || !leftHeld || !drag_->segment) return MovieTrackView::mouseMoveEvent(event);
     if (!drag_->started) beginDrag(*drag_->segment);
     // Selecting may have ended the drag (the segment went).
     if (drag_ && drag_->segment) dragTo(event->position().x());

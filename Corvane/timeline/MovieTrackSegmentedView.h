@@ -66,8 +66,10 @@ public:
     // change; nothing otherwise. Its duration stays its own.
     void addSegment(const std::shared_ptr<MovieTrackSegmentValues>& values, const QPointF& point);
     // Makes, places and keeps the view of the values; reports nothing. None when the row makes no
-    // view of such values.
+    // view of such values (addSegment() then reports the row as it is).
     MovieTrackSegmentView* addSegmentView(const std::shared_ptr<MovieTrackSegmentValues>& values);
+    // Told of each segment removeSelectedSegments() takes out, once it has left the row and
+    // before it leaves the row's list.
     virtual void didRemoveSegment(MovieTrackSegmentView&) {}
 
     virtual void select(MovieTrackSegmentView& segment);
@@ -114,6 +116,11 @@ protected:
     // Detaches segments no longer in the row's lists and deletes them once the events under way
     // are done.
     void letGo(const std::vector<MovieTrackSegmentView*>& released);
+    // The two halves of releasing: out of what is painted and hit, detached from the row; then
+    // out of the row's list and deleted once the events under way are done.
+    void takeOut(const std::vector<MovieTrackSegmentView*>& released);
+    void dropFromList(const std::vector<MovieTrackSegmentView*>& released);
+    void dispose(const std::vector<MovieTrackSegmentView*>& released);
     // Paints it above every other segment of the row.
     void raiseSegment(MovieTrackSegmentView& segment);
     void appendSegmentView(MovieTrackSegmentView& view, const std::shared_ptr<MovieTrackSegmentValues>& values);

@@ -239,8 +239,9 @@ void MovieTracksViewController::trackViewDidClearSelection(MovieTrackSegmentedVi
 void MovieTracksViewController::trackViewDidSelectSegment(MovieTrackSegmentedView& track)
 {
     if (!(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier)) deselectRows(&track);
-    if (appState_ && appState_->state() != AppState::State::videoEffetsEditing)
-        appState_->setState(AppState::State::videoEffetsEditing);
+    if (!delegate_) return;
+    AppState& state = delegate_->appState();
+    if (state.state() != AppState::State::videoEffetsEditing) state.setState(AppState::State::videoEffetsEditing);
 }
 
 void MovieTracksViewController::didSelectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation)

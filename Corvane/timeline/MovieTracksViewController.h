@@ -44,6 +44,8 @@ class WFScrollView;
 class MovieTracksViewControllerDelegate {
 public:
     virtual ~MovieTracksViewControllerDelegate() = default;
+    // The editing state shared with the main window: a segment selected on a row sets it.
+    virtual AppState& appState() = 0;
     // The user selected this annotation's segment on the annotations track.
     virtual void selectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation) = 0;
 };

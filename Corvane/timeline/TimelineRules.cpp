@@ -72,6 +72,23 @@ std::vector<double> tickPositions(double pointsPerSecond, double width)
     return ticks;
 }
 
+QString rawValue(MarkerType type)
+{
+    switch (type) {
+    case MarkerType::left: return QStringLiteral("left");
+    case MarkerType::right: return QStringLiteral("right");
+    case MarkerType::center: return QStringLiteral("center");
+    }
+    return {};
+}
+
+std::optional<MarkerType> markerType(QStringView rawValue)
+{
+    for (const MarkerType type : {MarkerType::left, MarkerType::right, MarkerType::center})
+        if (rawValue == TimelineRules::rawValue(type)) return type;
+    return std::nullopt;
+}
+
 std::optional<QRectF> markerFrame(MarkerType type, MarkerTime time, double pointsPerSecond, QSizeF rulerSize)
 {
     double x = time.seconds() * pointsPerSecond;

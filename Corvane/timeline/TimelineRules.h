@@ -70,6 +70,11 @@ std::vector<double> tickPositions(double pointsPerSecond, double width);
 
 enum class MarkerType { left, right, center };
 
+// A marker type's raw text ("left", "right", "center"), and the type of a raw text: none for any
+// other text, other spellings and cases included.
+QString rawValue(MarkerType type);
+std::optional<MarkerType> markerType(QStringView rawValue);
+
 // The marker's frame on a ruler of that size, in the ruler's top-left coordinates: the begin
 // marker's left edge, the end marker's right edge and the play marker's centre stand at the time.
 // A time before 0 stands at 0 and positive infinity at the ruler's right end. None (the marker

@@ -102,7 +102,7 @@ public:
     // all mean the end of the main video.
     RationalTime endTime() const { return endTime_; }
     // The duration of the main video track; indefinite after a reset, zero before the first update.
-    RationalTime totalDuration() const { return totalDuration_; }
+    RationalTime totalDuration() const override { return totalDuration_; }
     // From the trim start to the trim end, clamped into the main video and in order
     // (trimmedRange()); the empty range while the total duration is indefinite.
     TimeRange timeRange() const;

@@ -93,6 +93,9 @@ public:
     // again after removeAllTracks().
     virtual void setTimeBounds(RationalTime start, RationalTime end) = 0;
     virtual void removeAllTracks() = 0;
+    // The untrimmed length of the main video, once an update has inserted it; indefinite while
+    // it is not known.
+    virtual RationalTime totalDuration() const { return RationalTime::indefinite(); }
     // The current video composition drawn at another render size; none before the first update.
     virtual std::shared_ptr<const MovieVideoComposition> videoCompositionAt(wren::Size renderSize) const = 0;
     // The render size of the current video composition; none before the first update.

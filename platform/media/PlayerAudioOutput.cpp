@@ -37,8 +37,9 @@ std::unique_ptr<PlayerAudioStream> streamOf(std::shared_ptr<const MediaCompositi
 
 double steadySeconds() { return SteadyPlayerClock().seconds(); }
 
-// Set once Qt's sink has found no device or lost its server: Qt Multimedia does not connect again
-// within the process, so from then on every output plays through a stream of its own.
+// Set once Qt's sink has found no device, could not start or lost its server: Qt Multimedia does
+// not reliably reach a server again within the process (after a restart its sinks may fail to
+// start), so from then on every output plays through a stream of its own.
 std::atomic<bool> qtSoundLost = false;
 // How long a stream of our own waits for the server, on the sound thread.
 constexpr std::chrono::milliseconds pulseTimeout{3000};
@@ -61,20 +62,11 @@ public:
     {
         stop();
         run_ = run;
-        if (!feeder_) chooseOutput();
+        failed_ = false;
+        if (!feeder_) makeFeeder();
+        startOutput(volume);
         stream_->setPosition(seconds);
         stream_->open(QIODevice::ReadOnly);
-        if (sink_) {
-            sink_->setVolume(volume);
-            // Pushed rather than pulled: fed from this thread's own timer, as much as the sink takes.
-            input_ = sink_->start();
-            if (!input_) failed_ = true;
-        } else {
-            // A stream of its own at each start: one that finds the server as it is now.
-            pulse_ = PulsePlaybackStream::open(sampleRate, channels, std::chrono::microseconds(bufferMicroseconds),
-                                               volume, pulseTimeout);
-            if (!pulse_) failed_ = true;
-        }
         feed();
         feeder_->start();
     }
@@ -106,10 +98,40 @@ public:
     }
 
 private:
-    // Qt's sink while Qt reaches the server, else streams of our own.
-    void chooseOutput()
+    // Qt's sink while Qt reaches the server, else a stream of our own for this start: one that finds
+    // the server as it is now. A sink that cannot start is Qt's loss of the server too, and the
+    // start goes on through a stream of our own.
+    void startOutput(float volume)
     {
-        if (!qtSoundLost && !makeSink()) qtSoundLost = true;
+        if (qtSoundLost) sink_.reset();
+        if (!sink_ && !qtSoundLost && !makeSink()) qtSoundLost = true;
+        if (sink_) {
+            sink_->setVolume(volume);
+            // Pushed rather than pulled: fed from this thread's own timer, as much as the sink takes.
+            input_ = sink_->start();
+            if (input_) return;
+            loseQtSink();
+        }
+        pulse_ = PulsePlaybackStream::open(sampleRate, channels, std::chrono::microseconds(bufferMicroseconds), volume,
+                                           pulseTimeout);
+        if (!pulse_) failed_ = true;
+    }
+
+    // From now on, in every output of the process, sound goes through streams of our own.
+    void loseQtSink()
+    {
+        qtSoundLost = true;
+        input_ = nullptr;
+        sink_.reset();
+        // Our streams take floats.
+        if (streamFormat_ != PlayerAudioStream::SampleFormat::float32) {
+            stream_ = streamOf(composition_, audioMix_, PlayerAudioStream::SampleFormat::float32);
+            streamFormat_ = PlayerAudioStream::SampleFormat::float32;
+        }
+    }
+
+    void makeFeeder()
+    {
         feeder_ = std::make_unique<QTimer>();
         feeder_->setTimerType(Qt::PreciseTimer);
         feeder_->setInterval(feedMilliseconds);
@@ -125,6 +147,7 @@ private:
             format = sinkFormat(QAudioFormat::Int16);
             if (!device.isFormatSupported(format)) return false;
             stream_ = streamOf(composition_, audioMix_, PlayerAudioStream::SampleFormat::int16);
+            streamFormat_ = PlayerAudioStream::SampleFormat::int16;
         }
         sink_ = std::make_unique<QAudioSink>(device, format);
         sink_->setBufferSize(format.bytesForDuration(bufferMicroseconds));
@@ -136,14 +159,15 @@ private:
     {
         std::int64_t played = 0;
         if (sink_ && input_) {
-            if (const qint64 room = sink_->bytesFree(); room > 0) {
+            // A sink whose stream broke tells its room as the largest size there is.
+            if (const qint64 room = std::min<qint64>(sink_->bytesFree(), sink_->bufferSize()); room > 0) {
                 buffer_.resize(room);
                 const qint64 made = stream_->read(buffer_.data(), room);
                 if (made > 0) input_->write(buffer_.constData(), made);
             }
+            // Any error but an underrun, or a sink that stopped on its own, is the server gone.
             const QAudio::Error error = sink_->error();
-            if (error == QAudio::OpenError || error == QAudio::FatalError ||
-                (error == QAudio::IOError && sink_->state() == QAudio::StoppedState))
+            if ((error != QAudio::NoError && error != QAudio::UnderrunError) || sink_->state() == QAudio::StoppedState)
                 failed_ = qtSoundLost = true;
             played = sink_->processedUSecs();
         } else if (pulse_) {
@@ -173,6 +197,7 @@ private:
     std::unique_ptr<QTimer> feeder_;
     QIODevice* input_ = nullptr; // the sink's, while it plays
     QByteArray buffer_;
+    PlayerAudioStream::SampleFormat streamFormat_ = PlayerAudioStream::SampleFormat::float32;
     std::uint64_t run_ = 0;
     bool failed_ = false;
 };

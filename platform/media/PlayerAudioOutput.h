@@ -15,9 +15,10 @@ class PlayerAudioStream;
 
 // The sound of a composition played into the default sound device through a Qt audio sink, fed
 // with the mix (PlayerAudioStream). While it plays, its position is the clock the picture follows.
-// Once Qt has found no device or lost its sound server, which it never connects to again within a
-// run, outputs play through a PulseAudio stream of their own (PulsePlaybackStream) instead, opened
-// at each start: a server started late, or restarted, is heard from the next Play.
+// Once Qt has found no device, could not start a sink or lost its sound server, outputs play
+// through a PulseAudio stream of their own (PulsePlaybackStream) instead, opened at each start: a
+// server started late, or restarted, is heard from the next Play (from the same Play when it is
+// the sink's start that fails).
 //
 // The sink, the stream and their feeding live on a thread of the output's own, which runs an event
 // loop: opening a sink waits for the sound server, for as long as the server takes to answer, and

@@ -17,6 +17,11 @@ constexpr std::int32_t playbackTimeScale = 600;
 constexpr RationalTime defaultFrameDuration{1, 30};
 // Sound that has not moved for this long while it should play is taken for a dead device.
 constexpr double soundStallSeconds = 1.5;
+// Until this much has been played the device may still be starting: a new stream waits for its
+// sink's next period, or a sink wakes from suspend, which takes a second or two (more on a loaded
+// machine) after the first buffer was handed over. It is more than any output hands over at once.
+constexpr double soundStartedSeconds = 0.5;
+constexpr double soundStartSeconds = 5.0;
 // Below a frame or a tick, a hair of floating-point error must not round a boundary down.
 constexpr double boundarySlack = 1e-9;
 
@@ -402,7 +407,8 @@ void PlayerEngine::watchSound()
         soundProgressSteady_ = now;
         setSoundProblem({});
     }
-    if (!audio_->failed() && now - soundProgressSteady_ < soundStallSeconds) return;
+    const double allowed = soundSeconds_ < soundStartedSeconds ? soundStartSeconds : soundStallSeconds;
+    if (!audio_->failed() && now - soundProgressSteady_ < allowed) return;
     const RationalTime time = playbackTime();
     audio_->stop();
     audio_.reset();

@@ -329,10 +329,11 @@ TEST_F(ScriptingProgramTest, CommandsAnswerTheirErrors)
         QString message;
     };
     const std::vector<Case> cases{
-        {"export without a file", text, "Export", {"{'FileType': <'png'>}"}, 1, "Invalid command"},
+        {"export without a file", text, "Export", {"{'FileType': <'png'>}"}, 1,
+         "The export needs a file to write to. No file is given."},
         {"a preset without a name", look, "Save", {"{}"}, 1, "Invalid command"},
         {"a background that is not local", look, "Update", {"{'BackgroundImageURL': <'https://example.com/a.png'>}"},
-         2, "Malformed settings string"},
+         2, "The background picture is read from a local file only."},
         {"a snapshot that is not there", scriptingRoot + "/Snapshot/" + QUuid::createUuid().toString(QUuid::Id128),
          "Save", {}, 4, "Object not found"},
         {"a screen that is not there", scriptingRoot, "Snap", {"{'ScreenName': <'No Such Screen'>, 'Text': <'x'>}"}, 4,
@@ -376,7 +377,8 @@ TEST_F(ScriptingProgramTest, SettingsStringsReadBackAndBadOnesAreErrors)
     const ToolAnswer gradient = gdbus(look, "Update", {"{'Settings': <'backgroundGradientSettings=spiral,0,[]'>}"});
     EXPECT_TRUE(answersError(gradient, 3, "Malformed gradient in settings string")) << gradient.output.toStdString();
     const ToolAnswer remote = gdbus(look, "Update", {"{'Settings': <'logoImage.relative=http://example.com/logo.png'>}"});
-    EXPECT_TRUE(answersError(remote, 2, "Malformed settings string")) << remote.output.toStdString();
+    EXPECT_TRUE(answersError(remote, 2, "A picture of the settings string is not named by a local file."))
+        << remote.output.toStdString();
     EXPECT_EQ(stringValue(), changed) << "nothing of either applied";
 }
 
@@ -434,6 +436,64 @@ TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)
     EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(process);
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
     EXPECT_EQ(filesUnder(documentsFolder()), documentsBefore);
+}
+
+// Messages past their limits, of tens of megabytes or a million names, are refused with their
+// reasons while the window answers as it does at any time: they are read and checked away from
+// the GUI thread, which never holds them.
+TEST_F(ScriptingProgramTest, MessagesPastTheirLimitsLeaveTheWindowAnswering)
+{
+    QProcess& process = launchScripted();
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const auto window = windows.mappedWindowOf(std::uint32_t(process.processId()));
+    ASSERT_TRUE(window);
+
+    const QString huge(qsizetype(60) << 20, u'x');
+    QVariantMap millionNames;
+    for (int i = 0; i < 1000000; ++i) millionNames.insert(QString::number(i), i);
+    const auto message = [](const QString& path, const QString& interface, const QString& member,
+                            const QVariantList& arguments) {
+        auto made = QDBusMessage::createMethodCall("com.wrenfold.Corvane", path, interface, member);
+        made.setArguments(arguments);
+        return made;
+    };
+    const struct {
+        const char* what;
+        QDBusMessage message;
+        const char* text;
+    } cases[] = {
+        {"a long settings string", message(look, scriptedSettingsInterface, "Update", {QVariantMap{{"Settings", huge}}}),
+         "The argument \"Settings\" is longer than 262,144 characters."},
+        {"an update of a million names", message(look, scriptedSettingsInterface, "Update", {millionNames}),
+         "The arguments hold more than 64 names."},
+        {"a snap of a million names", message(scriptingRoot, scriptingInterface, "Snap", {millionNames}),
+         "The arguments hold more than 64 names."},
+        {"a long string value",
+         message(look, "org.freedesktop.DBus.Properties", "Set",
+                 {scriptedSettingsInterface, "StringValue", QVariant::fromValue(QDBusVariant(huge))}),
+         "StringValue is longer than 262,144 characters."},
+        {"a long list command", message(scriptingRoot, scriptingInterface, "List", {huge}),
+         "The command name is longer than 4,096 characters."},
+    };
+
+    testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
+    ASSERT_TRUE(watch.ready());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QElapsedTimer clock;
+        clock.start();
+        QDBusPendingCall pending = busClient().asyncCall(c.message, 120000);
+        pending.waitForFinished();
+        EXPECT_EQ(pending.reply().errorName(), "com.wrenfold.Corvane.ScriptError.E5");
+        EXPECT_EQ(pending.reply().errorMessage(), c.text);
+        std::cout << c.what << ": refused after " << clock.elapsed() << " ms\n";
+    }
+    watch.stop();
+    std::cout << "the window's longest wait meanwhile: " << watch.longestWait().count() << " ms over "
+              << watch.answers() << " answers\n";
+    EXPECT_GT(watch.answers(), 10);
+    EXPECT_LE(watch.longestWait(), testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_EQ(gdbus(scriptingRoot, "List", {"gradients list"}).exitCode, 0) << errors(process);
 }
 
 // Deleting a saved snapshot deletes its package, and it stays deleted after the program quits by

@@ -537,14 +537,22 @@ TEST_F(MoviePlayerEngineTest, ItemsThatCannotBeReadFailWithoutHanging)
 class FakeSoundOutput final : public PlayerSoundOutput {
 public:
     // A stalled device plays nothing and reports nothing wrong.
-    enum class Kind { plays, fails, stalls };
+    // A device that starts late hands its first buffer over at once, then plays nothing for
+    // `lateSeconds`, as a new stream waits for its sink's next period.
+    enum class Kind { plays, startsLate, fails, stalls };
+    static constexpr double firstBuffer = 0.15;
+    static constexpr double lateSeconds = 2.5;
     explicit FakeSoundOutput(Kind kind) : kind_(kind) {}
     void start(double, float) override { startedAt_ = clock_.seconds(); }
     void stop() override { startedAt_.reset(); }
     void setVolume(float) override {}
     double playedSeconds() const override
     {
-        return kind_ == Kind::plays && startedAt_ ? clock_.seconds() - *startedAt_ : 0;
+        if (!startedAt_) return 0;
+        const double since = clock_.seconds() - *startedAt_;
+        if (kind_ == Kind::plays) return since;
+        if (kind_ == Kind::startsLate) return since < lateSeconds ? std::min(since, firstBuffer) : since - lateSeconds + firstBuffer;
+        return 0;
     }
     bool failed() const override { return kind_ == Kind::fails; }
 
@@ -591,6 +599,30 @@ TEST_F(MoviePlayerEngineTest, SoundLostIsToldAndOpenedAgainOnTheNextPlay)
         EXPECT_EQ(told, (std::vector<std::string>{"No sound output is available: the movie plays without sound.", ""}));
         engine.pause();
     }
+}
+
+// A device that takes a few seconds to start playing after its first buffer is waited for: the
+// sound is kept, and nothing is told.
+TEST_F(MoviePlayerEngineTest, ASoundDeviceSlowToStartIsWaitedFor)
+{
+    int made = 0;
+    PlayerEngine engine(nullptr, {}, [&](std::shared_ptr<const MediaComposition>, std::optional<AudioMix>) {
+        ++made;
+        return std::make_unique<FakeSoundOutput>(FakeSoundOutput::Kind::startsLate);
+    });
+    std::vector<std::string> told;
+    PlayerCallbacks callbacks;
+    callbacks.soundChanged = [&](const std::string& problem) { told.push_back(problem); };
+    engine.setCallbacks(callbacks);
+    const auto tracks = std::dynamic_pointer_cast<const CompositorComposition>(tracksItem(file("main.mov")).composition);
+    engine.replaceItem(PlayerItem{tracks->mediaComposition(), std::nullopt, std::nullopt});
+    ASSERT_TRUE(waitFor([&] { return engine.status() == Status::readyToPlay; }, waitMs));
+
+    engine.play();
+    ASSERT_TRUE(waitFor([&] { return engine.currentTime() >= seconds(0.5); }, waitMs));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(told.empty()) << told.front();
+    engine.pause();
 }
 
 // The movie of the player's tests, each frame big enough (some 20 KB) that reading runs well
@@ -680,7 +712,8 @@ class MoviePlayerEngineSoundChild : public MoviePlayerEngineTest {};
 TEST_F(MoviePlayerEngineTest, TheSoundPlaysInStepAndNeverHoldsThePicture)
 {
     for (const char* child : {"TheSoundReachesTheSinkInStepWithThePicture", "AServerThatDoesNotAnswerHoldsNothing",
-                              "AServerStartedLateOrAgainIsHeardFromTheNextPlay"}) {
+                              "AServerStartedLateOrAgainIsHeardFromTheNextPlay",
+                              "AServerRestartedWhileHeardIsHeardAgainFromTheNextPlayOfEveryMovie"}) {
         SCOPED_TRACE(child);
         QProcess process;
         auto environment = QProcessEnvironment::systemEnvironment();
@@ -796,6 +829,52 @@ TEST_F(MoviePlayerEngineSoundChild, AServerStartedLateOrAgainIsHeardFromTheNextP
     EXPECT_EQ(engine->soundProblem(), noSound);
     testing::PulseAudioServer again;
     heardThrough(again, 4);
+}
+
+// A sound server that Qt's sink reached, killed while a movie plays and started again on the same
+// socket, as a user restarts it: the next Play of that movie, and the first of another, each get a
+// stream of the new server and are heard through it; the notice goes.
+TEST_F(MoviePlayerEngineSoundChild, AServerRestartedWhileHeardIsHeardAgainFromTheNextPlayOfEveryMovie)
+{
+    if (!qEnvironmentVariableIsSet(soundChildVariable)) GTEST_SKIP() << "run by MoviePlayerEngineTest";
+    testing::PulseAudioServer server;
+    ASSERT_TRUE(server.ready()) << server.log().toStdString();
+    auto engine = readyEngine(tracksItem(file("onset.mov")));
+    const std::string noSound = "No sound output is available: the movie plays without sound.";
+    const auto hasStream = [&] { return !server.pactl({"list", "short", "sink-inputs"}).value_or("").trimmed().isEmpty(); };
+    // Plays the movie from its start to its end; whether the server had a stream of it meanwhile
+    // and its monitor heard the tone.
+    const auto heard = [&](CompositorPlayerEngine& player, int ends) {
+        SCOPED_TRACE(ends);
+        MonitorRecording monitor(server);
+        EXPECT_TRUE(waitFor([&] { return monitor.started(); }, waitMs));
+        EXPECT_TRUE(seekAndWait(player, seconds(0)));
+        const double started = MonitorRecording::seconds();
+        player.play();
+        bool streamed = false;
+        EXPECT_TRUE(waitFor([&] { return (streamed = streamed || hasStream()), log_.ends == ends; }, waitMs));
+        testing::runEvents(300);
+        EXPECT_TRUE(streamed) << "the server had no stream of the movie";
+        EXPECT_TRUE(monitor.onsetAfter(started)) << "no tone reached the sink";
+        EXPECT_EQ(player.soundProblem(), "");
+    };
+    heard(*engine, 1);
+    // Restarted between two Plays, with nothing playing.
+    ASSERT_TRUE(server.restart()) << server.log().toStdString();
+    heard(*engine, 2);
+
+    // Restarted while the movie plays: that Play goes on without sound and says so.
+    ASSERT_TRUE(seekAndWait(*engine, seconds(0)));
+    engine->play();
+    ASSERT_TRUE(waitFor(hasStream, waitMs));
+    ASSERT_TRUE(server.restart()) << server.log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return log_.ends == 3; }, waitMs));
+    EXPECT_EQ(engine->soundProblem(), noSound);
+    heard(*engine, 4);
+    heard(*engine, 5);
+    log_ = {};
+    auto another = readyEngine(tracksItem(file("onset.mov")));
+    heard(*another, 1);
 }
 
 // A sound server that stops answering (hung, or stopped in a debugger) holds neither the GUI

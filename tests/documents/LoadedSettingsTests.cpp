@@ -168,15 +168,40 @@ TEST(LoadedSettingsTest, SegmentsThatCannotBeReadOrShownAreLeftOutOrPutInOrder)
              EXPECT_EQ(read.movieAttributes->effects[0].duration, (MediaTime{300, 600}));
              EXPECT_EQ(read.movieAttributes->effects[1].startTime, (MediaTime{3000.5, 600})) << "the other is kept";
          }},
+        // The items count from the trim's start, 300: the movie begins at -300 on their clock.
+        {"items before the trim, within the movie",
+         [](Json& tree) {
+             effectAt(tree, 0)["startTime"]["value"] = -300;
+             subtitleAt(tree, 0)["startTime"]["value"] = -299.5;
+             storedLabel(tree)["start"]["value"] = -1;
+         },
+         {"zoom", "focus"}, {"one", "two"}, 0, 0, 0,
+         [](const SnapshotSettings& read) {
+             EXPECT_EQ(read.movieAttributes->effects[0].startTime, (MediaTime{-300, 600}));
+             EXPECT_EQ(read.movieAttributes->subtitlesAttributes.subtitles[0].startTime, (MediaTime{-299.5, 600}));
+             EXPECT_EQ(read.snapshotAttributes->annotationsAttributes.annotations.at(0).start, (MediaTime{-1, 600}));
+         }},
         {"a subtitle before the movie",
          [](Json& tree) { subtitleAt(tree, 0)["startTime"]["value"] = -900; },
          {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
          [](const SnapshotSettings& read) {
              const SubtitleAttributes& one = read.movieAttributes->subtitlesAttributes.subtitles[0];
-             EXPECT_EQ(one.startTime, (MediaTime{0, 600}));
+             EXPECT_EQ(one.startTime, (MediaTime{-300, 600})) << "the movie's beginning";
              EXPECT_EQ(one.duration, (MediaTime{600, 600})) << "its length is kept";
          }},
         {"an annotation before the movie, reversed",
+         [](Json& tree) {
+             Json& label = storedLabel(tree);
+             label["start"]["value"] = -400;
+             label["duration"]["value"] = -120;
+         },
+         {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
+         [](const SnapshotSettings& read) {
+             const AnnotationAttributes& label = read.snapshotAttributes->annotationsAttributes.annotations.at(0);
+             EXPECT_EQ(label.start, (MediaTime{-300, 600}));
+             EXPECT_EQ(label.duration, (MediaTime{120, 600}));
+         }},
+        {"a reversed annotation within the movie",
          [](Json& tree) {
              Json& label = storedLabel(tree);
              label["start"]["value"] = -60;
@@ -185,8 +210,23 @@ TEST(LoadedSettingsTest, SegmentsThatCannotBeReadOrShownAreLeftOutOrPutInOrder)
          {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
          [](const SnapshotSettings& read) {
              const AnnotationAttributes& label = read.snapshotAttributes->annotationsAttributes.annotations.at(0);
-             EXPECT_EQ(label.start, (MediaTime{0, 600}));
+             EXPECT_EQ(label.start, (MediaTime{-180, 600}));
              EXPECT_EQ(label.duration, (MediaTime{120, 600}));
+         }},
+        // Put in order at 4-5 s it would lie under the focus at 2-8 s, out of sight and reach.
+        {"a reversed zoom put in order under a focus",
+         [](Json& tree) {
+             effectAt(tree, 0)["startTime"]["value"] = 3000;
+             effectAt(tree, 0)["duration"]["value"] = -600;
+             effectAt(tree, 1)["startTime"]["value"] = 1200;
+             effectAt(tree, 1)["duration"]["value"] = 3600;
+         },
+         {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
+         [](const SnapshotSettings& read) {
+             const EffectAttributes& zoom = read.movieAttributes->effects[0];
+             EXPECT_EQ(zoom.startTime, (MediaTime{600, 600})) << "right before the focus, the nearer side";
+             EXPECT_EQ(zoom.duration, (MediaTime{600, 600}));
+             EXPECT_EQ(read.movieAttributes->effects[1].startTime, (MediaTime{1200, 600})) << "the focus stays";
          }},
         {"a negative transition",
          [](Json& tree) { effectAt(tree, 0)["enterDuration"]["value"] = -1; },

@@ -1,6 +1,7 @@
 #include "Corvane/main-view/MainViewController.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/LoadedSettings.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
@@ -11,6 +12,7 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/MovieCompositorOf.h"
+#include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
 #include "platform/system/WorkPools.h"
 
@@ -495,6 +497,56 @@ TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeave
         << errors[1];
     EXPECT_FALSE(testing::movieCompositorOf(view).movieAttributes()->showVideoComment) << "the attributes are kept";
     EXPECT_EQ(player->item->calls, 0);
+}
+
+// A trim stored past the end of the movie (0.5 s) keeps nothing of it, and the whole movie is
+// shown. The trim goes from the settings too, without an undo step, so that the trim mode finds
+// the timed items where they show; the user is told once. A trim within the movie is kept.
+TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutAndTold)
+{
+    const struct Case {
+        const char* name;
+        MediaTime start, end;
+        bool leftOut;
+    } cases[] = {
+        {"a trim within the movie", {120, 600}, {240, 600}, false},
+        {"a trim past the end", {600, 600}, {900, 600}, true},
+        {"a trim from the end to the end", {300, 600}, {0, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::PresentedErrors presented;
+        MainViewController view;
+        useFakePlayer(view, true);
+        const auto document = movieDocument();
+        SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+        MovieAttributes movie;
+        movie.startTime = c.start;
+        movie.endTime = c.end;
+        EffectAttributes zoom;
+        zoom.effectName = "zoom";
+        zoom.startTime = {60, 600};
+        zoom.duration = {120, 600};
+        movie.effects = {zoom};
+        settings.movieAttributes = movie;
+        document->setSnapshotSettings(settings);
+        document->undoManager().clear();
+
+        showQuietly(view, document);
+        view.loadMovieContent(); // loaded again, nothing more is told
+        ASSERT_EQ(presented.size(), c.leftOut ? 1u : 0u);
+        if (c.leftOut) {
+            EXPECT_EQ(presented[0].failureReason, trimPastMovieEndNotice().failureReason);
+        }
+        const RationalTime start = c.leftOut ? RationalTime::zero() : c.start.cmTime();
+        const MovieAttributes& stored = document->snapshotSettings().movieAttributes.value();
+        EXPECT_EQ(stored.startTime.cmTime(), start);
+        EXPECT_EQ(stored.endTime.cmTime(), c.leftOut ? RationalTime::zero() : c.end.cmTime());
+        EXPECT_EQ(stored.effects.at(0).startTime.cmTime(), RationalTime(60, 600)) << "the zoom stays where it shows";
+        EXPECT_EQ(document->undoManager().count(), 0);
+        EXPECT_EQ(testing::movieCompositorOf(view).startTime(), start);
+        EXPECT_EQ(testing::movieCompositorOf(view).movieAttributes()->startTime.cmTime(), start);
+    }
 }
 
 } // namespace

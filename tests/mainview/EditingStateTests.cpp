@@ -1,6 +1,7 @@
 #include "tests/mainview/LoopFakes.h"
 #include "tests/support/MovieCompositorOf.h"
 
+#include "Corvane/settings/AnnotationSettings.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SubtitlesObject.h"
 
@@ -156,6 +157,76 @@ TEST_F(EditingStateTest, UndoAndRedoOfATrimBoundTheMovieAgain)
     stack.redo();
     EXPECT_EQ(editor->settingsObject.startTime(), 300);
     EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime(300, 600));
+}
+
+// A trim leaves the timed items on the trimmed movie's clock, those before the trim below zero.
+// Read again (the document left and shown again, as after a restart) every item keeps its times,
+// nothing is told, and the next save stores what the last one did; the same untrimmed.
+TEST_F(EditingStateTest, ATrimmedMovieReadsBackWithEveryItemWhereItWas)
+{
+    const struct Case {
+        const char* name;
+        qint64 trimStart, trimEnd; // in 1/600 s
+    } cases[] = {{"untrimmed", 0, 0}, {"trimmed", 1800, 3600}, {"trimmed to the end", 1800, 0}};
+    // On the whole movie's clock: before the trim, inside it and after it; each with the place
+    // the timeline gives a new one.
+    const auto effect = [](const char* name, qint64 start) {
+        auto made = std::make_shared<EffectSettings>();
+        made->effectName = QString::fromLatin1(name);
+        made->startTime = RationalTime(start, 600);
+        made->duration = RationalTime(1200, 600);
+        made->rectValues = {QRectF(0.25, 0.25, 0.5, 0.5)};
+        return made;
+    };
+    const auto annotation = [](qint64 start) {
+        auto made = std::make_shared<AnnotationSettings>(QStringLiteral("rectangle"),
+                                                         std::vector<double>{0.1, 0.1, 0.3, 0.3}, QMap<QString, QString>());
+        made->startTime = RationalTime(start, 600);
+        made->duration = RationalTime(600, 600);
+        return made;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("movie ") + c.name;
+        const auto document = show(name, true, true);
+        const auto other = makeDocument(name + " other", true, true);
+
+        editor->appState().setState(State::videoEditing);
+        editor->settingsObject.setMovieEffects({effect("zoom", 144), effect("focus", 2400), effect("blur", 4800)});
+        editor->settingsObject.setVideoCommentEffetcs({effect("appear", 300)});
+        auto subtitles = std::make_shared<SubtitlesObject>();
+        subtitles->subtitles.subtitles = {{RationalTime(300, 600), RationalTime(600, 600), QStringLiteral("Before")},
+                                          {RationalTime(2400, 600), RationalTime(600, 600), QStringLiteral("Inside")},
+                                          {RationalTime(4200, 600), RationalTime(600, 600), QStringLiteral("After")}};
+        editor->settingsObject.setSubtitles(subtitles);
+        editor->settingsObject.setAnnotations({annotation(600), annotation(2000), annotation(3900)});
+        editor->settingsObject.setStartTime(c.trimStart);
+        editor->settingsObject.setEndTime(c.trimEnd);
+        editor->appState().setState(State::edition);
+        ASSERT_TRUE(document->save(packageOf(name)));
+        const auto saved = SnapshotSettings::readBytes(packageOf(name) / "snapshotSettings.json");
+        ASSERT_TRUE(saved);
+
+        editor->showDocument(other, true);
+        editor->showDocument(document, true);
+        EXPECT_TRUE(presented.empty()) << "nothing is told";
+        const SnapshotSettings& read = document->snapshotSettings();
+        ASSERT_TRUE(read.movieAttributes);
+        EXPECT_EQ(read.movieAttributes->effects.at(0).startTime.cmTime(), RationalTime(144 - c.trimStart, 600));
+        EXPECT_EQ(read.movieAttributes->subtitlesAttributes.subtitles.at(0).startTime.cmTime(),
+                  RationalTime(300 - c.trimStart, 600));
+        EXPECT_EQ(read.movieAttributes->videoCommentAttributes.effects.at(0).startTime.cmTime(),
+                  RationalTime(300 - c.trimStart, 600));
+        EXPECT_EQ(read.snapshotAttributes->annotationsAttributes.annotations.at(0).start.cmTime(),
+                  RationalTime(600 - c.trimStart, 600));
+
+        editor->commitSettings(true); // the editor's own record of what it shows
+        ASSERT_TRUE(document->save(packageOf(name)));
+        const auto again = SnapshotSettings::readBytes(packageOf(name) / "snapshotSettings.json");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->toStdString(), saved->toStdString());
+        presented.clear();
+    }
 }
 
 TEST_F(EditingStateTest, ACommitWithoutADocumentStoresNothing)

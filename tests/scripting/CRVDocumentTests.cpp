@@ -90,7 +90,7 @@ TEST(CRVDocumentTest, SelectSavesAndThenShowsTheDocumentOrReportsThatNothingCanS
 
     window.hasEditor = false;
     const std::pair<ScriptedMainWindow*, const char*> nowheres[] = {
-        {&window, "The main window could not show the snapshot."},
+        {&window, "The main window has no editor to show the snapshot in."},
         {nullptr, "There is no main window to show the snapshot in."}};
     for (const auto& [nowhere, reason] : nowheres) {
         CRVDocument snapshot;
@@ -212,33 +212,36 @@ TEST_F(CRVDocumentExportTest, OnlyTheExactTypeJpegWritesJpegWhateverTheFileIsCal
 
 TEST_F(CRVDocumentExportTest, TheFileIsAFileUrlOrAnAbsolutePathAndNothingElse)
 {
+    const std::string notLocal = "The file is neither an absolute path nor a file: URL of this machine.";
+    const std::string nul = "The file's name holds a NUL character (%00), which no file name can.";
     const struct {
         const char* name;
         QVariant file;
-        bool accepted;
+        std::optional<std::string> refusal; // the reason, after "The export needs a file to write to. "
     } cases[] = {
-        {"URL", QUrl::fromLocalFile(path("url.png")), true},
-        {"URL text", QUrl::fromLocalFile(path("text.png")).toString(), true},
-        {"absolute path", path("plain.png"), true},
-        {"missing", QVariant(), false},
-        {"relative path", QStringLiteral("relative.png"), false},
-        {"web address", QStringLiteral("https://example.com/a.png"), false},
-        {"web URL", QUrl(QStringLiteral("https://example.com/a.png")), false},
-        {"number", QVariant(5), false},
+        {"URL", QUrl::fromLocalFile(path("url.png")), std::nullopt},
+        {"URL text", QUrl::fromLocalFile(path("text.png")).toString(), std::nullopt},
+        {"absolute path", path("plain.png"), std::nullopt},
+        {"missing", QVariant(), "No file is given."},
+        {"relative path", QStringLiteral("relative.png"), notLocal},
+        {"web address", QStringLiteral("https://example.com/a.png"), notLocal},
+        {"web URL", QUrl(QStringLiteral("https://example.com/a.png")), notLocal},
+        {"number", QVariant(5), "The file is given neither as a text nor as a URL."},
         // A NUL would end the name early: "nul.png%00.txt" must not write "nul.png".
-        {"URL text with a NUL", QUrl::fromLocalFile(path("nul.png")).toString() + "%00.txt", false},
-        {"URL with a NUL", QUrl(QUrl::fromLocalFile(path("nul.png")).toString() + "%00.txt"), false},
+        {"URL text with a NUL", QUrl::fromLocalFile(path("nul.png")).toString() + "%00.txt", nul},
+        {"URL with a NUL", QUrl(QUrl::fromLocalFile(path("nul.png")).toString() + "%00.txt"), nul},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptArguments arguments;
         if (c.file.isValid()) arguments.insert("File", c.file);
         const auto exported = snapshot.exportTo(arguments);
-        if (c.accepted) {
+        if (!c.refusal) {
             EXPECT_TRUE(exported);
         } else {
             ASSERT_FALSE(exported);
-            EXPECT_EQ(exported.error().number(), 1);
+            EXPECT_EQ(exported.error(),
+                      (AppleScriptError{Error::invalid, "The export needs a file to write to. " + *c.refusal}));
         }
     }
     EXPECT_FALSE(QFile::exists(QDir::current().filePath("relative.png")));

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/CRVGradientSettings.h"
 #include "Corvane/scripting/KeyValueStore.h"
 #include "Corvane/scripting/ScriptImageFiles.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/settings/GradientSettings.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
@@ -328,7 +329,7 @@ TEST_F(CRVSettingsStringTest, TheSettingsArgumentIsAppliedLastAndEachFailureIsTh
         {prefix + "backgroundGradientSettings=radial,90,[]", Error::malformedGradientSettings,
          "Malformed gradient in settings string", nullptr},
         {prefix + "backgroundImage.relative=https://example.com/a.png", Error::malformedSettings,
-         "Malformed settings string", nullptr},
+         "A picture of the settings string is not named by a local file.", nullptr},
         {prefix + "textFontSize=large", Error::malformedSettings,
          "The value of \"textFontSize\" in the settings string cannot be read.",
          "handleUpdateScriptCommand(_:):79 error : "},
@@ -415,6 +416,54 @@ TEST_F(CRVSettingsStringTest, AValueHoldingASemicolonIsLeftOutAndSetsNoOtherKey)
         EXPECT_TRUE(target.settingsObject().logoImage().isNull());
         EXPECT_EQ(target.settingsObject().textFontName(), CRVSettings().settingsObject().textFontName());
     }
+}
+
+// A look holds at most what a settings string within the limit says, room kept for both pictures'
+// files: whatever its string value gives is taken again, by the same look or another (one with
+// pictures too), and an update or string value that would make the look more is refused whole.
+TEST_F(CRVSettingsStringTest, WhateverALooksStringValueGivesIsTakenAgain)
+{
+    const qsizetype limit = scriptTextLimits::settingsString;
+    const AppleScriptError tooLarge{Error::unableToProcess,
+                                    "The look would not fit a settings string of 262,144 characters."};
+    const auto font = [](qsizetype length) { return QStringLiteral("textFontName=") + QString(length, u'f'); };
+    // Each stop is written as "(#000000FF,0.10000000149011612)": five times its text here.
+    const auto stops = [](int count) {
+        QString text = QStringLiteral("backgroundGradientSettings=axial,0,[");
+        for (int i = 0; i < count; ++i) text += i ? QStringLiteral(",(a,.1)") : QStringLiteral("(a,.1)");
+        return text + u']';
+    };
+    ASSERT_TRUE(settings.update({{"Settings", font(0)}}));
+    const qsizetype room = limit - settings.stringValueBound();
+
+    CRVSettings withPictures;
+    withPictures.settingsObject().setLogoImage(square(Qt::red));
+    withPictures.settingsObject().setBackgroundImage(square(Qt::blue));
+    for (const QString& fits : {font(room), stops(3000)}) {
+        CRVSettings look;
+        ASSERT_TRUE(look.update({{"Settings", fits}}));
+        EXPECT_LE(look.stringValueBound(), limit);
+        const QString written = look.stringValue();
+        EXPECT_LE(written.size(), limit);
+        ASSERT_TRUE(look.setStringValue(written));
+        EXPECT_EQ(look.stringValue(), written);
+        CRVSettings other;
+        ASSERT_TRUE(other.setStringValue(written));
+        EXPECT_EQ(other.stringValue(), written);
+        ASSERT_TRUE(withPictures.setStringValue(written)) << "the pictures' room is kept";
+        EXPECT_LE(withPictures.stringValue().size(), limit);
+    }
+
+    // Past it, by a character, by stops written longer than given, or by another argument.
+    ASSERT_TRUE(settings.update({{"Settings", font(room)}}));
+    const QString atTheLimit = settings.stringValue();
+    EXPECT_EQ(settings.update({{"Settings", font(room + 1)}}), std::unexpected(tooLarge));
+    EXPECT_EQ(settings.update({{"Settings", stops(13500)}}), std::unexpected(tooLarge));
+    EXPECT_EQ(settings.update({{"ThemeName", QString(64, u't')}, {"Settings", "textFontSize=30"}}),
+              std::unexpected(tooLarge));
+    EXPECT_EQ(settings.setStringValue(font(room + 1)), std::unexpected(tooLarge));
+    EXPECT_EQ(settings.setStringValue(stops(13500)), std::unexpected(tooLarge));
+    EXPECT_EQ(settings.stringValue(), atTheLimit) << "nothing of a refused change stays";
 }
 
 TEST_F(CRVSettingsStringTest, PicturesAreWrittenAsOneFileEachInAFolderOfOurs)

@@ -165,7 +165,10 @@ TEST_F(CRVSettingsUpdateTest, ABackgroundPictureIsReadFromLocalFilesOnly)
         SCOPED_TRACE(refused);
         const auto updated = settings.update({{"BackgroundImageURL", QString::fromLatin1(refused)}});
         ASSERT_FALSE(updated);
-        EXPECT_EQ(updated.error(), AppleScriptError{Error::malformedSettings});
+        EXPECT_EQ(updated.error(),
+                  (AppleScriptError{Error::malformedSettings,
+                                    "The background picture is read from a local file only. The file is neither an "
+                                    "absolute path nor a file: URL of this machine."}));
         EXPECT_EQ(look.backgroundImage().pixelColor(0, 0), QColor(Qt::blue));
     }
     EXPECT_EQ(look.backgroundType(), type) << "the type is the script's to choose";

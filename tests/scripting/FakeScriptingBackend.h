@@ -35,6 +35,8 @@ public:
     std::vector<QString> commands; // "save", "select", "quit", "open", "print", "hideSidebar"
     // What the next save, select, export or update answers.
     ScriptResult<void> nextOutcome;
+    // What a string value set answers; a refused one keeps the value.
+    ScriptResult<void> stringValueOutcome;
     // Long commands wait until released, as if they ran on another thread.
     bool holdLongCommands = false;
 
@@ -172,7 +174,12 @@ public:
         return {};
     }
     ScriptResult<QString> settingsStringValue(const QUuid& id) const override { return settings.value(id).stringValue; }
-    void setSettingsStringValue(const QUuid& id, const QString& value) override { settings[id].stringValue = value; }
+    ScriptResult<void> setSettingsStringValue(const QUuid& id, const QString& value) override
+    {
+        if (!stringValueOutcome) return stringValueOutcome;
+        settings[id].stringValue = value;
+        return {};
+    }
     void updateSettings(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
     {
         updates.emplace_back(id, arguments);
@@ -190,10 +197,7 @@ public:
     }
     void writeSettingsStringValue(const QUuid& id, const QString& value, ScriptCompletion<void> done) override
     {
-        finish([this, done, id, value] {
-            setSettingsStringValue(id, value);
-            done({});
-        });
+        finish([this, done, id, value] { done(setSettingsStringValue(id, value)); });
     }
     void storeSettings(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
     {

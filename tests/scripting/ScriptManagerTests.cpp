@@ -25,10 +25,14 @@ TEST(ScriptManagerTest, ElementsAreInsertedWhereAskedAndIndicesOutsideTheListsAr
     ASSERT_TRUE(store.insertSettings(first, 0));
     ASSERT_TRUE(store.insertSettings(second, 0));
     EXPECT_EQ(store.settings(), (std::vector{second, first}));
-    EXPECT_EQ(store.insertSettings(std::make_shared<CRVSettings>(), 3).error().error, Error::notFound);
+    EXPECT_EQ(store.insertSettings(std::make_shared<CRVSettings>(), 3).error(),
+              (AppleScriptError{Error::notFound, "The index 3 is past the end of the list, which holds 2 scripted "
+                                                 "settings objects: an index goes from 0 to 2."}));
 
     auto snapshot = std::make_shared<CRVDocument>();
-    EXPECT_EQ(store.insertDocument(snapshot, 1).error().error, Error::notFound);
+    EXPECT_EQ(store.insertDocument(snapshot, 1).error(),
+              (AppleScriptError{Error::notFound, "The index 1 is past the end of the list, which holds 0 scripted "
+                                                 "snapshots: an index goes from 0 to 0."}));
     ASSERT_TRUE(store.insertDocument(snapshot, 0));
 
     testing::TemporaryDocuments documents;
@@ -57,7 +61,11 @@ TEST(ScriptManagerTest, ScriptsMakeObjectsWhereTheyAskAndListExistingSettings)
     EXPECT_EQ(backend.makeSettings(3).error().error, Error::notFound);
 
     const QUuid own = *backend.snapshotSettings(middle);
-    EXPECT_EQ(backend.insertSettings(own, 3).error().error, Error::notFound);
+    EXPECT_EQ(backend.insertSettings(own, 3).error(),
+              (AppleScriptError{Error::notFound, "The index 3 is past the end of the list, which holds 2 scripted "
+                                                 "settings objects: an index goes from 0 to 2."}));
+    EXPECT_EQ(backend.makeSnapshot(5).error().errorString,
+              "The index 5 is past the end of the list, which holds 3 scripted snapshots: an index goes from 0 to 3.");
     ASSERT_TRUE(backend.insertSettings(own, 1));
     EXPECT_EQ(backend.orderedSettings(), (QList{before, own, made}));
     EXPECT_EQ(backend.snapshotSettings(middle), own) << "still the snapshot's own";

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/ModelScriptingBackend.h"
 #include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "tests/support/EventLoopWait.h"
 
@@ -106,6 +107,29 @@ TEST_F(ScriptedPicturesTest, AStringValueWithAPictureIsReadAndWrittenElsewhere)
     ASSERT_TRUE(*read);
     EXPECT_TRUE(read->value().contains("logoImage.relative=file://")) << read->value().toStdString();
     EXPECT_EQ(read->value(), store.settings().front()->toString()) << "the file written elsewhere is the look's";
+}
+
+// A string value that would make the look too large for the settings string is refused with why,
+// whether it names a picture file, read elsewhere first, or not; nothing of it is applied.
+TEST_F(ScriptedPicturesTest, AStringValueTheLookCouldNotGiveAgainIsRefusedWithWhy)
+{
+    const AppleScriptError tooLarge{AppleScriptError::Error::unableToProcess,
+                                    "The look would not fit a settings string of 262,144 characters."};
+    QImage red(6, 4, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString file = pictures.filePath("red.png");
+    ASSERT_TRUE(red.save(file, "PNG"));
+    const QString font = QStringLiteral("textFontName=") + QString(scriptTextLimits::settingsString - 200, u'f');
+    const QString before = store.settings().front()->toString();
+    const QString withPicture = font + ";drawLogo=true;logoImage.relative=" + QUrl::fromLocalFile(file).toString();
+    for (const QString& value : {font, withPicture}) {
+        std::optional<ScriptResult<void>> set;
+        backend->writeSettingsStringValue(look, value, into(set));
+        awaitAnswer(set);
+        EXPECT_EQ(*set, std::unexpected(tooLarge));
+        EXPECT_EQ(store.settings().front()->toString(), before);
+        EXPECT_TRUE(lookObject().logoImage().isNull());
+    }
 }
 
 // The save command encodes and writes the preset elsewhere and answers later; the presets are

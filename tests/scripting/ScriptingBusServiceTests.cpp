@@ -275,6 +275,8 @@ TEST_F(ScriptingBusTest, SnapshotPropertiesReadAndWrite)
         {"an unknown method", call(snapshot, snapshotInterface, "Delete"), "org.freedesktop.DBus.Error.UnknownMethod"},
     };
     for (const Refusal& refusal : refusals) EXPECT_EQ(refusal.reply.errorName(), refusal.errorName) << refusal.what;
+    expectFailure(set(snapshot, snapshotInterface, "Settings", other), 1,
+                  "Settings takes the object path of a settings object.");
     EXPECT_EQ(value(snapshot, snapshotInterface, "Name"), "Release notes");
     EXPECT_EQ(backend.snapshots.value(idOf(snapshot)).settings, idOf(other));
 }
@@ -312,8 +314,16 @@ TEST_F(ScriptingBusTest, SettingsPropertiesAndCommands)
     EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawBackground=true");
     EXPECT_EQ(set(settings, settingsInterface, "StringValue", "drawLogo=false").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawLogo=false");
-    // The string value's setter never fails, even given no text.
-    EXPECT_EQ(set(settings, settingsInterface, "StringValue", 3.5).type(), QDBusMessage::ReplyMessage);
+    // A string value that is no text is refused, with the reason.
+    expectFailure(set(settings, settingsInterface, "StringValue", 3.5), 1, "StringValue takes a text.");
+    expectFailure(set(settings, settingsInterface, "Name", 12), 1, "Name takes a text.");
+    EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawLogo=false");
+    // So is one the look refuses, with the look's reason.
+    backend.stringValueOutcome = std::unexpected(AppleScriptError(
+        AppleScriptError::Error::unableToProcess, "The look would not fit a settings string of 262,144 characters."));
+    expectFailure(set(settings, settingsInterface, "StringValue", "textFontName=Menlo"), 5,
+                  "The look would not fit a settings string of 262,144 characters.");
+    backend.stringValueOutcome = {};
     EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawLogo=false");
     EXPECT_EQ(set(settings, settingsInterface, "Name", "Mine").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(value(settings, settingsInterface, "Name"), "Mine");
@@ -557,6 +567,11 @@ TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
         return call(settings, settingsInterface, member, {arguments});
     };
     const auto snap = [&](const QVariantMap& arguments) { return command("Snap", {arguments}); };
+    const auto names = [](qsizetype count) {
+        QVariantMap arguments;
+        for (qsizetype i = 0; i < count; ++i) arguments.insert(QString::number(i), "x");
+        return arguments;
+    };
     const std::vector<Case> cases{
         {"name", [&] { return set(snapshot, snapshotInterface, "Name", longName); },
          "Name is longer than 4,096 characters."},
@@ -580,6 +595,17 @@ TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
         {"70 MiB string value",
          [&] { return set(settings, settingsInterface, "StringValue", QString(qsizetype(70) << 20, u'x')); },
          "StringValue is longer than 262,144 characters."},
+        {"names of an update", [&] { return settingsCommand("Update", names(scriptTextLimits::argumentNames + 1)); },
+         "The arguments hold more than 64 names."},
+        {"names of a snap", [&] { return snap(names(scriptTextLimits::argumentNames + 1)); },
+         "The arguments hold more than 64 names."},
+        {"property name", [&] { return get(settings, settingsInterface, longName); },
+         "An argument is longer than 4,096 characters."},
+        {"path of a settings object", [&] { return get(settings + "/" + longName, settingsInterface, "Name"); },
+         "The object path is longer than 4,096 characters."},
+        {"path to delete",
+         [&] { return command("Delete", {QVariant::fromValue(QDBusObjectPath(settings + "/" + longName))}); },
+         "The object path is longer than 4,096 characters."},
     };
     for (const Case& refused : cases) {
         SCOPED_TRACE(refused.what);
@@ -596,7 +622,49 @@ TEST_F(ScriptingBusTest, TextsPastTheirLimitsAreRefusedAndTheBusGoesOn)
     // At the limit is taken.
     const QString atTheLimit(scriptTextLimits::settingsString, u'k');
     EXPECT_EQ(set(settings, settingsInterface, "StringValue", atTheLimit).type(), QDBusMessage::ReplyMessage);
+    QVariantMap allTheNames = names(scriptTextLimits::argumentNames - 1);
+    allTheNames.insert("Text", "x");
+    EXPECT_EQ(snap(allTheNames).type(), QDBusMessage::ReplyMessage);
+    ASSERT_EQ(backend.snaps.size(), 1u);
+    EXPECT_EQ(backend.snaps[0].size(), scriptTextLimits::argumentNames);
     EXPECT_EQ(call(root, "org.freedesktop.DBus.Introspectable", "Introspect").type(), QDBusMessage::ReplyMessage);
+}
+
+// A message to the scripted objects past a limit is refused before the thread that serves the store
+// (this test's) holds it: the answer comes while that thread waits for it and runs nothing else.
+TEST_F(ScriptingBusTest, MessagesToTheObjectsPastTheirLimitsAreRefusedWithoutTheStoresThread)
+{
+    const QString settings = made("MakeSettings");
+    const QString huge(qsizetype(16) << 20, u'x');
+    QVariantMap manyNames;
+    for (int i = 0; i < 100000; ++i) manyNames.insert(QString::number(i), i);
+    const auto message = [&](const QString& interface, const QString& member, const QVariantList& arguments) {
+        auto made = QDBusMessage::createMethodCall(busName, settings, interface, member);
+        made.setArguments(arguments);
+        return made;
+    };
+    const struct {
+        const char* what;
+        QDBusMessage message;
+        const char* text;
+    } cases[] = {
+        {"a long settings string", message(settingsInterface, "Update", {QVariantMap{{"Settings", huge}}}),
+         "The argument \"Settings\" is longer than 262,144 characters."},
+        {"many names", message(settingsInterface, "Update", {manyNames}), "The arguments hold more than 64 names."},
+        {"a long string value",
+         message(propertiesInterface, "Set", {settingsInterface, "StringValue", QVariant::fromValue(QDBusVariant(huge))}),
+         "StringValue is longer than 262,144 characters."},
+        {"a long property name", message(propertiesInterface, "Get", {settingsInterface, huge}),
+         "An argument is longer than 4,096 characters."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDBusPendingCall pending = client.asyncCall(c.message, callTimeoutMs);
+        pending.waitForFinished();
+        expectFailure(pending.reply(), 5, c.text);
+    }
+    EXPECT_TRUE(backend.updates.empty());
+    EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawBackground=true");
 }
 
 // Text that is not UTF-8 never reaches the service: the bus drops the sender of such a message.

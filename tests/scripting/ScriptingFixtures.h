@@ -50,11 +50,11 @@ public:
 class FakeMainWindow final : public ScriptedMainWindow {
 public:
     void collapseDocumentsList() override { ++collapses; }
-    bool showDocument(const std::shared_ptr<CorvaneDocument>& document) override
+    std::expected<void, ShowDocumentError> showDocument(const std::shared_ptr<CorvaneDocument>& document) override
     {
-        if (!hasEditor) return false;
+        if (!hasEditor) return std::unexpected(ShowDocumentError{ShowDocumentError::Code::noEditor, std::nullopt});
         shown.push_back(document);
-        return true;
+        return {};
     }
 
     bool hasEditor = true;

@@ -48,23 +48,9 @@ public:
         server_.setProcessEnvironment(environment);
         // Its log is kept for a failing test to show.
         server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.setStandardErrorFile(folder_.filePath("server.log"));
-        server_.start("pulseaudio",
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
-                       "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                       "-L",
-                       QString("module-null-sink sink_name=%1 sink_properties='device.description=\"%2\"'")
-                           .arg(sinkName, sinkDescription)});
-        if (!server_.waitForStarted(10000)) return;
+        server_.setStandardErrorFile(folder_.filePath("server.log"), QIODevice::Append);
         ::setenv("PULSE_SERVER", address_.toUtf8().constData(), 1);
-        // Answering pactl means the socket and the sink are there.
-        for (QDeadlineTimer deadline(15000); !deadline.hasExpired(); QThread::msleep(100)) {
-            if (server_.state() != QProcess::Running) return;
-            if (pactl({"list", "short", "sinks"}).value_or("").contains(sinkName)) {
-                ready_ = true;
-                return;
-            }
-        }
+        launch();
     }
 
     ~PulseAudioServer()
@@ -84,6 +70,15 @@ public:
     {
         server_.kill();
         server_.waitForFinished(5000);
+    }
+    // Ends the server at once and starts it again on the same socket, as a user who restarts it:
+    // its clients lose their connections, and new ones reach the new server at the same address.
+    // Whether the new one answers.
+    bool restart()
+    {
+        kill();
+        launch();
+        return ready();
     }
     // Stops the server without ending it, as a server that hangs: its clients stay connected and
     // wait for answers until resume().
@@ -151,6 +146,27 @@ public:
     }
 
 private:
+    void launch()
+    {
+        ready_ = false;
+        const QString socket = folder_.filePath("native");
+        server_.start("pulseaudio",
+                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+                       "--log-target=stderr", "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                       "-L",
+                       QString("module-null-sink sink_name=%1 sink_properties='device.description=\"%2\"'")
+                           .arg(sinkName, sinkDescription)});
+        if (!server_.waitForStarted(10000)) return;
+        // Answering pactl means the socket and the sink are there.
+        for (QDeadlineTimer deadline(15000); !deadline.hasExpired(); QThread::msleep(100)) {
+            if (server_.state() != QProcess::Running) return;
+            if (pactl({"list", "short", "sinks"}).value_or("").contains(sinkName)) {
+                ready_ = true;
+                return;
+            }
+        }
+    }
+
     void signal(int number)
     {
         if (server_.state() == QProcess::Running) ::kill(pid_t(server_.processId()), number);

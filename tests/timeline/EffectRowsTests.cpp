@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace corvane {
 namespace {
 
@@ -249,6 +251,63 @@ TEST(EffectRows, ALongListLoadsInTurnsAndAnEditMeanwhileLosesNoEntry)
     EXPECT_FALSE(old);
 }
 
+// A row that tells what it hears of its removals and changes, and makes no view of plain values.
+class WatchedRow : public EffectsTrackView {
+public:
+    struct Heard {
+        bool leftTheRow = false;  // detached, neither painted nor hit
+        bool stillListed = false; // still among the row's segments
+    };
+    std::vector<Heard> removed;
+    int changes = 0;
+
+    void didRemoveSegment(MovieTrackSegmentView& segment) override
+    {
+        removed.push_back({segment.row() == nullptr && !std::ranges::count(stackedSegments(), &segment),
+                           std::ranges::count(segments(), &segment) == 1});
+    }
+    void segmentsDidChange() override
+    {
+        ++changes;
+        EffectsTrackView::segmentsDidChange();
+    }
+};
+
+TEST(EffectRows, ARemovedSegmentHasLeftTheRowWhenTheRowHearsOfIt)
+{
+    testing::StandaloneRow<WatchedRow> fixture;
+    WatchedRow& row = fixture.row;
+    fixture.settings.setMovieEffects({effectEntry("zoom", 1, 2), effectEntry("focus", 6, 2)});
+    row.reloadSegments();
+    row.select(*row.segments()[1]);
+    row.changes = 0;
+    row.removeSelectedSegments();
+    ASSERT_EQ(row.removed.size(), 1u);
+    EXPECT_TRUE(row.removed[0].leftTheRow);
+    EXPECT_TRUE(row.removed[0].stillListed);
+    EXPECT_EQ(row.segments().size(), 1u);
+    EXPECT_EQ(row.changes, 1);
+    EXPECT_EQ(names(fixture.settings.movieEffects()), qStrings({"zoom"}));
+}
+
+// Values the row makes no view of are still placed, and the row reports itself as it is.
+TEST(EffectRows, AnInsertionTheRowMakesNoViewOfReportsTheRowUnchanged)
+{
+    testing::StandaloneRow<WatchedRow> fixture;
+    WatchedRow& row = fixture.row;
+    fixture.settings.setMovieEffects({effectEntry("zoom", 1, 2)});
+    row.reloadSegments();
+    Writes writes(fixture.settings, &SettingsObject::movieEffectsChanged);
+    row.changes = 0;
+    auto plain = std::make_shared<MovieTrackSegmentValues>();
+    plain->minimumDuration = RationalTime(1, 1);
+    row.addSegment(plain, fixture.at(6));
+    EXPECT_EQ(plain->startTime, RationalTime(3300, 600));
+    EXPECT_EQ(row.segments().size(), 1u);
+    EXPECT_EQ(row.changes, 1);
+    EXPECT_EQ(writes.count, 0) << "the stored list is the row's still";
+}
+
 TEST(EffectRows, RemovingEveryCommentSegmentWritesAnEmptyList)
 {
     CommentRow fixture;
@@ -347,6 +406,31 @@ TEST(EffectRows, AnEdgeDragWritesEachStepThatChangesTheSegmentAndKeepsItsOtherEn
     QTest::mouseRelease(&row, Qt::LeftButton, Qt::NoModifier, fixture.at(1));
     EXPECT_EQ(writes.count, 3);
     EXPECT_EQ(fixture.settings.movieEffects()[0]->startTime, RationalTime(3, 1));
+}
+
+// The button goes down on empty room and the pointer comes onto a zoom from 1 s to 3 s (80 to
+// 240): the zoom is dragged from where the pointer met it, and the release is no click.
+TEST(EffectRows, APressOnEmptyRoomDragsTheSegmentThePointerComesTo)
+{
+    EffectsRow fixture;
+    EffectsTrackView& row = fixture.row;
+    fixture.settings.setMovieEffects({effectEntry("zoom", 1, 2), effectEntry("focus", 6, 2)});
+    row.reloadSegments();
+    Writes writes(fixture.settings, &SettingsObject::movieEffectsChanged);
+
+    dragRow(row, {320, 280, 200, 240}, 25);
+    EXPECT_EQ(fixture.settings.movieEffects()[0]->startTime, RationalTime(900, 600)) << "40 points from 200";
+    EXPECT_EQ(fixture.settings.movieEffects()[0]->duration, RationalTime(2, 1));
+    EXPECT_EQ(writes.count, 1);
+    EXPECT_TRUE(row.segments()[0]->isSelected());
+    EXPECT_EQ(fixture.delegate.selections, 1);
+    EXPECT_EQ(fixture.delegate.clears, 0);
+
+    // Over empty room all the way, the release is a click there.
+    dragRow(row, {320, 300, 420}, 25);
+    EXPECT_FALSE(row.segments()[0]->isSelected());
+    EXPECT_EQ(fixture.delegate.clears, 1);
+    EXPECT_EQ(writes.count, 1);
 }
 
 // A segment between whole points, from 1.23 s to 5.23 s (98.4 to 418.4): its edges are dragged

@@ -22,6 +22,9 @@ using testing::pointsPerSecond;
 using testing::Writes;
 
 struct RecordingEditor : MovieTracksViewControllerDelegate {
+    explicit RecordingEditor(AppState& state) : state(state) {}
+    AppState& appState() override { return state; }
+    AppState& state;
     std::vector<std::shared_ptr<AnnotationSettings>> selected;
     void selectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation) override
     {
@@ -78,7 +81,7 @@ protected:
     ParameterizableViewController overlayController{laidOut.overlay};
     SettingsObject settings;
     AppState state;
-    RecordingEditor editor;
+    RecordingEditor editor{state};
     testing::TimelineFakePlayer player;
     MovieTracksViewController tracks;
     EffectsTrackView& effects = *tracks.effectTrackView();
@@ -150,6 +153,22 @@ TEST_F(TimelineRowsTest, SelectingOnOneRowDeselectsTheOthersUnlessShiftIsHeld)
     EXPECT_FALSE(selected(subtitles));
     EXPECT_FALSE(selected(comment));
     EXPECT_FALSE(tracks.hasSelectedSegments());
+}
+
+// The editing state a selection sets is the editor's, the one the main window shares; without an
+// editor a selection sets none.
+TEST_F(TimelineRowsTest, ASelectionSetsTheEditorsState)
+{
+    tracks.setAppState(nullptr);
+    clickRow(effects, at(effects, 2));
+    EXPECT_EQ(state.state(), AppState::State::videoEffetsEditing);
+
+    state.setState(AppState::State::edition);
+    tracks.setAppState(&state);
+    tracks.setDelegate(nullptr);
+    clickRow(comment, at(comment, 1.5));
+    EXPECT_TRUE(selected(comment));
+    EXPECT_EQ(state.state(), AppState::State::edition);
 }
 
 // A selected segment gets a 2-point border in the accent colour and nothing else: inside it the

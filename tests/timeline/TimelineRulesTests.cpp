@@ -110,6 +110,15 @@ TEST(TimelineRulesTest, MarkersStandAtTheirTimesOrStayWhereTheyAre)
     for (const Case& c : cases) EXPECT_EQ(markerFrame(c.type, c.time, c.pointsPerSecond, ruler), c.frame) << c.name;
 }
 
+TEST(TimelineRulesTest, MarkerTypesReadBackFromTheirRawTextsOnly)
+{
+    for (const MarkerType type : {MarkerType::left, MarkerType::right, MarkerType::center})
+        EXPECT_EQ(markerType(rawValue(type)), type) << rawValue(type).toStdString();
+    EXPECT_EQ(rawValue(MarkerType::center), "center");
+    for (const char* text : {"", "Left", "RIGHT", "centre", " left", "left ", "middle"})
+        EXPECT_EQ(markerType(QString::fromLatin1(text)), std::nullopt) << text;
+}
+
 TEST(TimelineRulesTest, MarkerShapesPointAtTheirTimes)
 {
     const QRectF bounds(0, 0, 30, 16);
