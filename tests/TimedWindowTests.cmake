@@ -3,5 +3,6 @@ set_tests_properties(
   "RecordingProgramTest.ATakeOnADiskThatFillsKeepsWhatWasWritten"
   "PresetsProgramTest.HostilePresetFilesFreezeNothingAndWriteNothingOutside"
   "ScriptingProgramTest.LongExportsLeaveTheWindowAnsweringAndOneSigtermEndsTheProgram"
+  "ScriptingProgramTest.ALargePictureInALookLeavesTheWindowAnswering"
   "ScriptingProgramTest.MessagesPastTheirLimitsLeaveTheWindowAnswering"
   PROPERTIES RUN_SERIAL TRUE)

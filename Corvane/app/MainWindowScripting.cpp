@@ -23,4 +23,16 @@ MainWindowScripting::showDocument(const std::shared_ptr<CorvaneDocument>& docume
     return {};
 }
 
+void MainWindowScripting::showDocumentLater(const std::shared_ptr<CorvaneDocument>& document,
+                                            ShowDocumentCompletion shown)
+{
+    MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
+    if (!editor) return shown(std::unexpected(ShowDocumentError{ShowDocumentError::Code::noEditor, std::nullopt}));
+    editor->showDocumentForScriptLater(
+        document, [shown = std::move(shown)](std::expected<void, CorvaneDocumentError> done) {
+            if (done) return shown({});
+            shown(std::unexpected(ShowDocumentError{ShowDocumentError::Code::shownNotSaved, done.error()}));
+        });
+}
+
 } // namespace corvane

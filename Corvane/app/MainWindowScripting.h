@@ -15,6 +15,7 @@ public:
 
     void collapseDocumentsList() override;
     std::expected<void, ShowDocumentError> showDocument(const std::shared_ptr<CorvaneDocument>& document) override;
+    void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, ShowDocumentCompletion shown) override;
 
 private:
     QPointer<MainWindowController> controller_;

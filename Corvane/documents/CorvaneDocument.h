@@ -109,6 +109,10 @@ public:
     // comes back to the GUI thread; a document gone by then is not told.
     using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
     static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
+    // The same into a package of the caller's choosing: the first package of a document that has
+    // no URL yet. The URL is not given to the document; the caller does so once it is written.
+    static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, const std::filesystem::path& url,
+                                 SaveCompletion completion);
     // Runs `task` on the saving thread once the saves asked for so far have ended, before those
     // asked for later (tests hold the saves up with it).
     static void afterSaves(std::function<void()> task);

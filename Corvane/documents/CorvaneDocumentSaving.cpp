@@ -177,7 +177,12 @@ void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& d
         if (completion) completion(std::unexpected(CorvaneDocumentError::cannotSave));
         return;
     }
-    const fs::path url = *document->documentUrl();
+    saveInBackground(document, *document->documentUrl(), std::move(completion));
+}
+
+void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& document, const fs::path& url,
+                                       SaveCompletion completion)
+{
     std::weak_ptr<CorvaneDocument> weak = document;
     savingQueue().start(
         [state = document->state(), url, writes = document->d->writes, weak, completion = std::move(completion)]() {

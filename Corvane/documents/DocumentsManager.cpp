@@ -7,6 +7,7 @@
 #include "commons/logging/AppLogger.h"
 #include "platform/system/WorkPools.h"
 
+#include <QPointer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -89,24 +90,99 @@ std::expected<void, CorvaneDocumentError> DocumentsManager::save(const Document&
     // The document takes its location only once its package is written there: a URL is what
     // says "saved", so a failed write leaves none and the next save writes again.
     if (!document->documentUrl()) {
-        const auto url = newPackageLocation();
+        // Into the package that a background save is writing, after it.
+        const FirstWrite* pending = firstWriteOf(document);
+        const auto url = pending ? std::optional(pending->location) : newPackageLocation();
         if (!url) return std::unexpected(CorvaneDocumentError::cannotSave);
         if (auto written = document->save(*url); !written) return written;
         document->setDocumentUrl(*url);
     } else if (document->hasUnsavedChanges()) {
         if (auto written = document->save(*document->documentUrl()); !written) return written;
     }
-    if (indexOf(document)) return {};
+    list(document);
+    return {};
+}
+
+void DocumentsManager::list(const Document& document)
+{
+    if (indexOf(document)) return;
     documents_.push_back(document);
     notifyListDidChange();
-    return {};
+}
+
+void DocumentsManager::saveInBackground(const Document& document, SaveCompletion done)
+{
+    if (!document) return done(std::unexpected(CorvaneDocumentError::cannotSave));
+    std::optional<fs::path> location = document->documentUrl();
+    if (location && !document->hasUnsavedChanges()) {
+        list(document);
+        return done({});
+    }
+    if (!location) {
+        // A second save while the first package is being written goes into that package.
+        if (FirstWrite* pending = firstWriteOf(document)) {
+            location = pending->location;
+            ++pending->writes;
+        } else {
+            location = newPackageLocation();
+            if (!location) return done(std::unexpected(CorvaneDocumentError::cannotSave));
+            std::erase_if(firstWrites_, [](const FirstWrite& write) { return write.document.expired(); });
+            firstWrites_.push_back({document, *location, 1, false});
+        }
+    }
+    CorvaneDocument::saveInBackground(
+        document, *location,
+        [manager = QPointer(this), document = std::weak_ptr(document), location = *location,
+         listed = indexOf(document).has_value(),
+         done = std::move(done)](std::expected<void, CorvaneDocumentError> written) {
+            const auto saved = document.lock();
+            if (!manager || !saved) return done(std::unexpected(CorvaneDocumentError::cannotSave));
+            manager->didSaveInBackground(saved, location, listed, std::move(written), done);
+        });
+}
+
+// On the GUI thread, in the order the saves were asked for.
+void DocumentsManager::didSaveInBackground(const Document& document, const fs::path& location, bool wasListed,
+                                           std::expected<void, CorvaneDocumentError> written,
+                                           const SaveCompletion& done)
+{
+    bool removed = false;
+    if (FirstWrite* pending = firstWriteOf(document); pending && pending->location == location) {
+        removed = pending->removed;
+        if (--pending->writes == 0)
+            std::erase_if(firstWrites_, [&](const FirstWrite& write) { return &write == pending; });
+    }
+    if (!written) return done(written);
+    if (removed) {
+        // Deleted by a later command: the package written for it goes too, as the deletion of a
+        // listed document takes its package.
+        if (auto deleted = deletePackage(location); !deleted)
+            wren::AppLogger::error(deleted.error(), "remove(document:)", __LINE__);
+        return done({});
+    }
+    if (!document->documentUrl()) document->setDocumentUrl(location);
+    // Listed when the save was asked for and not now: removed meanwhile, it is not listed again.
+    if (!wasListed || indexOf(document)) list(document);
+    done({});
+}
+
+DocumentsManager::FirstWrite* DocumentsManager::firstWriteOf(const Document& document)
+{
+    const auto found = std::ranges::find_if(
+        firstWrites_, [&](const FirstWrite& write) { return write.document.lock() == document; });
+    return found == firstWrites_.end() ? nullptr : &*found;
 }
 
 void DocumentsManager::remove(const Document& document)
 {
     // Held here: the caller's reference may be an element of the list this call shrinks.
     const Document removed = document;
-    if (!removed || !indexOf(removed)) return;
+    if (!removed) return;
+    if (!indexOf(removed)) {
+        // Its first package is still being written: it is deleted once there, and never listed.
+        if (FirstWrite* pending = firstWriteOf(removed)) pending->removed = true;
+        return;
+    }
     if (const auto url = removed->documentUrl()) {
         // A save still on its way would make the package again after the deletion.
         CorvaneDocument::waitForSaves();

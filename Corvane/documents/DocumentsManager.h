@@ -91,6 +91,14 @@ public:
     // unsaved changes. A document gets its URL only once its package is written: after a failed
     // write it has none, is not listed, and a later save writes again.
     std::expected<void, CorvaneDocumentError> save(const Document& document);
+    // The same with the package written on the documents' saving thread, for a document whose
+    // look or picture may take seconds to encode: `done` runs on the GUI thread once the document
+    // is written and listed, or with the failure. Saves of one document keep their order and
+    // their package; one removed while its first package is being written is not listed, and
+    // that package is deleted; one removed while a later save is written is not listed again.
+    // A document gone meanwhile is not told.
+    using SaveCompletion = CorvaneDocument::SaveCompletion;
+    void saveInBackground(const Document& document, SaveCompletion done);
     // Deletes a listed document's package and drops it; a failed deletion is logged and shown to
     // the user, and the document stays listed.
     void remove(const Document& document);
@@ -117,6 +125,14 @@ private:
     DocumentsManagerServices services_;
     std::vector<Document> documents_;
     std::map<std::string, WeakDelegate, std::less<>> delegates_;
+    // Documents without a package whose first one is being written, with its location.
+    struct FirstWrite {
+        std::weak_ptr<CorvaneDocument> document;
+        std::filesystem::path location;
+        int writes = 0;       // background saves of it still under way
+        bool removed = false; // removed meanwhile: its package goes once written
+    };
+    std::vector<FirstWrite> firstWrites_;
     Preference<std::optional<QByteArray>> lastDocumentBookmark_;
 
     using ListedPackageResult = std::expected<CorvaneDocument::ListedPackage, CorvaneDocument::PackageLoadError>;
@@ -128,6 +144,10 @@ private:
     static std::expected<void, wren::FileError> deletePackage(const std::filesystem::path& package);
     std::optional<std::filesystem::path> newPackageLocation() const;
     std::optional<std::size_t> indexOf(const Document& document) const;
+    FirstWrite* firstWriteOf(const Document& document);
+    void didSaveInBackground(const Document& document, const std::filesystem::path& location, bool wasListed,
+                             std::expected<void, CorvaneDocumentError> written, const SaveCompletion& done);
+    void list(const Document& document);
     void notifyDelegates(const std::function<void(DocumentManagerDelegateProtocol&)>& call);
     void notifyListDidChange();
 };

@@ -243,6 +243,10 @@ public:
     // A script's way: the shown document is written first; when it cannot be, nothing changes and
     // the error is answered (logged, never shown in a box).
     std::expected<void, CorvaneDocumentError> showDocumentForScript(std::shared_ptr<CorvaneDocument> document);
+    // The same with the shown document written on the documents' saving thread, as a large look or
+    // picture takes seconds to encode: `done` runs once the document is shown, or with the failure.
+    using ScriptShowCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
+    void showDocumentForScriptLater(std::shared_ptr<CorvaneDocument> document, ScriptShowCompletion done);
     // For quitting: the changes not on disk yet, of the shown document and of every listed one,
     // are written now, waiting at most `limit`. The documents that still have some, each with why
     // (logged here; the caller tells the user where there is one).

@@ -316,6 +316,34 @@ std::expected<void, CorvaneDocumentError> MainViewController::showDocumentForScr
     return {};
 }
 
+void MainViewController::showDocumentForScriptLater(std::shared_ptr<CorvaneDocument> document,
+                                                    ScriptShowCompletion done)
+{
+    // Nothing to write first: a document never saved is left as showDocumentForScript() leaves it.
+    if (!document_ || !document_->documentUrl()) return done(showDocumentForScript(std::move(document)));
+    settingsUndo_.discardPendingStep();
+    appState_->setState(AppState::State::edition);
+    stopSaveTimers();
+    const std::shared_ptr<CorvaneDocument> previous = document_;
+    CorvaneDocument::saveInBackground(
+        previous, [self = QPointer(this), previous = std::weak_ptr(previous), document = std::move(document),
+                   done = std::move(done)](std::expected<void, CorvaneDocumentError> written) mutable {
+            const auto left = previous.lock();
+            if (!self || !left) return done(std::unexpected(CorvaneDocumentError::cannotSave));
+            if (!written) {
+                wren::AppLogger::error(written.error(), "showDocument(_:savePrevious:)", __LINE__);
+                self->retrySaveLater(left);
+                return done(written);
+            }
+            // Another document was shown meanwhile: that one is left in its turn.
+            if (self->document_ != left) return self->showDocumentForScriptLater(std::move(document), std::move(done));
+            left->undoManager().clear();
+            left->releaseLoadedState();
+            self->showDocument(std::move(document), false);
+            done({});
+        });
+}
+
 void MainViewController::rememberLastDocument()
 {
     if (!documentsManager_) return;

@@ -6,6 +6,7 @@
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/settings/PropertyListBridge.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/values/PictureEncodingBudget.h"
 #include "commons/files/FileError.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
@@ -224,24 +225,37 @@ std::expected<std::filesystem::path, UserPresetsError> SnapshotSettingsManager::
 std::expected<std::filesystem::path, PresetSaveFailure> SnapshotSettingsManager::storeUserSnapshotSettings(
     const SnapshotSettings& snapshotSettings, const QString& name)
 {
+    const auto write = prepareUserSnapshotSettings(snapshotSettings, name);
+    if (!write) return std::unexpected(write.error());
+    auto file = (*write)();
+    if (file) reloadUserSnapshotSettings();
+    return file;
+}
+
+std::expected<SnapshotSettingsManager::PresetWrite, PresetSaveFailure>
+SnapshotSettingsManager::prepareUserSnapshotSettings(const SnapshotSettings& snapshotSettings, const QString& name)
+{
     if (const auto checked = checkName(name); !checked) return presetNotSaved(checked.error());
     const auto folder = userSnapshotsSettingsURL();
     if (!folder) return presetsFolderMissing(folder.error());
     const std::string utf8Name = name.toStdString();
-    const fs::path file = *folder / (utf8Name + "." + std::string(fileExtension));
-
     SnapshotSettings preset = snapshotSettings;
     preset.id = presetId(utf8Name);
     preset.name = utf8Name;
-    const auto xml = preset.propertyList();
-    if (!xml) return presetNotWritten(xml.error());
-    // The listing reads no larger file: a preset past it would be saved and never shown.
-    if (std::ssize(*xml) > maximumFileBytes) return presetNotSaved(UserPresetsError::tooLarge);
-    if (const int error = replaceRegularFile(file, QByteArrayView(xml->data(), std::ssize(*xml))); error != 0)
-        return presetNotWritten(
-            PropertyListError{PropertyListError::Code::cannotWrite, std::generic_category().message(error) + "."});
-    reloadUserSnapshotSettings();
-    return file;
+    return [preset = std::move(preset), file = *folder / (utf8Name + "." + std::string(fileExtension))]()
+               -> std::expected<fs::path, PresetSaveFailure> {
+        // The listing reads no larger file: a preset past it would be saved and never shown. A
+        // picture past it is refused as soon as its encoding passes it, long before it would end.
+        const PictureEncodingBudget pictures(static_cast<std::size_t>(maximumFileBytes));
+        const auto xml = preset.propertyList();
+        if (pictures.exceeded()) return presetNotSaved(UserPresetsError::tooLarge);
+        if (!xml) return presetNotWritten(xml.error());
+        if (std::ssize(*xml) > maximumFileBytes) return presetNotSaved(UserPresetsError::tooLarge);
+        if (const int error = replaceRegularFile(file, QByteArrayView(xml->data(), std::ssize(*xml))); error != 0)
+            return presetNotWritten(
+                PropertyListError{PropertyListError::Code::cannotWrite, std::generic_category().message(error) + "."});
+        return file;
+    };
 }
 
 std::expected<void, UserPresetsError> SnapshotSettingsManager::checkName(const QString& name)

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -89,6 +90,12 @@ public:
     // back, never shown.
     std::expected<std::filesystem::path, PresetSaveFailure> storeUserSnapshotSettings(
         const SnapshotSettings& snapshotSettings, const QString& name);
+    // storeUserSnapshotSettings in two halves, as a look holding a large picture takes seconds to
+    // encode: the name and the folder are checked now; the write returned encodes the record and
+    // writes its file on any thread, touching no manager. Relisting is the caller's, after it.
+    using PresetWrite = std::function<std::expected<std::filesystem::path, PresetSaveFailure>()>;
+    std::expected<PresetWrite, PresetSaveFailure> prepareUserSnapshotSettings(const SnapshotSettings& snapshotSettings,
+                                                                             const QString& name);
 
     // The record of a preset file, its id made from its stored name; none (logged with the reason)
     // when the file cannot be read, holds no record, is over `maximumFileBytes`, stores a name over

@@ -103,6 +103,35 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
     return {};
 }
 
+void CRVDocument::saveLater(DocumentsManager& documents, CommandCompletion done)
+{
+    documents.saveInBackground(realDocument_, [done = std::move(done)](std::expected<void, CorvaneDocumentError> saved) {
+        if (saved) return done({});
+        wren::AppLogger::error(saved.error(), "handleSaveScriptCommand(_:)", 66);
+        done(unableToProcess(saved.error()));
+    });
+}
+
+void CRVDocument::selectLater(DocumentsManager& documents, std::function<ScriptedMainWindow*()> mainWindow,
+                              CommandCompletion done)
+{
+    documents.saveInBackground(realDocument_, [document = realDocument_, mainWindow = std::move(mainWindow),
+                                               done = std::move(done)](std::expected<void, CorvaneDocumentError> saved) {
+        if (!saved) {
+            wren::AppLogger::error(saved.error(), "handleSelectScriptCommand(_:)", 81);
+            return done(unableToProcess(saved.error()));
+        }
+        // Deleted by a later command while it was written: there is nothing left to show.
+        if (!document->documentUrl()) return done(unableToProcessBecause("The snapshot was deleted."));
+        ScriptedMainWindow* window = mainWindow ? mainWindow() : nullptr;
+        if (!window) return done(unableToProcessBecause("There is no main window to show the snapshot in."));
+        window->showDocumentLater(document, [done](std::expected<void, ShowDocumentError> shown) {
+            if (!shown) return done(unableToProcess(shown.error()));
+            done({});
+        });
+    });
+}
+
 std::expected<void, AppleScriptError> CRVDocument::exportTo(const ScriptArguments& arguments)
 {
     const auto work = prepareExport(arguments);

@@ -44,6 +44,13 @@ public:
     // Saves, then shows the document in the main window; unableToProcess without one (the
     // document stays saved).
     std::expected<void, AppleScriptError> select(DocumentsManager& documents, ScriptedMainWindow* mainWindow);
+    // The two with the packages written on the documents' saving thread, as a large picture takes
+    // seconds to encode: `done` answers on the GUI thread once the document is written (and shown).
+    // The main window is asked for only then.
+    using CommandCompletion = std::function<void(std::expected<void, AppleScriptError>)>;
+    void saveLater(DocumentsManager& documents, CommandCompletion done);
+    void selectLater(DocumentsManager& documents, std::function<ScriptedMainWindow*()> mainWindow,
+                     CommandCompletion done);
     // Writes the still to "File", a file URL or an absolute path (invalid without one), as JPEG
     // when "FileType" is exactly "jpeg", else as PNG, whatever the file's extension. A recording
     // has no still: unableToProcess, as for a file that cannot be written (logged). The file is written beside its

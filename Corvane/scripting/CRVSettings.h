@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,12 +78,18 @@ public:
     // logged and left out, as is a text holding ";", which would not read back as itself.
     QString toString() const;
     QString stringValue() const { return toString(); }
+    // The same with the files of its pictures written ahead elsewhere (see picturesWithoutFiles):
+    // encoding a large picture takes seconds. A picture not found there is written now.
+    QString toString(const WrittenPictureFiles& written) const;
+    // The pictures whose files the string value would have to write first.
+    std::vector<QImage> picturesWithoutFiles() const;
     // Applies a settings string: what it holds is read into a new object and that object's decoded
     // keys are applied here. A string that cannot be read changes nothing, and is neither reported
     // nor logged, since setting a property has no command to report to; a picture file that gives
     // no picture is passed over, and the log says why. A look that its string value would not fit
     // (stringValueBound) is refused with unableToProcess, and nothing changes.
-    std::expected<void, AppleScriptError> setStringValue(const QString& text);
+    // Pictures are taken from `loaded` when read ahead there (see settingsStringPictureFiles).
+    std::expected<void, AppleScriptError> setStringValue(const QString& text, const LoadedPictures& loaded = {});
 
     // How long the string value of this look can be: its pairs other than the pictures', and room
     // for both pictures' pairs whether they are set or not, with the files' URLs as long as this
@@ -129,6 +136,8 @@ public:
     // The picture files that the update command would read for these arguments (its background
     // picture, the pictures of its settings string), to be read ahead elsewhere.
     static std::vector<QUrl> pictureFiles(const ScriptArguments& arguments);
+    // The picture files that a settings string names, to be read ahead elsewhere.
+    static std::vector<QUrl> settingsStringPictureFiles(const QString& settingsString);
 
     // The save command: stores the look as the user preset named by the text "Name" (invalid
     // without one). A name the presets refuse, or a file that cannot be written, gives
@@ -136,9 +145,17 @@ public:
     // script reports it.
     std::expected<void, AppleScriptError> save(const ScriptArguments& arguments,
                                                SnapshotSettingsManager& userPresets) const;
+    // The save command in two steps, as a look holding a large picture takes seconds to encode:
+    // the name is checked and the look copied now; the work returned encodes and writes the preset
+    // on any thread. The presets are relisted by the caller once it succeeded.
+    using SaveWork = std::function<std::expected<void, AppleScriptError>()>;
+    std::expected<SaveWork, AppleScriptError> prepareSave(const ScriptArguments& arguments,
+                                                          SnapshotSettingsManager& userPresets) const;
 
 private:
     std::unique_ptr<SettingsObject> settingsObject_;
+    // During toString(written): where encode() finds the pictures' files.
+    mutable const WrittenPictureFiles* writtenPictures_ = nullptr;
 
     // The update command's arguments in turn, with no look to go back to.
     std::expected<void, AppleScriptError> applyUpdate(const ScriptArguments& arguments, const LoadedPictures& loaded);

@@ -17,9 +17,11 @@
 #include <QPointF>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 namespace corvane {
 namespace {
@@ -224,7 +226,8 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
     return false;
 }
 
-void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings)
+void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings,
+                      const WrittenPictureFiles* written)
 {
     const QString name = settingsKeyText(key);
     const QVariant value = settings.property(settingsPropertyName(key));
@@ -235,7 +238,7 @@ void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys
     case SettingsValueForm::whole: fields.encode(static_cast<long long>(value.toLongLong()), name); return;
     case SettingsValueForm::point: fields.encode(settingsPointText(value.toPointF()), name); return;
     case SettingsValueForm::colour: fields.encode(CRVColor{value.value<RgbaColor>()}, name); return;
-    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt}, name); return;
+    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt, written}, name); return;
     case SettingsValueForm::gradient:
         fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name);
         return;
@@ -260,7 +263,7 @@ void CRVSettings::encode(StringEncoderImpl& encoder) const
 {
     auto fields = encoder.container();
     for (const CodingKey& key : codingKeys())
-        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_);
+        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_, writtenPictures_);
 }
 
 qsizetype CRVSettings::stringValueBound() const
@@ -272,7 +275,7 @@ qsizetype CRVSettings::stringValueBound() const
     for (const CodingKey& key : codingKeys()) {
         if (!key.written) continue;
         if (settingsValueForm(key.key) != SettingsValueForm::image) {
-            writeSettingsKey(fields, key.key, *settingsObject_);
+            writeSettingsKey(fields, key.key, *settingsObject_, nullptr);
             continue;
         }
         // "logoImage.relative=file:///…", and its ";".
@@ -292,6 +295,24 @@ std::expected<void, AppleScriptError> CRVSettings::keepWithinLimit(const Snapsho
 }
 
 QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
+
+QString CRVSettings::toString(const WrittenPictureFiles& written) const
+{
+    writtenPictures_ = &written;
+    QString text = toString();
+    writtenPictures_ = nullptr;
+    return text;
+}
+
+std::vector<QImage> CRVSettings::picturesWithoutFiles() const
+{
+    std::vector<QImage> pictures;
+    for (const ScriptedSettingsKeys key : {ScriptedSettingsKeys::logoImage, ScriptedSettingsKeys::backgroundImage}) {
+        const QImage picture = settingsObject_->property(settingsPropertyName(key)).value<QImage>();
+        if (!ScriptImageFiles::hasFile(picture)) pictures.push_back(picture);
+    }
+    return pictures;
+}
 
 std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder,
                                                                                      const LoadedPictures& loaded)
@@ -322,10 +343,16 @@ std::vector<QUrl> CRVSettings::pictureFiles(const ScriptArguments& arguments)
     std::vector<QUrl> files;
     if (const auto background = textArgument(arguments, QStringLiteral("BackgroundImageURL")))
         if (const auto file = localFileUrl(*background)) files.push_back(*file);
-    const auto settingsString = textArgument(arguments, QStringLiteral("Settings"));
-    if (!settingsString) return files;
+    if (const auto settingsString = textArgument(arguments, QStringLiteral("Settings")))
+        std::ranges::copy(settingsStringPictureFiles(*settingsString), std::back_inserter(files));
+    return files;
+}
+
+std::vector<QUrl> CRVSettings::settingsStringPictureFiles(const QString& settingsString)
+{
+    std::vector<QUrl> files;
     KeyValueStore store;
-    store.parse(*settingsString);
+    store.parse(settingsString);
     const StringKeyedDecodingContainer fields = StringDecoderImpl(store, {}).container();
     for (const ScriptedSettingsKeys key : {ScriptedSettingsKeys::logoImage, ScriptedSettingsKeys::backgroundImage}) {
         if (!fields.contains(settingsKeyText(key))) continue;
@@ -351,9 +378,9 @@ void CRVSettings::applyDecodedKeys(CRVSettings& target) const
     }
 }
 
-std::expected<void, AppleScriptError> CRVSettings::setStringValue(const QString& text)
+std::expected<void, AppleScriptError> CRVSettings::setStringValue(const QString& text, const LoadedPictures& loaded)
 {
-    const auto decoded = fromString(text);
+    const auto decoded = fromString(text, loaded);
     if (!decoded) return {};
     // The picture is passed over and the rest taken; the log says why it was.
     if (const auto& unusable = (*decoded)->unusablePicture) wren::AppLogger::error(*unusable);

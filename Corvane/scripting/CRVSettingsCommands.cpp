@@ -55,11 +55,25 @@ std::expected<void, AppleScriptError> CRVSettings::applyUpdate(const ScriptArgum
 std::expected<void, AppleScriptError> CRVSettings::save(const ScriptArguments& arguments,
                                                         SnapshotSettingsManager& userPresets) const
 {
+    const auto work = prepareSave(arguments, userPresets);
+    if (!work) return std::unexpected(work.error());
+    auto saved = (*work)();
+    if (saved) userPresets.reloadUserSnapshotSettings();
+    return saved;
+}
+
+std::expected<CRVSettings::SaveWork, AppleScriptError> CRVSettings::prepareSave(const ScriptArguments& arguments,
+                                                                               SnapshotSettingsManager& userPresets) const
+{
     const auto presetName = textArgument(arguments, QStringLiteral("Name"));
     if (!presetName) return std::unexpected(AppleScriptError{Error::invalid});
-    const auto saved = userPresets.storeUserSnapshotSettings(settingsObject_->snapshotSettings(), *presetName);
-    if (!saved) return std::unexpected(AppleScriptError{Error::unableToProcess, saved.error().text()});
-    return {};
+    auto write = userPresets.prepareUserSnapshotSettings(settingsObject_->snapshotSettings(), *presetName);
+    if (!write) return std::unexpected(AppleScriptError{Error::unableToProcess, write.error().text()});
+    return [write = std::move(*write)]() -> std::expected<void, AppleScriptError> {
+        const auto saved = write();
+        if (!saved) return std::unexpected(AppleScriptError{Error::unableToProcess, saved.error().text()});
+        return {};
+    };
 }
 
 } // namespace corvane

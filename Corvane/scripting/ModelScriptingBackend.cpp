@@ -1,9 +1,11 @@
 #include "Corvane/scripting/ModelScriptingBackend.h"
 
+#include "Corvane/presets/SnapshotSettingsManager.h"
 #include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/scripting/CRVListCommand.h"
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/CRVSnapCommand.h"
+#include "Corvane/scripting/ScriptImageFiles.h"
 #include "Corvane/scripting/ScriptManager.h"
 #include "platform/system/WorkPools.h"
 
@@ -38,6 +40,13 @@ void answerLater(const std::shared_ptr<AnswerHome>& home, std::function<Result()
     longWorkPool().start([home, work = std::move(work), answer = std::move(answer)] {
         home->post([answer, result = work()] { answer(result); });
     });
+}
+
+LoadedPictures loadPictures(const std::vector<QUrl>& files)
+{
+    LoadedPictures loaded;
+    for (const QUrl& file : files) loaded.insert(file, CRVImage::load(file));
+    return loaded;
 }
 
 } // namespace
@@ -178,14 +187,15 @@ void ModelScriptingBackend::saveSnapshot(const QUuid& snapshot, ScriptCompletion
 {
     const auto document = this->snapshot(snapshot);
     if (!document) return done(modelObjectNotFound());
-    done(document->save(services_.documents()));
+    // Encoding a large look or picture takes long: written on the documents' saving thread.
+    document->saveLater(services_.documents(), std::move(done));
 }
 
 void ModelScriptingBackend::selectSnapshot(const QUuid& snapshot, ScriptCompletion<void> done)
 {
     const auto document = this->snapshot(snapshot);
     if (!document) return done(modelObjectNotFound());
-    done(document->select(services_.documents(), services_.mainWindow ? services_.mainWindow() : nullptr));
+    document->selectLater(services_.documents(), services_.mainWindow, std::move(done));
 }
 
 void ModelScriptingBackend::exportSnapshot(const QUuid& snapshot, const ScriptArguments& arguments,
@@ -240,11 +250,7 @@ void ModelScriptingBackend::updateSettings(const QUuid& settings, const ScriptAr
     // Reading and decoding a large picture takes long: done elsewhere, the update then here.
     answerLater<LoadedPictures>(
         home_,
-        [files] {
-            LoadedPictures loaded;
-            for (const QUrl& file : files) loaded.insert(file, CRVImage::load(file));
-            return loaded;
-        },
+        [files] { return loadPictures(files); },
         [object, arguments, done = std::move(done)](const LoadedPictures& loaded) {
             done(object->update(arguments, loaded));
         });
@@ -255,6 +261,55 @@ ScriptResult<void> ModelScriptingBackend::saveSettings(const QUuid& settings, co
     const auto object = this->settings(settings);
     if (!object) return modelObjectNotFound();
     return object->save(arguments, services_.userPresets());
+}
+
+void ModelScriptingBackend::readSettingsStringValue(const QUuid& settings, ScriptCompletion<QString> done)
+{
+    const auto object = this->settings(settings);
+    if (!object) return done(modelObjectNotFound());
+    std::vector<QImage> pictures = object->picturesWithoutFiles();
+    if (pictures.empty()) return done(object->stringValue());
+    // Encoding a large picture into its file takes long: done elsewhere, the string then here.
+    answerLater<WrittenPictureFiles>(
+        home_,
+        [pictures = std::move(pictures)] {
+            WrittenPictureFiles written;
+            for (const QImage& picture : pictures)
+                written.insert(picture.cacheKey(), ScriptImageFiles::saveImageToTempFile(picture));
+            return written;
+        },
+        [object, done = std::move(done)](const WrittenPictureFiles& written) { done(object->toString(written)); });
+}
+
+void ModelScriptingBackend::writeSettingsStringValue(const QUuid& settings, const QString& value,
+                                                     ScriptCompletion<void> done)
+{
+    const auto object = this->settings(settings);
+    if (!object) return done(modelObjectNotFound());
+    const std::vector<QUrl> files = CRVSettings::settingsStringPictureFiles(value);
+    if (files.empty()) return done(object->setStringValue(value));
+    // A picture file may be large, or no picture at all: read elsewhere, the string then applied here.
+    answerLater<LoadedPictures>(
+        home_, [files] { return loadPictures(files); },
+        [object, value, done = std::move(done)](const LoadedPictures& loaded) {
+            done(object->setStringValue(value, loaded));
+        });
+}
+
+void ModelScriptingBackend::storeSettings(const QUuid& settings, const ScriptArguments& arguments,
+                                          ScriptCompletion<void> done)
+{
+    const auto object = this->settings(settings);
+    if (!object) return done(modelObjectNotFound());
+    auto work = object->prepareSave(arguments, services_.userPresets());
+    if (!work) return done(std::unexpected(work.error()));
+    // Encoding a look that holds a large picture takes long; the presets are relisted once written.
+    answerLater<ScriptResult<void>>(
+        home_, std::move(*work),
+        [userPresets = services_.userPresets, done = std::move(done)](const ScriptResult<void>& saved) {
+            if (saved) userPresets().reloadUserSnapshotSettings();
+            done(saved);
+        });
 }
 
 std::shared_ptr<CRVDocument> ModelScriptingBackend::snapshot(const QUuid& id) const

@@ -19,9 +19,10 @@ class ScriptManager;
 // snapshots and settings objects, named by their ids, and the application's commands over the
 // documents manager, the presets and the main window that the services reach.
 // Used on the thread that made it (the GUI thread). An export's render and write, a snap's grab
-// of a screen or window, and the reading of the pictures that an update names run on the pool for
-// long work and answer back on the GUI thread; the other long commands (a save's package write,
-// a select) are short enough to stay on the GUI thread and answer at once.
+// of a screen or window, the reading of the pictures that an update or a string value names, the
+// writing of a string value's pictures and a preset's encoding run on the pool for long work; a
+// save's or a select's packages are written on the documents' saving thread. Each answers back on
+// the GUI thread.
 class ModelScriptingBackend final : public ScriptingBackend {
 public:
     // `quit` is the application's own quit path (the one a quit from the menu takes); it is
@@ -59,6 +60,9 @@ public:
     ScriptResult<void> setSettingsStringValue(const QUuid& settings, const QString& value) override;
     void updateSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done) override;
     ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) override;
+    void readSettingsStringValue(const QUuid& settings, ScriptCompletion<QString> done) override;
+    void writeSettingsStringValue(const QUuid& settings, const QString& value, ScriptCompletion<void> done) override;
+    void storeSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done) override;
 
 private:
     // The store's snapshot of that id; none when the store has none.

@@ -78,6 +78,15 @@ std::optional<QUrl> ScriptImageFiles::saveImageToTempFile(const QImage& image)
     return QUrl::fromLocalFile(QString::fromStdString(file->string()));
 }
 
+bool ScriptImageFiles::hasFile(const QImage& image)
+{
+    if (image.isNull()) return true; // nothing to write
+    WrittenPictures& written = writtenPictures();
+    const std::lock_guard guard(written.lock);
+    const auto found = written.files.find(image.cacheKey());
+    return found != written.files.end() && found->second.isThere();
+}
+
 qsizetype ScriptImageFiles::fileUrlLength()
 {
     const std::filesystem::path images = folder();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QUrl>
 
@@ -7,6 +8,10 @@
 #include <optional>
 
 namespace corvane {
+
+// Picture files written ahead elsewhere, by the pictures' cache keys; none for a picture whose
+// file could not be written (logged there).
+using WrittenPictureFiles = QHash<qint64, std::optional<QUrl>>;
 
 // The picture files that settings strings name. A settings string holds a picture as the URL of a
 // file, so each reading of a string value with a picture needs one: it is kept as a PNG named after
@@ -25,6 +30,9 @@ public:
     // The file URL of the picture's file, written when it is not there yet. None for a null picture
     // or one that cannot be encoded (silently), or when the file cannot be written (logged).
     static std::optional<QUrl> saveImageToTempFile(const QImage& image);
+    // Whether the picture's file was written in this run and is still there as written, so that
+    // saveImageToTempFile() answers at once.
+    static bool hasFile(const QImage& image);
 
     // The length of the URL text that saveImageToTempFile() gives for any picture in this run (the
     // files' names are all as long); 0 when there is no folder to write them to.

@@ -226,7 +226,10 @@ void ScriptedObjectsBusTree::answer(const QDBusMessage& message, const QDBusConn
             return reply(answerIntrospection(message));
         return reply(busUnknownMethodReply(message));
     }
-    if (interface == QLatin1String(busPropertiesInterface)) return reply(answerProperties(target->id, message));
+    if (interface == QLatin1String(busPropertiesInterface)) {
+        if (const auto answered = answerProperties(target->id, message, connection)) reply(*answered);
+        return;
+    }
     if (isOtherKindsCommand(kind_, interface, message.member()))
         return reply(standardFailureReply(message, AppleScriptError::Error::invalid));
     if (!interface.isEmpty() && interface != interfaceName())
@@ -270,7 +273,8 @@ QStringList ScriptedObjectsBusTree::childNodes() const
     return names;
 }
 
-QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDBusMessage& message)
+std::optional<QDBusMessage> ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDBusMessage& message,
+                                                                     const QDBusConnection& connection)
 {
     const QString member = message.member();
     const QVariantList arguments = message.arguments();
@@ -283,6 +287,33 @@ QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDB
     if (!interface.isEmpty() && interface != interfaceName())
         return message.createErrorReply(QDBusError::UnknownInterface,
                                         QStringLiteral("No interface %1 here.").arg(interface));
+
+    // A settings object's string value may first write its pictures' files, and a string value set
+    // may first read the picture files it names: both answer once done.
+    const bool stringValue = kind_ == ScriptObjectKind::settings &&
+                             (member == QLatin1String("GetAll") || arguments.at(1).toString() == QLatin1String("StringValue"));
+    if (stringValue && member == QLatin1String("GetAll")) {
+        answerAllPropertiesLater(id, message, connection);
+        return std::nullopt;
+    }
+    if (stringValue && member == QLatin1String("Get")) {
+        const PendingScriptReply reply(connection, message);
+        backend_.readSettingsStringValue(id, [reply](ScriptResult<QString> text) {
+            if (!text) return reply.fail(text.error());
+            reply.succeed({QVariant::fromValue(QDBusVariant(*text))});
+        });
+        return std::nullopt;
+    }
+    if (stringValue && member == QLatin1String("Set")) {
+        const QString name = arguments.at(1).toString();
+        const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
+        if (const auto checked = checkPropertyValue(name, value); !checked)
+            return scriptErrorReply(message, checked.error());
+        // A string that cannot be read changes nothing and is no error; a look it would make too
+        // large for its string value is refused.
+        backend_.writeSettingsStringValue(id, value.toString(), answerCommandLater(connection, message));
+        return std::nullopt;
+    }
 
     if (member == QLatin1String("GetAll")) {
         QVariantMap values;
@@ -306,6 +337,24 @@ QDBusMessage ScriptedObjectsBusTree::answerProperties(const QUuid& id, const QDB
     const QVariant value = arguments.at(2).value<QDBusVariant>().variant();
     if (const auto set = setProperty(id, name, value); !set) return scriptErrorReply(message, set.error());
     return message.createReply();
+}
+
+void ScriptedObjectsBusTree::answerAllPropertiesLater(const QUuid& id, const QDBusMessage& message,
+                                                      const QDBusConnection& connection)
+{
+    QVariantMap values;
+    for (const QString& name : propertyNames()) {
+        if (name == QLatin1String("StringValue")) continue;
+        const auto value = property(id, name);
+        if (!value) return (void)connection.send(scriptErrorReply(message, value.error()));
+        values.insert(name, *value);
+    }
+    const PendingScriptReply reply(connection, message);
+    backend_.readSettingsStringValue(id, [reply, values](ScriptResult<QString> text) mutable {
+        if (!text) return reply.fail(text.error());
+        values.insert(QStringLiteral("StringValue"), *text);
+        reply.succeed({QVariant::fromValue(values)});
+    });
 }
 
 QStringList ScriptedObjectsBusTree::propertyNames() const
@@ -337,14 +386,24 @@ ScriptResult<QVariant> ScriptedObjectsBusTree::property(const QUuid& id, const Q
     return asVariant(backend_.settingsStringValue(id));
 }
 
-ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QString& name, const QVariant& value)
+bool ScriptedObjectsBusTree::takesObjectPath(const QString& name) const
+{
+    return kind_ == ScriptObjectKind::snapshot && name == QLatin1String("Settings");
+}
+
+ScriptResult<void> ScriptedObjectsBusTree::checkPropertyValue(const QString& name, const QVariant& value) const
 {
     if (auto checked = checkScriptText(name, value, scriptPropertyLimit(name)); !checked) return checked;
-    // The settings of a snapshot are an object path; every other property is a text.
-    const bool takesPath = kind_ == ScriptObjectKind::snapshot && name == QLatin1String("Settings");
-    if (!takesPath && !holdsScriptText(value))
+    if (!takesObjectPath(name) && !holdsScriptText(value))
         return std::unexpected(
             AppleScriptError{AppleScriptError::Error::invalid, name.toStdString() + " takes a text."});
+    return {};
+}
+
+ScriptResult<void> ScriptedObjectsBusTree::setProperty(const QUuid& id, const QString& name, const QVariant& value)
+{
+    if (auto checked = checkPropertyValue(name, value); !checked) return checked;
+    const bool takesPath = takesObjectPath(name);
     if (kind_ == ScriptObjectKind::snapshot) {
         if (!takesPath) return backend_.setSnapshotName(id, value.toString());
         if (value.metaType() != QMetaType::fromType<QDBusObjectPath>())
@@ -393,9 +452,8 @@ std::optional<QDBusMessage> ScriptedObjectsBusTree::answerSettingsCommand(const 
         backend_.updateSettings(id, *arguments, answerCommandLater(connection, message));
         return std::nullopt;
     }
-    if (const auto saved = backend_.saveSettings(id, *arguments); !saved)
-        return scriptErrorReply(message, saved.error());
-    return message.createReply();
+    backend_.storeSettings(id, *arguments, answerCommandLater(connection, message));
+    return std::nullopt;
 }
 
 } // namespace corvane

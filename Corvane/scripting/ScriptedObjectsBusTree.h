@@ -41,7 +41,10 @@ private:
     void answer(const QDBusMessage& message, const QDBusConnection& connection,
                 const std::optional<ScriptArguments>& arguments);
     QDBusMessage answerIntrospection(const QDBusMessage& message) const;
-    QDBusMessage answerProperties(const QUuid& id, const QDBusMessage& message);
+    // The reply to a property call; none when it comes later (a settings object's string value).
+    std::optional<QDBusMessage> answerProperties(const QUuid& id, const QDBusMessage& message,
+                                                 const QDBusConnection& connection);
+    void answerAllPropertiesLater(const QUuid& id, const QDBusMessage& message, const QDBusConnection& connection);
     // Replies to the commands; none when the answer comes later.
     std::optional<QDBusMessage> answerSnapshotCommand(const QUuid& id, const QDBusMessage& message,
                                                       const std::optional<ScriptArguments>& arguments,
@@ -53,6 +56,10 @@ private:
     bool exists(const QUuid& id) const;
     QStringList propertyNames() const;
     ScriptResult<QVariant> property(const QUuid& id, const QString& name) const;
+    // The settings of a snapshot are an object path; every other property is a text.
+    bool takesObjectPath(const QString& name) const;
+    // Whether the property takes the value: a text within its limit, or an object path.
+    ScriptResult<void> checkPropertyValue(const QString& name, const QVariant& value) const;
     // A failure, or none when the value was taken; an unknown or read-only name is the caller's.
     ScriptResult<void> setProperty(const QUuid& id, const QString& name, const QVariant& value);
     bool isWritable(const QString& name) const;

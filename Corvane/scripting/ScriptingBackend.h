@@ -29,8 +29,7 @@ using ScriptCompletion = std::function<void(ScriptResult<T>)>;
 // Everything is called on the GUI thread. Operations that may take long (a snap, saving or
 // showing a document, an export, an update that loads an image) answer through a completion,
 // so that an implementation may answer later; the others answer at once. The application's
-// (ModelScriptingBackend) takes snaps, exports and pictures on its pool for long work, and saves
-// and selects on the GUI thread.
+// (ModelScriptingBackend) does that work away from the GUI thread.
 // A settings object is found by its id whether it is an element of the application or the
 // settings of a snapshot.
 class ScriptingBackend {
@@ -80,6 +79,22 @@ public:
     virtual void updateSettings(const QUuid& settings, const ScriptArguments& arguments,
                                 ScriptCompletion<void> done) = 0;
     virtual ScriptResult<void> saveSettings(const QUuid& settings, const ScriptArguments& arguments) = 0;
+
+    // What the bus calls for the string value and the save command, which may take long: the
+    // string value's pictures written to files, a string value's picture files read, a preset's
+    // pictures encoded. By default they answer at once through the calls above.
+    virtual void readSettingsStringValue(const QUuid& settings, ScriptCompletion<QString> done)
+    {
+        done(settingsStringValue(settings));
+    }
+    virtual void writeSettingsStringValue(const QUuid& settings, const QString& value, ScriptCompletion<void> done)
+    {
+        done(setSettingsStringValue(settings, value));
+    }
+    virtual void storeSettings(const QUuid& settings, const ScriptArguments& arguments, ScriptCompletion<void> done)
+    {
+        done(saveSettings(settings, arguments));
+    }
 };
 
 } // namespace corvane

@@ -50,6 +50,13 @@ public:
     // Shows the document in the editor, saving the one shown before; nothing changes when there is
     // no editor to show it in or the one shown before cannot be saved.
     virtual std::expected<void, ShowDocumentError> showDocument(const std::shared_ptr<CorvaneDocument>& document) = 0;
+    // The same, answered through `shown` on the GUI thread, later when the document shown before
+    // takes long to write. By default at once.
+    using ShowDocumentCompletion = std::function<void(std::expected<void, ShowDocumentError>)>;
+    virtual void showDocumentLater(const std::shared_ptr<CorvaneDocument>& document, ShowDocumentCompletion shown)
+    {
+        shown(showDocument(document));
+    }
 };
 
 // Where a scripted snapshot takes its pictures from. The screens are asked on the GUI thread; the

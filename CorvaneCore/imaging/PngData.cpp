@@ -55,3 +55,25 @@ std::optional<QByteArray> pngData(QImage&& image)
 }
 
 } // namespace corvane
+
+namespace corvane {
+
+std::optional<QByteArray> pngDataWithin(const QImage& image, std::size_t maximumBytes)
+{
+    if (image.isNull()) return std::nullopt;
+    if (hasSixteenBitComponents(image)) {
+        auto png = qtPngData(image);
+        if (!png || static_cast<std::size_t>(png->size()) > maximumBytes) return std::nullopt;
+        return png;
+    }
+    // The PNG's own chunks beside the compressed rows take a few dozen bytes.
+    constexpr std::size_t chunkBytes = 128;
+    if (maximumBytes <= chunkBytes) return std::nullopt;
+    PngEncodingOptions options;
+    options.maximumCompressedBytes = maximumBytes - chunkBytes;
+    auto png = encodePng(image, options);
+    if (!png || static_cast<std::size_t>(png->size()) > maximumBytes) return std::nullopt;
+    return std::move(*png);
+}
+
+} // namespace corvane

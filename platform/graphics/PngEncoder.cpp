@@ -3,6 +3,7 @@
 #include "platform/graphics/RasterBufferPool.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 #include <opencv2/core/utility.hpp>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <span>
@@ -23,6 +25,7 @@ std::string errorDescription(PngEncodingError error)
     case PngEncodingError::emptyImage: return "The image is empty.";
     case PngEncodingError::tooLarge: return "The image is too large to encode.";
     case PngEncodingError::compressionFailed: return "The image could not be compressed.";
+    case PngEncodingError::overLimit: return "The image is too large to keep.";
     }
     return "Unknown PNG encoding error.";
 }
@@ -33,6 +36,7 @@ std::optional<std::string> errorFailureReason(PngEncodingError error)
     case PngEncodingError::emptyImage: return "It has no pixels.";
     case PngEncodingError::tooLarge: return "Its rows do not fit in memory.";
     case PngEncodingError::compressionFailed: return "The compressor refused the rows.";
+    case PngEncodingError::overLimit: return "Its compressed pixels take more bytes than are allowed.";
     }
     return std::nullopt;
 }
@@ -300,6 +304,36 @@ std::expected<Bytes, PngEncodingError> zlibStream(std::span<const std::uint8_t> 
     return stream;
 }
 
+// The same given up once it passes `limit` bytes: zlib takes the rows a slice at a time, so that
+// a picture far past the limit costs the compression of the slices up to it, not of all its rows.
+std::expected<Bytes, PngEncodingError> limitedZlibStream(std::span<const std::uint8_t> filtered, int level,
+                                                         std::size_t limit)
+{
+    constexpr std::size_t kSlice = std::size_t(1) << 20;
+    z_stream zlib{};
+    if (deflateInit(&zlib, std::clamp(level, 0, 9)) != Z_OK) return std::unexpected(PngEncodingError::compressionFailed);
+    const std::unique_ptr<z_stream, int (*)(z_stream*)> ending(&zlib, deflateEnd);
+    // One byte more than the limit: a stream that fills it is past the limit.
+    Bytes stream(limit + 1);
+    zlib.next_out = stream.data();
+    zlib.avail_out = static_cast<uInt>(std::min<std::size_t>(stream.size(), std::numeric_limits<uInt>::max()));
+    std::size_t offset = 0;
+    for (;;) {
+        const std::size_t slice = std::min(kSlice, filtered.size() - offset);
+        zlib.next_in = const_cast<std::uint8_t*>(filtered.data() + offset); // zlib's API is not const
+        zlib.avail_in = static_cast<uInt>(slice);
+        offset += slice;
+        const int flush = offset == filtered.size() ? Z_FINISH : Z_NO_FLUSH;
+        const int result = deflate(&zlib, flush);
+        if (result == Z_STREAM_END) break;
+        if (result != Z_OK && result != Z_BUF_ERROR) return std::unexpected(PngEncodingError::compressionFailed);
+        if (zlib.avail_out == 0) return std::unexpected(PngEncodingError::overLimit);
+    }
+    if (zlib.total_out > limit) return std::unexpected(PngEncodingError::overLimit);
+    stream.resize(zlib.total_out);
+    return stream;
+}
+
 void appendBigEndian(QByteArray& png, std::uint32_t value)
 {
     const char bytes[] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
@@ -374,7 +408,9 @@ std::expected<QByteArray, PngEncodingError> encodeRows(int width, int height, co
         Bytes filtered(layout.filteredBytes());
         filterRows(layout, rows, alpha, options.filter, filtered.data());
         if (afterFiltering) afterFiltering();
-        auto stream = zlibStream(filtered, options.compressionLevel);
+        auto stream = options.maximumCompressedBytes
+                          ? limitedZlibStream(filtered, options.compressionLevel, *options.maximumCompressedBytes)
+                          : zlibStream(filtered, options.compressionLevel);
         if (!stream) return std::unexpected(stream.error());
         filtered = Bytes();
         return pngFile(layout, *stream, options);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -17,6 +18,7 @@ enum class PngEncodingError {
     emptyImage,        // no pixels: the width or the height is not positive
     tooLarge,          // the rows or their compressed form do not fit in memory
     compressionFailed, // the compressor gave no output
+    overLimit,         // the compressed rows pass the caller's limit
 };
 
 std::string errorDescription(PngEncodingError error);
@@ -45,6 +47,10 @@ struct PngEncodingOptions {
     PngRowFilter filter = PngRowFilter::adaptive;
     int compressionLevel = 6;                          // libdeflate's level, 0 (stored) ... 12
     std::optional<std::pair<int, int>> pixelsPerMetre; // across and down; written as pHYs when set
+    // The most bytes the compressed rows may take: past it, encoding stops with overLimit as soon
+    // as they pass it, having compressed only the rows before. The rows are then compressed a
+    // slice at a time by zlib (at most its level 9), which is slower than the whole at once.
+    std::optional<std::size_t> maximumCompressedBytes;
 };
 
 // Row y of the image counted from the top: width RGBA8 pixels. It is called from several threads

@@ -1,20 +1,38 @@
 #include "platform/graphics/RasterBufferPool.h"
 
+#include "platform/system/SerialQueue.h"
+
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace corvane {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A buffer that no raster takes again within this time goes back to the system: renders that
+// follow one another reuse their buffers, and once they stop, the memory of the busiest moment
+// is not kept resident for good.
+constexpr std::chrono::milliseconds keptFor{2000};
+
+struct HeldBuffer {
+    std::uint8_t* buffer;
+    std::size_t bytes;
+    Clock::time_point freed;
+};
+
 struct Pool {
     std::mutex mutex;
-    std::deque<std::pair<std::uint8_t*, std::size_t>> buffers; // oldest first
+    std::deque<HeldBuffer> buffers; // oldest first
     std::size_t held = 0;
+    bool releaseScheduled = false;
 };
 
 Pool& pool()
@@ -46,6 +64,42 @@ void releaseBuffer(std::uint8_t* buffer, std::size_t bytes)
     std::free(buffer);
 }
 
+// Where buffers unused for too long are given back; never destroyed, as the pool is not.
+SerialQueue& releaseQueue()
+{
+    static auto* queue = new SerialQueue("raster buffer pool");
+    return *queue;
+}
+
+void scheduleRelease(Pool& state, Clock::duration after);
+
+// Gives back what has been held past its time, and looks again when the next buffer is due.
+void releaseStale()
+{
+    auto& state = pool();
+    std::vector<HeldBuffer> stale;
+    {
+        std::lock_guard lock(state.mutex);
+        state.releaseScheduled = false;
+        const auto due = Clock::now() - keptFor;
+        while (!state.buffers.empty() && state.buffers.front().freed <= due) {
+            stale.push_back(state.buffers.front());
+            state.held -= state.buffers.front().bytes;
+            state.buffers.pop_front();
+        }
+        if (!state.buffers.empty()) scheduleRelease(state, state.buffers.front().freed - due);
+    }
+    for (const HeldBuffer& held : stale) releaseBuffer(held.buffer, held.bytes);
+}
+
+// With the pool locked.
+void scheduleRelease(Pool& state, Clock::duration after)
+{
+    if (state.releaseScheduled) return;
+    state.releaseScheduled = true;
+    releaseQueue().asyncAfter(after, releaseStale);
+}
+
 } // namespace
 
 std::uint8_t* RasterBufferPool::allocate(std::size_t bytes)
@@ -54,8 +108,8 @@ std::uint8_t* RasterBufferPool::allocate(std::size_t bytes)
         auto& state = pool();
         std::lock_guard lock(state.mutex);
         for (auto it = state.buffers.rbegin(); it != state.buffers.rend(); ++it) {
-            if (it->second != bytes) continue;
-            std::uint8_t* buffer = it->first;
+            if (it->bytes != bytes) continue;
+            std::uint8_t* buffer = it->buffer;
             state.held -= bytes;
             state.buffers.erase(std::next(it).base());
             return buffer;
@@ -70,14 +124,15 @@ void RasterBufferPool::deallocate(std::uint8_t* buffer, std::size_t bytes)
     if (bytes >= smallestPooled && bytes <= capacity) {
         auto& state = pool();
         std::lock_guard lock(state.mutex);
-        state.buffers.emplace_back(buffer, bytes);
+        state.buffers.push_back({buffer, bytes, Clock::now()});
         state.held += bytes;
         while (state.held > capacity) {
-            auto [oldest, size] = state.buffers.front();
+            const HeldBuffer oldest = state.buffers.front();
             state.buffers.pop_front();
-            state.held -= size;
-            releaseBuffer(oldest, size);
+            state.held -= oldest.bytes;
+            releaseBuffer(oldest.buffer, oldest.bytes);
         }
+        scheduleRelease(state, keptFor);
         return;
     }
     releaseBuffer(buffer, bytes);
@@ -87,7 +142,7 @@ void RasterBufferPool::releaseHeld()
 {
     auto& state = pool();
     std::lock_guard lock(state.mutex);
-    for (const auto& [buffer, size] : state.buffers) releaseBuffer(buffer, size);
+    for (const HeldBuffer& held : state.buffers) releaseBuffer(held.buffer, held.bytes);
     state.buffers.clear();
     state.held = 0;
 }

@@ -2,6 +2,7 @@
 // called as scripts call it, with the desktop's bus tools and with a QtDBus client for what no
 // command line can carry.
 
+#include "platform/graphics/PngEncoder.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/support/SanitizerScaled.h"
 #include "tests/support/WindowResponsiveness.h"
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -620,6 +622,86 @@ TEST_F(ScriptingProgramTest, LongExportsLeaveTheWindowAnsweringAndOneSigtermEnds
         EXPECT_TRUE(name.startsWith("long-")) << "beside the pictures: " << name.toStdString();
         EXPECT_FALSE(QImage(QDir(exports).filePath(name)).isNull()) << name.toStdString();
     }
+}
+
+// A picture of the given side as a photograph compresses: a gradient under fine noise, as PNG.
+bool writeLargePicture(const QString& file, int side)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    std::uint32_t state = 7;
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int noise = int(state >> 27);
+            line[x] = qRgb((x * 223 / side + noise) & 0xff, (y * 223 / side + noise) & 0xff, (noise * 8) & 0xff);
+        }
+    }
+    PngEncodingOptions quick;
+    quick.compressionLevel = 1;
+    const auto png = encodePng(std::move(picture), quick);
+    QFile out(file);
+    return png && out.open(QIODevice::WriteOnly) && out.write(*png) == png->size();
+}
+
+// A look holding a picture of 8192 x 8192 pixels: its string value set from the picture's file and
+// read, a snapshot of that look saved and selected, another snapshot selected after it (which
+// writes the first again) and the look stored as a preset each answer once done, and the window
+// answers at once throughout.
+TEST_F(ScriptingProgramTest, ALargePictureInALookLeavesTheWindowAnswering)
+{
+    QProcess& process = launchScripted();
+    const auto window = windows.mappedWindowOf(std::uint32_t(process.processId()));
+    ASSERT_TRUE(window);
+    const QString picture = home.filePath("large.png");
+    ASSERT_TRUE(writeLargePicture(picture, 8192));
+    const QString large = snapText("large");
+    const QString look = settingsOf(large);
+    const QString small = snapText("small");
+    ASSERT_EQ(gdbus(small, "Save").exitCode, 0);
+    const QStringList before = packages();
+
+    testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
+    ASSERT_TRUE(watch.ready());
+    const auto timed = [&](const char* what, const QString& path, const QString& interface, const QString& method,
+                           const QVariantList& arguments) {
+        QElapsedTimer clock;
+        clock.start();
+        const QDBusMessage answer = callDirectly(path, interface, method, arguments);
+        std::cout << what << ": answered in " << clock.elapsed() << " ms; the window's slowest answer so far "
+                  << watch.longestWait().count() << " ms\n";
+        return answer;
+    };
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString pictureLook =
+        "backgroundType=image;backgroundImage.relative=" + QUrl::fromLocalFile(picture).toString();
+    const QDBusMessage set = timed("StringValue set", look, properties, "Set",
+                                   {scriptedSettingsInterface, "StringValue",
+                                    QVariant::fromValue(QDBusVariant(pictureLook))});
+    EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+    const QDBusMessage read = timed("StringValue read", look, properties, "Get", {scriptedSettingsInterface, "StringValue"});
+    ASSERT_EQ(read.type(), QDBusMessage::ReplyMessage) << read.errorMessage().toStdString();
+    const QString value = read.arguments().value(0).value<QDBusVariant>().variant().toString();
+    EXPECT_TRUE(value.contains("backgroundImage.relative=file://")) << value.left(2000).toStdString();
+    ASSERT_EQ(giveSettings(large, look).exitCode, 0);
+
+    const QDBusMessage saved = timed("Save", large, scriptedSnapshotInterface, "Save", {});
+    EXPECT_EQ(saved.type(), QDBusMessage::ReplyMessage) << saved.errorMessage().toStdString();
+    EXPECT_EQ(packages().size(), before.size() + 1);
+    const QDBusMessage selected = timed("Select", large, scriptedSnapshotInterface, "Select", {});
+    EXPECT_EQ(selected.type(), QDBusMessage::ReplyMessage) << selected.errorMessage().toStdString();
+    const QDBusMessage left = timed("Select of a small one after it", small, scriptedSnapshotInterface, "Select", {});
+    EXPECT_EQ(left.type(), QDBusMessage::ReplyMessage) << left.errorMessage().toStdString();
+    // Its picture takes more than a preset file may: refused, once its encoding passes the limit.
+    const QDBusMessage preset =
+        timed("preset Save", look, scriptedSettingsInterface, "Save", {QVariantMap{{"Name", "Large"}}});
+    EXPECT_EQ(preset.errorName(), "com.wrenfold.Corvane.ScriptError.E5") << preset.errorMessage().toStdString();
+    watch.stop();
+
+    EXPECT_GT(watch.answers(), 10);
+    EXPECT_LE(watch.longestWait(), testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_EQ(packages().size(), before.size() + 1);
+    EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
 }
 
 // A save into a documents folder that refuses it answers an error, and so does every later save

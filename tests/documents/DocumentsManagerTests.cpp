@@ -6,6 +6,7 @@
 #include "platform/system/WorkPools.h"
 #include "tests/documents/TemporaryDocumentsFolder.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <expected>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -335,6 +338,58 @@ TEST_F(DocumentsManagerTest, SaveAdoptsAtTheEndAndWritesOnlyADocumentWithoutUrl)
     EXPECT_EQ(manager.documents().back(), placed);
     EXPECT_FALSE(fs::exists(folder / "Elsewhere.corvaneSnapshot"));
     EXPECT_EQ(listener.calls.size(), 2u);
+}
+
+// A save in the background answers once the package is written. Saves of a new document asked
+// for before the first has ended go into one package; a document removed before its first package
+// is written is never listed, and that package goes; a failed write is answered as a failure.
+TEST_F(DocumentsManagerTest, SavesInTheBackgroundListOnceWrittenAndKeepOnePackage)
+{
+    DocumentsManager manager(services());
+    auto document = quietDocument();
+    ASSERT_TRUE(document->setContent(QStringLiteral("background")));
+    std::vector<std::expected<void, CorvaneDocumentError>> answers;
+    const auto answer = [&answers](std::expected<void, CorvaneDocumentError> saved) { answers.push_back(saved); };
+    manager.saveInBackground(document, answer);
+    ASSERT_TRUE(document->setContent(QStringLiteral("changed meanwhile")));
+    manager.saveInBackground(document, answer);
+    EXPECT_FALSE(document->documentUrl()) << "not saved before it is written";
+    EXPECT_TRUE(manager.documents().empty());
+    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 2; }, 20000));
+    EXPECT_TRUE(answers[0] && answers[1]);
+    EXPECT_EQ(manager.documents(), std::vector<Document>{document});
+    ASSERT_TRUE(document->documentUrl());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    EXPECT_FALSE(document->hasUnsavedChanges());
+    auto loaded = quietDocument();
+    ASSERT_TRUE(loaded->load(*document->documentUrl()));
+    EXPECT_EQ(loaded->contentData().text, QStringLiteral("changed meanwhile"));
+
+    auto removed = quietDocument();
+    ASSERT_TRUE(removed->setContent(QStringLiteral("removed")));
+    manager.saveInBackground(removed, answer);
+    manager.remove(removed);
+    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 3; }, 20000));
+    EXPECT_FALSE(removed->documentUrl());
+    EXPECT_EQ(manager.documents(), std::vector<Document>{document});
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "its package went";
+
+    // A listed document removed while a later save of it is written stays removed.
+    ASSERT_TRUE(document->setContent(QStringLiteral("changed once listed")));
+    manager.saveInBackground(document, answer);
+    manager.remove(document);
+    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 4; }, 20000));
+    EXPECT_TRUE(manager.documents().empty());
+
+    fs::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    auto refused = quietDocument();
+    ASSERT_TRUE(refused->setContent(QStringLiteral("refused")));
+    manager.saveInBackground(refused, answer);
+    ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 5; }, 20000));
+    EXPECT_FALSE(answers[4]);
+    EXPECT_FALSE(refused->documentUrl());
+    EXPECT_TRUE(manager.documents().empty());
 }
 
 // A failed write leaves nothing that says "saved": no location, no listing. Every later save

@@ -196,6 +196,32 @@ TEST(PngEncoderTest, AnImageGivenUpGivesTheSameFile)
     EXPECT_EQ(encodePng(QImage(grey)).value(), encodePng(grey).value());
 }
 
+// Under a limit the PNG holds the same pixels; past it the encoding stops with overLimit. A limit
+// one byte short of the stream's own size is past it, the size itself is not.
+TEST(PngEncoderTest, ALimitOfCompressedBytesRefusesOnlyWhatPassesIt)
+{
+    const QImage noise = randomImage(300, 200, QImage::Format_RGBA8888, {255, 128, 0});
+    PngEncodingOptions limited;
+    limited.maximumCompressedBytes = 10 * 1024 * 1024;
+    const auto png = encodePng(noise, limited);
+    ASSERT_TRUE(png);
+    EXPECT_EQ(decoded(*png), noise);
+    const auto chunks = chunksOf(*png);
+    ASSERT_TRUE(chunks);
+    std::size_t stream = 0;
+    for (const Chunk& chunk : *chunks)
+        if (chunk.type == "IDAT") stream += static_cast<std::size_t>(chunk.data.size());
+    for (const std::size_t limit : {stream, stream - 1, std::size_t(1000), std::size_t(0)}) {
+        SCOPED_TRACE(limit);
+        limited.maximumCompressedBytes = limit;
+        const auto bounded = encodePng(noise, limited);
+        if (limit >= stream)
+            EXPECT_EQ(bounded.value(), *png);
+        else
+            EXPECT_EQ(bounded.error(), PngEncodingError::overLimit);
+    }
+}
+
 TEST(PngEncoderTest, Errors)
 {
     const auto row = [](int) { static const std::uint8_t pixel[4] = {}; return pixel; };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace corvane {
 namespace {
 
@@ -28,6 +31,21 @@ TEST(RasterBufferPoolTest, LargeBuffersAreReusedAndTheHoldingIsBounded)
     std::uint8_t* again = RasterBufferPool::allocate(large);
     again[large - 1] = 1; // usable to its last byte
     RasterBufferPool::deallocate(again, large);
+}
+
+// Once renders stop, what they freed does not stay resident: a buffer that no raster takes again
+// goes back once it has been held for a while.
+TEST(RasterBufferPoolTest, ABufferNoRasterTakesAgainIsGivenBack)
+{
+    RasterBufferPool::releaseHeld();
+    const std::size_t large = RasterBufferPool::smallestPooled * 3;
+    const auto start = std::chrono::steady_clock::now();
+    RasterBufferPool::deallocate(RasterBufferPool::allocate(large), large);
+    EXPECT_EQ(RasterBufferPool::heldBytes(), large);
+    const auto deadline = start + std::chrono::seconds(30);
+    while (RasterBufferPool::heldBytes() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(RasterBufferPool::heldBytes(), 0u);
 }
 
 TEST(RasterBufferPoolTest, ARasterOnReusedMemoryStartsTransparent)

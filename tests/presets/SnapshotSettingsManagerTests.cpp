@@ -11,6 +11,7 @@
 
 #include <utime.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -310,6 +311,42 @@ TEST_F(SnapshotSettingsManagerTest, AFailedWriteIsLoggedAndShownAndRelistsNothin
     EXPECT_EQ(presented.size(), 1u);
     EXPECT_EQ(manager.relistings, 0);
     EXPECT_TRUE(fs::is_directory(folder / "Look.snapshotsettings"));
+}
+
+// A picture of random pixels: its PNG takes about as many bytes as its pixels.
+QImage noisePicture(int side)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    std::uint32_t state = 1;
+    for (int y = 0; y < side; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < side; ++x) line[x] = 0xff000000u | ((state = state * 1664525u + 1013904223u) >> 8);
+    }
+    return picture;
+}
+
+// A look whose picture would make the file larger than the listing reads is refused as too large,
+// before anything is written; a look with a small picture is kept with its picture.
+TEST_F(SnapshotSettingsManagerTest, ALookPastTheFileLimitIsRefusedAsTooLarge)
+{
+    RelistCountingManager manager(folder);
+    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+    settings.logoAttibutes = LogoAttributes();
+    settings.logoAttibutes->logo = Image(noisePicture(1500));
+    const testing::CapturedLog log;
+    const auto refused = manager.storeUserSnapshotSettings(settings, "Large");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().error, UserPresetsError::tooLarge);
+    EXPECT_FALSE(fs::exists(folder / "Large.snapshotsettings"));
+    EXPECT_EQ(manager.relistings, 0);
+    EXPECT_EQ(presented.size(), 0u) << "a script's save reports it itself";
+
+    const QImage small = noisePicture(64);
+    settings.logoAttibutes->logo = Image(small);
+    ASSERT_TRUE(manager.storeUserSnapshotSettings(settings, "Small"));
+    const auto kept = SnapshotSettingsManager::readUserSnapshotSettings(folder / "Small.snapshotsettings");
+    ASSERT_TRUE(kept && kept->logoAttibutes && kept->logoAttibutes->logo && kept->logoAttibutes->logo->hasPicture());
+    EXPECT_EQ(kept->logoAttibutes->logo->picture->convertToFormat(QImage::Format_RGB32), small);
 }
 
 // Whatever stands where the folder should be, no other folder serves instead: a shared one

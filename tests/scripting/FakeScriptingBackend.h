@@ -35,6 +35,8 @@ public:
     std::vector<QString> commands; // "save", "select", "quit", "open", "print", "hideSidebar"
     // What the next save, select, export or update answers.
     ScriptResult<void> nextOutcome;
+    // What a string value set answers; a refused one keeps the value.
+    ScriptResult<void> stringValueOutcome;
     // Long commands wait until released, as if they ran on another thread.
     bool holdLongCommands = false;
 
@@ -174,6 +176,7 @@ public:
     ScriptResult<QString> settingsStringValue(const QUuid& id) const override { return settings.value(id).stringValue; }
     ScriptResult<void> setSettingsStringValue(const QUuid& id, const QString& value) override
     {
+        if (!stringValueOutcome) return stringValueOutcome;
         settings[id].stringValue = value;
         return {};
     }
@@ -186,6 +189,20 @@ public:
     {
         savedSettings.emplace_back(id, arguments);
         return nextOutcome;
+    }
+    // The string value and the preset save take long like the other long commands.
+    void readSettingsStringValue(const QUuid& id, ScriptCompletion<QString> done) override
+    {
+        finish([done, value = settingsStringValue(id)] { done(value); });
+    }
+    void writeSettingsStringValue(const QUuid& id, const QString& value, ScriptCompletion<void> done) override
+    {
+        finish([this, done, id, value] { done(setSettingsStringValue(id, value)); });
+    }
+    void storeSettings(const QUuid& id, const ScriptArguments& arguments, ScriptCompletion<void> done) override
+    {
+        const auto outcome = saveSettings(id, arguments);
+        finish([done, outcome] { done(outcome); });
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/services/Preference.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -16,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace corvane {
 namespace {
@@ -52,11 +55,15 @@ TEST(MainWindowScriptingTest, ADocumentIsShownInTheEditor)
 }
 
 // A shown document that cannot be written (a plain file stands where its package goes) is not
-// left by a script's Select of another snapshot: the script hears the failure at once, no box
-// waits for a person, and the editor stays on the document, which still has its changes. Once the
-// place is free, the next Select writes it and goes through.
-TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutABox)
+// left by a script's Select of another snapshot: the script hears why, no box waits for a person,
+// and the editor stays on the document, which still has its changes. Once the place is free, the
+// next Select writes it and goes through. The same whether the Select answers at once or after
+// the documents were written in the background.
+class MainWindowScriptingSelectTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MainWindowScriptingSelectTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutABox)
 {
+    const bool later = GetParam();
     testing::PresentedErrors presented;
     testing::TemporaryDocuments documents;
     MainWindowController controller;
@@ -77,10 +84,19 @@ TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutA
 
     CRVDocument next;
     (void)next.realDocument()->setContent(QStringLiteral("let next = true"));
+    const auto select = [&]() -> std::expected<void, AppleScriptError> {
+        if (!later) return next.select(documents.manager, &window);
+        std::optional<std::expected<void, AppleScriptError>> answer;
+        next.selectLater(documents.manager, [&window]() -> ScriptedMainWindow* { return &window; },
+                         [&answer](std::expected<void, AppleScriptError> done) { answer = std::move(done); });
+        if (!testing::waitFor([&] { return answer.has_value(); }, 20000))
+            return std::unexpected(AppleScriptError{AppleScriptError::Error::unableToProcess, "no answer"});
+        return *answer;
+    };
     for (int attempt = 0; attempt < 2; ++attempt) {
         SCOPED_TRACE(attempt);
         testing::CapturedLog log(wren::LogLevel::error);
-        const auto selected = next.select(documents.manager, &window);
+        const auto selected = select();
         ASSERT_FALSE(selected);
         EXPECT_EQ(selected.error().number(), 5) << selected.error().text();
         EXPECT_TRUE(selected.error().text().starts_with(
@@ -94,12 +110,15 @@ TEST(MainWindowScriptingTest, ASelectThatCannotSaveTheShownDocumentFailsWithoutA
     }
 
     ASSERT_TRUE(std::filesystem::remove(package));
-    ASSERT_TRUE(next.select(documents.manager, &window));
+    ASSERT_TRUE(select());
     EXPECT_EQ(editor.document(), next.realDocument());
     EXPECT_FALSE(stuck->hasUnsavedChanges());
     EXPECT_TRUE(std::filesystem::is_directory(package));
     EXPECT_TRUE(presented.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(, MainWindowScriptingSelectTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Later" : "Now"; });
 
 } // namespace
 } // namespace corvane

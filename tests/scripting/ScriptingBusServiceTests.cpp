@@ -19,7 +19,9 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -316,6 +318,13 @@ TEST_F(ScriptingBusTest, SettingsPropertiesAndCommands)
     expectFailure(set(settings, settingsInterface, "StringValue", 3.5), 1, "StringValue takes a text.");
     expectFailure(set(settings, settingsInterface, "Name", 12), 1, "Name takes a text.");
     EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawLogo=false");
+    // So is one the look refuses, with the look's reason.
+    backend.stringValueOutcome = std::unexpected(AppleScriptError(
+        AppleScriptError::Error::unableToProcess, "The look would not fit a settings string of 262,144 characters."));
+    expectFailure(set(settings, settingsInterface, "StringValue", "textFontName=Menlo"), 5,
+                  "The look would not fit a settings string of 262,144 characters.");
+    backend.stringValueOutcome = {};
+    EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawLogo=false");
     EXPECT_EQ(set(settings, settingsInterface, "Name", "Mine").type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(value(settings, settingsInterface, "Name"), "Mine");
 
@@ -430,17 +439,47 @@ TEST_F(ScriptingBusTest, ASlowCommandHoldsUpOnlyItsOwnCaller)
     auto snapCall = QDBusMessage::createMethodCall(busName, root, applicationInterface, "Snap");
     snapCall << QVariantMap{{"Text", "slow"}};
     QDBusPendingCallWatcher snapping(client.asyncCall(snapCall, callTimeoutMs));
-    ASSERT_TRUE(testing::waitFor([&] { return backend.heldCount() == 2; }, callTimeoutMs));
+    // A settings object's string value, read, read with the other properties and set, and its save.
+    const QString settings = made("MakeSettings");
+    backend.settings[idOf(settings)].stringValue = "drawLogo=false";
+    const auto property = [&](const QString& member, const QVariantList& arguments) {
+        auto message = QDBusMessage::createMethodCall(busName, settings, propertiesInterface, member);
+        message.setArguments(arguments);
+        return client.asyncCall(message, callTimeoutMs);
+    };
+    QDBusPendingCallWatcher reading(property("Get", {settingsInterface, "StringValue"}));
+    QDBusPendingCallWatcher readingAll(property("GetAll", {settingsInterface}));
+    QDBusPendingCallWatcher setting(
+        property("Set", {settingsInterface, "StringValue", QVariant::fromValue(QDBusVariant("drawLogo=true"))}));
+    auto saveCall = QDBusMessage::createMethodCall(busName, settings, settingsInterface, "Save");
+    saveCall << QVariantMap{{"Name", "Preset"}};
+    QDBusPendingCallWatcher saving(client.asyncCall(saveCall, callTimeoutMs));
+    ASSERT_TRUE(testing::waitFor([&] { return backend.heldCount() == 6; }, callTimeoutMs));
 
     const QDBusConnection other = bus.connect();
     const QDBusMessage listed = call(root, applicationInterface, "List", {"themes list"}, other);
     EXPECT_EQ(listed.type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(value(snapshot, snapshotInterface, "Name"), "Corvane Snapshot");
-    EXPECT_FALSE(exporting.isFinished());
-    EXPECT_FALSE(snapping.isFinished());
+    EXPECT_EQ(value(settings, settingsInterface, "Name"), "Corvane Settings");
+    for (const auto* held : {&exporting, &snapping, &reading, &readingAll, &setting, &saving})
+        EXPECT_FALSE(held->isFinished());
 
+    backend.holdLongCommands = false;
     backend.releaseHeld(true);
-    ASSERT_TRUE(testing::waitFor([&] { return exporting.isFinished() && snapping.isFinished(); }, callTimeoutMs));
+    ASSERT_TRUE(testing::waitFor(
+        [&] {
+            return std::ranges::all_of(std::initializer_list<const QDBusPendingCallWatcher*>{
+                                           &exporting, &snapping, &reading, &readingAll, &setting, &saving},
+                                       [](const auto* held) { return held->isFinished(); });
+        },
+        callTimeoutMs));
+    EXPECT_EQ(reading.reply().arguments().value(0).value<QDBusVariant>().variant(), "drawLogo=false");
+    const auto all = qdbus_cast<QVariantMap>(readingAll.reply().arguments().value(0));
+    EXPECT_EQ(all.value("StringValue"), "drawLogo=false");
+    EXPECT_EQ(all.value("Name"), "Corvane Settings");
+    EXPECT_FALSE(setting.isError()) << setting.error().message().toStdString();
+    EXPECT_EQ(value(settings, settingsInterface, "StringValue"), "drawLogo=true");
+    EXPECT_FALSE(saving.isError()) << saving.error().message().toStdString();
     EXPECT_FALSE(exporting.isError()) << exporting.error().message().toStdString();
     ASSERT_FALSE(snapping.isError()) << snapping.error().message().toStdString();
     EXPECT_TRUE(snapping.reply().arguments().value(0).value<QDBusObjectPath>().path().startsWith(

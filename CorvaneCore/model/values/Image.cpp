@@ -1,4 +1,5 @@
 #include "CorvaneCore/model/values/Image.h"
+#include "CorvaneCore/model/values/PictureEncodingBudget.h"
 
 #include "CorvaneCore/imaging/PictureDecoding.h"
 #include "CorvaneCore/imaging/PngData.h"
@@ -36,7 +37,39 @@ std::optional<QImage> pictureFromUrl(std::string_view text)
     return pictureOfBytes(*bytes);
 }
 
+thread_local PictureEncodingBudget* currentPictureBudget = nullptr;
+
+// The JSON form is the PNG's base64 text: four bytes for every three.
+constexpr std::size_t base64Bytes(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
+
+// The PNG bytes within the budget's share: its base64 form must fit in what is left.
+Encoded budgetedPictureText(const QImage& picture, PictureEncodingBudget& budget)
+{
+    const auto png = pngDataWithin(picture, budget.left() / 4 * 3);
+    if (!png || !budget.take(base64Bytes(static_cast<std::size_t>(png->size())))) {
+        budget.refuse();
+        return std::unexpected(EncodingError{EncodingErrorKind::invalidValue, "The picture is too large to keep.", {}});
+    }
+    return Json(png->toBase64().toStdString());
+}
+
 } // namespace
+
+PictureEncodingBudget::PictureEncodingBudget(std::size_t bytes) : outer_(currentPictureBudget), left_(bytes)
+{
+    currentPictureBudget = this;
+}
+
+PictureEncodingBudget::~PictureEncodingBudget() { currentPictureBudget = outer_; }
+
+PictureEncodingBudget* PictureEncodingBudget::current() { return currentPictureBudget; }
+
+bool PictureEncodingBudget::take(std::size_t bytes)
+{
+    if (bytes > left_) return false;
+    left_ -= bytes;
+    return true;
+}
 
 Image::Image(QImage image)
 {
@@ -60,6 +93,8 @@ DecodeStatus decodeValue(const Json& json, Image& value)
 Encoded encodeValue(const Image& value)
 {
     if (!value.hasPicture()) return Json::object();
+    if (PictureEncodingBudget* budget = PictureEncodingBudget::current())
+        return budgetedPictureText(*value.picture, *budget);
     const auto png = pngData(*value.picture);
     if (!png) return Json::object();
     return Json(png->toBase64().toStdString());
