@@ -9,8 +9,10 @@
 //   timeline rebuilt from the settings and painted (median_ms), then the event loop run while the
 //   rest of the row's segments are made and the previous document's go; longest_stretch_ms is the
 //   longest the GUI thread left the event loop unanswered in all of it (target: under 100 ms).
+//   The same for a row of 100,000 effects side by side over a 2-hour movie.
 // - edits of the recording's document holding 100,000 effects over its first 6 s, in the editor:
-//   entering and leaving the trim mode, adding a zoom after them, and Undo of clearing the row.
+//   the row made again from the settings, entering and leaving the trim mode, adding a zoom after
+//   them, and Undo of clearing the row.
 //   Each counter is the longest the GUI thread went unanswered in the edit and what it left to
 //   the event loop (target: under 100 ms).
 // Run pinned, with --benchmark_repetitions=5.
@@ -272,6 +274,27 @@ void BM_OpenRowOfEffects(benchmark::State& state)
 }
 BENCHMARK(BM_OpenRowOfEffects)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+void BM_OpenRowOverTwoHourMovie(benchmark::State& state)
+{
+    constexpr int count = 100000;
+    constexpr std::int64_t seconds = 2 * 60 * 60;
+    // 100,000 zooms side by side over a 2-hour movie: each segment is wide enough to be drawn.
+    EffectSettingsList effects;
+    effects.reserve(count);
+    for (int index = 0; index < count; ++index) {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("zoom");
+        effect->startTime = RationalTime(std::int64_t(index) * seconds, count);
+        effect->duration = RationalTime(seconds, count);
+        effects.push_back(std::move(effect));
+    }
+    SettingsObject settings;
+    settings.setMovieEffects(effects);
+    openRow(state, RationalTime(seconds, 1), settings, std::size_t(count),
+            [](MovieTracksViewController& tracks) { return tracks.effectTrackView(); });
+}
+BENCHMARK(BM_OpenRowOverTwoHourMovie)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void BM_OpenRowOfSubtitles(benchmark::State& state)
 {
     const auto count = int(state.range(0));
@@ -332,8 +355,9 @@ void BM_EditLongDocument(benchmark::State& state)
     EffectsTrackView& row = *editor.tracks.effectTrackView();
     longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
     AppState& appState = editor.view.appState();
-    std::vector<double> enter, leave, add, undo;
+    std::vector<double> appear, enter, leave, add, undo;
     for (auto _ : state) {
+        appear.push_back(editStretch([&] { editor.tracks.reloadTracks(); }, row));
         enter.push_back(editStretch([&] { appState.setState(AppState::State::videoEditing); }, row));
         leave.push_back(editStretch([&] { appState.setState(AppState::State::edition); }, row));
         add.push_back(editStretch([&] { row.addEffect({QStringLiteral("zoom"), QPointF(8 * row.pointsPerSecond(), 25)}); }, row));
@@ -343,8 +367,9 @@ void BM_EditLongDocument(benchmark::State& state)
         editor.view.document()->undoManager().undo(); // the zoom added
         longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
         if (row.segments().size() != count) throw std::runtime_error("the row does not hold every effect again");
-        state.SetIterationTime((enter.back() + leave.back() + add.back() + undo.back()) / 1000);
+        state.SetIterationTime((appear.back() + enter.back() + leave.back() + add.back() + undo.back()) / 1000);
     }
+    state.counters["row_appears_ms"] = median(appear);
     state.counters["enter_trim_ms"] = median(enter);
     state.counters["leave_trim_ms"] = median(leave);
     state.counters["add_effect_ms"] = median(add);

@@ -86,7 +86,10 @@ MovieAttributes SettingsObject::movieAttributes() const
 SharedList<EffectAttributes> SettingsObject::effectsMade(const EffectSettingsList& effects,
                                                         Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const
 {
-    if (!made.of.isSharedWith(effects)) made = {effects, effectAttributesList(effects)};
+    // Entries kept from the list last made keep their records: an edit of one entry of a hundred
+    // thousand converts that one. Entries are changed in place only by shiftTimedItems, which
+    // forgets what was made.
+    if (!made.of.isSharedWith(effects)) made = {effects, effectAttributesList(effects, made.of, made.made)};
     return made.made;
 }
 

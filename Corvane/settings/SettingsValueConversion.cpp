@@ -48,6 +48,27 @@ std::vector<EffectAttributes> effectAttributesList(const EffectSettingsList& eff
     return list;
 }
 
+std::vector<EffectAttributes> effectAttributesList(const EffectSettingsList& effects, const EffectSettingsList& before,
+                                                   const std::vector<EffectAttributes>& beforeMade)
+{
+    std::vector<const EffectSettings*> known;
+    known.reserve(static_cast<std::size_t>(before.size()));
+    for (const auto& effect : before)
+        if (effect) known.push_back(effect.get());
+    if (known.size() != beforeMade.size()) return effectAttributesList(effects);
+    std::vector<EffectAttributes> list;
+    list.reserve(static_cast<std::size_t>(effects.size()));
+    // Both lists are walked together: an entry not known is new, a known one skipped went.
+    std::size_t next = 0;
+    for (const auto& effect : effects) {
+        if (!effect) continue;
+        if (next + 1 < known.size() && known[next] != effect.get() && known[next + 1] == effect.get()) ++next;
+        if (next < known.size() && known[next] == effect.get()) list.push_back(beforeMade[next++]);
+        else list.push_back(effect->effectAttributes());
+    }
+    return list;
+}
+
 AnnotationSettingsList annotationSettingsList(const std::vector<AnnotationAttributes>& annotations)
 {
     AnnotationSettingsList list;

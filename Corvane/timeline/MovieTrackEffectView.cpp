@@ -16,7 +16,7 @@ namespace {
 
 bool sameEffects(const EffectSettingsList& left, const EffectSettingsList& right)
 {
-    return std::ranges::equal(left, right, [](const auto& a, const auto& b) { return a && b ? *a == *b : a == b; });
+    return std::ranges::equal(left, right, [](const auto& a, const auto& b) { return a == b || (a && b && *a == *b); });
 }
 
 } // namespace

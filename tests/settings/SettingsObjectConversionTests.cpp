@@ -656,6 +656,48 @@ TEST_F(SettingsConversionTest, TheMovieListsGoOutAsTheyStandAfterEveryChange)
     EXPECT_EQ(firstSubtitleStart(), 2);
 }
 
+// An edit of the effects list converts only the entries it brings: what goes out is what a first
+// conversion of the edited list gives, whatever the edit.
+TEST_F(SettingsConversionTest, AnEditedEffectsListGoesOutAsAFreshConversionWould)
+{
+    const auto made = [](const char* name, int second) {
+        auto entry = std::make_shared<EffectSettings>();
+        entry->effectName = QString::fromLatin1(name);
+        entry->startTime = RationalTime(600 * second, 600);
+        entry->duration = RationalTime(600, 600);
+        return entry;
+    };
+    const EffectSettingsList base = {made("zoom", 0), made("move", 2), made("focus", 4), made("zoom", 6)};
+    const auto a = base[0], b = base[1], c = base[2], d = base[3];
+    const auto added = made("blur", 8);
+    const struct {
+        const char* name;
+        EffectSettingsList edited;
+    } cases[] = {
+        {"one added first", {added, a, b, c, d}},
+        {"one added between", {a, b, added, c, d}},
+        {"one added last", {a, b, c, d, added}},
+        {"the first removed", {b, c, d}},
+        {"one removed between", {a, c, d}},
+        {"one replaced", {a, added, c, d}},
+        {"two swapped", {b, a, c, d}},
+        {"an empty entry put between", {a, nullptr, b, c, d}},
+        {"emptied", {}},
+    };
+    for (const auto& edit : cases) {
+        SCOPED_TRACE(edit.name);
+        SettingsObject object;
+        object.update(fullRecord());
+        object.setMovieEffects(base);
+        object.snapshotSettings();
+        object.setMovieEffects(edit.edited);
+        SettingsObject fresh;
+        fresh.update(fullRecord());
+        fresh.setMovieEffects(edit.edited);
+        EXPECT_EQ(storedText(object.snapshotSettings()), storedText(fresh.snapshotSettings()));
+    }
+}
+
 // Lists made beforehand are taken only when they were made of the record loaded.
 TEST_F(SettingsConversionTest, ListsMadeOfAnotherMovieAreNotLoaded)
 {
