@@ -118,7 +118,7 @@ TEST_P(MainWindowScriptingSelectTest, ASelectThatCannotSaveTheShownDocumentFails
 }
 
 INSTANTIATE_TEST_SUITE_P(, MainWindowScriptingSelectTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Later" : "Now"; });
+                         [](const ::testing::TestParamInfo<bool>& selected) { return selected.param ? "Later" : "Now"; });
 
 } // namespace
 } // namespace corvane

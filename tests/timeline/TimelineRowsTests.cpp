@@ -22,7 +22,7 @@ using testing::pointsPerSecond;
 using testing::Writes;
 
 struct RecordingEditor : MovieTracksViewControllerDelegate {
-    explicit RecordingEditor(AppState& state) : state(state) {}
+    explicit RecordingEditor(AppState& shared) : state(shared) {}
     AppState& appState() override { return state; }
     AppState& state;
     std::vector<std::shared_ptr<AnnotationSettings>> selected;
