@@ -60,8 +60,9 @@ bool recordsFrom(const CaptureStreamInterface& stream, const std::optional<MainV
 }
 
 // The longest the first frame waits for the programs under the record window to draw again
-// what it covered: one that never does must not hold up the take.
-constexpr std::chrono::milliseconds recordWindowRepaintWait{300};
+// what it covered: one that never does must not hold up the take, and the window waits with it,
+// which it may do for a tenth of a second at most. Programs draw again within a frame or two.
+constexpr std::chrono::milliseconds recordWindowRepaintWait{70};
 
 ValueTransformer negateBoolean()
 {

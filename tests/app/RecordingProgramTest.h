@@ -130,6 +130,18 @@ protected:
         ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
         QThread::msleep(1000); // the panels cover the screen
     }
+    // The picker's precise selection of `area`, with Option held: a take of the area.
+    void pickAreaToRecord(const QProcess& process, const QRect& area)
+    {
+        ASSERT_NO_FATAL_FAILURE(startPicker(process));
+        user.pressKey(XK_Alt_L);
+        chord({}, XK_Control_L); // precise, and with Option held, a recording
+        user.drag(area.left(), area.top(), area.right(), area.bottom());
+        user.sync();
+        QThread::msleep(300); // Option is read as the pick is handled
+        user.releaseKey(XK_Alt_L);
+        user.sync();
+    }
     // Stops the take from the tray item; the movie of the document it became, none when no new
     // document came.
     std::optional<MovieContent> stopFromTray(int moviesBefore)

@@ -243,15 +243,8 @@ TEST_F(RecordingProgramTest, WithoutATrayAPickedTakeIsStoppedFromItsStopWindow)
     manager.emplace(display);
     ASSERT_TRUE(manager->ready());
 
-    ASSERT_NO_FATAL_FAILURE(startPicker(process));
-    user.pressKey(XK_Alt_L);
-    chord({}, XK_Control_L); // precise, and with Option held, a recording
     const QRect area(200, 200, 320, 240);
-    user.drag(area.left(), area.top(), area.right(), area.bottom());
-    user.sync();
-    QThread::msleep(300); // Option is read as the pick is handled
-    user.releaseKey(XK_Alt_L);
-    user.sync();
+    ASSERT_NO_FATAL_FAILURE(pickAreaToRecord(process, area));
 
     const testing::AccessibleQuery stop{"Stop Recording", "push button"};
     const bool shown = bool(control(stop));
@@ -281,15 +274,8 @@ TEST_F(RecordingProgramTest, RecordDuringATakeKeepsTheWindowAndPointsToTheStop)
     manager.emplace(display);
     ASSERT_TRUE(manager->ready());
 
-    ASSERT_NO_FATAL_FAILURE(startPicker(process));
-    user.pressKey(XK_Alt_L);
-    chord({}, XK_Control_L); // precise, and with Option held, a recording
     const QRect area(200, 200, 320, 240);
-    user.drag(area.left(), area.top(), area.right(), area.bottom());
-    user.sync();
-    QThread::msleep(300); // Option is read as the pick is handled
-    user.releaseKey(XK_Alt_L);
-    user.sync();
+    ASSERT_NO_FATAL_FAILURE(pickAreaToRecord(process, area));
     const testing::AccessibleQuery stop{"Stop Recording", "push button"};
     ASSERT_TRUE(control(stop)) << "the take runs" << errors(process);
 

@@ -63,8 +63,8 @@ protected:
                             std::nullopt);
     }
 
-    // A package on disk of this content and look; the start shows it.
-    fs::path shownAtStart(const std::string& name, const SnapshotContent& content, SnapshotSettings look)
+    // A package on disk of this content and look.
+    fs::path saved(const std::string& name, const SnapshotContent& content, SnapshotSettings look)
     {
         const fs::path package = folder / (name + ".corvaneSnapshot");
         CorvaneDocument document;
@@ -72,6 +72,13 @@ protected:
         EXPECT_TRUE(document.setContent(content));
         document.setSnapshotSettings(std::move(look));
         EXPECT_TRUE(document.save(package));
+        return package;
+    }
+
+    // The same, and the start shows it.
+    fs::path shownAtStart(const std::string& name, const SnapshotContent& content, SnapshotSettings look)
+    {
+        const fs::path package = saved(name, content, std::move(look));
         makeManager()->setLastDocumentBookmark(DocumentsManager::bookmarkData(package));
         return package;
     }
@@ -93,14 +100,7 @@ protected:
 // that something is being prepared; choosing again meanwhile wins over the open under way.
 TEST_F(MainViewMovieOpeningTest, AMovieIsShownOnceItsFilesAreOpenAndAChoiceMadeMeanwhileWins)
 {
-    const fs::path moviePackage = folder / "M.corvaneSnapshot";
-    {
-        CorvaneDocument document;
-        document.setDocumentUrl(moviePackage);
-        ASSERT_TRUE(document.setContent(movieContent()));
-        document.setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
-        ASSERT_TRUE(document.save(moviePackage));
-    }
+    const fs::path moviePackage = saved("M", movieContent(), CorvaneDocument::defaultSnapshotSettings());
     const fs::path text = shownAtStart("T", QStringLiteral("text"), CorvaneDocument::defaultSnapshotSettings());
     auto manager = makeManager();
     std::promise<void> release;
@@ -180,14 +180,7 @@ TEST_F(MainViewMovieOpeningTest, AMoviePastedWhileTheFirstDocumentIsReadTakesIts
 // the stills' next renders.
 TEST_F(MainViewMovieOpeningTest, AMoviesThumbnailDrawnAfterItWasLeftGivesItsRastersBack)
 {
-    const fs::path moviePackage = folder / "M.corvaneSnapshot";
-    {
-        CorvaneDocument document;
-        document.setDocumentUrl(moviePackage);
-        ASSERT_TRUE(document.setContent(movieContent()));
-        document.setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
-        ASSERT_TRUE(document.save(moviePackage));
-    }
+    const fs::path moviePackage = saved("M", movieContent(), CorvaneDocument::defaultSnapshotSettings());
     const fs::path text = shownAtStart("T", QStringLiteral("text"), CorvaneDocument::defaultSnapshotSettings());
     auto manager = makeManager();
     for (const auto& document : manager->documents())

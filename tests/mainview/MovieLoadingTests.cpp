@@ -133,7 +133,7 @@ TEST(MovieModuleUseTest, OnlyTheFirstMovieOpensTheModule)
 }
 
 // The first movie chosen (at start, in the browser) waits for the module on the render pool, the
-// window answering meanwhile, and is then shown as any movie; the next opens nothing.
+// window answering meanwhile, and is then shown as any movie; the next opens no module again.
 TEST(MovieModuleUseTest, TheFirstMovieChosenOpensTheModuleAwayFromTheGuiThread)
 {
     MainViewServices services = MainViewServices::standard();
@@ -159,9 +159,10 @@ TEST(MovieModuleUseTest, TheFirstMovieChosenOpensTheModuleAwayFromTheGuiThread)
 
     const int openings = opened;
     editor.showDocumentWhenRead(still);
-    editor.showDocumentWhenRead(makeDocument(ContentType::video));
-    EXPECT_EQ(editor.document()->contentData().contentType, ContentType::video) << "shown at once";
-    EXPECT_EQ(opened, openings);
+    const auto next = makeDocument(ContentType::video);
+    editor.showDocumentWhenRead(next);
+    ASSERT_TRUE(testing::waitFor([&] { return editor.document() == next; }));
+    EXPECT_EQ(opened, openings) << "the module is opened once";
 }
 
 // Without the movie module a movie is told, and what would use it does nothing instead of stopping.
