@@ -6,6 +6,8 @@
 #include <QDBusVariant>
 #include <QMetaType>
 
+#include <optional>
+
 namespace corvane {
 namespace {
 
@@ -60,25 +62,34 @@ std::expected<ScriptArguments, AppleScriptError> readBusScriptArguments(const QD
         return std::unexpected(AppleScriptError{AppleScriptError::Error::invalid});
     ScriptArguments arguments;
     qsizetype count = 0;
+    // Every map and entry begun is ended, also when reading stops at a limit: each holds a reader
+    // of its own until then.
+    std::optional<AppleScriptError> refused;
     fromBus.beginMap();
-    while (!fromBus.atEnd()) {
-        if (++count > scriptTextLimits::argumentNames) return std::unexpected(tooManyArgumentNames());
+    while (!refused && !fromBus.atEnd()) {
+        if (++count > scriptTextLimits::argumentNames) {
+            refused = tooManyArgumentNames();
+            break;
+        }
         QString name;
         QDBusVariant value;
         fromBus.beginMapEntry();
         fromBus >> name;
         const QString aName = QStringLiteral("An argument's name");
-        if (auto checked = checkScriptText(aName, name, scriptTextLimits::name); !checked)
-            return std::unexpected(checked.error());
+        if (auto checked = checkScriptText(aName, name, scriptTextLimits::name); !checked) {
+            refused = checked.error();
+            fromBus.endMapEntry();
+            break;
+        }
         fromBus >> value;
         fromBus.endMapEntry();
         const QVariant plain = plainBusValue(value.variant());
         const QString what = QStringLiteral("The argument \"%1\"").arg(name);
-        if (auto checked = checkScriptText(what, plain, scriptArgumentLimit(name)); !checked)
-            return std::unexpected(checked.error());
-        arguments.insert(name, plain);
+        if (auto checked = checkScriptText(what, plain, scriptArgumentLimit(name)); !checked) refused = checked.error();
+        else arguments.insert(name, plain);
     }
     fromBus.endMap();
+    if (refused) return std::unexpected(std::move(*refused));
     return arguments;
 }
 

@@ -59,8 +59,6 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleS
 void ScriptingApplicationAdaptor::refuse(const QDBusMessage& message, const AppleScriptError& error) const
 {
     fail(message, error);
-    // QtDBus lets its own copy go once the slot returns; a moment later the last one goes there.
-    if (intake_) intake_([message] {}, std::chrono::milliseconds(100));
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
