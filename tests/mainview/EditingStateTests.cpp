@@ -160,8 +160,9 @@ TEST_F(EditingStateTest, UndoAndRedoOfATrimBoundTheMovieAgain)
 }
 
 // A trim leaves the timed items on the trimmed movie's clock, those before the trim below zero.
-// Read again (the document left and shown again, as after a restart) every item keeps its times,
-// nothing is told, and the next save stores what the last one did; the same untrimmed.
+// Read again (the document left and shown again, as after a restart) every item of every row
+// keeps its times, nothing is told, and the next save stores what the last one did; the same
+// untrimmed.
 TEST_F(EditingStateTest, ATrimmedMovieReadsBackWithEveryItemWhereItWas)
 {
     const struct Case {
@@ -212,13 +213,30 @@ TEST_F(EditingStateTest, ATrimmedMovieReadsBackWithEveryItemWhereItWas)
         EXPECT_TRUE(presented.empty()) << "nothing is told";
         const SnapshotSettings& read = document->snapshotSettings();
         ASSERT_TRUE(read.movieAttributes);
-        EXPECT_EQ(read.movieAttributes->effects.at(0).startTime.cmTime(), RationalTime(144 - c.trimStart, 600));
-        EXPECT_EQ(read.movieAttributes->subtitlesAttributes.subtitles.at(0).startTime.cmTime(),
-                  RationalTime(300 - c.trimStart, 600));
-        EXPECT_EQ(read.movieAttributes->videoCommentAttributes.effects.at(0).startTime.cmTime(),
-                  RationalTime(300 - c.trimStart, 600));
-        EXPECT_EQ(read.snapshotAttributes->annotationsAttributes.annotations.at(0).start.cmTime(),
-                  RationalTime(600 - c.trimStart, 600));
+        // Every item of every row, as the trim stored it: its start on the trimmed clock, its length.
+        const auto expectTimes = [&](const char* row, const auto& items, auto startOf, auto lengthOf,
+                                     std::initializer_list<qint64> starts, qint64 length) {
+            ASSERT_EQ(items.size(), starts.size()) << row;
+            std::size_t index = 0;
+            for (const qint64 start : starts) {
+                EXPECT_EQ(startOf(items[index]).cmTime(), RationalTime(start - c.trimStart, 600)) << row << " " << index;
+                EXPECT_EQ(lengthOf(items[index]).cmTime(), RationalTime(length, 600)) << row << " " << index;
+                ++index;
+            }
+        };
+        const auto effectStart = [](const EffectAttributes& item) { return item.startTime; };
+        const auto effectLength = [](const EffectAttributes& item) { return item.duration; };
+        expectTimes("effects", read.movieAttributes->effects, effectStart, effectLength, {144, 2400, 4800}, 1200);
+        expectTimes("camera", read.movieAttributes->videoCommentAttributes.effects, effectStart, effectLength, {300},
+                    1200);
+        expectTimes(
+            "subtitles", read.movieAttributes->subtitlesAttributes.subtitles,
+            [](const SubtitleAttributes& item) { return item.startTime; },
+            [](const SubtitleAttributes& item) { return item.duration; }, {300, 2400, 4200}, 600);
+        expectTimes(
+            "annotations", read.snapshotAttributes->annotationsAttributes.annotations,
+            [](const AnnotationAttributes& item) { return item.start; },
+            [](const AnnotationAttributes& item) { return item.duration; }, {600, 2000, 3900}, 600);
 
         editor->commitSettings(true); // the editor's own record of what it shows
         ASSERT_TRUE(document->save(packageOf(name)));
