@@ -95,7 +95,7 @@ QDBusObjectPath ScriptingApplicationAdaptor::Snap(const UnreadBusArguments& argu
         home->post([reply, adaptor, plain = std::move(*read)] {
             if (adaptor) adaptor->snap(reply, plain);
         });
-    }, std::chrono::milliseconds(0));
+    });
     return {};
 }
 

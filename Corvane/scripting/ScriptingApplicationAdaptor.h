@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -74,9 +73,8 @@ class ScriptingApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QList<QDBusObjectPath> OrderedSettings READ orderedSettings)
 
 public:
-    // Runs work on a thread other than the GUI's, after a delay: where Snap's named arguments are
-    // read, and where a call refused for its size is let go.
-    using Intake = std::function<void(std::function<void()>, std::chrono::milliseconds)>;
+    // Runs work on a thread other than the GUI's: where Snap's named arguments are read.
+    using Intake = std::function<void(std::function<void()>)>;
 
     // Attached to `object`, which is (or will be) registered at the root path on `connection`.
     ScriptingApplicationAdaptor(QObject* object, ScriptingBackend& backend, QDBusConnection connection, Intake intake);

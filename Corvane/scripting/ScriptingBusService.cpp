@@ -5,7 +5,6 @@
 #include "Corvane/scripting/ScriptedObjectsBusTree.h"
 #include "Corvane/scripting/ScriptingApplicationAdaptor.h"
 
-#include <QTimer>
 
 namespace corvane {
 
@@ -46,12 +45,9 @@ ScriptingBusService::~ScriptingBusService()
     intake_.wait();
 }
 
-void ScriptingBusService::takeIn(std::function<void()> work, std::chrono::milliseconds delay)
+void ScriptingBusService::takeIn(std::function<void()> work)
 {
-    if (delay.count() > 0)
-        QTimer::singleShot(delay, intakeContext_.get(), std::move(work));
-    else
-        QMetaObject::invokeMethod(intakeContext_.get(), std::move(work), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(intakeContext_.get(), std::move(work), Qt::QueuedConnection);
 }
 
 std::expected<void, ScriptingBusError> ScriptingBusService::publish(QObject& applicationObject)
@@ -69,9 +65,7 @@ std::expected<void, ScriptingBusError> ScriptingBusService::publish(QObject& app
     for (ScriptedObjectsBusTree* tree : {snapshots_.get(), settings_.get()}) tree->moveToThread(&intake_);
     registerUnreadBusArguments();
     adaptor_ = new ScriptingApplicationAdaptor(&applicationObject, backend_, connection_,
-                                               [this](std::function<void()> work, std::chrono::milliseconds delay) {
-                                                   takeIn(std::move(work), delay);
-                                               });
+                                               [this](std::function<void()> work) { takeIn(std::move(work)); });
     published_ = true;
     return {};
 }

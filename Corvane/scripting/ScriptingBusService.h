@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QThread>
 
-#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -52,8 +51,8 @@ public:
 
 private:
     void withdraw();
-    // Runs the work on the intake thread, after the delay.
-    void takeIn(std::function<void()> work, std::chrono::milliseconds delay);
+    // Runs the work on the intake thread.
+    void takeIn(std::function<void()> work);
 
     ScriptingBackend& backend_;
     QDBusConnection connection_;
