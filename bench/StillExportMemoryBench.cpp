@@ -1,7 +1,8 @@
 // The memory one export of a large picture snapshot takes: a scripted snapshot holding a
 // 16000x16000 screen picture (about 1 GB of pixels) is exported as a script's Export does it (the
 // document's still rendered with the default look, encoded, written beside the file and renamed),
-// once as PNG and once as JPEG.
+// once as PNG and once as JPEG, and once as PNG while the document's thumbnail is drawn, as it is
+// about 2 s after a script's Snap.
 //
 // The figures, read from the kernel's own count of the process's resident pages:
 // - picture_MB: the bytes of one copy of the picture;
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <future>
 #include <string>
 
 namespace {
@@ -69,7 +71,7 @@ bool resetPeak()
     return bool(clearRefs.flush());
 }
 
-void exportOnce(benchmark::State& state, const char* fileType)
+void exportOnce(benchmark::State& state, const char* fileType, bool withThumbnail = false)
 {
     const QTemporaryDir folder;
     auto snapshot = std::make_shared<CRVDocument>();
@@ -89,7 +91,13 @@ void exportOnce(benchmark::State& state, const char* fileType)
             return;
         }
         before = statusMegabytes("VmRSS");
+        std::future<void> thumbnail;
+        if (withThumbnail)
+            thumbnail = std::async(std::launch::async, [document = snapshot->realDocument()->state()] {
+                benchmark::DoNotOptimize(CorvaneDocument::renderThumbnail(document));
+            });
         const auto exported = (*work)();
+        if (thumbnail.valid()) thumbnail.get();
         peak = statusMegabytes("VmHWM");
         if (!exported) {
             state.SkipWithError(exported.error().text().c_str());
@@ -105,9 +113,11 @@ void exportOnce(benchmark::State& state, const char* fileType)
 
 void exportPng(benchmark::State& state) { exportOnce(state, "png"); }
 void exportJpeg(benchmark::State& state) { exportOnce(state, "jpeg"); }
+void exportPngWhileThumbnailIsDrawn(benchmark::State& state) { exportOnce(state, "png", true); }
 
 BENCHMARK(exportPng)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportJpeg)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(exportPngWhileThumbnailIsDrawn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

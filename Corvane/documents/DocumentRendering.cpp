@@ -1,6 +1,7 @@
 #include "Corvane/documents/DocumentRendering.h"
 
 #include "Corvane/controls/ImageLookup.h"
+#include "Corvane/documents/LargeStillGate.h"
 #include "Corvane/services/AppConfig.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
@@ -110,6 +111,7 @@ std::optional<QByteArray> imagePngDataThumbnail(const SnapshotSettings& settings
     SnapshotAttributes attributes = settings.effectiveSnapshotAttributes();
     attributes.finalSize = {0, 0};
     if (auto refused = refusedTextThumbnail(attributes, content)) return refused;
+    const auto drawing = LargeStillGate::enter(content);
     SnapshotBuilder builder(attributes, AnimationAttributes(), MovieAttributes(), SnapshotFormat::png);
     auto still = builder.snapshotRaster(snapshotContent(content));
     if (!still) return std::nullopt;

@@ -3,6 +3,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentRendering.h"
 #include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/documents/LargeStillGate.h"
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/ImageWriteError.h"
 #include "Corvane/scripting/ScriptingServices.h"
@@ -158,6 +159,7 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
 
     return [settings = realDocument_->snapshotSettings(), still = std::move(*still), jpeg,
             destination = file->toLocalFile().toStdString()]() -> std::expected<void, AppleScriptError> {
+        const auto drawing = LargeStillGate::enter(still);
         std::optional<QImage> image = snapshotImage(settings, still);
         if (!image || image->isNull())
             return unableToProcessBecause(
