@@ -2,6 +2,7 @@
 
 #include "platform/system/SerialQueue.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <chrono>
@@ -74,10 +75,13 @@ SerialQueue& releaseQueue()
 void scheduleRelease(Pool& state, Clock::duration after);
 
 // Gives back what has been held past its time, and looks again when the next buffer is due.
+// Once the pool is empty, rendering has stopped for a while: what the allocator's arenas kept of
+// the busiest moment (renders run on many threads, each with an arena) goes back as well.
 void releaseStale()
 {
     auto& state = pool();
     std::vector<HeldBuffer> stale;
+    bool emptied = false;
     {
         std::lock_guard lock(state.mutex);
         state.releaseScheduled = false;
@@ -88,8 +92,10 @@ void releaseStale()
             state.buffers.pop_front();
         }
         if (!state.buffers.empty()) scheduleRelease(state, state.buffers.front().freed - due);
+        emptied = state.buffers.empty() && !stale.empty();
     }
     for (const HeldBuffer& held : stale) releaseBuffer(held.buffer, held.bytes);
+    if (emptied) ::malloc_trim(0);
 }
 
 // With the pool locked.
