@@ -8,6 +8,7 @@
 #include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -74,7 +75,13 @@ CorvaneDocumentError settingsError(const PropertyListError& error)
 
 CorvaneDocument::CorvaneDocument() : d(std::make_unique<Private>()) {}
 
-CorvaneDocument::~CorvaneDocument() = default;
+CorvaneDocument::~CorvaneDocument()
+{
+    // The last holder can be a worker (a save or a read that outlived the list's copy). A pending
+    // thumbnail timer is the GUI thread's: stopped there, it would fire into freed memory.
+    if (d->thumbnailTimer && d->thumbnailTimer->thread() != QThread::currentThread())
+        d->thumbnailTimer.release()->deleteLater();
+}
 
 const std::optional<fs::path>& CorvaneDocument::documentUrl() const { return d->documentUrl; }
 

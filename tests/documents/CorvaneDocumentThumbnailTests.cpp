@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <semaphore>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -67,6 +68,18 @@ SnapshotSettings named(const std::string& name)
     SnapshotSettings settings;
     settings.name = name;
     return settings;
+}
+
+// A document whose last holder is a worker (a save that outlived the list's copy), let go with its
+// thumbnail pending, leaves no timer behind on the GUI thread to fire into freed memory.
+TEST(CorvaneDocumentThumbnailTest, ADocumentLetGoOnAWorkerWithItsThumbnailPendingLeavesNoTimer)
+{
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    document->setThumbnailDelay(20ms);
+    document->scheduleThumbnailUpdate();
+    std::thread([held = std::move(document)]() mutable { held.reset(); }).join();
+    testing::runEvents(100);
 }
 
 TEST(CorvaneDocumentThumbnailTest, ABurstOfChangesGivesOneRenderingAndOneNotification)
