@@ -29,9 +29,12 @@ void MainWindowScripting::showDocumentLater(const std::shared_ptr<CorvaneDocumen
     MainViewController* editor = controller_ ? controller_->mainViewController() : nullptr;
     if (!editor) return shown(std::unexpected(ShowDocumentError{ShowDocumentError::Code::noEditor, std::nullopt}));
     editor->showDocumentForScriptLater(
-        document, [shown = std::move(shown)](std::expected<void, CorvaneDocumentError> done) {
+        document, [shown = std::move(shown)](std::expected<void, ScriptShowError> done) {
             if (done) return shown({});
-            shown(std::unexpected(ShowDocumentError{ShowDocumentError::Code::shownNotSaved, done.error()}));
+            const bool another = done.error().code == ScriptShowError::Code::anotherChosen;
+            shown(std::unexpected(ShowDocumentError{
+                another ? ShowDocumentError::Code::anotherChosen : ShowDocumentError::Code::shownNotSaved,
+                done.error().saving}));
         });
 }
 

@@ -30,6 +30,7 @@
 #include "Corvane/main-view/DragDropView.h"
 #include "Corvane/main-view/MainView.h"
 #include "Corvane/main-view/MainViewServices.h"
+#include "Corvane/main-view/ScriptShowError.h"
 #include "Corvane/main-view/SnapshotSourceError.h"
 #include "Corvane/main-view/SettingsUndo.h"
 #include "Corvane/main-view/StillPreviewRendering.h"
@@ -244,8 +245,9 @@ public:
     // the error is answered (logged, never shown in a box).
     std::expected<void, CorvaneDocumentError> showDocumentForScript(std::shared_ptr<CorvaneDocument> document);
     // The same with the shown document written on the documents' saving thread, as a large look or
-    // picture takes seconds to encode: `done` runs once the document is shown, or with the failure.
-    using ScriptShowCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
+    // picture takes seconds to encode, and the chosen one read and opened apart as the list's
+    // choices are: `done` runs once the document is the editor's, or with the failure.
+    using ScriptShowCompletion = std::function<void(std::expected<void, ScriptShowError>)>;
     void showDocumentForScriptLater(std::shared_ptr<CorvaneDocument> document, ScriptShowCompletion done);
     // For quitting: the changes not on disk yet, of the shown document and of every listed one,
     // are written now, waiting at most `limit`. The documents that still have some, each with why
@@ -518,6 +520,10 @@ private:
     bool firstDocumentPending_ = false;
     // The document showDocumentWhenRead() is reading, until it shows it or shows another.
     std::weak_ptr<CorvaneDocument> documentBeingRead_;
+    // Scripts' choices being read, answered when a document is taken: theirs, or another.
+    std::vector<std::pair<std::weak_ptr<CorvaneDocument>, ScriptShowCompletion>> scriptShows_;
+    void showChosenByScript(std::shared_ptr<CorvaneDocument> document, ScriptShowCompletion done);
+    void answerScriptShows();
     // Counts the reads started and dropped: a read's work on the pool skips what is no longer wanted.
     std::shared_ptr<std::atomic<std::uint64_t>> documentReads_ = std::make_shared<std::atomic<std::uint64_t>>(0);
     // The shown movie's files as opened before it was shown: every load of it takes them.

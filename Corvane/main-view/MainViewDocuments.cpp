@@ -82,9 +82,8 @@ void MainViewController::showInitialDocument()
     firstDocumentPending_ = false;
     if (!documentsManager_) return createNewDocument();
     DocumentsManager& manager = *documentsManager_;
-    // A small first document is shown at once, once the movie module is open for a movie; that is
-    // opened on the render pool. Its files are then opened here: a first movie shown from the read
-    // path as any later one lost its timeline rows in the program tests, for a reason not yet found.
+    // A small first document is shown at once, once the movie module and a movie's files are open;
+    // they are opened on the render pool.
     const auto showFirst = [this](std::shared_ptr<CorvaneDocument> first) {
         if (!first->settingsReadyToShow()) return showDocumentWhenRead(std::move(first));
         if (opensMovieModule(*first)) return showWhenMovieModuleIsOpen(first, true);
@@ -154,21 +153,29 @@ bool MainViewController::opensMovieModule(CorvaneDocument& document)
 
 // Opening the movie module takes most of a second: the first movie waits for it on the render
 // pool, as a large document does, the shown document staying meanwhile; a document chosen in the
-// meantime wins. The movie is then shown as any other.
+// meantime wins. Its files are opened there too, as a later movie's are.
 void MainViewController::showWhenMovieModuleIsOpen(const std::shared_ptr<CorvaneDocument>& document,
                                                    bool savePrevious)
 {
     documentBeingRead_ = document;
-    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), savePrevious,
+    std::optional<MovieContent> movie;
+    SnapshotContent content = document->resolvedContent();
+    if (auto* recording = std::get_if<MovieContent>(&content)) movie = std::move(*recording);
+    renderPool().start([self = QPointer(this), read = std::weak_ptr(document), savePrevious, movie = std::move(movie),
                         openModule = services_.openMovieModule] {
-        const bool opened = openModule().has_value(); // a failure is logged, and told when shown
+        const auto module = openModule(); // a failure is logged, and told when shown
+        std::shared_ptr<const MovieOpenedAssets> assets;
+        if (module && movie) assets = (*module)->openMovieAssets(*movie);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, read, savePrevious, opened] {
+            [self, read, savePrevious, opened = module.has_value(), assets = std::move(assets)]() mutable {
                 const auto chosen = read.lock();
-                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
+                if (!self || !chosen || self->documentBeingRead_.lock() != chosen) {
+                    renderPool().start([assets = std::move(assets)] {});
+                    return;
+                }
                 self->movieModuleOpen_ = opened;
-                self->showDocument(chosen, savePrevious);
+                self->showDocument(chosen, savePrevious, std::move(assets));
             },
             Qt::QueuedConnection);
     });
@@ -213,6 +220,7 @@ void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document,
     }
 
     document_ = std::move(document);
+    answerScriptShows();
     presetPreview_.reset(); // a look previewed on the last document is not this one's
     dropPendingMoviePreview(); // nor a change of it still waiting for the compositor
     disconnect(documentSnapshotSettingsObservation_);
@@ -319,8 +327,8 @@ std::expected<void, CorvaneDocumentError> MainViewController::showDocumentForScr
 void MainViewController::showDocumentForScriptLater(std::shared_ptr<CorvaneDocument> document,
                                                     ScriptShowCompletion done)
 {
-    // Nothing to write first: a document never saved is left as showDocumentForScript() leaves it.
-    if (!document_ || !document_->documentUrl()) return done(showDocumentForScript(std::move(document)));
+    // Nothing to write first: a document never saved is left as any choice leaves it.
+    if (!document_ || !document_->documentUrl()) return showChosenByScript(std::move(document), std::move(done));
     settingsUndo_.discardPendingStep();
     appState_->setState(AppState::State::edition);
     stopSaveTimers();
@@ -329,19 +337,36 @@ void MainViewController::showDocumentForScriptLater(std::shared_ptr<CorvaneDocum
         previous, [self = QPointer(this), previous = std::weak_ptr(previous), document = std::move(document),
                    done = std::move(done)](std::expected<void, CorvaneDocumentError> written) mutable {
             const auto left = previous.lock();
-            if (!self || !left) return done(std::unexpected(CorvaneDocumentError::cannotSave));
+            if (!self || !left)
+                return done(std::unexpected(ScriptShowError{ScriptShowError::Code::shownNotSaved,
+                                                            CorvaneDocumentError::cannotSave}));
             if (!written) {
                 wren::AppLogger::error(written.error(), "showDocument(_:savePrevious:)", __LINE__);
                 self->retrySaveLater(left);
-                return done(written);
+                return done(std::unexpected(ScriptShowError{ScriptShowError::Code::shownNotSaved, written.error()}));
             }
             // Another document was shown meanwhile: that one is left in its turn.
             if (self->document_ != left) return self->showDocumentForScriptLater(std::move(document), std::move(done));
-            left->undoManager().clear();
-            left->releaseLoadedState();
-            self->showDocument(std::move(document), false);
-            done({});
+            self->showChosenByScript(std::move(document), std::move(done));
         });
+}
+
+// The chosen document is read and its movie opened away from the GUI thread, as a choice in the
+// list is; the shown one stays meanwhile, and what is changed in it is kept when it is left. The
+// script is answered once a document is taken: the chosen one, or another chosen meanwhile.
+void MainViewController::showChosenByScript(std::shared_ptr<CorvaneDocument> document, ScriptShowCompletion done)
+{
+    if (document_ && document_ == document && !documentBeingRead_.lock()) return done({});
+    scriptShows_.emplace_back(document, std::move(done));
+    showDocumentWhenRead(std::move(document));
+}
+
+void MainViewController::answerScriptShows()
+{
+    for (auto& [chosen, done] : std::exchange(scriptShows_, {})) {
+        if (chosen.lock() == document_) done({});
+        else done(std::unexpected(ScriptShowError{ScriptShowError::Code::anotherChosen, std::nullopt}));
+    }
 }
 
 void MainViewController::rememberLastDocument()

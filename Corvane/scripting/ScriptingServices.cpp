@@ -18,6 +18,8 @@ std::string errorDescription(const ShowDocumentError& error)
     case ShowDocumentError::Code::noEditor: return "The main window has no editor to show the snapshot in.";
     case ShowDocumentError::Code::shownNotSaved:
         return "The document shown before could not be saved, so it stays shown.";
+    case ShowDocumentError::Code::anotherChosen:
+        return "Another snapshot was chosen while this one was read, and is shown instead.";
     }
     return "The main window could not show the snapshot.";
 }

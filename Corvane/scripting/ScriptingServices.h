@@ -33,6 +33,7 @@ struct ShowDocumentError {
     enum class Code {
         noEditor,      // the window has no editor to show it in
         shownNotSaved, // the document shown before could not be saved, and stays shown
+        anotherChosen, // another document was chosen while this one was read, and is shown
     };
     Code code = Code::noEditor;
     std::optional<CorvaneDocumentError> saving; // why the shown one could not be saved

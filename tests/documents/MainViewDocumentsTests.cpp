@@ -88,6 +88,35 @@ protected:
         return package;
     }
 
+    // A package whose settings take long to decode (a few thousand effects; a movie of a hundred
+    // thousand takes seconds), so that it is read away from the GUI thread.
+    fs::path writtenLargePackage(const std::string& name)
+    {
+        const fs::path package = folder / (name + ".corvaneSnapshot");
+        CorvaneDocument document;
+        (void)document.setContent(QStringLiteral("large"));
+        SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
+        look.movieAttributes = MovieAttributes();
+        for (int index = 0; index < 3000; ++index) {
+            EffectAttributes effect;
+            effect.effectName = "zoom";
+            effect.startTime = {double(index), 600};
+            effect.duration = {1, 600};
+            effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+            look.movieAttributes->effects.push_back(effect);
+        }
+        document.setSnapshotSettings(look);
+        EXPECT_TRUE(document.save(package));
+        return package;
+    }
+
+    static std::shared_ptr<CorvaneDocument> listed(const DocumentsManager& manager, const fs::path& url)
+    {
+        for (const auto& document : manager.documents())
+            if (document->documentUrl() == url) return document;
+        return nullptr;
+    }
+
     static bool packageWritten(const std::shared_ptr<CorvaneDocument>& document)
     {
         return testing::waitFor([&] {
@@ -335,39 +364,17 @@ TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
     EXPECT_EQ(view.document()->documentUrl(), newer) << "a deleted last document: the newest";
 }
 
-// A package whose settings take long to decode (here a few thousand effects; a movie of a hundred
-// thousand takes seconds) is read away from the GUI thread: the shown document stays until it is
-// read, and one chosen meanwhile wins over it.
+// A package whose settings take long to decode is read away from the GUI thread: the shown
+// document stays until it is read, and one chosen meanwhile wins over it.
 TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChosenMeanwhileWins)
 {
     const fs::path small = writtenPackage("A", QStringLiteral("small"));
-    const fs::path large = folder / "B.corvaneSnapshot";
-    {
-        CorvaneDocument document;
-        (void)document.setContent(QStringLiteral("large"));
-        SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
-        look.movieAttributes = MovieAttributes();
-        for (int index = 0; index < 3000; ++index) {
-            EffectAttributes effect;
-            effect.effectName = "zoom";
-            effect.startTime = {double(index), 600};
-            effect.duration = {1, 600};
-            effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
-            look.movieAttributes->effects.push_back(effect);
-        }
-        document.setSnapshotSettings(look);
-        ASSERT_TRUE(document.save(large));
-    }
+    const fs::path large = writtenLargePackage("B");
     auto manager = makeManager();
     MainViewController view;
     view.show();
     view.useDocumentsManager(*manager);
-    const auto byUrl = [&](const fs::path& url) {
-        for (const auto& listed : manager->documents())
-            if (listed->documentUrl() == url) return listed;
-        return std::shared_ptr<CorvaneDocument>();
-    };
-    const auto smallDocument = byUrl(small), largeDocument = byUrl(large);
+    const auto smallDocument = listed(*manager, small), largeDocument = listed(*manager, large);
     ASSERT_TRUE(smallDocument && largeDocument);
     EXPECT_TRUE(smallDocument->settingsReadyToShow());
     EXPECT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
@@ -397,6 +404,46 @@ TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChose
     EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
     CorvaneDocument::waitForSaves();
     EXPECT_FALSE(fs::exists(small));
+}
+
+// A script's choice is read apart as the list's is, and answered once it is the editor's; when
+// another is chosen while it is read, the script hears so.
+TEST_F(MainViewDocumentsTest, AScriptsChoiceIsReadApartAndAnsweredOnceShown)
+{
+    const fs::path small = writtenPackage("A", QStringLiteral("small"));
+    const fs::path large = writtenLargePackage("B");
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto smallDocument = listed(*manager, small), largeDocument = listed(*manager, large);
+    ASSERT_TRUE(smallDocument && largeDocument);
+    ASSERT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
+    view.showDocument(smallDocument, true);
+    const int readWait = int(testing::sanitizerScaled(std::chrono::milliseconds(10000)).count());
+
+    std::optional<std::expected<void, ScriptShowError>> answer;
+    const auto answered = [&] { return answer.has_value(); };
+    view.showDocumentForScriptLater(largeDocument, [&](auto shown) { answer = shown; });
+    EXPECT_FALSE(answer) << "answered once shown, not before";
+    ASSERT_TRUE(testing::waitFor(answered, readWait));
+    EXPECT_TRUE(*answer);
+    EXPECT_EQ(view.document(), largeDocument);
+    EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
+
+    // From a document never saved, nothing is written first: the read starts at once.
+    auto unsaved = std::make_shared<CorvaneDocument>();
+    (void)unsaved->setContent(QStringLiteral("unsaved"));
+    view.showDocument(unsaved, true);
+    largeDocument->releaseLoadedState();
+    answer.reset();
+    view.showDocumentForScriptLater(largeDocument, [&](auto shown) { answer = shown; });
+    view.didSelect(smallDocument); // chosen while the large one is read
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(*answer);
+    EXPECT_EQ(answer->error().code, ScriptShowError::Code::anotherChosen);
+    testing::runEvents(500);
+    EXPECT_EQ(view.document(), smallDocument) << "the later choice stays";
 }
 
 TEST_F(MainViewDocumentsTest, RemovingDocumentsShowsTheNeighbourThenANewDocument)
