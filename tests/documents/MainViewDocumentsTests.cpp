@@ -10,6 +10,7 @@
 #include "CorvaneCore/snapshot/SnapshotFactory.h"
 #include "commons/notifications/NotificationCenter.h"
 #include "tests/commons/CommonsTestSupport.h"
+#include "tests/documents/ManyEffects.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/SanitizerScaled.h"
@@ -96,18 +97,27 @@ protected:
         CorvaneDocument document;
         (void)document.setContent(QStringLiteral("large"));
         SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
-        look.movieAttributes = MovieAttributes();
-        for (int index = 0; index < 3000; ++index) {
-            EffectAttributes effect;
-            effect.effectName = "zoom";
-            effect.startTime = {double(index), 600};
-            effect.duration = {1, 600};
-            effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
-            look.movieAttributes->effects.push_back(effect);
-        }
+        look.movieAttributes = testing::manyZooms(3000);
         document.setSnapshotSettings(look);
         EXPECT_TRUE(document.save(package));
         return package;
+    }
+
+    // A small package and a large one, listed, with the small one shown.
+    std::pair<std::shared_ptr<CorvaneDocument>, std::shared_ptr<CorvaneDocument>>
+    smallShownBesideLarge(MainViewController& view, std::unique_ptr<DocumentsManager>& manager)
+    {
+        const fs::path small = writtenPackage("A", QStringLiteral("small"));
+        const fs::path large = writtenLargePackage("B");
+        manager = makeManager();
+        view.show();
+        view.useDocumentsManager(*manager);
+        const auto smallDocument = listed(*manager, small), largeDocument = listed(*manager, large);
+        if (!smallDocument || !largeDocument) return {};
+        EXPECT_TRUE(smallDocument->settingsReadyToShow());
+        EXPECT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
+        view.showDocument(smallDocument, true);
+        return {smallDocument, largeDocument};
     }
 
     static std::shared_ptr<CorvaneDocument> listed(const DocumentsManager& manager, const fs::path& url)
@@ -368,17 +378,11 @@ TEST_F(MainViewDocumentsTest, StartsOnTheLastShownDocumentElseTheNewest)
 // document stays until it is read, and one chosen meanwhile wins over it.
 TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChosenMeanwhileWins)
 {
-    const fs::path small = writtenPackage("A", QStringLiteral("small"));
-    const fs::path large = writtenLargePackage("B");
-    auto manager = makeManager();
+    std::unique_ptr<DocumentsManager> manager;
     MainViewController view;
-    view.show();
-    view.useDocumentsManager(*manager);
-    const auto smallDocument = listed(*manager, small), largeDocument = listed(*manager, large);
+    const auto [smallDocument, largeDocument] = smallShownBesideLarge(view, manager);
     ASSERT_TRUE(smallDocument && largeDocument);
-    EXPECT_TRUE(smallDocument->settingsReadyToShow());
-    EXPECT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
-    view.showDocument(smallDocument, true);
+    const fs::path small = *smallDocument->documentUrl();
     // Read and made ready on the render pool, behind the thumbnails of the listed documents.
     const auto shownLarge = [&] { return view.document() == largeDocument; };
     const int readWait = int(testing::sanitizerScaled(std::chrono::milliseconds(10000)).count());
@@ -410,16 +414,10 @@ TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChose
 // another is chosen while it is read, the script hears so.
 TEST_F(MainViewDocumentsTest, AScriptsChoiceIsReadApartAndAnsweredOnceShown)
 {
-    const fs::path small = writtenPackage("A", QStringLiteral("small"));
-    const fs::path large = writtenLargePackage("B");
-    auto manager = makeManager();
+    std::unique_ptr<DocumentsManager> manager;
     MainViewController view;
-    view.show();
-    view.useDocumentsManager(*manager);
-    const auto smallDocument = listed(*manager, small), largeDocument = listed(*manager, large);
+    const auto [smallDocument, largeDocument] = smallShownBesideLarge(view, manager);
     ASSERT_TRUE(smallDocument && largeDocument);
-    ASSERT_FALSE(largeDocument->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
-    view.showDocument(smallDocument, true);
     const int readWait = int(testing::sanitizerScaled(std::chrono::milliseconds(10000)).count());
 
     std::optional<std::expected<void, ScriptShowError>> answer;

@@ -10,6 +10,7 @@
 #include "commons/notifications/NotificationCenter.h"
 #include "platform/graphics/RasterBufferPool.h"
 #include "platform/system/WorkPools.h"
+#include "tests/documents/ManyEffects.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/SanitizerScaled.h"
@@ -149,14 +150,7 @@ TEST_F(MainViewMovieOpeningTest, AMoviePastedWhileTheFirstDocumentIsReadTakesIts
 {
     SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
     look.snapshotAttributes->imageSize = "w=321,h=123";
-    look.movieAttributes = MovieAttributes();
-    for (int index = 0; index < 3000; ++index) {
-        EffectAttributes effect;
-        effect.effectName = "zoom";
-        effect.startTime = {double(index), 600};
-        effect.duration = {1, 600};
-        look.movieAttributes->effects.push_back(effect);
-    }
+    look.movieAttributes = testing::manyZooms(3000);
     const fs::path large = shownAtStart("L", QStringLiteral("large"), look);
     auto manager = makeManager();
     ASSERT_FALSE(listed(*manager, large)->settingsReadyToShow()) << "the fixture must be large enough to be read apart";
