@@ -111,6 +111,18 @@ void waitFor(const bool& done, const char* what)
     if (expired && !done) throw std::runtime_error(what);
 }
 
+// Shows the recording in the editor and waits for its first frame. `frameShown` is set again by
+// every frame the player shows after it, for as long as the editor lives.
+void showRecording(Editor& editor, const QTemporaryDir& folder, bool& frameShown)
+{
+    frameShown = false;
+    QObject::connect(&editor.view.moviePlayer(), &WFAVPlayer::shownFrameChanged, [&editor, &frameShown] {
+        if (!editor.view.moviePlayer().shownFrame().isNull()) frameShown = true;
+    });
+    editor.view.showDocument(recordingDocument(folder), true);
+    waitFor(frameShown, "no first frame");
+}
+
 // The mouse as the window system reports it, so that the application's button state and hover
 // follow as they do under a real pointer.
 void send(QWidget& row, QEvent::Type type, QPointF point)
@@ -129,11 +141,7 @@ void BM_SegmentDragStep(benchmark::State& state)
     QTemporaryDir folder;
     Editor editor;
     bool frameShown = false;
-    QObject::connect(&editor.view.moviePlayer(), &WFAVPlayer::shownFrameChanged, [&] {
-        if (!editor.view.moviePlayer().shownFrame().isNull()) frameShown = true;
-    });
-    editor.view.showDocument(recordingDocument(folder), true);
-    waitFor(frameShown, "no first frame");
+    showRecording(editor, folder, frameShown);
     EffectsTrackView& row = *editor.tracks.effectTrackView();
     row.resize(int(editor.tracks.movieTrackContainerView()->trackWidth()), 50);
     // A zoom from 1 s to 3 s, the player at 2 s within it.
@@ -335,11 +343,7 @@ void BM_EditLongDocument(benchmark::State& state)
     QTemporaryDir folder;
     Editor editor;
     bool frameShown = false;
-    QObject::connect(&editor.view.moviePlayer(), &WFAVPlayer::shownFrameChanged, [&] {
-        if (!editor.view.moviePlayer().shownFrame().isNull()) frameShown = true;
-    });
-    editor.view.showDocument(recordingDocument(folder), true);
-    waitFor(frameShown, "no first frame");
+    showRecording(editor, folder, frameShown);
     EffectSettingsList effects;
     effects.reserve(count);
     for (int index = 0; index < count; ++index) {
