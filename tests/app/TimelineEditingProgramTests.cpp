@@ -111,6 +111,8 @@ TEST_F(TimelineEditingProgramTest, TheFocusAndFollowMouseGearsOpenTheirSettingsB
         for (const char* slider : kind.sliders)
             EXPECT_TRUE(placeOf({slider, "slider", "Segment settings"})) << slider << errors(process);
         chord({}, XK_Escape);
+        // A click while it shows would only close it.
+        ASSERT_TRUE(noneShown({"Segment settings", "frame"}, 10s)) << "Escape closes the popover";
     }
 }
 
@@ -168,10 +170,8 @@ TEST_F(TimelineEditingProgramTest, AnAnnotationsSegmentDraggedOnTheRowMovesItsSt
     const auto shape = placeOf({"Shape", "button menu", "main"});
     ASSERT_TRUE(shape) << errors(process);
     // The rectangle, second in the menu of the button's arrow.
-    user.movePointer(shape->right() - 4, shape->center().y());
-    const QImage before = settledScreen();
     user.click(shape->right() - 4, shape->center().y());
-    ASSERT_TRUE(chooseFromOpenedMenu(before, 2)) << errors(process);
+    ASSERT_TRUE(chooseFromOpenedMenu(2)) << errors(process);
     const auto segment = segmentPlace("Annotations", "Segment", "From 0.00 s for 1.00 s");
     ASSERT_TRUE(segment) << "the annotations row shows the new annotation; " << errors(process);
 

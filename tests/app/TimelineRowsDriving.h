@@ -64,16 +64,17 @@ protected:
     ::testing::AssertionResult chooseFromRowMenu(const QRect& row, double seconds, int index)
     {
         user.movePointer(xAt(row, seconds), row.center().y());
-        const QImage before = settledScreen();
         user.pressButton(3);
         user.releaseButton(3);
         user.sync();
-        return chooseFromOpenedMenu(before, index);
+        return chooseFromOpenedMenu(index);
     }
-    // Once a menu has opened over `before`, its item `index` (from 1), with keys.
-    ::testing::AssertionResult chooseFromOpenedMenu(const QImage& before, int index)
+    // Once a menu shows, its item `index` (from 1), with keys.
+    ::testing::AssertionResult chooseFromOpenedMenu(int index)
     {
-        if (!openedPopup(before)) return ::testing::AssertionFailure() << "no menu opened";
+        using namespace std::chrono_literals;
+        if (!shownPlace({QString(), "popup menu", QString(), true}, 10s))
+            return ::testing::AssertionFailure() << "no menu opened";
         for (int step = 0; step < index; ++step) chord({}, XK_Down);
         chord({}, XK_Return);
         return ::testing::AssertionSuccess();
@@ -154,21 +155,31 @@ protected:
         }
         return last;
     }
-    // Where a menu or a popover opened: what changed on the screen since `before`.
-    std::optional<QRect> openedPopup(const QImage& before)
+    // Where a window of the program (a menu, a popover) that the query names shows, once one does.
+    // Found in the accessible tree rather than in what changed on the screen: under load a late
+    // frame of the movie changes the screen too. Only the program's windows are looked at: walking
+    // the whole tree takes seconds under load.
+    std::optional<QRect> shownPlace(const AccessibleQuery& query, std::chrono::milliseconds timeout)
+    {
+        for (const QDeadlineTimer deadline(sanitizerScaled(timeout).count());; QThread::msleep(100)) {
+            for (const AccessibleNode& window : tree->children(*application)) {
+                if (!query.anyName && tree->name(window) != query.name) continue;
+                if (!query.roleName.isEmpty() && tree->roleName(window) != query.roleName) continue;
+                const auto windowStates = tree->states(window);
+                if (!windowStates || !windowStates->has(AccessibleState::showing)) continue;
+                if (const auto extents = tree->extents(window); extents && !extents->isEmpty()) return *extents;
+            }
+            if (deadline.hasExpired()) return std::nullopt;
+        }
+    }
+    // Whether no node of the query shows, once none does.
+    bool noneShown(const AccessibleQuery& query, std::chrono::milliseconds timeout)
     {
         using namespace std::chrono_literals;
-        for (const QDeadlineTimer deadline(sanitizerScaled(10s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
-            const QImage now = windows.screenshot();
-            if (now.size() != before.size()) return std::nullopt;
-            QRect changed;
-            for (int y = 0; y < now.height(); ++y)
-                for (int x = 0; x < now.width(); ++x)
-                    if (now.pixel(x, y) != before.pixel(x, y)) changed |= QRect(x, y, 1, 1);
-            // Larger than a button's hover.
-            if (changed.width() > 60 && changed.height() > 20) return changed;
+        for (const QDeadlineTimer deadline(sanitizerScaled(timeout).count());; QThread::msleep(100)) {
+            if (!shownPlace(query, 0ms)) return true;
+            if (deadline.hasExpired()) return false;
         }
-        return std::nullopt;
     }
 
     // Whether the player comes to show a picture: under load its first frame may come seconds
@@ -194,10 +205,10 @@ protected:
         const auto gear = placeOf({"Segment settings", "push button", segment});
         if (!gear) return std::nullopt;
         restPointer();
-        const QImage before = settledScreen();
         user.click(gear->center().x(), gear->center().y());
         restPointer();
-        return openedPopup(before);
+        using namespace std::chrono_literals;
+        return shownPlace({"Segment settings", "frame"}, 10s);
     }
 
     // What `read` finds in the saved package of the movie once `accepted` takes it, else the last
