@@ -1,13 +1,29 @@
 #include "platform/graphics/RasterBufferPool.h"
 #include "platform/graphics/Raster.h"
 
+#include "tests/support/WorkerHeap.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace corvane {
 namespace {
+
+// The process's resident memory, from the kernel's count.
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
 
 TEST(RasterBufferPoolTest, LargeBuffersAreReusedAndTheHoldingIsBounded)
 {
@@ -46,6 +62,36 @@ TEST(RasterBufferPoolTest, ABufferNoRasterTakesAgainIsGivenBack)
     while (RasterBufferPool::heldBytes() != 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(RasterBufferPool::heldBytes(), 0u);
+}
+
+// A render's threads free most of what they allocate in their own heaps, where it stays resident
+// while anything above it is held: once the pool has given its last buffer back, rendering has
+// stopped, and those heaps give theirs back too.
+TEST(RasterBufferPoolTest, WhatRenderThreadsFreedGoesBackOnceThePoolIsEmpty)
+{
+    if (!testing::glibcHeaps) GTEST_SKIP() << "glibc's allocator is not in use";
+    RasterBufferPool::releaseHeld();
+    constexpr std::size_t freed = std::size_t(64) << 20;
+    void* kept = nullptr; // above the freed blocks, so that no heap can shrink its top
+    std::thread([&] {
+        std::vector<void*> blocks;
+        for (std::size_t made = 0; made < freed; made += 64 << 10) {
+            blocks.push_back(std::malloc(64 << 10));
+            std::memset(blocks.back(), 1, 64 << 10);
+        }
+        kept = std::malloc(64 << 10);
+        for (void* block : blocks) std::free(block);
+    }).join();
+    const double before = residentMegabytes();
+
+    const std::size_t large = RasterBufferPool::smallestPooled * 3;
+    RasterBufferPool::deallocate(RasterBufferPool::allocate(large), large);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (RasterBufferPool::heldBytes() != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the trim follows the release
+    EXPECT_LT(residentMegabytes(), before - 32) << "of " << before << " MB resident";
+    std::free(kept);
 }
 
 TEST(RasterBufferPoolTest, ARasterOnReusedMemoryStartsTransparent)
