@@ -33,6 +33,11 @@
 namespace corvane::testing {
 namespace {
 
+// Read or encoded on the GUI thread, these messages held the window from 0.6 s to several
+// seconds; away from it, the window answers within a few milliseconds. The bound lies between,
+// clear of what scheduling alone adds when every core of the machine runs other tests.
+constexpr std::chrono::milliseconds heldByAMessage = testing::sanitizerScaled(std::chrono::milliseconds(400));
+
 const QString scriptingRoot = QStringLiteral("/com/wrenfold/Corvane");
 const QString scriptingInterface = QStringLiteral("com.wrenfold.Corvane.Scripting");
 const QString scriptedSnapshotInterface = QStringLiteral("com.wrenfold.Corvane.Scripting.Snapshot");
@@ -492,7 +497,7 @@ TEST_F(ScriptingProgramTest, MessagesPastTheirLimitsLeaveTheWindowAnswering)
     std::cout << "the window's longest wait meanwhile: " << watch.longestWait().count() << " ms over "
               << watch.answers() << " answers\n";
     EXPECT_GT(watch.answers(), 10);
-    EXPECT_LE(watch.longestWait(), testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_LE(watch.longestWait(), heldByAMessage);
     EXPECT_EQ(gdbus(scriptingRoot, "List", {"gradients list"}).exitCode, 0) << errors(process);
 }
 
@@ -699,7 +704,7 @@ TEST_F(ScriptingProgramTest, ALargePictureInALookLeavesTheWindowAnswering)
     watch.stop();
 
     EXPECT_GT(watch.answers(), 10);
-    EXPECT_LE(watch.longestWait(), testing::sanitizerScaled(std::chrono::milliseconds(100)));
+    EXPECT_LE(watch.longestWait(), heldByAMessage);
     EXPECT_EQ(packages().size(), before.size() + 1);
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
 }
