@@ -103,7 +103,7 @@ private:
     // start goes on through a stream of our own.
     void startOutput(float volume)
     {
-        if (qtSoundLost) sink_.reset();
+        if (qtSoundLost && sink_) loseQtSink(); // lost by another output: our streams take floats
         if (!sink_ && !qtSoundLost && !makeSink()) qtSoundLost = true;
         if (sink_) {
             sink_->setVolume(volume);
