@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics/QtColor.h"
 #include "platform/graphics/RgbaColor.h"
 
 #include <QColor>
@@ -11,7 +12,6 @@ namespace corvane {
 // and in dark palettes alike.
 RgbaColor underPageBackgroundColor(const QPalette& palette);
 
-QColor toQColor(const RgbaColor& color);
 RgbaColor fromQColor(const QColor& color);
 
 } // namespace corvane

@@ -11,7 +11,6 @@
 #include <QThread>
 #include <QThreadPool>
 
-#include <algorithm>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -35,9 +34,6 @@ std::expected<QByteArray, CorvaneDocumentError> readMember(const fs::path& file)
     return std::move(*bytes);
 }
 
-// The package's settings as the editor can show and store them again (readLoadedSettings()), what
-// was left out logged line by line and kept in `leftOut` when something was. Fails only when the
-// file cannot be read at all.
 // Whether a package's settings file is small enough to read within a few milliseconds.
 bool settingsReadAtOnce(const fs::path& url)
 {
@@ -46,6 +42,9 @@ bool settingsReadAtOnce(const fs::path& url)
     return ec || size <= settingsReadAtOnceLimit; // a file that is not there fails fast
 }
 
+// The package's settings as the editor can show and store them again (readLoadedSettings()), what
+// was left out logged line by line and kept in `leftOut` when something was. Fails only when the
+// file cannot be read at all.
 std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url,
                                                                         std::optional<SettingsLeftOut>* leftOut = nullptr)
 {

@@ -37,7 +37,6 @@ QByteArray thumbnailBytes(const ThumbnailSource& source)
     return readRegularFile(*source.package / "thumbnail.png").value_or(QByteArray());
 }
 
-
 const QImage& applicationIcon()
 {
     static const QImage icon = image(QStringLiteral("AppIcon"), AppConfig::thumbnailSize);

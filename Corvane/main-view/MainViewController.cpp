@@ -185,7 +185,6 @@ void MainViewController::setUp()
     dragDropView->setDropDelegate(this);
     recordManager_->delegate = this;
     observeCommentRequests();
-    observeMovieThumbnails();
     observeAppState();
     observeParametizableView();
     addPlayerTimeObserver();

@@ -597,10 +597,6 @@ private:
     // earlier movie, if any: a still never opens the movie module.
     MovieCompositorInterface* compositorIfMovie();
     void releaseMovieCompositor();
-    // Gives the rasters kept for reuse and the freed heap back to the system after
-    // movieMemoryReleaseDelay, away from the GUI thread.
-    void releaseMovieMemoryLater();
-    void observeMovieThumbnails();
     // The compositor's layout; none without a compositor or a layout.
     const Layout* movieLayout() const;
     void showPlayerItemContext(const WFAVPlayerItemContext& context);

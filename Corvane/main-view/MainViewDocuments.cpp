@@ -33,6 +33,15 @@ void loadDocumentSettings(SettingsObject& object, const SnapshotSettings& settin
     object.settingsChangesActions = std::move(actions);
 }
 
+// The document's movie, for its files to be opened away from the GUI thread; none for a still.
+std::optional<MovieContent> movieOf(CorvaneDocument& document)
+{
+    if (document.contentData().contentType != ContentType::video) return std::nullopt;
+    SnapshotContent content = document.resolvedContent();
+    auto* movie = std::get_if<MovieContent>(&content);
+    return movie ? std::optional(std::move(*movie)) : std::nullopt;
+}
+
 } // namespace
 
 void MainViewController::useDocumentsManager(DocumentsManager& manager)
@@ -115,11 +124,7 @@ void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> d
 void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious,
                                              bool large)
 {
-    std::optional<MovieContent> movie;
-    if (document->contentData().contentType == ContentType::video) {
-        SnapshotContent content = document->resolvedContent();
-        if (auto* recording = std::get_if<MovieContent>(&content)) movie = std::move(*recording);
-    }
+    std::optional<MovieContent> movie = movieOf(*document);
     MovieAttributes attributes = document->snapshotSettings().movieAttributes.value_or(MovieAttributes());
     renderPool().start([self = QPointer(this), read = std::weak_ptr(document), attributes = std::move(attributes),
                         movie = std::move(movie), savePrevious, large, openModule = services_.openMovieModule,
@@ -158,9 +163,7 @@ void MainViewController::showWhenMovieModuleIsOpen(const std::shared_ptr<Corvane
                                                    bool savePrevious)
 {
     documentBeingRead_ = document;
-    std::optional<MovieContent> movie;
-    SnapshotContent content = document->resolvedContent();
-    if (auto* recording = std::get_if<MovieContent>(&content)) movie = std::move(*recording);
+    std::optional<MovieContent> movie = movieOf(*document);
     renderPool().start([self = QPointer(this), read = std::weak_ptr(document), savePrevious, movie = std::move(movie),
                         openModule = services_.openMovieModule] {
         const auto module = openModule(); // a failure is logged, and told when shown

@@ -357,11 +357,6 @@ void MainViewController::releaseMovieCompositor()
 {
     if (!movieCompositor_) return;
     movieCompositor_.reset();
-    releaseMovieMemoryLater();
-}
-
-void MainViewController::releaseMovieMemoryLater()
-{
     QTimer::singleShot(movieMemoryReleaseDelay, this, [] {
         longWorkPool().start([] {
             if (const MovieModule* module = movieModuleIfOpened())
@@ -369,19 +364,6 @@ void MainViewController::releaseMovieMemoryLater()
             RasterBufferPool::releaseHeld();
             ::malloc_trim(0);
         });
-    });
-}
-
-// A movie's thumbnail drawn once the movie was left (2 s after its last change) decodes its frames at
-// full size, and the pool keeps those rasters for a next render that no movie shown will ask for:
-// an 8K frame holds 130 MB. They are given back as leaving the movie gives back its own.
-void MainViewController::observeMovieThumbnails()
-{
-    notificationsObserver_.observe(std::string(thumbnailUpdatedNotification), [this](const wren::Notification& drawn) {
-        if (movieCompositor_ || !documentsManager_) return; // a movie shown reuses them
-        const auto& listed = documentsManager_->documents();
-        const auto found = std::ranges::find_if(listed, [&](const auto& document) { return document.get() == drawn.object; });
-        if (found != listed.end() && (*found)->contentData().contentType == ContentType::video) releaseMovieMemoryLater();
     });
 }
 

@@ -40,11 +40,6 @@ std::expected<QUrl, LocalFileError> fileArgument(const ScriptArguments& argument
     return std::unexpected(LocalFileError::notText);
 }
 
-std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QString& name)
-{
-    return valueOrNone(fileArgument(arguments, name));
-}
-
 std::expected<QUrl, LocalFileError> localFile(const QString& text)
 {
     // A plain path first: "/tmp/a#b.png" is a file name, not a URL with a fragment.

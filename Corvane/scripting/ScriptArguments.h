@@ -21,7 +21,6 @@ std::optional<QString> textArgument(const ScriptArguments& arguments, const QStr
 // The argument of that name as a local file: a file URL, given as a URL or as its text, or an
 // absolute path; for anything else (another scheme, a relative path, no argument) the reason.
 std::expected<QUrl, LocalFileError> fileArgument(const ScriptArguments& arguments, const QString& name);
-std::optional<QUrl> fileUrlArgument(const ScriptArguments& arguments, const QString& name);
 
 // A text naming a local file: a "file:" URL or an absolute path; for anything else the reason.
 std::expected<QUrl, LocalFileError> localFile(const QString& text);

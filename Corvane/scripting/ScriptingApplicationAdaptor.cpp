@@ -56,11 +56,6 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleS
     connection_.send(scriptErrorReply(message, error));
 }
 
-void ScriptingApplicationAdaptor::refuse(const QDBusMessage& message, const AppleScriptError& error) const
-{
-    fail(message, error);
-}
-
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
 {
     return backend_ ? scriptObjectPaths(ScriptObjectKind::snapshot, backend_->orderedSnapshots())
@@ -79,7 +74,7 @@ QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBu
     if (!backend) return {};
     if (const auto checked = checkScriptText(QStringLiteral("The command name"), command, scriptTextLimits::name);
         !checked) {
-        refuse(message, checked.error());
+        fail(message, checked.error());
         return {};
     }
     return backend->list(command);
@@ -152,7 +147,7 @@ void ScriptingApplicationAdaptor::InsertSettings(const QDBusObjectPath& settings
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
-    if (const auto checked = checkObjectPath(settings); !checked) return refuse(message, checked.error());
+    if (const auto checked = checkObjectPath(settings); !checked) return fail(message, checked.error());
     const auto target = scriptObjectAt(settings.path());
     if (!target || target->kind != ScriptObjectKind::settings || !backend->hasSettings(target->id))
         return fail(message, AppleScriptError::Error::notFound);
@@ -163,7 +158,7 @@ void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QD
 {
     ScriptingBackend* backend = backendFor(message);
     if (!backend) return;
-    if (const auto checked = checkObjectPath(object); !checked) return refuse(message, checked.error());
+    if (const auto checked = checkObjectPath(object); !checked) return fail(message, checked.error());
     const auto target = scriptObjectAt(object.path());
     if (!target) return fail(message, AppleScriptError::Error::notFound);
     const auto deleted = target->kind == ScriptObjectKind::snapshot ? backend->deleteSnapshot(target->id)

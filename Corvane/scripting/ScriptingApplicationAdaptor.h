@@ -107,8 +107,6 @@ private:
     // The backend, or none (after answering "Unable to process") once detached.
     ScriptingBackend* backendFor(const QDBusMessage& message) const;
     void fail(const QDBusMessage& message, const AppleScriptError& error) const;
-    // Fails the call, and lets its message go on the intake: a large one takes long to free.
-    void refuse(const QDBusMessage& message, const AppleScriptError& error) const;
     // The snap, once its arguments are read.
     void snap(const PendingScriptReply& reply, const ScriptArguments& arguments);
     // The made object's path, or an empty one after answering the failure.

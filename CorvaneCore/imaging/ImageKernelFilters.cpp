@@ -9,15 +9,21 @@ namespace corvane {
 
 namespace {
 
-// Applies the kernel over the input's extent, lazily; margin is how far from the pixel it paints
-// the kernel reads. No input: no image, and no kernel is loaded. An input that cannot be
-// rendered whole (empty or infinite) gives no image either. The kernel is kept by value.
+// The input a filter draws from. No input: none, and no kernel is loaded. An input that cannot
+// be rendered whole (empty or infinite): none either.
+const GraphicsImage* renderableInput(const std::optional<GraphicsImage>& input)
+{
+    if (!input) return nullptr;
+    loadBuiltInKernels();
+    return input->isEmpty() || input->isInfinite() ? nullptr : &*input;
+}
+
+// Applies the kernel over the renderable input's extent, lazily; margin is how far from the
+// pixel it paints the kernel reads. The kernel is kept by value.
 template <class Kernel>
 std::optional<GraphicsImage> applyOverInput(const std::optional<GraphicsImage>& input, int margin, Kernel kernel)
 {
-    if (!input) return std::nullopt;
-    loadBuiltInKernels();
-    if (input->isEmpty() || input->isInfinite()) return std::nullopt;
+    if (!renderableInput(input)) return std::nullopt;
     return rowKernelImage(*input, margin,
                           [kernel](const KernelSampler& image, int x, int y, int count, float* rgba) {
                               fillRowByPoints([&](const ImagePoint& dest) { return kernel(image, dest); }, x, y,
@@ -87,12 +93,11 @@ std::optional<GraphicsImage> CropRoundedRectangle::outputImage() const
 
 std::optional<GraphicsImage> MaskFilter::outputImage() const
 {
-    if (!inputImage) return std::nullopt;
-    loadBuiltInKernels();
-    if (inputImage->isEmpty() || inputImage->isInfinite()) return std::nullopt;
+    const GraphicsImage* input = renderableInput(inputImage);
+    if (!input) return std::nullopt;
     // What the mask kernel paints, made byte by byte: a drop shadow's silhouette covers the whole
     // content, and the kernel's float pixels cost several times as much for the same bytes.
-    return inputImage->silhouette(maskColor);
+    return input->silhouette(maskColor);
 }
 
 } // namespace corvane
