@@ -14,10 +14,14 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -348,10 +352,49 @@ TEST_F(X11ClipboardTest, OwnerProcessHoldsNoneOfThePublishersDescriptors)
     EXPECT_EQ(xclip({"-t", "image/png", "-o"}), png);
 }
 
+// Keeps a display number from other X servers once its own has gone: its abstract socket is
+// bound but never listened on, so a new Xvfb skips the number and a client is refused at once.
+class HeldDisplayNumber {
+public:
+    explicit HeldDisplayNumber(const std::string& displayName) : socket_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        const std::string path = "/tmp/.X11-unix/X" + displayName.substr(1);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, path.data(), path.size()); // a leading zero: the abstract name
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        held_ = socket_ >= 0 && bind(socket_, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    }
+    ~HeldDisplayNumber()
+    {
+        if (socket_ >= 0) close(socket_);
+    }
+    HeldDisplayNumber(const HeldDisplayNumber&) = delete;
+    HeldDisplayNumber& operator=(const HeldDisplayNumber&) = delete;
+
+    bool held() const { return held_; }
+
+private:
+    int socket_;
+    bool held_ = false;
+};
+
 TEST_F(X11ClipboardTest, FailsWithoutAServer)
 {
-    auto clipboard = open();
-    display_.reset();
+    // Tests running side by side start servers of their own, and one may take the number the
+    // moment ours has left; then the clipboard would reach that server instead.
+    std::optional<X11Clipboard> opened;
+    std::optional<HeldDisplayNumber> number;
+    for (int attempt = 0; attempt < 5 && !(number && number->held()); ++attempt) {
+        if (!display_) display_ = std::make_unique<VirtualDisplay>();
+        ASSERT_TRUE(display_->ready());
+        const std::string name = displayName();
+        opened.emplace(open());
+        display_.reset();
+        number.emplace(name);
+    }
+    ASSERT_TRUE(number->held());
+    X11Clipboard& clipboard = *opened;
     const auto published = clipboard.publish(pngBytes(), "image/png");
     ASSERT_FALSE(published.has_value());
     EXPECT_EQ(published.error(), ClipboardError::ownerNotStarted);
