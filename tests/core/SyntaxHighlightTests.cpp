@@ -292,18 +292,30 @@ TEST(SyntaxHighlightStyling, ConcurrentCallsGiveTheSameResults)
     std::vector<HighlightedText> expected;
     for (const auto& job : jobs) expected.push_back(SyntaxHighlight::shared().highlight(job.code, job.language, theme));
 
-    std::vector<std::future<bool>> results;
+    // The results are compared here, after the threads: comparing text formats is not safe
+    // from several threads at once, as each comparison may store a hash in the shared format.
+    constexpr int rounds = 10;
+    const auto jobOf = [&](int thread, int round) { return static_cast<std::size_t>(thread + round) % std::size(jobs); };
+    std::vector<std::future<std::vector<HighlightedText>>> results;
     for (int thread = 0; thread < 8; ++thread)
         results.push_back(std::async(std::launch::async, [&, thread] {
-            bool same = true;
-            for (int round = 0; round < 10; ++round) {
-                const auto index = static_cast<std::size_t>(thread + round) % std::size(jobs);
-                const auto text = SyntaxHighlight::shared().highlight(jobs[index].code, jobs[index].language, theme);
-                same = same && text.string == expected[index].string && text.formats == expected[index].formats;
+            std::vector<HighlightedText> texts;
+            for (int round = 0; round < rounds; ++round) {
+                const auto& job = jobs[jobOf(thread, round)];
+                texts.push_back(SyntaxHighlight::shared().highlight(job.code, job.language, theme));
             }
-            return same;
+            return texts;
         }));
-    for (auto& result : results) EXPECT_TRUE(result.get());
+    for (int thread = 0; thread < 8; ++thread) {
+        const auto texts = results[static_cast<std::size_t>(thread)].get();
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(::testing::Message() << "thread " << thread << ", round " << round);
+            const auto& text = texts[static_cast<std::size_t>(round)];
+            const auto& wanted = expected[jobOf(thread, round)];
+            EXPECT_EQ(text.string, wanted.string);
+            EXPECT_TRUE(text.formats == wanted.formats);
+        }
+    }
 }
 
 TEST(HighlightedHtmlStyling, NestedSpansKeepTheOuterColourAndSetTheirOwnFont)
