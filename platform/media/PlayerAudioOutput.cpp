@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <functional>
 
 namespace corvane {
 namespace {
@@ -58,6 +60,26 @@ public:
     {
     }
 
+    // Runs a command of the owner. Qt's sink runs the thread's events while it stops or closes,
+    // so a command posted meanwhile would run inside the one that stopped the sink, and find the
+    // stream it was using gone; it waits for that one to end instead.
+    void run(std::function<void(Thread&)> command)
+    {
+        if (ended_) return;
+        if (running_) {
+            deferred_.push_back(std::move(command));
+            return;
+        }
+        running_ = true;
+        command(*this);
+        while (!deferred_.empty() && !ended_) {
+            auto next = std::move(deferred_.front());
+            deferred_.pop_front();
+            next(*this);
+        }
+        running_ = false;
+    }
+
     void start(std::uint64_t run, double seconds, float volume)
     {
         stop();
@@ -94,6 +116,7 @@ public:
         sink_.reset();
         pulse_.reset();
         stream_.reset();
+        ended_ = true;
         thread()->quit();
     }
 
@@ -135,7 +158,10 @@ private:
         feeder_ = std::make_unique<QTimer>();
         feeder_->setTimerType(Qt::PreciseTimer);
         feeder_->setInterval(feedMilliseconds);
-        QObject::connect(feeder_.get(), &QTimer::timeout, this, [this] { feed(); });
+        // A tick that comes while a command runs is left out; the next one feeds.
+        QObject::connect(feeder_.get(), &QTimer::timeout, this, [this] {
+            if (!running_) run([](Thread& thread) { thread.feed(); });
+        });
     }
 
     bool makeSink()
@@ -200,6 +226,9 @@ private:
     PlayerAudioStream::SampleFormat streamFormat_ = PlayerAudioStream::SampleFormat::float32;
     std::uint64_t run_ = 0;
     bool failed_ = false;
+    bool running_ = false; // a command runs
+    bool ended_ = false;
+    std::deque<std::function<void(Thread&)>> deferred_; // posted while a command ran
 };
 
 std::unique_ptr<PlayerAudioOutput> PlayerAudioOutput::make(std::shared_ptr<const MediaComposition> composition,
@@ -236,7 +265,7 @@ template <typename Command>
 void PlayerAudioOutput::post(Command command)
 {
     Thread* thread = thread_;
-    QMetaObject::invokeMethod(thread, [thread, command = std::move(command)] { command(*thread); },
+    QMetaObject::invokeMethod(thread, [thread, command = std::move(command)] { thread->run(command); },
                               Qt::QueuedConnection);
 }
 
