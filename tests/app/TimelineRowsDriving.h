@@ -1,7 +1,7 @@
 #pragma once
 
 // The timeline's rows of the built program, driven as a user drives them: a row's context menu
-// chosen with the keys, a segment found through the accessibility tree, its gear's popover, drags
+// chosen with the pointer, a segment found through the accessibility tree, its gear's popover, drags
 // in small steps, and what the program saved read back from its package. Mixed into a program
 // test, so that a test of the rows alone and a test of the whole road share them.
 #include "Corvane/settings/EffectSettings.h"
@@ -69,14 +69,31 @@ protected:
         user.sync();
         return chooseFromOpenedMenu(index);
     }
-    // Once a menu shows, its item `index` (from 1), with keys.
+    // Once a menu shows, its item `index` (from 1, passing over separators and disabled items),
+    // clicked once the menu has it under the pointer. Keys typed the moment a menu shows can reach
+    // the window below before the menu has taken the keyboard.
     ::testing::AssertionResult chooseFromOpenedMenu(int index)
     {
         using namespace std::chrono_literals;
-        if (!shownPlace({QString(), "popup menu", QString(), true}, 10s))
-            return ::testing::AssertionFailure() << "no menu opened";
-        for (int step = 0; step < index; ++step) chord({}, XK_Down);
-        chord({}, XK_Return);
+        const auto menu = shownWindow({QString(), "popup menu", QString(), true}, 10s);
+        if (!menu) return ::testing::AssertionFailure() << "no menu opened";
+        std::vector<AccessibleNode> items;
+        for (const AccessibleNode& child : tree->children(*menu)) {
+            const auto states = tree->states(child);
+            if (tree->roleName(child) == "menu item" && states && states->has(AccessibleState::enabled))
+                items.push_back(child);
+        }
+        if (int(items.size()) < index) return ::testing::AssertionFailure() << "the menu has " << items.size() << " items";
+        const AccessibleNode& item = items[std::size_t(index - 1)];
+        const auto place = tree->extents(item);
+        if (!place || place->isEmpty()) return ::testing::AssertionFailure() << "item " << index << " has no place";
+        user.movePointer(place->center().x(), place->center().y());
+        user.sync();
+        if (!tree->waitForState(item, AccessibleState::focused, true, sanitizerScaled(10s)))
+            return ::testing::AssertionFailure() << "item " << index << " did not come under the pointer";
+        user.pressButton(1);
+        user.releaseButton(1);
+        user.sync();
         return ::testing::AssertionSuccess();
     }
     // The segment of this name on the row, once its description is `description` when given.
@@ -161,13 +178,20 @@ protected:
     // the whole tree takes seconds under load.
     std::optional<QRect> shownPlace(const AccessibleQuery& query, std::chrono::milliseconds timeout)
     {
+        const auto window = shownWindow(query, timeout);
+        if (!window) return std::nullopt;
+        const auto extents = tree->extents(*window);
+        return extents ? std::optional(*extents) : std::nullopt;
+    }
+    std::optional<AccessibleNode> shownWindow(const AccessibleQuery& query, std::chrono::milliseconds timeout)
+    {
         for (const QDeadlineTimer deadline(sanitizerScaled(timeout).count());; QThread::msleep(100)) {
             for (const AccessibleNode& window : tree->children(*application)) {
                 if (!query.anyName && tree->name(window) != query.name) continue;
                 if (!query.roleName.isEmpty() && tree->roleName(window) != query.roleName) continue;
                 const auto windowStates = tree->states(window);
                 if (!windowStates || !windowStates->has(AccessibleState::showing)) continue;
-                if (const auto extents = tree->extents(window); extents && !extents->isEmpty()) return *extents;
+                if (const auto extents = tree->extents(window); extents && !extents->isEmpty()) return window;
             }
             if (deadline.hasExpired()) return std::nullopt;
         }
