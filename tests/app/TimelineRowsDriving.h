@@ -124,6 +124,18 @@ protected:
         }
         return std::nullopt;
     }
+    // What the row shows, as "name (description)" for each of its segments: said when a segment
+    // is not found.
+    std::string rowContents(const QString& row)
+    {
+        std::string contents;
+        const auto track = tree->find(*application, {row + " track"});
+        if (!track) return "no row " + row.toStdString();
+        for (const AccessibleNode& segment : tree->children(*track))
+            contents += tree->name(segment).value_or("?").toStdString() + " (" +
+                        tree->description(segment).value_or("").toStdString() + "); ";
+        return contents.empty() ? "nothing" : contents;
+    }
     std::optional<QString> segmentDescription(const QString& row, const QString& name)
     {
         const auto node = tree->find(*application, {name, "", row + " track"});
