@@ -124,17 +124,24 @@ protected:
         }
         return std::nullopt;
     }
-    // What the row shows, as "name (description)" for each of its segments: said when a segment
-    // is not found.
+    // Where the row lies and what it shows, as "name (description)" for each of its segments: said
+    // when a segment is not found.
     std::string rowContents(const QString& row)
     {
-        std::string contents;
         const auto track = tree->find(*application, {row + " track"});
         if (!track) return "no row " + row.toStdString();
+        const auto place = tree->extents(*track);
+        std::string contents = place ? QStringLiteral("at %1,%2 %3x%4: ")
+                                           .arg(place->x())
+                                           .arg(place->y())
+                                           .arg(place->width())
+                                           .arg(place->height())
+                                           .toStdString()
+                                     : std::string();
         for (const AccessibleNode& segment : tree->children(*track))
             contents += tree->name(segment).value_or("?").toStdString() + " (" +
                         tree->description(segment).value_or("").toStdString() + "); ";
-        return contents.empty() ? "nothing" : contents;
+        return contents;
     }
     std::optional<QString> segmentDescription(const QString& row, const QString& name)
     {
