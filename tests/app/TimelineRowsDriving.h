@@ -138,9 +138,17 @@ protected:
                                            .arg(place->height())
                                            .toStdString()
                                      : std::string();
-        for (const AccessibleNode& segment : tree->children(*track))
-            contents += tree->name(segment).value_or("?").toStdString() + " (" +
-                        tree->description(segment).value_or("").toStdString() + "); ";
+        // The segments lie a level or two below the row.
+        std::vector<AccessibleNode> level = tree->children(*track);
+        for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+            std::vector<AccessibleNode> next;
+            for (const AccessibleNode& node : level) {
+                if (const QString name = tree->name(node).value_or(QString()); !name.isEmpty())
+                    contents += name.toStdString() + " (" + tree->description(node).value_or("").toStdString() + "); ";
+                for (AccessibleNode& child : tree->children(node)) next.push_back(std::move(child));
+            }
+            level = std::move(next);
+        }
         return contents;
     }
     std::optional<QString> segmentDescription(const QString& row, const QString& name)
