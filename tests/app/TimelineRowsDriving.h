@@ -15,8 +15,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <X11/keysym.h>
-
 #include <chrono>
 #include <cmath>
 #include <functional>
