@@ -51,6 +51,11 @@ protected:
     }
     void TearDown() override
     {
+        // What the screen showed when the test failed, for a look at it.
+        if (HasFailure()) {
+            const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+            keepScreenshot(QStringLiteral("failed-%1.%2").arg(test->test_suite_name(), test->name()));
+        }
         for (auto& process : processes) {
             if (process->state() == QProcess::NotRunning) continue;
             process->kill();

@@ -140,7 +140,8 @@ TEST_F(TimelineEditingProgramTest, ASubtitleTypedInItsPopoverIsStoredAndShownOnI
     ASSERT_TRUE(row) << "the subtitles row shows while the document has subtitles";
     ASSERT_TRUE(chooseFromRowMenu(*row, 3, 1)) << errors(process);
     ASSERT_TRUE(segmentPlace("Subtitles", "<Text>", "From 2.75 s for 0.50 s"))
-        << "the row, first at " << row->x() << "," << row->y() << ", is " << rowContents("Subtitles") << errors(process);
+        << "the row, first at " << row->x() << "," << row->y() << ", is " << rowContents("Subtitles")
+        << "; windows: " << programWindows() << errors(process);
 
     std::optional<QRect> popover;
     EXPECT_TRUE(gearOpensPopover("<Text>", "timeline-subtitle-settings", popover));

@@ -53,8 +53,25 @@ protected:
     using Program::user;
     using Program::windows;
 
-    // The place of a row by its header's name.
-    std::optional<QRect> rowPlace(const QString& row) { return placeOf({row + " track"}); }
+    // The place of a row by its header's name, once it lies within the height of the rows' pane
+    // and holds its place for a moment: a row just shown stays where it was hidden (below the
+    // window) until the next layout pass, which comes late under load.
+    std::optional<QRect> rowPlace(const QString& row)
+    {
+        using namespace std::chrono_literals;
+        std::optional<QRect> last;
+        for (const QDeadlineTimer deadline(sanitizerScaled(15s).count()); !deadline.hasExpired(); QThread::msleep(150)) {
+            const auto pane = placeOf({"Movie Tracks", "filler"});
+            const auto place = placeOf({row + " track"});
+            if (!pane || !place || place->top() < pane->top() || place->bottom() > pane->bottom()) {
+                last.reset();
+                continue;
+            }
+            if (place == last) return place;
+            last = place;
+        }
+        return std::nullopt;
+    }
     // The x of a time on the rows.
     int xAt(const QRect& row, double seconds) const { return row.left() + int(std::lround(seconds * pointsPerSecond)); }
 
@@ -74,7 +91,7 @@ protected:
     {
         using namespace std::chrono_literals;
         const auto menu = shownWindow({QString(), "popup menu", QString(), true}, 10s);
-        if (!menu) return ::testing::AssertionFailure() << "no menu opened";
+        if (!menu) return ::testing::AssertionFailure() << "no menu opened; the program's windows: " << programWindows();
         std::vector<AccessibleNode> items;
         for (const AccessibleNode& child : tree->children(*menu)) {
             const auto states = tree->states(child);
@@ -148,6 +165,24 @@ protected:
             level = std::move(next);
         }
         return contents;
+    }
+    // The program's windows as "role 'name' at x,y wxh, shown" each: said when one did not open.
+    std::string programWindows()
+    {
+        std::string shown;
+        for (const AccessibleNode& window : tree->children(*application)) {
+            const auto extents = tree->extents(window);
+            const auto states = tree->states(window);
+            shown += QStringLiteral("%1 '%2' at %3,%4 %5x%6%7; ")
+                           .arg(tree->roleName(window).value_or("?"), tree->name(window).value_or(QString()))
+                           .arg(extents ? extents->x() : -1)
+                           .arg(extents ? extents->y() : -1)
+                           .arg(extents ? extents->width() : 0)
+                           .arg(extents ? extents->height() : 0)
+                           .arg(states && states->has(AccessibleState::showing) ? ", shown" : "")
+                           .toStdString();
+        }
+        return shown;
     }
     std::optional<QString> segmentDescription(const QString& row, const QString& name)
     {

@@ -166,7 +166,6 @@ TEST(CameraBubble, IsDrawnOverTheDecoratedFrameWithTheFace)
     const auto instruction = bubbleInstruction();
     const ComposedFrame frame = compose(compositor, instruction, withCamera());
     ASSERT_TRUE(frame.composed());
-    frame.image().save("/tmp/corvane-compositor-bubble.png");
 
     // Laid out in the render area, from its bottom-left corner.
     EXPECT_EQ(frame.at(15, 140 - 15), kMagenta);

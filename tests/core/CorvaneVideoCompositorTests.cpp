@@ -63,7 +63,6 @@ TEST(CorvaneVideoCompositor, LaysTheFrameOutInTheSnapshotDecoration)
     ASSERT_TRUE(frame.composed());
     ASSERT_EQ(frame.width(), 240);
     ASSERT_EQ(frame.height(), 140);
-    frame.image().save("/tmp/corvane-compositor-layout.png");
 
     // Every source pixel lands 20 pixels right and down, unchanged; black all round.
     for (const auto& [x, y] : {std::pair{0, 0}, {199, 0}, {0, 99}, {199, 99}, {57, 31}})

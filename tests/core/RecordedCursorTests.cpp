@@ -96,7 +96,6 @@ TEST(RecordedCursor, PutsTheHotSpotOnTheMousePoint)
     const auto metadata = cursorMetadata({entry(0).withLocation({100, 50}), entry(1).withLocation({100, 50})},
                                          cursorPicture(32, 48), {16, 24}, {4, 6});
     const ComposedFrame frame = composeWithCursor(metadata, at(0.5));
-    frame.image().save("/tmp/corvane-compositor-cursor.png");
     const testing::Box box = cursorBox(frame);
     EXPECT_EQ(box.left, 96);
     EXPECT_EQ(box.top, 44);

@@ -13,6 +13,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/NonUtf8File.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
@@ -304,7 +305,8 @@ TEST_F(PasteboardTest, PastedAndDroppedFilesAreReadOnlyFromRegularFiles)
 // large to render is refused as such, never passed over as something other than a picture.
 TEST_F(PasteboardTest, PastedPicturesAreFoundByTheirBytesAndRefusedOnlyWhenTooLarge)
 {
-    const fs::path odd = root / "caf\xe9.png";
+    const testing::NonUtf8File oddFile{root / "caf\xe9.png"};
+    const fs::path& odd = oddFile.path;
     ASSERT_TRUE(solidImage(7, 3, Qt::red).save(QString::fromStdString((root / "plain.png").string())));
     fs::rename(root / "plain.png", odd);
     const fs::path huge = root / "huge.png";

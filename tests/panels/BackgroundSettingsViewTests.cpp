@@ -7,6 +7,7 @@
 #include "CorvaneCore/imaging/LoadableFilter.h"
 
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/NonUtf8File.h"
 #include "tests/support/OversizedPicture.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -305,7 +306,8 @@ TEST(BackgroundSettingsViewTest, PictureWellTakesLocalPicturesOnly)
     EXPECT_EQ(bound.changes, 0);
 
     // A file name is bytes: one that is not UTF-8 names its picture all the same.
-    const std::filesystem::path odd = std::filesystem::path(folder.path().toStdString()) / "caf\xe9.png";
+    const testing::NonUtf8File oddFile{std::filesystem::path(folder.path().toStdString()) / "caf\xe9.png"};
+    const std::filesystem::path& odd = oddFile.path;
     QImage picture(3, 2, QImage::Format_RGB32);
     picture.fill(Qt::green);
     QByteArray png;
