@@ -75,25 +75,40 @@ protected:
     // The x of a time on the rows.
     int xAt(const QRect& row, double seconds) const { return row.left() + int(std::lround(seconds * pointsPerSecond)); }
 
-    // A right click at a place of the row, then the item `index` (from 1) of its menu, with keys.
+    // A right click at a place of the row, then the item `index` (from 1) of its menu. The click
+    // waits until no popup holds the pointer. Under heavy load a right click has now and then
+    // opened no menu, so a second one is tried before the row counts as giving none.
     ::testing::AssertionResult chooseFromRowMenu(const QRect& row, double seconds, int index)
     {
-        user.movePointer(xAt(row, seconds), row.center().y());
-        user.pressButton(3);
-        user.releaseButton(3);
-        user.sync();
-        return chooseFromOpenedMenu(index);
+        using namespace std::chrono_literals;
+        std::optional<AccessibleNode> menu;
+        for (int attempt = 0; attempt < 2 && !menu; ++attempt) {
+            for (const QDeadlineTimer deadline(sanitizerScaled(5s).count()); !user.pointerFree() && !deadline.hasExpired();)
+                QThread::msleep(50);
+            user.movePointer(xAt(row, seconds), row.center().y());
+            user.pressButton(3);
+            user.releaseButton(3);
+            user.sync();
+            menu = shownWindow(popupMenu, attempt == 0 ? 5s : 10s);
+        }
+        if (!menu) return noMenu();
+        return chooseFromMenu(*menu, index);
     }
-    // Once a menu shows, its item `index` (from 1, passing over separators and disabled items),
-    // clicked once the menu has it under the pointer. Keys typed the moment a menu shows can reach
-    // the window below before the menu has taken the keyboard.
+    // Once a menu shows, its item `index` (from 1, passing over separators and disabled items).
     ::testing::AssertionResult chooseFromOpenedMenu(int index)
     {
         using namespace std::chrono_literals;
-        const auto menu = shownWindow({QString(), "popup menu", QString(), true}, 10s);
-        if (!menu) return ::testing::AssertionFailure() << "no menu opened; the program's windows: " << programWindows();
+        const auto menu = shownWindow(popupMenu, 10s);
+        if (!menu) return noMenu();
+        return chooseFromMenu(*menu, index);
+    }
+    // The item `index` of the menu, clicked once the menu has it under the pointer. Keys typed the
+    // moment a menu shows can reach the window below before the menu has taken the keyboard.
+    ::testing::AssertionResult chooseFromMenu(const AccessibleNode& menu, int index)
+    {
+        using namespace std::chrono_literals;
         std::vector<AccessibleNode> items;
-        for (const AccessibleNode& child : tree->children(*menu)) {
+        for (const AccessibleNode& child : tree->children(menu)) {
             const auto states = tree->states(child);
             if (tree->roleName(child) == "menu item" && states && states->has(AccessibleState::enabled))
                 items.push_back(child);
@@ -111,6 +126,12 @@ protected:
         user.sync();
         return ::testing::AssertionSuccess();
     }
+    ::testing::AssertionResult noMenu()
+    {
+        return ::testing::AssertionFailure() << "no menu opened; the program's windows: " << programWindows()
+                                             << (user.pointerFree() ? "" : "; the pointer is held");
+    }
+    static inline const AccessibleQuery popupMenu{QString(), "popup menu", QString(), true};
     // The segment of this name on the row, once its description is `description` when given.
     std::optional<QRect> segmentPlace(const QString& row, const QString& name, const QString& description = {})
     {

@@ -102,6 +102,22 @@ public:
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
+    // Whether no client holds the pointer: a grab of our own succeeds, and is let go at once. A
+    // popup that has closed may hold it a moment longer, and a click meanwhile goes to the popup.
+    bool pointerFree()
+    {
+        std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> reply(
+            xcb_grab_pointer_reply(connection_,
+                                   xcb_grab_pointer(connection_, 0, root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr),
+            &std::free);
+        const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        if (free) xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
+        sync();
+        return free;
+    }
+
     std::uint8_t keyCode(std::uint32_t keysym)
     {
         const xcb_setup_t* setup = xcb_get_setup(connection_);
