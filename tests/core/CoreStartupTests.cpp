@@ -4,6 +4,7 @@
 
 #include "commons/logging/AppLogger.h"
 #include "commons/logging/MemoryLogger.h"
+#include "tests/support/TemporaryXdgHomes.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,8 +93,9 @@ TEST(CoreResourceBundle, FirstCandidateHoldingTheFolderWins)
 TEST(CoreResourceBundleDeathTest, NoBundleStopsTheProgram)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    QTemporaryDir empty;
-    const fs::path nowhere = empty.path().toStdString();
+    // A folder of the run's own that holds no bundle: the child, which dies, could not remove a
+    // temporary folder of its own.
+    const fs::path nowhere = testing::TemporaryXdgHomes::configHome();
     EXPECT_DEATH(requireCoreResourceBundle({nowhere}), "unable to find bundle named CorvaneCore_CorvaneCore");
 }
 

@@ -15,6 +15,9 @@ class TemporaryXdgHomes : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // A death test's child runs the program again, and dies without tearing down: it keeps
+        // the folders that its parent made and handed on in the environment.
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty() && std::getenv("XDG_CONFIG_HOME")) return;
         std::string pattern = (std::filesystem::temp_directory_path() / "corvane-xdg-XXXXXX").string();
         root_ = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(root_ / "config");
@@ -26,6 +29,7 @@ public:
     }
     void TearDown() override
     {
+        if (root_.empty()) return;
         std::error_code ignored;
         std::filesystem::remove_all(root_, ignored);
     }
