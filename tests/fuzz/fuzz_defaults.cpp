@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +29,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication application(*argc, *argv);
     std::filesystem::create_directories(storeFile().parent_path());
+    // The folder goes when the run ends; a crashing run keeps it with the input that crashed.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(storeFile().parent_path(), ignored);
+    });
     return 0;
 }
 
