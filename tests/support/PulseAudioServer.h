@@ -31,7 +31,6 @@ public:
     PulseAudioServer()
     {
         if (const char* previous = std::getenv("PULSE_SERVER")) previousServer_ = previous;
-        if (const char* previous = std::getenv("PULSE_RUNTIME_PATH")) previousRuntimePath_ = previous;
         if (!folder_.isValid()) return;
         const QString socket = folder_.filePath("native");
         address_ = "unix:" + socket;
@@ -51,9 +50,6 @@ public:
         server_.setStandardOutputFile(QProcess::nullDevice());
         server_.setStandardErrorFile(folder_.filePath("server.log"), QIODevice::Append);
         ::setenv("PULSE_SERVER", address_.toUtf8().constData(), 1);
-        // Clients keep their runtime files in the private folder too: without a runtime folder
-        // of the session, each would make one of its own in /tmp and leave it there.
-        ::setenv("PULSE_RUNTIME_PATH", folder_.filePath("runtime").toUtf8().constData(), 1);
         launch();
     }
 
@@ -64,8 +60,6 @@ public:
         stopProcess(server_);
         if (previousServer_) ::setenv("PULSE_SERVER", previousServer_->c_str(), 1);
         else ::unsetenv("PULSE_SERVER");
-        if (previousRuntimePath_) ::setenv("PULSE_RUNTIME_PATH", previousRuntimePath_->c_str(), 1);
-        else ::unsetenv("PULSE_RUNTIME_PATH");
     }
     PulseAudioServer(const PulseAudioServer&) = delete;
     PulseAudioServer& operator=(const PulseAudioServer&) = delete;
@@ -191,7 +185,6 @@ private:
     QProcess server_;
     std::vector<std::unique_ptr<QProcess>> players_;
     std::optional<std::string> previousServer_;
-    std::optional<std::string> previousRuntimePath_;
     bool ready_ = false;
 };
 

@@ -102,8 +102,8 @@ public:
         std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
 
-    // Whether no client holds the pointer: a grab of our own succeeds, and is let go at once. A
-    // popup that has closed may hold it a moment longer, and a click meanwhile goes to the popup.
+    // Whether no client holds the pointer: a grab of our own succeeds, and is let go at once. While
+    // a program holds it (a popup does), a click goes to that program's window, not the one below.
     bool pointerFree()
     {
         std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> reply(
