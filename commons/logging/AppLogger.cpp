@@ -18,10 +18,12 @@ struct BackEnd {
     std::shared_ptr<Logger> logger;
 };
 
+// Never destroyed: a worker thread still running while the process exits logs through it after
+// the exit handlers have run.
 BackEnd& backEnd()
 {
-    static BackEnd instance;
-    return instance;
+    static BackEnd* const instance = new BackEnd;
+    return *instance;
 }
 
 std::shared_ptr<Logger> makeDefaultLogger()
