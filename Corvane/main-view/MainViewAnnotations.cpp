@@ -7,6 +7,7 @@
 #include "Corvane/annotations/AnnotationTool.h"
 #include "Corvane/controls/WFPopover.h"
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/NewAnnotationStart.h"
 #include "Corvane/panels/AnnotationFontSettings.h"
 #include "commons/logging/AppLogger.h"
 
@@ -117,14 +118,23 @@ void MainViewController::annotationText(QObject* sender)
     addAnnotation(std::move(annotation), sender);
 }
 
+std::optional<RationalTime> MainViewController::newAnnotationStart() const
+{
+    if (!playerTime_.isValid()) return std::nullopt;
+    return corvane::newAnnotationStart(playerTime_, appState_->state() == AppState::State::videoEditing,
+                                       settingsObject.startTime(), settingsObject.endTime());
+}
+
 void MainViewController::addAnnotation(std::shared_ptr<AnnotationSettings> annotation, QObject* sender)
 {
     // A shape chosen from the forms menu becomes what the menu's button adds next.
     if (auto* item = qobject_cast<QAction*>(sender); item && annotationsFormsToolbarMenuProvider)
         annotationsFormsToolbarMenuProvider->makeCurrent(item);
+    // Taken before the trim mode is left: the player's time is then on the whole movie's clock.
+    const std::optional<RationalTime> start = newAnnotationStart();
     if (appState_->state() != AppState::State::annotating) appState_->setState(AppState::State::annotating);
-    if (document_ && document_->contentData().contentType == ContentType::video && playerTime_.isValid()) {
-        annotation->startTime = playerTime_;
+    if (document_ && document_->contentData().contentType == ContentType::video && start) {
+        annotation->startTime = *start;
         annotation->duration = RationalTime(600, 600);
     }
     settingsObject.setHasAnnotations(true);

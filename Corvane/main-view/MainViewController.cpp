@@ -91,16 +91,14 @@ MainViewController::~MainViewController()
         saveUnsavedChanges({document_}, quitSaveLimit);
 }
 
-// A trim under way is kept as leaving the scissors keeps it: the timed items go back to the
-// trimmed movie's clock and the trim is stored, rather than the package keeping the items on the
-// whole movie's clock under the old trim. The save follows when the editor goes. The movie is not
-// shown again: nothing is drawn for a program that is ending.
+// A trim under way is kept as leaving the scissors keeps it: the new trim is stored, with the
+// timed items on its clock. The save follows when the editor goes. The movie is not shown again:
+// nothing is drawn for a program that is ending.
 void MainViewController::endTrimBeforeQuit()
 {
     if (appState_->state() != AppState::State::videoEditing || trimEndedForQuit_) return;
     trimEndedForQuit_ = true;
-    settingsObject.shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
-    storeSettingsObjectInDocument();
+    if (trimDiffersFromDocument()) storeSettingsObjectInDocument();
 }
 
 void MainViewController::setUpViews()

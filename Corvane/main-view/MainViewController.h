@@ -158,6 +158,8 @@ public:
     QUndoGroup& undoGroup() { return undoGroup_; }
     QSizeF documentSize() const { return documentSize_; }
     const QTimer& saveTimer() const { return saveTimer_; }
+    // Stops the save timer and the retry of a failed save: a caller that writes itself.
+    void stopSaveTimers();
     // Runs while a failed save of the shown document waits to be tried again.
     const QTimer& saveRetryTimer() const { return saveRetryTimer_; }
     // Tests shorten the wait (a running timer starts again with it).
@@ -299,6 +301,8 @@ public:
     void leaveVideoEditing();
     void showMovieBetween(RationalTime start, RationalTime end);
     void commitSettings(bool registerUndo);
+    // Whether the editor's trim is another than the shown document's.
+    bool trimDiffersFromDocument();
 
     void windowWillSendEvent(const WindowEvent& event) override { closeSettingsUndoGroup(event); }
     void windowDidSendEvent(const WindowEvent& event) override;
@@ -485,7 +489,6 @@ private:
     std::expected<void, CorvaneDocumentError> leaveDocumentWritten(CorvaneDocument& previous);
     void saveBeforeNewDocument(const std::shared_ptr<CorvaneDocument>& shown);
     void retrySaveLater(const std::shared_ptr<CorvaneDocument>& document);
-    void stopSaveTimers();
     bool shownDocumentIsListed() const;
     // Writes the documents' changes that are not on disk, waiting at most `limit`; logs what is left.
     std::vector<CorvaneDocument::UnsavedDocument>
@@ -607,6 +610,7 @@ private:
 
     // --- annotations
     void addAnnotation(std::shared_ptr<AnnotationSettings> annotation, QObject* sender);
+    std::optional<RationalTime> newAnnotationStart() const;
     void raiseUpdateCount() { settingsObject.setUpdateCount(settingsObject.updateCount() + 1); }
     // Gives the selected annotation what the sender (a width or colour menu item) carries; whether
     // there was a selection and such a value.

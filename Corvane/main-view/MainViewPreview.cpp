@@ -47,7 +47,7 @@ RationalTime half(const RationalTime& time)
 // may lack what the settings object fills in (a movie's attributes, for one).
 SnapshotSettings shownSettings(CorvaneDocument& document, const SettingsObject& settingsObject)
 {
-    return settingsWithEdits(document.snapshotSettings(), settingsObject.snapshotSettings());
+    return settingsWithEdits(document.snapshotSettings(), settingsObject.shownSnapshotSettings());
 }
 
 } // namespace
@@ -226,10 +226,10 @@ void MainViewController::loadMovieContent()
 }
 
 // A stored trim that begins at or past the end of the movie keeps nothing of it, and the whole
-// movie is shown (trimmedRange()). The trim goes from the settings too, so that they say what is
-// shown: the timed items stay where they show, and the trim mode finds them there. The user is
-// told, as of what was put right when the document was read. Not while trimming: the whole movie
-// shows then.
+// movie is shown (trimmedRange()). The editor drops the trim and puts the timed items on the whole
+// movie's clock with it, so that every item shows where it was; the user is told, as of what was
+// put right when the document was read. The document is not changed: the user's first edit stores
+// the trim and the items together. Not while trimming: the whole movie shows then.
 bool MainViewController::dropTrimPastMovieEnd(const MovieCompositorInterface& compositor)
 {
     if (!document_ || appState().state() == AppState::State::videoEditing) return false;
@@ -240,11 +240,11 @@ bool MainViewController::dropTrimPastMovieEnd(const MovieCompositorInterface& co
     wren::AppLogger::error("The document at " + document_->documentUrl().value_or("").string()
                            + ": trim left out: it began at " + std::to_string(start.seconds())
                            + " s, past the movie's end at " + std::to_string(total.seconds()) + " s");
+    settingsObject.shiftTimedItems(start);
     settingsObject.setStartTime(0);
     settingsObject.setEndTime(0);
-    settingsUndo_.disableUndoRegistration(document_);
-    storeSettingsObjectInDocument();
-    settingsUndo_.enableUndoRegistration();
+    if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    refreshAnnotations();
     presentErrorWithoutWaiting(trimPastMovieEndNotice());
     return true;
 }

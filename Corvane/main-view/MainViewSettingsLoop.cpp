@@ -31,6 +31,7 @@ void MainViewController::storeSettingsObjectInDocument()
     SnapshotSettings next = settingsWithEdits(document_->snapshotSettings(), settingsObject.snapshotSettings());
     registerSettingsUndo(document_, next);
     document_->setSnapshotSettings(std::move(next));
+    if (auto kept = document_->takeKeptSettingsNotice()) presentErrorWithoutWaiting(std::move(*kept));
     saveTimer_.start();
 }
 
@@ -222,13 +223,15 @@ void MainViewController::appStateDidChange(AppState::State oldState, AppState::S
     }
 }
 
-// While trimming, the whole movie is shown and the timed items count from its start.
+// While trimming, the whole movie is shown and the timed items count from its start, in the
+// editor only (SettingsObject::ItemsClock): the document, its undo steps and its saves keep them on
+// the trimmed clock, so entering changes nothing of the document and stores nothing.
 void MainViewController::enterVideoEditing()
 {
-    settingsObject.shiftTimedItems(RationalTime(settingsObject.startTime(), 600));
+    settingsObject.setItemsClock(SettingsObject::ItemsClock::wholeMovie);
     showMovieBetween(RationalTime::zero(), RationalTime::indefinite());
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
-    commitSettings(false);
+    updatePreview();
     if (movieTracksViewController) {
         movieTracksViewController->setEditMode(true);
         movieTracksViewController->updateMarkersVisibility();
@@ -241,10 +244,21 @@ void MainViewController::leaveVideoEditing()
         movieTracksViewController->setEditMode(false);
         movieTracksViewController->updateMarkersVisibility();
     }
-    settingsObject.shiftTimedItems(RationalTime(-settingsObject.startTime(), 600));
+    settingsObject.setItemsClock(SettingsObject::ItemsClock::trimmed);
     applyMovieTimeBounds();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
-    commitSettings(true);
+    // Every other change of the trim mode was stored as it was made; the markers' times make no
+    // change notice, so a new trim is stored now, as one undo step. A visit that left the trim as
+    // the document holds it stores nothing.
+    if (trimDiffersFromDocument())
+        commitSettings(true);
+    else
+        updatePreview();
+}
+
+bool MainViewController::trimDiffersFromDocument()
+{
+    return document_ && settingsObject.trimDiffersFrom(document_->snapshotSettings());
 }
 
 void MainViewController::commitSettings(bool registerUndo)

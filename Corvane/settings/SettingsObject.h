@@ -169,9 +169,22 @@ public:
     // change with the settings-views flag set.
     SnapshotAttributes snapshotAttributes() const;
     void apply(const SnapshotAttributes& attributes);
+    // The clock the timed items count on in the object: the trimmed movie's (from the trim's
+    // start), or the whole movie's while the trim mode shows all of it. A record always counts on
+    // the trimmed clock, whichever the object shows: snapshotSettings() gives the items back on
+    // it and update() takes them from it, so that the whole movie's clock never leaves the editor.
+    enum class ItemsClock { trimmed, wholeMovie };
+    ItemsClock itemsClock() const { return itemsClock_; }
+    // Moves the items onto the clock by the trim's start (shiftTimedItems()); announces nothing.
+    void setItemsClock(ItemsClock clock);
+    // Whether the trim (startTime, endTime) is another than the record's, read as update() reads it.
+    bool trimDiffersFrom(const SnapshotSettings& settings) const;
+
     // A new record (new id, empty name) of the snapshot, animation and movie sides. After a load,
     // those sides are the loaded record's but where a value of the object has changed since.
     SnapshotSettings snapshotSettings() const;
+    // The same with the items on the object's own clock: what the preview of the editor shows.
+    SnapshotSettings shownSnapshotSettings() const;
     // Loads a whole record as one change: the callback runs once, with false, after every value
     // holds. Clears pauseObservation. The record becomes the baseline of snapshotSettings().
     void update(const SnapshotSettings& settings);
@@ -550,8 +563,9 @@ private:
     QMetaObject::Connection observesUpdateSettingsViewsCount_;
     // The record last loaded whole, against which snapshotSettings() keeps what was not changed.
     std::optional<SettingsBaseline> baseline_;
-    // The record of the properties alone.
-    SnapshotSettings convertedSettings() const;
+    ItemsClock itemsClock_ = ItemsClock::trimmed;
+    // The record of the properties alone, its items on the clock asked for.
+    SnapshotSettings convertedSettings(ItemsClock clock = ItemsClock::trimmed) const;
     // The movie attributes last applied: what the properties do not hold (the frame rate, the
     // bubble's face size, corner radius and border unit) is kept from them on the way out.
     MovieAttributes appliedMovieAttributes_;

@@ -83,6 +83,13 @@ MovieAttributes SettingsObject::movieAttributes() const
     return movie;
 }
 
+bool SettingsObject::trimDiffersFrom(const SnapshotSettings& settings) const
+{
+    const MovieAttributes noMovie;
+    const MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : noMovie;
+    return movieUnits(movie.startTime) != startTime_ || movieUnits(movie.endTime) != endTime_;
+}
+
 SharedList<EffectAttributes> SettingsObject::effectsMade(const EffectSettingsList& effects,
                                                         Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const
 {

@@ -5,6 +5,7 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SettingsValueConversion.h"
 #include "Corvane/settings/SyntaxHighlighting.h"
+#include "Corvane/settings/TimedItemsShift.h"
 
 #include <cmath>
 
@@ -204,7 +205,21 @@ SnapshotSettings SettingsObject::snapshotSettings() const
     return baseline_ ? baseline_->keepUnedited(convertedSettings()) : convertedSettings();
 }
 
-SnapshotSettings SettingsObject::convertedSettings() const
+SnapshotSettings SettingsObject::shownSnapshotSettings() const
+{
+    if (itemsClock_ == ItemsClock::trimmed) return snapshotSettings();
+    return baseline_ ? baseline_->keepUnedited(convertedSettings(itemsClock_)) : convertedSettings(itemsClock_);
+}
+
+void SettingsObject::setItemsClock(ItemsClock clock)
+{
+    if (clock == itemsClock_) return;
+    const qint64 toWholeMovie = clock == ItemsClock::wholeMovie ? startTime_ : -startTime_;
+    shiftTimedItems(RationalTime(toWholeMovie, 600)); // the trim counts 1/600 s
+    itemsClock_ = clock;
+}
+
+SnapshotSettings SettingsObject::convertedSettings(ItemsClock clock) const
 {
     SnapshotSettings settings;
     settings.snapshotAttributes = snapshotAttributes();
@@ -213,6 +228,10 @@ SnapshotSettings SettingsObject::convertedSettings() const
     animation.frameRate = animationFramerate_;
     settings.animationAttributes = animation;
     settings.movieAttributes = movieAttributes();
+    // The items count from the trim's start as it stands now: a trim moved in the trim mode moves
+    // no item on the whole movie.
+    if (itemsClock_ == ItemsClock::wholeMovie && clock == ItemsClock::trimmed)
+        corvane::shiftTimedItems(settings, RationalTime(-startTime_, 600));
     return settings;
 }
 
@@ -227,6 +246,8 @@ void SettingsObject::update(const SnapshotSettings& settings, MovieLists lists)
     apply(settings.animationAttributes.value_or(AnimationAttributes()));
     const MovieAttributes noMovie;
     apply(settings.movieAttributes ? *settings.movieAttributes : noMovie, std::move(lists)); // no copy of a long movie
+    // The record counts from its trim's start; the object shows its items where they belong.
+    if (itemsClock_ == ItemsClock::wholeMovie) shiftTimedItems(RationalTime(startTime_, 600));
     baseline_.emplace(settings, convertedSettings());
     pauseObservation = false;
     exitObserverBracket();

@@ -349,15 +349,14 @@ MarkerTime MovieTracksViewController::timelineViewIsDragging(TimelineView&, Mark
 void MovieTracksViewController::timelineViewDidEndDragging(TimelineView&, MarkerView& marker)
 {
     const MarkerTime time = marker.time();
-    // One write at release, and none when the stored value would not change. Without a known
-    // duration the range cannot be told apart from the movie's: nothing is stored.
+    // One write at release. The trim's times make no change notice: the trim mode stores them
+    // when it is left, and only when they differ from the document's. Without a known duration
+    // the range cannot be told apart from the movie's: nothing is written.
     const bool durationKnown = duration() && duration()->isNumeric();
     if (marker.identifier() == beginMarkerIdentifier && settingsObject_ && durationKnown) {
-        const auto startTime = TimelineRules::storedStartTime(time);
-        if (startTime && *startTime != settingsObject_->startTime()) settingsObject_->setStartTime(*startTime);
+        if (const auto startTime = TimelineRules::storedStartTime(time)) settingsObject_->setStartTime(*startTime);
     } else if (marker.identifier() == endMarkerIdentifier && settingsObject_) {
-        const auto endTime = TimelineRules::storedEndTime(time, duration());
-        if (endTime && *endTime != settingsObject_->endTime()) settingsObject_->setEndTime(*endTime);
+        if (const auto endTime = TimelineRules::storedEndTime(time, duration())) settingsObject_->setEndTime(*endTime);
     } else if (marker.identifier() == playMarkerIdentifier && player() && time.isFinite()) {
         player()->setStartPlayTime(time.time);
         player()->seek(time.time);

@@ -501,9 +501,10 @@ TEST_F(MainViewMoviePreviewTest, CompositorWithoutMainVideoTrackIsLoggedAndLeave
 }
 
 // A trim stored past the end of the movie (0.5 s) keeps nothing of it, and the whole movie is
-// shown. The trim goes from the settings too, without an undo step, so that the trim mode finds
-// the timed items where they show; the user is told once. A trim within the movie is kept.
-TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutAndTold)
+// shown, with every timed item where it was on the movie: the editor drops the trim and moves the
+// items with it. The document is not changed until the user's first edit, which stores the two
+// together; the user is told at each opening until then. A trim within the movie is kept.
+TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutWithItsItemsAndTold)
 {
     const struct Case {
         const char* name;
@@ -517,8 +518,6 @@ TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutAndTold)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::PresentedErrors presented;
-        MainViewController view;
-        useFakePlayer(view, true);
         const auto document = movieDocument();
         SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
         MovieAttributes movie;
@@ -532,21 +531,50 @@ TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutAndTold)
         settings.movieAttributes = movie;
         document->setSnapshotSettings(settings);
         document->undoManager().clear();
+        // On the whole movie, where the zoom shows, and the trim the editor shows.
+        const RationalTime zoomOnTheMovie = c.start.cmTime() + RationalTime(60, 600);
+        const RationalTime shownStart = c.leftOut ? RationalTime::zero() : c.start.cmTime();
+        const RationalTime shownZoom = c.leftOut ? zoomOnTheMovie : RationalTime(60, 600);
 
-        showQuietly(view, document);
-        view.loadMovieContent(); // loaded again, nothing more is told
-        ASSERT_EQ(presented.size(), c.leftOut ? 1u : 0u);
-        if (c.leftOut) {
-            EXPECT_EQ(presented[0].failureReason, trimPastMovieEndNotice().failureReason);
+        for (const char* opening : {"first opening", "second opening"}) {
+            SCOPED_TRACE(opening);
+            presented.clear();
+            MainViewController view;
+            useFakePlayer(view, true);
+            showQuietly(view, document);
+            view.loadMovieContent(); // loaded again, nothing more is told
+            ASSERT_EQ(presented.size(), c.leftOut ? 1u : 0u);
+            if (c.leftOut) {
+                EXPECT_EQ(presented[0].failureReason, trimPastMovieEndNotice().failureReason);
+            }
+            EXPECT_EQ(view.settingsObject.startTime(), shownStart.convertScale(600).value);
+            ASSERT_EQ(view.settingsObject.movieEffects().size(), 1);
+            EXPECT_EQ(view.settingsObject.movieEffects().front()->startTime, shownZoom) << "the zoom stays where it shows";
+            EXPECT_EQ(testing::movieCompositorOf(view).startTime(), shownStart);
+            EXPECT_EQ(testing::movieCompositorOf(view).movieAttributes()->effects.at(0).startTime.cmTime(), shownZoom);
+
+            const MovieAttributes& stored = document->snapshotSettings().movieAttributes.value();
+            EXPECT_EQ(stored.startTime.cmTime(), c.start.cmTime()) << "the document is not changed";
+            EXPECT_EQ(stored.effects.at(0).startTime.cmTime(), RationalTime(60, 600));
+            EXPECT_EQ(document->undoManager().count(), 0);
         }
-        const RationalTime start = c.leftOut ? RationalTime::zero() : c.start.cmTime();
-        const MovieAttributes& stored = document->snapshotSettings().movieAttributes.value();
-        EXPECT_EQ(stored.startTime.cmTime(), start);
-        EXPECT_EQ(stored.endTime.cmTime(), c.leftOut ? RationalTime::zero() : c.end.cmTime());
-        EXPECT_EQ(stored.effects.at(0).startTime.cmTime(), RationalTime(60, 600)) << "the zoom stays where it shows";
-        EXPECT_EQ(document->undoManager().count(), 0);
-        EXPECT_EQ(testing::movieCompositorOf(view).startTime(), start);
-        EXPECT_EQ(testing::movieCompositorOf(view).movieAttributes()->startTime.cmTime(), start);
+
+        // The first edit stores the dropped trim and the items together, and nothing is told after.
+        {
+            MainViewController view;
+            useFakePlayer(view, true);
+            showQuietly(view, document);
+            view.settingsObject.setMovieCropAnimation(true);
+        }
+        const MovieAttributes& edited = document->snapshotSettings().movieAttributes.value();
+        EXPECT_EQ(edited.startTime.cmTime(), shownStart);
+        EXPECT_EQ(edited.effects.at(0).startTime.cmTime(), shownZoom);
+        presented.clear();
+        MainViewController view;
+        useFakePlayer(view, true);
+        showQuietly(view, document);
+        EXPECT_TRUE(presented.empty());
+        EXPECT_EQ(view.settingsObject.movieEffects().front()->startTime, shownZoom);
     }
 }
 

@@ -7,6 +7,9 @@
 
 #include <QUndoStack>
 
+#include <fstream>
+#include <ostream>
+
 namespace corvane {
 namespace {
 
@@ -69,6 +72,7 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     editor->settingsObject.setSubtitles(subtitles);
     editor->settingsObject.setStartTime(1200);
     document->undoManager().clear();
+    editor->stopSaveTimers();
     QUndoStack& stack = document->undoManager();
 
     editor->appState().setState(State::videoEditing);
@@ -78,8 +82,8 @@ TEST_F(EditingStateTest, TrimmingMovesTimedItemsWithTheTrimStart)
     EXPECT_EQ(testing::movieCompositorOf(*editor).startTime(), RationalTime::zero());
     EXPECT_TRUE(testing::movieCompositorOf(*editor).endTime().isIndefinite());
     EXPECT_TRUE(tracks->editMode());
-    EXPECT_EQ(stack.count(), 0) << "entering stores without a step";
-    EXPECT_TRUE(editor->saveTimer().isActive());
+    EXPECT_EQ(stack.count(), 0) << "entering stores nothing";
+    EXPECT_FALSE(editor->saveTimer().isActive());
 
     editor->settingsObject.setStartTime(1800);
     stack.clear();
@@ -246,6 +250,265 @@ TEST_F(EditingStateTest, ATrimmedMovieReadsBackWithEveryItemWhereItWas)
         ASSERT_TRUE(again);
         EXPECT_EQ(again->toStdString(), saved->toStdString());
         presented.clear();
+    }
+}
+
+// The start of each item of the four rows, in 1/600 s: effects, the camera bubble's, subtitles and
+// annotations.
+struct RowStarts {
+    std::vector<qint64> effects, camera, subtitles, annotations;
+    bool operator==(const RowStarts&) const = default;
+
+    RowStarts shifted(qint64 by) const
+    {
+        RowStarts moved = *this;
+        for (auto* row : {&moved.effects, &moved.camera, &moved.subtitles, &moved.annotations})
+            for (qint64& start : *row) start += by;
+        return moved;
+    }
+};
+
+void PrintTo(const RowStarts& rows, std::ostream* out)
+{
+    const auto print = [out](const char* name, const std::vector<qint64>& row) {
+        *out << name << " {";
+        for (const qint64 start : row) *out << ' ' << start;
+        *out << " } ";
+    };
+    print("effects", rows.effects);
+    print("camera", rows.camera);
+    print("subtitles", rows.subtitles);
+    print("annotations", rows.annotations);
+}
+
+qint64 units(const MediaTime& time) { return time.cmTime().convertScale(600).value; }
+
+RowStarts storedStarts(const SnapshotSettings& settings)
+{
+    RowStarts rows;
+    const MovieAttributes& movie = settings.movieAttributes.value();
+    for (const auto& effect : movie.effects) rows.effects.push_back(units(effect.startTime));
+    for (const auto& effect : movie.videoCommentAttributes.effects) rows.camera.push_back(units(effect.startTime));
+    for (const auto& subtitle : movie.subtitlesAttributes.subtitles) rows.subtitles.push_back(units(subtitle.startTime));
+    for (const auto& annotation : settings.snapshotAttributes.value().annotationsAttributes.annotations)
+        rows.annotations.push_back(units(annotation.start));
+    return rows;
+}
+
+RowStarts shownStarts(const SettingsObject& object)
+{
+    RowStarts rows;
+    for (const auto& effect : object.movieEffects()) rows.effects.push_back(effect->startTime.convertScale(600).value);
+    for (const auto& effect : object.videoCommentEffetcs()) rows.camera.push_back(effect->startTime.convertScale(600).value);
+    if (object.subtitles())
+        for (const Subtitle& subtitle : object.subtitles()->subtitles.subtitles)
+            rows.subtitles.push_back(subtitle.startTime.convertScale(600).value);
+    for (const auto& annotation : object.annotations())
+        rows.annotations.push_back(annotation->startTime.convertScale(600).value);
+    return rows;
+}
+
+// A 10 s movie trimmed to begin at 3 s, with a zoom at 1 s, a camera effect at 2 s, a subtitle at
+// 4 s and a rectangle at 3 s of the trimmed movie, saved. Whatever visits the trim mode, the
+// document, its undo steps and its package hold every item there, on the trimmed clock, with the
+// trim it belongs to; only the editor shows them on the whole movie's clock while trimming.
+class TrimClockTest : public EditingStateTest {
+protected:
+    static constexpr qint64 trimStart = 1800;
+    const RowStarts atFirst{{600}, {1200}, {2400}, {1800}};
+
+    static std::shared_ptr<EffectSettings> effectAt(qint64 start)
+    {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("zoom");
+        effect->startTime = RationalTime(start, 600);
+        effect->duration = RationalTime(600, 600);
+        return effect;
+    }
+    static std::shared_ptr<AnnotationSettings> annotationAt(qint64 start)
+    {
+        auto annotation = std::make_shared<AnnotationSettings>(
+            QStringLiteral("rectangle"), std::vector<double>{0.1, 0.1, 0.3, 0.3}, QMap<QString, QString>());
+        annotation->startTime = RationalTime(start, 600);
+        annotation->duration = RationalTime(600, 600);
+        return annotation;
+    }
+
+    std::shared_ptr<CorvaneDocument> showTrimmedMovie(const std::string& name)
+    {
+        const auto document = show(name, true, true);
+        SettingsObject& object = editor->settingsObject;
+        object.setMovieEffects({effectAt(600)});
+        object.setVideoCommentEffetcs({effectAt(1200)});
+        auto subtitles = std::make_shared<SubtitlesObject>();
+        subtitles->subtitles.subtitles = {{RationalTime(2400, 600), RationalTime(600, 600), QStringLiteral("Hi")}};
+        object.setSubtitles(subtitles);
+        object.setAnnotations({annotationAt(1800)});
+        object.setStartTime(trimStart);
+        object.setEndTime(6000);
+        editor->commitSettings(true);
+        EXPECT_TRUE(document->save(packageOf(name)));
+        editor->stopSaveTimers();
+        document->undoManager().clear();
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst);
+        return document;
+    }
+
+    RowStarts shown() const { return shownStarts(editor->settingsObject); }
+};
+
+TEST_F(TrimClockTest, UndoAndRedoAcrossTheTrimModeLeaveEveryItemWhereItWas)
+{
+    {
+        SCOPED_TRACE("a second trim, undone and redone after leaving");
+        const auto document = showTrimmedMovie("second trim");
+        QUndoStack& stack = document->undoManager();
+        editor->appState().setState(State::videoEditing);
+        EXPECT_EQ(shown(), atFirst.shifted(trimStart)) << "the trim mode shows the whole movie's clock";
+        editor->settingsObject.setStartTime(2700);
+        editor->appState().setState(State::edition);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst.shifted(-900));
+        ASSERT_EQ(stack.count(), 1);
+
+        stack.undo();
+        EXPECT_EQ(editor->settingsObject.startTime(), trimStart);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst);
+        EXPECT_EQ(shown(), atFirst);
+        stack.redo();
+        EXPECT_EQ(editor->settingsObject.startTime(), 2700);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst.shifted(-900));
+        EXPECT_EQ(shown(), atFirst.shifted(-900));
+    }
+    {
+        SCOPED_TRACE("a visit that changes nothing");
+        const auto document = showTrimmedMovie("unchanged visit");
+        editor->appState().setState(State::videoEditing);
+        editor->appState().setState(State::edition);
+        EXPECT_EQ(document->undoManager().count(), 0) << "no step";
+        EXPECT_FALSE(document->hasUnsavedChanges()) << "nothing to write";
+        EXPECT_FALSE(editor->saveTimer().isActive());
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst);
+        EXPECT_EQ(shown(), atFirst);
+    }
+    {
+        SCOPED_TRACE("an effect added in the trim mode, undone and redone after leaving");
+        const auto document = showTrimmedMovie("added inside");
+        QUndoStack& stack = document->undoManager();
+        editor->appState().setState(State::videoEditing);
+        EffectSettingsList effects = editor->settingsObject.movieEffects();
+        effects.append(effectAt(3000)); // 5 s of the movie
+        editor->settingsObject.setMovieEffects(effects);
+        RowStarts added = atFirst;
+        added.effects.push_back(1200);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), added);
+        editor->appState().setState(State::edition);
+        EXPECT_EQ(shown(), added);
+
+        stack.undo();
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst);
+        EXPECT_EQ(shown(), atFirst);
+        stack.redo();
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), added);
+        EXPECT_EQ(shown(), added);
+    }
+    {
+        SCOPED_TRACE("an edit made outside the trim mode, undone inside it");
+        const auto document = showTrimmedMovie("undone inside");
+        QUndoStack& stack = document->undoManager();
+        editor->settingsObject.setAnnotations({annotationAt(1800), annotationAt(300)});
+        ASSERT_EQ(stack.count(), 1);
+        editor->appState().setState(State::videoEditing);
+        stack.undo();
+        EXPECT_EQ(shown(), atFirst.shifted(trimStart)) << "restored onto the whole movie's clock";
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst);
+        editor->appState().setState(State::edition);
+        EXPECT_EQ(shown(), atFirst);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst);
+        stack.redo();
+        RowStarts redone = atFirst;
+        redone.annotations.push_back(300);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), redone);
+    }
+}
+
+// What the trim mode saves is what a killed program leaves: read again, every item is where it was
+// and the trim is the one it belongs to.
+TEST_F(TrimClockTest, ThePackageSavedInTheTrimModeReadsBackOnTheTrimmedClock)
+{
+    const auto document = showTrimmedMovie("saved inside");
+    editor->appState().setState(State::videoEditing);
+    editor->settingsObject.setStartTime(1200);
+    // A rectangle made at 5 s of the movie.
+    editor->settingsObject.setAnnotations({editor->settingsObject.annotations().front(), annotationAt(3000)});
+    ASSERT_TRUE(editor->saveTimer().isActive());
+    editor->saveDocumentInBackground();
+    CorvaneDocument::waitForSaves();
+
+    const auto read = std::make_shared<CorvaneDocument>();
+    ASSERT_TRUE(read->load(packageOf("saved inside")));
+    RowStarts expected = atFirst.shifted(trimStart - 1200);
+    expected.annotations.push_back(3000 - 1200);
+    EXPECT_EQ(storedStarts(read->snapshotSettings()), expected);
+    EXPECT_EQ(read->snapshotSettings().movieAttributes->startTime.cmTime(), RationalTime(1200, 600));
+    editor->showDocument(read, false);
+    EXPECT_EQ(shown(), expected);
+    EXPECT_TRUE(presented.empty()) << "nothing is told";
+}
+
+// A document whose settings file cannot be read opens with the default look; the file stays as it
+// is through a visit to the trim mode, and at the first change it is kept beside, and the user is
+// told where.
+TEST_F(EditingStateTest, ADamagedDocumentIsKeptUntilTheFirstChangeAndThenBeside)
+{
+    const std::string valid = [this] {
+        makeDocument("valid", true, true);
+        const auto bytes = SnapshotSettings::readBytes(packageOf("valid") / "snapshotSettings.json");
+        return bytes ? bytes->toStdString() : std::string();
+    }();
+    ASSERT_FALSE(valid.empty());
+    const struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"random bytes", std::string("\x8f\x01\xfe\x7f\x00\x13 not a list", 20)},
+        {"empty", ""},
+        {"cut in half", valid.substr(0, valid.size() / 2)},
+        {"JSON text", R"({"snapshotAttributes": {"imageSize": "w=1200,h=630"}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("damaged ") + c.name;
+        makeDocument(name, true, true);
+        const auto file = packageOf(name) / "snapshotSettings.json";
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        const auto document = std::make_shared<CorvaneDocument>();
+        ASSERT_TRUE(document->load(packageOf(name)));
+        presented.clear();
+        editor->showDocument(document, false);
+        ASSERT_EQ(presented.size(), 1u) << "the default look is told";
+
+        editor->appState().setState(State::videoEditing);
+        editor->appState().setState(State::edition);
+        editor->saveDocumentInBackground();
+        CorvaneDocument::waitForSaves();
+        const auto untouched = SnapshotSettings::readBytes(file, 1 << 20);
+        ASSERT_TRUE(untouched);
+        EXPECT_EQ(untouched->toStdString(), c.bytes) << "left alone";
+        EXPECT_EQ(document->undoManager().count(), 0);
+
+        editor->settingsObject.setImageShadowSize(7);
+        const auto kept = packageOf(name) / "snapshotSettings (unreadable).json";
+        ASSERT_EQ(presented.size(), 2u);
+        EXPECT_NE(presented[1].failureReason.value_or("").find(kept.string()), std::string::npos);
+        editor->saveDocumentInBackground();
+        CorvaneDocument::waitForSaves();
+        const auto original = SnapshotSettings::readBytes(kept, 1 << 20);
+        ASSERT_TRUE(original);
+        EXPECT_EQ(original->toStdString(), c.bytes) << "kept as it was";
+        EXPECT_EQ(storedShadowSize(packageOf(name)), 7) << "the change is saved";
     }
 }
 
