@@ -4,6 +4,7 @@
 #include "Corvane/documents/LoadedSettings.h"
 #include "Corvane/documents/PackageFiles.h"
 #include "Corvane/documents/SaveFailures.h"
+#include "Corvane/documents/UnreadSettingsFile.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/system/WorkPools.h"
 
@@ -45,15 +46,23 @@ bool settingsReadAtOnce(const fs::path& url)
 // The package's settings as the editor can show and store them again (readLoadedSettings()), what
 // was left out logged line by line and kept in `leftOut` when something was. Fails only when the
 // file cannot be read at all.
+// `unread` is set when the file is there and holds what was not read: it then must not be written
+// over unkept (UnreadSettingsFile.h).
 std::expected<SnapshotSettings, PropertyListError> readDocumentSettings(const fs::path& url,
-                                                                        std::optional<SettingsLeftOut>* leftOut = nullptr)
+                                                                        std::optional<SettingsLeftOut>* leftOut = nullptr,
+                                                                        bool* unread = nullptr)
 {
     const auto bytes = SnapshotSettings::readBytes(url / settingsFileName);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) {
+        std::error_code ec;
+        if (unread) *unread = fs::exists(url / settingsFileName, ec);
+        return std::unexpected(bytes.error());
+    }
     LoadedSettings loaded =
         readLoadedSettings(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     for (const std::string& line : loaded.leftOut.logLines)
         wren::AppLogger::error("The document at " + url.string() + ": " + line);
+    if (unread) *unread = !loaded.leftOut.empty();
     if (leftOut && !loaded.leftOut.empty()) *leftOut = std::move(loaded.leftOut);
     return std::move(loaded.settings);
 }
@@ -90,7 +99,7 @@ QUndoStack& CorvaneDocument::undoManager() { return d->undoManager; }
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::load(const fs::path& url)
 {
-    auto settings = readDocumentSettings(url, &d->settingsLeftOut);
+    auto settings = readDocumentSettings(url, &d->settingsLeftOut, &d->settingsFileUnread);
     if (!settings) return std::unexpected(settingsError(settings.error()));
     d->snapshotSettings = std::move(*settings);
 
@@ -160,7 +169,7 @@ const SnapshotSettings& CorvaneDocument::snapshotSettings()
 {
     if (d->snapshotSettings) return *d->snapshotSettings;
     if (!d->documentUrl) return *(d->snapshotSettings = SnapshotSettings());
-    auto settings = readDocumentSettings(*d->documentUrl, &d->settingsLeftOut);
+    auto settings = readDocumentSettings(*d->documentUrl, &d->settingsLeftOut, &d->settingsFileUnread);
     if (!settings) {
         wren::AppLogger::error(settings.error(), "reloadSnapshotSettings()", reloadSnapshotSettingsLogLine);
         settings = SnapshotSettings();
@@ -180,11 +189,12 @@ void CorvaneDocument::readSettingsInBackground(std::function<void()> ready)
     struct Read {
         std::optional<SnapshotSettings> settings;
         std::optional<SettingsLeftOut> leftOut;
+        bool unread = false;
     };
     const fs::path url = *d->documentUrl;
     renderPool().start([url, weak = weak_from_this(), ready = std::move(ready)] {
         auto read = std::make_shared<Read>();
-        if (auto settings = readDocumentSettings(url, &read->leftOut)) read->settings = std::move(*settings);
+        if (auto settings = readDocumentSettings(url, &read->leftOut, &read->unread)) read->settings = std::move(*settings);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [url, weak, read, ready] {
@@ -192,6 +202,7 @@ void CorvaneDocument::readSettingsInBackground(std::function<void()> ready)
                 // A document that read or was given its settings meanwhile keeps those.
                 if (document && read->settings && !document->d->snapshotSettings && document->d->documentUrl == url) {
                     document->d->snapshotSettings = std::move(read->settings);
+                    document->d->settingsFileUnread = read->unread;
                     if (read->leftOut && !document->d->settingsLeftOut) document->d->settingsLeftOut = std::move(read->leftOut);
                 }
                 ready();
@@ -209,9 +220,34 @@ std::optional<SettingsLeftOut> CorvaneDocument::takeSettingsLeftOut()
 
 void CorvaneDocument::setSnapshotSettings(SnapshotSettings settings)
 {
+    keepUnreadSettingsFile();
     d->snapshotSettings = std::move(settings);
     ++d->generation;
     scheduleThumbnailUpdate();
+}
+
+// The first change of a document whose settings file was not read whole: the file is kept
+// beside before any save can write over it, and the user is told where.
+void CorvaneDocument::keepUnreadSettingsFile()
+{
+    if (!d->settingsFileUnread || !d->documentUrl) return;
+    d->settingsFileUnread = false;
+    const fs::path file = *d->documentUrl / settingsFileName;
+    const auto kept = corvane::keepUnreadSettingsFile(file);
+    if (kept) {
+        wren::AppLogger::error("The document at " + d->documentUrl->string() +
+                               ": its settings file, which could not be read whole, is kept as " + kept->string());
+        d->keptSettingsNotice = keptSettingsFileNotice(*kept);
+    } else {
+        wren::AppLogger::error("The document at " + d->documentUrl->string() + ": its settings file, which could not be "
+                               "read whole, could not be kept: " + kept.error().message());
+        d->keptSettingsNotice = unkeptSettingsFileNotice(file, kept.error());
+    }
+}
+
+std::optional<PresentableError> CorvaneDocument::takeKeptSettingsNotice()
+{
+    return std::exchange(d->keptSettingsNotice, std::nullopt);
 }
 
 qint64 CorvaneDocument::snapshotSettingsChangeCount() const { return d->snapshotSettingsChangeCount; }

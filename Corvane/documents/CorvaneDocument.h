@@ -3,6 +3,7 @@
 #include "Corvane/documents/ContentData.h"
 #include "Corvane/documents/CorvaneDocumentError.h"
 #include "Corvane/documents/LoadedSettings.h"
+#include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/capture/AssetType.h"
 #include "CorvaneCore/snapshot/SnapshotContent.h"
@@ -159,8 +160,11 @@ public:
     // What was left out of the settings when they were read from the package (see
     // LoadedSettings.h); given once in the document's life, none when nothing was.
     std::optional<SettingsLeftOut> takeSettingsLeftOut();
-    // Stores the settings and schedules a thumbnail.
+    // Stores the settings and schedules a thumbnail. The first change of settings whose file was
+    // not read whole keeps that file beside it first (UnreadSettingsFile.h).
     void setSnapshotSettings(SnapshotSettings settings);
+    // What the user is to hear of a settings file kept so; given once.
+    std::optional<PresentableError> takeKeptSettingsNotice();
     // Raised by editors other than the main view after they set the settings; observed by it.
     qint64 snapshotSettingsChangeCount() const;
     void setSnapshotSettingsChangeCount(qint64 count);
@@ -237,6 +241,7 @@ private:
                                                                             AssetType kind);
     void cleanAssetsKeeping(const std::vector<std::string>& keeping);
     ContentData& emptiedContentData();
+    void keepUnreadSettingsFile();
     std::expected<void, CorvaneDocumentError> makePackageIfMissing();
     void contentDidChange();
     // The timer fired: renders a copy of the document on the thread pool and stores the result.

@@ -73,6 +73,10 @@ struct CorvaneDocument::Private {
     // What the first reading of the settings left out, until the editor has told the user.
     std::optional<SettingsLeftOut> settingsLeftOut;
     bool settingsLeftOutTaken = false;
+    // The package's settings file holds what was not read: kept beside at the first change.
+    bool settingsFileUnread = false;
+    // Where it was kept, until the editor has told the user.
+    std::optional<PresentableError> keptSettingsNotice;
     qint64 snapshotSettingsChangeCount = 0;
     std::optional<ContentData> contentData;
     // Raised by every change of the settings or the content; a save or a rendering compares the
