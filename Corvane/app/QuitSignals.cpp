@@ -60,15 +60,13 @@ QuitSignals::QuitSignals(std::function<void()> action, QObject* parent) : QObjec
         wren::AppLogger::error("A stuck main thread holds up quit signals: no socket pair (" +
                                std::string(std::strerror(errno)) + ").");
     }
-    ::sigaction(SIGTERM, &handler, &previousTerm_);
-    ::sigaction(SIGINT, &handler, &previousInt_);
+    for (std::size_t index = 0; index < handled.size(); ++index) ::sigaction(handled[index], &handler, &previous_[index]);
 }
 
 QuitSignals::~QuitSignals()
 {
     if (!notifier_) return;
-    ::sigaction(SIGTERM, &previousTerm_, nullptr);
-    ::sigaction(SIGINT, &previousInt_, nullptr);
+    for (std::size_t index = 0; index < handled.size(); ++index) ::sigaction(handled[index], &previous_[index], nullptr);
     signalSocket.store(-1);
     watchdogSocket.store(-1);
     if (watchdog_.joinable()) {

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -13,7 +14,8 @@ class QSocketNotifier;
 
 namespace corvane {
 
-// Turns SIGTERM and SIGINT into a call on the main thread. The signal handler only writes one
+// Turns SIGTERM, SIGINT and SIGHUP (a closed terminal or an ended session) into a call on the
+// main thread. The signal handler only writes one
 // byte to a socket pair; a socket notifier on the other end runs the action from the event loop,
 // where it may post notifications and quit. A main thread that does not come to the signal within
 // `answerTime` (it is stuck in some long work) is not waited for: a watchdog thread then ends the
@@ -44,8 +46,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::thread watchdog_;
     QSocketNotifier* notifier_ = nullptr;
-    struct sigaction previousTerm_ {};
-    struct sigaction previousInt_ {};
+    static constexpr std::array<int, 3> handled{SIGTERM, SIGINT, SIGHUP};
+    std::array<struct sigaction, handled.size()> previous_{};
 };
 
 } // namespace corvane

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace corvane {
 namespace {
@@ -60,6 +61,24 @@ TEST(QuitSignals, AnAnsweredSignalRunsTheActionAndEndsNothing)
     // Past the time the watchdog would have waited.
     QThread::msleep(QuitSignals::answerTime.count() + 300);
     EXPECT_EQ(quits, 1);
+}
+
+// Each signal that asks a program to end, a logout's hang-up too, saves and quits the same way
+// rather than killing the program with its changes unwritten.
+TEST(QuitSignals, EachEndingSignalRunsTheAction)
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal));
+        int quits = 0;
+        const QuitSignals watcher([&] { ++quits; });
+        ASSERT_TRUE(watcher.installed());
+        std::raise(signal);
+        for (int wait = 0; wait < 100 && quits == 0; ++wait) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(quits, 1);
+    }
 }
 
 } // namespace
