@@ -1,5 +1,7 @@
 #include "Corvane/timeline/SegmentRules.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +11,8 @@ namespace corvane::SegmentRules {
 namespace {
 
 bool isNormal(double value) { return std::isnormal(value); }
+
+constexpr double widestPlace = QWIDGETSIZE_MAX;
 
 RationalTime secondsTime(double seconds) { return RationalTime::fromSeconds(seconds, 600); }
 
@@ -35,7 +39,10 @@ std::optional<QRectF> frame(RationalTime startTime, RationalTime duration, doubl
     const double x = startTime.seconds() * pointsPerSecond;
     const double width = duration.seconds() * pointsPerSecond;
     if (!(x == 0 || isNormal(x)) || !isNormal(width)) return std::nullopt;
-    return QRectF(x, offset, width, rowHeight - 2 * offset);
+    // Past the widest a widget can be, the row has long ended: a segment reaching beyond ends
+    // there, so that it is placed, seen and can be chosen and deleted.
+    if (x >= widestPlace) return std::nullopt;
+    return QRectF(x, offset, std::min(width, widestPlace - x), rowHeight - 2 * offset);
 }
 
 Room spaceAround(const QRectF& segment, std::span<const QRectF> others)

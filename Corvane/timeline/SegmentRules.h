@@ -30,7 +30,8 @@ SegmentHitPart hitPart(double x, double width);
 
 // The box of a segment: x from the start, width from the duration, `offset` inside the row's
 // height. None when x is neither zero nor a normal number or the width is not a normal number
-// (zero, infinite, not a number): such a segment keeps where it was.
+// (zero, infinite, not a number): such a segment keeps where it was. A box reaching past the widest
+// a widget can be (QWIDGETSIZE_MAX) ends there; one starting there has none.
 std::optional<QRectF> frame(RationalTime startTime, RationalTime duration, double pointsPerSecond, double offset,
                             double rowHeight);
 

@@ -1,5 +1,6 @@
 #include "Corvane/timeline/SegmentRules.h"
 
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -47,6 +48,10 @@ TEST(SegmentRules, ABoxStandsAtItsTimesOrNowhere)
     // 80 points a second, 2 points inside a 50-point row.
     EXPECT_EQ(SegmentRules::frame(RationalTime(1, 1), RationalTime(2, 1), 80, 2, 50), QRectF(80, 2, 160, 46));
     EXPECT_EQ(SegmentRules::frame(RationalTime(0, 600), RationalTime(1, 2), 80, 2, 50), QRectF(0, 2, 40, 46));
+    // A length no row is long enough for ends where a widget must end, and still has a place.
+    const auto endless = SegmentRules::frame(RationalTime(1, 1), RationalTime(1'000'000'000'000'000'000, 600), 80, 2, 50);
+    ASSERT_TRUE(endless);
+    EXPECT_EQ(endless->toAlignedRect(), QRect(80, 2, QWIDGETSIZE_MAX - 80, 46));
 
     struct Case {
         const char* what;
