@@ -56,8 +56,9 @@ SettingsLeftOut leaveOutUnreadableItems(Json& tree);
 // Puts the times of the movie's segments in order: an effect or subtitle whose time is no number
 // (or beyond what a media time holds) is left out; a reversed range (a negative duration) is
 // turned round and one that begins before the movie is moved to its beginning, keeping its length;
-// a transition length below zero becomes zero. A range put in order that another segment of its
-// row would cover is moved to the nearest free place of the row that holds it. The timed items
+// a transition length below zero becomes zero. An effect put in order that another effect of its
+// row would cover is moved to the nearest free place of the row that holds it; subtitles and
+// annotations may overlap, and stay where they were put. The timed items
 // count from the trim's start, so the movie begins that far before zero: an item of a trimmed
 // movie may start below zero. The trim range is put in order first, the same way: a start
 // before the movie becoming the movie's start and an end before it the movie's end. Times that

@@ -73,8 +73,8 @@ Mending mendLengths(EffectAttributes& effect)
 Mending mendLengths(SubtitleAttributes&) { return Mending::kept; }
 Mending mendLengths(AnnotationAttributes&) { return Mending::kept; }
 
-// A segment put in order lands where no other segment of its row covers it, so that the timeline
-// shows it and a click reaches it: where it was put when that is free, else in the nearest free
+// A segment of an effect row put in order lands where no other segment of the row covers it, so
+// that the timeline shows it and a click reaches it: where it was put when that is free, else in the nearest free
 // stretch of the row that holds it, the shorter segments placed first. Its log line says so.
 template <class Segment>
 void placeMovedSegments(std::vector<Segment>& segments, const std::vector<std::optional<std::size_t>>& movedLines,
@@ -100,8 +100,11 @@ void placeMovedSegments(std::vector<Segment>& segments, const std::vector<std::o
     }
 }
 
+// Whether a row's segments may overlap: subtitles and annotations may, effects of one row may not.
+enum class Overlap { allowed, refused };
+
 template <class Segment>
-void mendSegments(std::vector<Segment>& segments, RationalTime earliest, std::string_view what,
+void mendSegments(std::vector<Segment>& segments, RationalTime earliest, std::string_view what, Overlap overlap,
                   SettingsLeftOut& leftOut)
 {
     // For each segment kept whose range was put in order, its line of the log.
@@ -126,13 +129,14 @@ void mendSegments(std::vector<Segment>& segments, RationalTime earliest, std::st
         anyMoved = anyMoved || range == Mending::mended;
         return false;
     });
-    if (anyMoved) placeMovedSegments(segments, movedLines, earliest, leftOut.logLines);
+    if (anyMoved && overlap == Overlap::refused) placeMovedSegments(segments, movedLines, earliest, leftOut.logLines);
 }
 
 template <class Segment>
-void mendSegments(SharedList<Segment>& segments, RationalTime earliest, std::string_view what, SettingsLeftOut& leftOut)
+void mendSegments(SharedList<Segment>& segments, RationalTime earliest, std::string_view what, Overlap overlap,
+                  SettingsLeftOut& leftOut)
 {
-    if (!segments.empty()) mendSegments(segments.edit(), earliest, what, leftOut);
+    if (!segments.empty()) mendSegments(segments.edit(), earliest, what, overlap, leftOut);
 }
 
 // The trim range: a time that is no number, or before the movie, gives no trim at that end (an
@@ -182,11 +186,12 @@ SettingsLeftOut mendSegmentTimes(SnapshotSettings& settings)
     if (movie) mendTrimRange(*movie, leftOut); // first: the items' earliest start follows from it
     const RationalTime earliest = untrimmedBeginning(movie);
     if (settings.snapshotAttributes)
-        mendSegments(settings.snapshotAttributes->annotationsAttributes.annotations, earliest, "annotation", leftOut);
+        mendSegments(settings.snapshotAttributes->annotationsAttributes.annotations, earliest, "annotation",
+                     Overlap::allowed, leftOut);
     if (movie) {
-        mendSegments(movie->effects, earliest, "movie effect", leftOut);
-        mendSegments(movie->videoCommentAttributes.effects, earliest, "camera effect", leftOut);
-        mendSegments(movie->subtitlesAttributes.subtitles, earliest, "subtitle", leftOut);
+        mendSegments(movie->effects, earliest, "movie effect", Overlap::refused, leftOut);
+        mendSegments(movie->videoCommentAttributes.effects, earliest, "camera effect", Overlap::refused, leftOut);
+        mendSegments(movie->subtitlesAttributes.subtitles, earliest, "subtitle", Overlap::allowed, leftOut);
     }
     return leftOut;
 }

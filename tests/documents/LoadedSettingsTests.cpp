@@ -228,6 +228,16 @@ TEST(LoadedSettingsTest, SegmentsThatCannotBeReadOrShownAreLeftOutOrPutInOrder)
              EXPECT_EQ(zoom.duration, (MediaTime{600, 600}));
              EXPECT_EQ(read.movieAttributes->effects[1].startTime, (MediaTime{1200, 600})) << "the focus stays";
          }},
+        // Subtitles may overlap: put in order at 3-4 s, over the other one, it stays there.
+        {"a reversed subtitle put in order over another",
+         [](Json& tree) {
+             subtitleAt(tree, 0)["startTime"]["value"] = 2400;
+             subtitleAt(tree, 0)["duration"]["value"] = -600;
+         },
+         {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
+         [](const SnapshotSettings& read) {
+             EXPECT_EQ(read.movieAttributes->subtitlesAttributes.subtitles[0].startTime, (MediaTime{1800, 600}));
+         }},
         {"a negative transition",
          [](Json& tree) { effectAt(tree, 0)["enterDuration"]["value"] = -1; },
          {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
