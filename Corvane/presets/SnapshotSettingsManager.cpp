@@ -6,6 +6,7 @@
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/settings/PropertyListBridge.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/values/Image.h"
 #include "CorvaneCore/model/values/PictureEncodingBudget.h"
 #include "commons/files/FileError.h"
 #include "commons/logging/AppLogger.h"
