@@ -1,8 +1,8 @@
 // The presets menu with 200 user presets in the application's folder (a temporary XDG data home):
 // - opening it: the menu is rebuilt from both lists on its way up and shown (target: under 50 ms);
-// - a hover preview on a 1920x1080 screenshot document: the pointed preset's look (read when the
-//   folder was listed) given the document's annotations, and the preview rendered and shown
-//   (target: under 16 ms).
+// - a hover preview on a 1920x1080 screenshot document: the pointed preset's look (decoded away
+//   from the window from what the folder's listing read) given the document's annotations, and the
+//   preview rendered and shown (target: under 16 ms).
 //   Two presets of different looks take turns, so that every hover renders anew.
 // The preview is waited for until it is shown, as the editor renders it away from the GUI thread.
 // Run pinned, with --benchmark_repetitions=10.
@@ -89,6 +89,7 @@ void BM_HoverPreview(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state) {
         Q_EMIT menu.hovered(items[next]);
+        while (provider.isDecodingLook()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         requirePreview(view);
         next = 1 - next;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CorvaneCore/model/coding/Json.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
 #include <filesystem>
@@ -11,14 +12,22 @@ namespace corvane {
 
 // One entry of the preset lists: a built-in preset (id and name: its table name, no file) or a
 // user preset (id: the MD5 of the name stored in its file, name: that stored name, its file, and
-// the look read from it when the folder was listed: none when the record holds none).
+// the look as the listing read it from the file: none when the record holds none).
+//
+// The look is kept as stored, its pictures still text: a picture of a few hundred kilobytes in
+// the file may decode to hundreds of megabytes, which a list of presets must not hold.
 struct LoadableSnapshotSettings {
     std::string id;
     std::string name;
     std::optional<std::filesystem::path> url;
-    std::shared_ptr<const SnapshotAttributes> snapshotAttributes;
+    std::shared_ptr<const Json> storedLook;
 
     bool operator==(const LoadableSnapshotSettings&) const = default;
+
+    // The look with its pictures decoded now, from what the listing read (no file is read); none
+    // when the record holds none. A large picture takes long to decode: the main thread leaves
+    // this to a worker.
+    std::optional<SnapshotAttributes> snapshotAttributes() const;
 };
 
 } // namespace corvane

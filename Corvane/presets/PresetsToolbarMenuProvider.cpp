@@ -5,10 +5,15 @@
 #include "Corvane/presets/PresetsMenuTarget.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
 
+#include "platform/system/WorkPools.h"
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <functional>
 
 namespace corvane {
 namespace {
@@ -17,18 +22,34 @@ namespace {
 // middle, so that one preset cannot stretch the menu across the screen.
 constexpr int widestTitle = 60;
 
-// The user presets, each with the look the manager read when it listed the folder. The presets
-// manager keeps the manager's order; a list that does not line up with it gets no looks.
-std::vector<std::pair<Preset, std::shared_ptr<const SnapshotAttributes>>> userPresetsWithLooks(const PresetsManager& presets)
+// The user presets, each with its listed entry. The presets manager keeps the manager's order; a
+// list that does not line up with it gets no entries.
+std::vector<std::pair<Preset, std::optional<LoadableSnapshotSettings>>> userPresetsWithEntries(const PresetsManager& presets)
 {
     const std::vector<Preset> users = presets.userPresets();
     const auto& entries = presets.snapshotSettingsManager().userSnapshotSettings();
-    std::vector<std::pair<Preset, std::shared_ptr<const SnapshotAttributes>>> listed;
+    std::vector<std::pair<Preset, std::optional<LoadableSnapshotSettings>>> listed;
     for (std::size_t index = 0; index < users.size(); ++index) {
         const bool linedUp = users.size() == entries.size() && entries[index].id == users[index].id;
-        listed.emplace_back(users[index], linedUp ? entries[index].snapshotAttributes : nullptr);
+        listed.emplace_back(users[index], linedUp ? std::optional(entries[index]) : std::nullopt);
     }
     return listed;
+}
+
+// Runs on the main thread once the look is decoded on the render pool, unless the receiver has
+// gone by then.
+template <class Receiver>
+void decodeLookThen(const LoadableSnapshotSettings& entry, QPointer<Receiver> receiver,
+                    std::function<void(Receiver&, std::optional<SnapshotAttributes>)> then)
+{
+    renderPool().start([entry, receiver, then = std::move(then)] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, then, look = entry.snapshotAttributes()]() mutable {
+                if (receiver) then(*receiver, std::move(look));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 } // namespace
@@ -75,23 +96,12 @@ std::optional<Preset> PresetsToolbarMenuProvider::presetOf(const QAction* item)
     return item->data().value<Preset>();
 }
 
-std::optional<SnapshotAttributes> PresetsToolbarMenuProvider::lookOf(const QAction& item, const Preset& preset) const
-{
-    // A user preset's item carries the look its listing read: presets that store one name share
-    // one id, and only their files, read then, tell them apart.
-    if (const auto listed = listedLooks_.find(&item); listed != listedLooks_.end()) {
-        if (!listed->second) return std::nullopt;
-        return *listed->second;
-    }
-    const PresetsMenuTarget* view = mainView();
-    if (!view) return std::nullopt;
-    return view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset.id);
-}
-
 void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
 {
     menu.clear();
-    listedLooks_.clear();
+    listedPresets_.clear();
+    decodedItem_ = nullptr;
+    decodedLook_.reset();
     previewedItem_ = nullptr;
     PresetsMenuTarget* view = mainView();
     if (!view) return;
@@ -99,7 +109,7 @@ void PresetsToolbarMenuProvider::buildMenu(QMenu& menu)
     std::vector<ListedPreset> builtIns;
     for (Preset& preset : presets.builtInPresets()) builtIns.emplace_back(std::move(preset), std::nullopt);
     std::vector<ListedPreset> users;
-    for (auto& [preset, look] : userPresetsWithLooks(presets)) users.emplace_back(std::move(preset), std::move(look));
+    for (auto& [preset, entry] : userPresetsWithEntries(presets)) users.emplace_back(std::move(preset), std::move(entry));
     const bool hasBuiltIns = !builtIns.empty();
     addPresetItems(menu, std::move(builtIns));
     if (users.empty()) return;
@@ -113,13 +123,13 @@ void PresetsToolbarMenuProvider::addPresetItems(QMenu& menu, std::vector<ListedP
     std::ranges::stable_sort(presets, std::less<Preset>(), &ListedPreset::first);
     const QFontMetrics metrics(menu.font());
     const int widest = metrics.averageCharWidth() * widestTitle;
-    for (const auto& [preset, look] : presets) {
+    for (const auto& [preset, entry] : presets) {
         const QString name = QString::fromStdString(preset.name.value_or(preset.id));
         const bool cut = name.size() > widestTitle && metrics.horizontalAdvance(name) > widest;
         QAction* item = menu.addAction(cut ? metrics.elidedText(name, Qt::ElideMiddle, widest) : name);
         if (cut) item->setToolTip(name);
         item->setData(QVariant::fromValue(preset));
-        if (look) listedLooks_.emplace(item, *look);
+        if (entry) listedPresets_.emplace(item, *entry);
         setActionOf(*item, QStringLiteral("selectPreset:"));
         connect(item, &QAction::triggered, this, [this, item] { presetSelected(item); });
     }
@@ -131,9 +141,24 @@ void PresetsToolbarMenuProvider::presetSelected(QObject* sender)
     const std::optional<Preset> preset = presetOf(item);
     PresetsMenuTarget* view = preset ? mainView() : nullptr;
     if (!view) return;
-    // None when the preset's file went away or no longer reads; the manager has logged why.
-    const std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
-    if (!look) return;
+    // A user preset's item carries the look its listing read: presets that store one name share
+    // one id, and only their files, read then, tell them apart.
+    const auto listed = listedPresets_.find(item);
+    if (listed == listedPresets_.end())
+        return apply(view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset->id));
+    if (decodedItem_ == item) return apply(decodedLook_);
+    ++pendingApplies_;
+    decodeLookThen<PresetsToolbarMenuProvider>(listed->second, this, [](PresetsToolbarMenuProvider& provider, auto look) {
+        --provider.pendingApplies_;
+        provider.apply(look);
+    });
+}
+
+void PresetsToolbarMenuProvider::apply(const std::optional<SnapshotAttributes>& look)
+{
+    // None when the record holds no look.
+    PresetsMenuTarget* view = mainView();
+    if (!look || !view) return;
     view->applySnapshotSettings(*look);
     // The preview now shows the document, which has the preset's look.
     previewing_ = false;
@@ -143,19 +168,57 @@ void PresetsToolbarMenuProvider::presetSelected(QObject* sender)
 void PresetsToolbarMenuProvider::highlightItem(QAction* item)
 {
     if (!item) return restoreDocumentPreview();
+    wantedItem_ = nullptr; // what was pointed at before is wanted no more
     const std::optional<Preset> preset = presetOf(item);
     PresetsMenuTarget* view = preset ? mainView() : nullptr;
     if (!view || (previewing_ && previewedItem_ == item)) return;
-    std::optional<SnapshotAttributes> look = lookOf(*item, *preset);
-    if (!look) return; // the preview keeps what it shows
+    if (!listedPresets_.contains(item))
+        return showPreview(item, view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset->id));
+    if (decodedItem_ == item) return showPreview(item, decodedLook_);
+    wantedItem_ = item;
+    decodeWantedLook();
+}
+
+void PresetsToolbarMenuProvider::showPreview(QAction* item, std::optional<SnapshotAttributes> look)
+{
+    PresetsMenuTarget* view = mainView();
+    if (!look || !view) return; // the preview keeps what it shows
     look->annotationsAttributes = view->currentAnnotationsAttributes();
     view->previewSnapshotAttributes(look);
     previewing_ = true;
     previewedItem_ = item;
 }
 
+void PresetsToolbarMenuProvider::decodeWantedLook()
+{
+    if (decoding_ || !wantedItem_) return;
+    const auto listed = listedPresets_.find(wantedItem_.data());
+    if (listed == listedPresets_.end()) return;
+    decoding_ = true;
+    decodeLookThen<PresetsToolbarMenuProvider>(
+        listed->second, this, [item = wantedItem_](PresetsToolbarMenuProvider& provider, auto look) {
+            provider.lookDecoded(item, std::move(look));
+        });
+}
+
+void PresetsToolbarMenuProvider::lookDecoded(const QPointer<QAction>& item, std::optional<SnapshotAttributes> look)
+{
+    decoding_ = false;
+    // An item of an earlier filling of the menu is gone: its look is of no use.
+    if (item) {
+        decodedItem_ = item;
+        decodedLook_ = std::move(look);
+    }
+    if (item && wantedItem_ == item) {
+        wantedItem_ = nullptr;
+        return showPreview(item, decodedLook_);
+    }
+    decodeWantedLook();
+}
+
 void PresetsToolbarMenuProvider::restoreDocumentPreview()
 {
+    wantedItem_ = nullptr;
     if (!previewing_) return;
     previewing_ = false;
     previewedItem_ = nullptr;

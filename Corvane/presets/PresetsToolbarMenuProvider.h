@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Corvane/controls/ToolbarMenuProvider.h"
+#include "Corvane/presets/LoadableSnapshotSettings.h"
 #include "Corvane/presets/Preset.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -18,7 +18,9 @@ class PresetsMenuTarget;
 // about to open: the built-in presets, then a separator and the user presets, each group sorted
 // by name. Pointing at an item previews its look on the current document, with the document's
 // own annotations; leaving the items, or closing the menu without a choice, brings the document's
-// own look back; choosing an item applies the look as one undoable change. The button's click
+// own look back; choosing an item applies the look as one undoable change. A user preset's look
+// is decoded when first pointed at or chosen, away from the window, and shown or applied when
+// done. The button's click
 // toggles the sidebar and never reaches the provider.
 class PresetsToolbarMenuProvider : public ToolbarMenuProvider {
 public:
@@ -37,6 +39,9 @@ public:
     // The preset an item carries; none for an item that carries none.
     static std::optional<Preset> presetOf(const QAction* item);
 
+    // Whether a user preset's look is being decoded for a preview or a choice.
+    bool isDecodingLook() const { return decoding_ || pendingApplies_ > 0; }
+
 protected:
     friend class ToolbarMenuProvider;
     PresetsToolbarMenuProvider() = default;
@@ -44,18 +49,29 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A preset with the look its listing read (user presets); built-in presets are looked up.
-    using ListedPreset = std::pair<Preset, std::optional<std::shared_ptr<const SnapshotAttributes>>>;
+    // A preset with its listed entry (user presets); built-in presets are looked up.
+    using ListedPreset = std::pair<Preset, std::optional<LoadableSnapshotSettings>>;
 
     PresetsMenuTarget* mainView() const;
     void addPresetItems(QMenu& menu, std::vector<ListedPreset> presets);
-    // The look of an item's preset: for a user preset the one read from its own file when the
-    // folder was listed, so that no file is read while the pointer moves. None when there is none.
-    std::optional<SnapshotAttributes> lookOf(const QAction& item, const Preset& preset) const;
     void restoreDocumentPreview();
+    void showPreview(QAction* item, std::optional<SnapshotAttributes> look);
+    void apply(const std::optional<SnapshotAttributes>& look);
+    // Decodes the look of the pointed item away from the window, one look at a time: a large
+    // picture takes long to decode. Its preview is shown when done, if it is still pointed at.
+    void decodeWantedLook();
+    void lookDecoded(const QPointer<QAction>& item, std::optional<SnapshotAttributes> look);
 
-    // The looks of the user presets' items, as listed (null: the record holds none).
-    std::unordered_map<const QAction*, std::shared_ptr<const SnapshotAttributes>> listedLooks_;
+    // The listed entries of the user presets' items: their looks as the folder's listing read
+    // them, so that no file is read while the pointer moves.
+    std::unordered_map<const QAction*, LoadableSnapshotSettings> listedPresets_;
+    // The item whose look was decoded last, and that look (none: its record holds none).
+    QPointer<QAction> decodedItem_;
+    std::optional<SnapshotAttributes> decodedLook_;
+    // The pointed item whose look is awaited for its preview.
+    QPointer<QAction> wantedItem_;
+    bool decoding_ = false;
+    int pendingApplies_ = 0;
     // The item whose look the preview shows; none while it shows the document's own.
     QPointer<QAction> previewedItem_;
     bool previewing_ = false;

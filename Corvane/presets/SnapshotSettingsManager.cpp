@@ -6,6 +6,7 @@
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/settings/PropertyListBridge.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "CorvaneCore/model/values/Image.h"
 #include "CorvaneCore/model/values/PictureEncodingBudget.h"
 #include "commons/files/FileError.h"
 #include "commons/logging/AppLogger.h"
@@ -110,8 +111,8 @@ std::optional<SnapshotAttributes> SnapshotSettingsManager::snapshotAttributes(co
         builtIn != builtInSnapshoptSettings_.end())
         return BuiltInSnapshotAttributes::lookup(builtIn->name);
     const auto user = std::ranges::find_if(userSnapshotSettings_, withId);
-    if (user == userSnapshotSettings_.end() || !user->snapshotAttributes) return std::nullopt;
-    return *user->snapshotAttributes;
+    if (user == userSnapshotSettings_.end()) return std::nullopt;
+    return user->snapshotAttributes();
 }
 
 void SnapshotSettingsManager::reloadUserSnapshotSettings()
@@ -163,48 +164,70 @@ std::vector<SnapshotSettingsManager::DatedSettings> SnapshotSettingsManager::ret
             continue;
         }
         if (directory) continue;
-        auto settings = loadUserSnapshotSettings(item.path());
-        if (!settings) continue;
-        std::shared_ptr<const SnapshotAttributes> look;
-        if (settings->snapshotAttributes)
-            look = std::make_shared<const SnapshotAttributes>(std::move(*settings->snapshotAttributes));
-        listed.emplace_back(modified,
-                            LoadableSnapshotSettings{settings->id, std::move(settings->name), item.path(), std::move(look)});
+        auto preset = loadStoredPreset(item.path(), PictureDecoding::skipped);
+        if (!preset) continue;
+        // The look as stored: its pictures are decoded when it is shown or applied.
+        std::shared_ptr<const Json> look;
+        if (preset->settings.snapshotAttributes) look = std::make_shared<const Json>(std::move(preset->look));
+        listed.emplace_back(modified, LoadableSnapshotSettings{presetId(preset->settings.name),
+                                                               std::move(preset->settings.name), item.path(),
+                                                               std::move(look)});
     }
     std::ranges::stable_sort(listed, std::ranges::greater(), &DatedSettings::first);
     return listed;
 }
 
-std::expected<SnapshotSettings, PropertyListError> SnapshotSettingsManager::readUserSnapshotSettings(
-    const std::filesystem::path& url)
+std::expected<SnapshotSettingsManager::StoredPreset, PropertyListError> SnapshotSettingsManager::readStoredPreset(
+    const std::filesystem::path& url, PictureDecoding pictures)
 {
     const auto bytes = SnapshotSettings::readBytes(url, maximumFileBytes);
     if (!bytes) return std::unexpected(bytes.error());
-    const auto json = jsonFromPropertyList(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    auto json = jsonFromPropertyList(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
     if (!json) return std::unexpected(json.error());
     // Checked in the stored tree, before decoding passes over any value: a preset holding a number
     // or a text that no property list can be written with could be applied, but no document could
     // be saved with it.
     if (auto reason = unwritableValue(*json)) return std::unexpected(refusedPreset(std::move(*reason)));
-    SnapshotSettings settings;
-    if (auto status = decodeValue(*json, settings); !status)
-        return std::unexpected(PropertyListError::fromDecoding(status.error()));
-    if (settings.name.size() > maximumNameBytes)
+    StoredPreset preset;
+    {
+        std::optional<SkippedPictureDecoding> noPictures;
+        if (pictures == PictureDecoding::skipped) noPictures.emplace();
+        if (auto status = decodeValue(*json, preset.settings); !status)
+            return std::unexpected(PropertyListError::fromDecoding(status.error()));
+    }
+    if (preset.settings.name.size() > maximumNameBytes)
         return std::unexpected(refusedPreset("Its name is longer than " + std::to_string(maximumNameBytes) + " bytes."));
-    return settings;
+    if (const auto look = json->find("snapshotAttributes"); look != json->end()) preset.look = std::move(*look);
+    return preset;
+}
+
+std::expected<SnapshotSettings, PropertyListError> SnapshotSettingsManager::readUserSnapshotSettings(
+    const std::filesystem::path& url)
+{
+    auto preset = readStoredPreset(url, PictureDecoding::decoded);
+    if (!preset) return std::unexpected(std::move(preset.error()));
+    return std::move(preset->settings);
+}
+
+std::optional<SnapshotSettingsManager::StoredPreset> SnapshotSettingsManager::loadStoredPreset(
+    const std::filesystem::path& url, PictureDecoding pictures)
+{
+    auto preset = readStoredPreset(url, pictures);
+    if (!preset) {
+        wren::AppLogger::error("unable to read settings at "
+                               + QUrl::fromLocalFile(QString::fromStdString(url.string())).toString().toStdString());
+        wren::AppLogger::error(preset.error(), "loadUserSnapshotSettings(at:)", 159);
+        return std::nullopt;
+    }
+    return std::move(*preset);
 }
 
 std::optional<SnapshotSettings> SnapshotSettingsManager::loadUserSnapshotSettings(const std::filesystem::path& url)
 {
-    auto settings = readUserSnapshotSettings(url);
-    if (!settings) {
-        wren::AppLogger::error("unable to read settings at "
-                               + QUrl::fromLocalFile(QString::fromStdString(url.string())).toString().toStdString());
-        wren::AppLogger::error(settings.error(), "loadUserSnapshotSettings(at:)", 159);
-        return std::nullopt;
-    }
-    settings->id = presetId(settings->name);
-    return std::move(*settings);
+    auto preset = loadStoredPreset(url, PictureDecoding::decoded);
+    if (!preset) return std::nullopt;
+    preset->settings.id = presetId(preset->settings.name);
+    return std::move(preset->settings);
 }
 
 std::string PresetSaveFailure::text() const

@@ -66,7 +66,8 @@ public:
 
     // The look of the preset with that id: built-in presets first, then user presets, the first
     // entry of that id in each list. A user preset's look is the one its listing read: no file is
-    // read here, so the call never waits on the disk.
+    // read here, so the call never waits on the disk; its pictures are decoded here, which takes
+    // long for large ones.
     virtual std::optional<SnapshotAttributes> snapshotAttributes(const std::string& id) const;
 
     // Lists the folder on the render pool; on the main thread the result replaces the
@@ -77,7 +78,8 @@ public:
     // The user presets of a folder with their files' modification times, newest first (files of
     // the same time in the folder's order). Visible regular files at the top of the folder that
     // hold a record, whatever their extension; an entry whose status cannot be read (a broken
-    // link) is logged and passed over. Runs on any thread.
+    // link) is logged and passed over. Each record is checked whole, but its pictures are left
+    // undecoded in its stored look. Runs on any thread.
     static std::vector<DatedSettings> retriveLoadableSnapshotSettings(const std::filesystem::path& folder);
 
     // Stores the record under the name (id: the MD5 of the name, name: the name), replacing a
@@ -115,6 +117,17 @@ public:
     static std::string presetId(std::string_view name);
 
 private:
+    enum class PictureDecoding { decoded, skipped };
+    // A preset file's record, and its look as stored (null when the record has none).
+    struct StoredPreset {
+        SnapshotSettings settings;
+        Json look;
+    };
+    static std::expected<StoredPreset, PropertyListError> readStoredPreset(const std::filesystem::path& url,
+                                                                          PictureDecoding pictures);
+    // The same, logged as loadUserSnapshotSettings logs.
+    static std::optional<StoredPreset> loadStoredPreset(const std::filesystem::path& url, PictureDecoding pictures);
+
     explicit SnapshotSettingsManager(std::optional<std::filesystem::path> folder);
 
     std::optional<std::filesystem::path> folder_; // none: the application's folder

@@ -2,8 +2,13 @@
 
 #include "platform/media/FrameRotation.h"
 #include "platform/media/MediaInput.h"
+#include "platform/media/MediaLibraries.h"
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <utility>
 
 namespace corvane {
 
@@ -36,23 +41,25 @@ std::optional<std::int64_t> firstMissingSample(AVStream& stream, std::int64_t fi
     return std::nullopt;
 }
 
-TimeRange readableRange(AVStream& stream, std::int64_t fileSize)
+// The track's range up to its first missing sample; `cut` is set when one is missing.
+TimeRange readableRange(AVStream& stream, std::int64_t fileSize, bool& cut)
 {
     const TimeRange range = timeRangeOf(stream);
     const auto missing = firstMissingSample(stream, fileSize);
     if (!range.isValid() || !missing) return range;
+    cut = true;
     const RationalTime end = std::clamp(RationalTime(*missing, range.start.timeScale), range.start, range.end());
     return TimeRange::fromStartEnd(range.start, end);
 }
 
-AssetTrack describe(AVStream& stream, MediaType mediaType, std::int64_t fileSize)
+AssetTrack describe(AVStream& stream, MediaType mediaType, std::int64_t fileSize, bool& cut)
 {
     AssetTrack track;
     track.trackId = stream.id;
     track.streamIndex = stream.index;
     track.mediaType = mediaType;
     track.timeScale = timeScaleOf(stream.time_base);
-    track.timeRange = readableRange(stream, fileSize);
+    track.timeRange = readableRange(stream, fileSize, cut);
     if (mediaType == MediaType::video) {
         track.rotation = displayRotation(stream);
         const bool sideways = track.rotation == 90 || track.rotation == 270;
@@ -66,6 +73,22 @@ AssetTrack describe(AVStream& stream, MediaType mediaType, std::int64_t fileSize
     return track;
 }
 
+// Said once for each file and size: a movie is opened anew by each reader of it (the editor's,
+// the player's, an export's).
+void reportPartialFile(const std::filesystem::path& file, std::int64_t size, RationalTime readable, RationalTime whole)
+{
+    static std::mutex lock;
+    static std::set<std::pair<std::filesystem::path, std::int64_t>> reported;
+    if (const std::scoped_lock guard(lock); !reported.emplace(file, size).second) return;
+    std::ostringstream line;
+    line.precision(3);
+    line << std::fixed << "The movie \"" << file.string()
+         << "\" is a partial file: its index lists samples past its end, so only its first " << readable.seconds() << " s";
+    if (whole > readable) line << " of " << whole.seconds() << " s";
+    line << " can be read.";
+    reportMediaLibraryError(line.str());
+}
+
 } // namespace
 
 std::expected<std::shared_ptr<const MediaAsset>, MediaReadError> MediaAsset::open(const std::filesystem::path& file)
@@ -76,16 +99,20 @@ std::expected<std::shared_ptr<const MediaAsset>, MediaReadError> MediaAsset::ope
     asset->file_ = file;
     RationalTime end = RationalTime::zero();
     const std::int64_t fileSize = avio_size((*input)->pb);
+    bool cut = false;
     for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
         AVStream& stream = *(*input)->streams[i];
         const auto type = stream.codecpar->codec_type;
         if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO) continue;
         if (stream.disposition & AV_DISPOSITION_ATTACHED_PIC) continue; // cover art, not a track of frames
-        asset->tracks_.push_back(describe(stream, type == AVMEDIA_TYPE_VIDEO ? MediaType::video : MediaType::audio, fileSize));
+        const MediaType mediaType = type == AVMEDIA_TYPE_VIDEO ? MediaType::video : MediaType::audio;
+        asset->tracks_.push_back(describe(stream, mediaType, fileSize, cut));
         if (asset->tracks_.back().timeRange.isValid()) end = std::max(end, asset->tracks_.back().timeRange.end());
     }
     if (end == RationalTime::zero() && (*input)->duration > 0) end = RationalTime((*input)->duration, AV_TIME_BASE);
     asset->duration_ = end;
+    // The reads stop before the missing samples, so FFmpeg never says the file is partial.
+    if (cut) reportPartialFile(file, fileSize, end, RationalTime((*input)->duration, AV_TIME_BASE));
     return asset;
 }
 

@@ -44,4 +44,9 @@ void routeMediaLibraryErrors(MediaLibraryErrorSink sink)
     });
 }
 
+void reportMediaLibraryError(std::string_view line)
+{
+    if (errorSink) errorSink(line);
+}
+
 } // namespace corvane

@@ -13,4 +13,8 @@ using MediaLibraryErrorSink = void (*)(std::string_view line);
 // before any media work; later calls change nothing.
 void routeMediaLibraryErrors(MediaLibraryErrorSink sink);
 
+// Gives a line of our own media code to the same sink, for what FFmpeg no longer reports itself
+// because we read around it (a file cut short); dropped while no sink is set.
+void reportMediaLibraryError(std::string_view line);
+
 } // namespace corvane

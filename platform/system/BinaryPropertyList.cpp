@@ -43,6 +43,10 @@ constexpr unsigned longCount = 0xF; // the count follows as an integer object
 constexpr QByteArrayView header{"bplist00"};
 constexpr std::size_t trailerSize = 32;
 constexpr int maximumDepth = 256;
+// How many times its own size the text and data of a list may come to, each shared string counted
+// at every reference: writers share equal keys and small values, which stays far below it, while
+// one long text shared by thousands of references would take gigabytes once copied out.
+constexpr std::uint64_t textExpansion = 16;
 
 std::uint64_t bigEndian(const char* bytes, std::size_t size)
 {
@@ -66,6 +70,7 @@ public:
         onPath.assign(objectCount, false);
         // Every value but the top one needs at least a byte of reference in the input.
         remainingValues = static_cast<std::uint64_t>(bytes.size()) + 1;
+        remainingText = textExpansion * static_cast<std::uint64_t>(bytes.size());
         return object(topObject, 0);
     }
 
@@ -80,6 +85,7 @@ private:
     std::uint64_t tableOffset = 0;
     std::vector<bool> onPath;
     std::uint64_t remainingValues = 0;
+    std::uint64_t remainingText = 0; // characters of strings and bytes of data
     // Strings and data read once and shared by every reference to them.
     std::unordered_map<std::uint64_t, PropertyListValue> leaves;
 
@@ -143,7 +149,7 @@ private:
         if (depth > maximumDepth || onPath[index]) return std::unexpected(BinaryPropertyListError::tooDeep);
         if (remainingValues == 0) return std::unexpected(BinaryPropertyListError::tooLarge);
         --remainingValues;
-        if (const auto leaf = leaves.find(index); leaf != leaves.end()) return leaf->second;
+        if (const auto leaf = leaves.find(index); leaf != leaves.end()) return shared(leaf->second);
         const auto offset = offsetOf(index);
         if (!offset) return std::unexpected(offset.error());
         onPath[index] = true;
@@ -228,7 +234,18 @@ private:
                 text[position] = QChar(static_cast<char16_t>(bigEndian(at(start + 2 * static_cast<std::uint64_t>(position)), 2)));
             value = std::move(text);
         }
-        return leaves.emplace(index, std::move(value)).first->second;
+        return shared(leaves.emplace(index, std::move(value)).first->second);
+    }
+
+    // A string or data value at one more reference, counted against the text it may expand to.
+    Result shared(const PropertyListValue& leaf)
+    {
+        const auto* text = leaf.get<QString>();
+        const auto* data = leaf.get<QByteArray>();
+        const auto size = static_cast<std::uint64_t>(text ? text->size() : data ? data->size() : 0);
+        if (size > remainingText) return std::unexpected(BinaryPropertyListError::tooLarge);
+        remainingText -= size;
+        return leaf;
     }
 
     Result arrayValue(std::uint64_t offset, unsigned info, int depth)

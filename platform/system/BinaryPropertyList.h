@@ -6,7 +6,8 @@
 //
 // The reader takes hostile bytes: every offset, count and reference is checked against the
 // bytes, containers holding themselves or nested beyond a fixed depth are refused, and shared
-// objects may not expand into more values than a small multiple of the input's size.
+// objects may not expand into more values, nor into more text and data, than a small multiple of
+// the input's size.
 
 #include "platform/system/BinaryPropertyListError.h"
 

@@ -159,6 +159,19 @@ std::vector<QByteArray> chain(int count, int width)
     return objects;
 }
 
+// An array holding one string or data object `references` times (a count under 65536).
+QByteArray sharedLeaf(const QByteArray& leaf, int references)
+{
+    const QByteArray array = bytes({0xAF, 0x11, references >> 8, references & 0xFF}) + QByteArray(references, '\1');
+    return assembled({array, leaf}, {.offsetSize = 2});
+}
+
+// A long-count marker of a string or data object with that many bytes of 'x' (a count under 65536).
+QByteArray longLeaf(int kind, int size)
+{
+    return bytes({kind << 4 | 0xF, 0x11, size >> 8, size & 0xFF}) + QByteArray(size, 'x');
+}
+
 TEST(BinaryPropertyListTest, HostileBytesAreRefused)
 {
     using enum BinaryPropertyListError;
@@ -207,6 +220,8 @@ TEST(BinaryPropertyListTest, HostileBytesAreRefused)
         {"dictionary holding itself", assembled({bytes({0xD1, 0x01, 0x00}), bytes({0x51, 'k'})}), tooDeep},
         {"nested too deeply", assembled(deep, {.offsetSize = 2, .referenceSize = 2}), tooDeep},
         {"shared arrays expanding", assembled(chain(40, 2)), tooLarge},
+        {"a long string shared by many references", sharedLeaf(longLeaf(0x5, 1000), 2000), tooLarge},
+        {"long data shared by many references", sharedLeaf(longLeaf(0x4, 1000), 2000), tooLarge},
     };
     for (const Case& test : cases) EXPECT_EQ(readBinaryPropertyList(test.input), std::unexpected(test.error)) << test.name;
 }
@@ -220,6 +235,13 @@ TEST(BinaryPropertyListTest, SharedObjectsWithinBoundsAreRead)
     ASSERT_EQ(top.size(), 2u);
     EXPECT_EQ(top[0], top[1]);
     EXPECT_EQ(top[0].get<Array>()->at(1).get<Array>()->size(), 2u);
+
+    // Keys and short values shared as writers share them.
+    for (const QByteArray& leaf : {longLeaf(0x5, 10), longLeaf(0x4, 10)}) {
+        const auto shared = readBinaryPropertyList(sharedLeaf(leaf, 2000));
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(shared->get<Array>()->size(), 2000u);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/media/MediaAsset.h"
+#include "platform/media/MediaLibraries.h"
 #include "platform/media/VideoFrameReader.h"
 
 #include "tests/commons/CommonsTestSupport.h"
@@ -108,17 +109,26 @@ TEST_F(DamagedMovieTest, AReadAtAnIntactTimeRecoversFromADamagedStretch)
     }
 }
 
-// A movie written with its index in front and cut in half: what is left is read, and the movie is
-// as long as what can be read.
+// A movie written with its index in front and cut in half: what is left is read, the movie is as
+// long as what can be read, and the log says once that the file is partial (a whole one logs
+// nothing).
 TEST_F(DamagedMovieTest, AMovieCutAfterItsIndexReadsWhatIsLeft)
 {
+    routeMediaLibraryErrors(&wren::AppLogger::error); // as the movie module does when loaded
     const auto movie = copy("half.mov");
     std::filesystem::resize_file(movie, std::filesystem::file_size(movie) / 2);
+    const wren::test::LogCapture log;
+    ASSERT_TRUE(MediaAsset::open(file("movie.mov")));
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     const auto asset = MediaAsset::open(movie);
     ASSERT_TRUE(asset) << errorDescription(asset.error());
     const double seconds = (*asset)->duration().seconds();
     EXPECT_GT(seconds, 0.5);
     EXPECT_LT(seconds, 1.5);
+    ASSERT_EQ(log.errors().size(), 1u);
+    EXPECT_NE(log.errors()[0].find("\"" + movie.string() + "\" is a partial file"), std::string::npos) << log.errors()[0];
+    ASSERT_TRUE(MediaAsset::open(movie));
+    EXPECT_EQ(log.errors().size(), 1u) << "said once for the file, however often it is opened";
     auto frames = reader(movie);
     ASSERT_TRUE(frames);
     for (int index = 0; index < int(seconds * 30) - 1; ++index) {

@@ -109,11 +109,11 @@ protected:
             if (action->text() == title) return action;
         return nullptr;
     }
-    // Every preview asked for is rendered and its result delivered.
+    // Every look asked for is decoded, every preview rendered and its result delivered.
     void settle()
     {
         QCoreApplication::processEvents();
-        testing::waitFor([&] { return !editor->isRenderingPreview(); });
+        testing::waitFor([&] { return !provider().isDecodingLook() && !editor->isRenderingPreview(); });
         QCoreApplication::processEvents();
     }
     int undoSteps() { return document->undoManager().count(); }
@@ -190,6 +190,27 @@ TEST_F(PresetsMenuTest, APointedPresetIsPreviewedUntilThePointerLeavesOrTheMenuC
         EXPECT_EQ(rendered->count(), before + 2) << "the document's look is shown already";
     }
     EXPECT_EQ(undoSteps(), 0);
+}
+
+// A user preset's look is decoded away from the window: only the look of the item still pointed
+// at when its decoding ends is shown, and none once the pointer has left the items.
+TEST_F(PresetsMenuTest, OnlyTheLookOfTheItemStillPointedAtIsShown)
+{
+    savePreset("Red", "#ff0000");
+    savePreset("Green", "#00ff00");
+    open();
+    const std::size_t before = rendered->count();
+    Q_EMIT menu().hovered(item("Red"));
+    Q_EMIT menu().hovered(item("Green"));
+    settle();
+    ASSERT_EQ(rendered->count(), before + 1);
+    EXPECT_EQ(backgroundOf(rendered->last()), "#00FF00FF");
+
+    Q_EMIT menu().hovered(item("Red"));
+    provider().highlightItem(nullptr); // the pointer leaves the items
+    settle();
+    ASSERT_EQ(rendered->count(), before + 2);
+    EXPECT_EQ(backgroundOf(rendered->last()), documentBackground);
 }
 
 // The editor rebuilds its preview for reasons of its own (the pointer leaving the overlay, a

@@ -1,4 +1,5 @@
 #include "Corvane/presets/SnapshotSettingsManager.h"
+#include "Corvane/settings/PropertyListBridge.h"
 #include "Corvane/services/NotificationNames.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "platform/system/BinaryPropertyList.h"
@@ -6,6 +7,7 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
 
+#include <QBuffer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -425,6 +427,41 @@ TEST_F(SnapshotSettingsManagerTest, ASaveReplacesALinkAtItsNameAndNotWhereItPoin
     for (const auto& item : fs::directory_iterator(folder)) files.push_back(item.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"Look.snapshotsettings"}) << "nothing left beside it";
     fs::remove(picture);
+}
+
+// A picture of a few hundred kilobytes in a file may decode to hundreds of megabytes: the listing
+// checks each record but leaves its pictures as stored, and a look-up decodes them.
+TEST_F(SnapshotSettingsManagerTest, PicturesAreDecodedWhenALookIsWantedAndNotWhenListed)
+{
+    QImage logo(64, 48, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(QColor(0x10, 0x20, 0x30));
+    SnapshotSettings settings = SnapshotSettings::makeBuiltInDefault();
+    settings.name = "Logo";
+    settings.snapshotAttributes->logoAttributes.logo = Image(logo);
+    ASSERT_TRUE(settings.write(folder / "Logo.snapshotsettings"));
+    // A damaged picture is logged when it is decoded, and only then.
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(logo.save(&buffer, "PNG"));
+    Json damaged = encodeValue(settings).value();
+    damaged["name"] = "Damaged";
+    damaged["snapshotAttributes"]["logoAttributes"]["logo"] = png.left(png.size() / 2).toBase64().toStdString();
+    std::ofstream(folder / "Damaged.snapshotsettings") << propertyListFromJson(damaged).value();
+
+    const testing::CapturedLog log;
+    const auto manager = listedManager();
+    ASSERT_EQ(manager->userSnapshotSettings().size(), 2u);
+    EXPECT_TRUE(log.errors().empty()) << "a picture was decoded: " << log.errors().front();
+
+    const auto look = manager->snapshotAttributes(md5Of("Logo"));
+    ASSERT_TRUE(look && look->logoAttributes.hasLogoImage());
+    const QImage read = *look->logoAttributes.logoPicture();
+    EXPECT_EQ(read.size(), logo.size());
+    EXPECT_EQ(read.pixelColor(5, 5), logo.pixelColor(5, 5));
+    const auto damagedLook = manager->snapshotAttributes(md5Of("Damaged"));
+    ASSERT_TRUE(damagedLook);
+    EXPECT_FALSE(damagedLook->logoAttributes.hasLogoImage());
+    EXPECT_EQ(log.errors().size(), 1u) << "the damaged picture, when decoded";
 }
 
 TEST_F(SnapshotSettingsManagerTest, ALookIsFoundByIdInTheBuiltInsThenInTheNewestFile)

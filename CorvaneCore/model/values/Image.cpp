@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <utility>
+
 namespace corvane {
 namespace {
 
@@ -38,6 +40,7 @@ std::optional<QImage> pictureFromUrl(std::string_view text)
 }
 
 thread_local PictureEncodingBudget* currentPictureBudget = nullptr;
+thread_local bool picturesSkipped = false;
 
 // The JSON form is the PNG's base64 text: four bytes for every three.
 constexpr std::size_t base64Bytes(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
@@ -71,6 +74,10 @@ bool PictureEncodingBudget::take(std::size_t bytes)
     return true;
 }
 
+SkippedPictureDecoding::SkippedPictureDecoding() : outer_(std::exchange(picturesSkipped, true)) {}
+
+SkippedPictureDecoding::~SkippedPictureDecoding() { picturesSkipped = outer_; }
+
 Image::Image(QImage image)
 {
     if (!image.isNull()) picture = std::move(image);
@@ -86,7 +93,7 @@ Image Image::fromString(std::string_view text)
 
 DecodeStatus decodeValue(const Json& json, Image& value)
 {
-    value = json.is_string() ? Image::fromString(json.get_ref<const std::string&>()) : Image();
+    value = json.is_string() && !picturesSkipped ? Image::fromString(json.get_ref<const std::string&>()) : Image();
     return {};
 }
 

@@ -26,6 +26,21 @@ struct Image {
     bool hasPicture() const { return picture.has_value() && !picture->isNull(); }
 };
 
+// While one lives on a thread, images decoded there hold no picture, whatever their text: a
+// record's other values are read and checked without the time and memory its pictures take (a
+// large one decodes to hundreds of megabytes), and its pictures are decoded later, from the same
+// stored tree, when they are wanted. Scopes nest.
+class SkippedPictureDecoding {
+public:
+    SkippedPictureDecoding();
+    ~SkippedPictureDecoding();
+    SkippedPictureDecoding(const SkippedPictureDecoding&) = delete;
+    SkippedPictureDecoding& operator=(const SkippedPictureDecoding&) = delete;
+
+private:
+    bool outer_;
+};
+
 // Decoding never fails: a value that is not a text, or a text that gives no picture, reads as an
 // image without picture. Encoding writes {} for an image without picture or one that cannot be
 // PNG-encoded.
