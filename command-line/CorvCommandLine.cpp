@@ -24,10 +24,7 @@ int runCorv(const std::vector<std::string>& arguments)
     CorvCommands commands;
     if (const auto answered = commands.parse(arguments)) return *answered;
     try {
-        if (commands.command() == CorvCommands::Command::list) {
-            ListCommand{commands.listed}.run();
-            return exitSuccess;
-        }
+        if (commands.command() == CorvCommands::Command::list) return finish(ListCommand{commands.listed}.run());
         return finish(SnapshotCommand{commands.snapshot}.run());
     } catch (const std::exception& error) {
         printMessage(std::string("Error: ") + error.what());

@@ -68,6 +68,14 @@ std::expected<Json, std::string> objectAtUrl(const QUrl& url)
     return objectOfEntryText(text->toStdString());
 }
 
+// Whether a text is meant as a JSON object or array: its first character other than white space
+// opens one.
+bool startsAsJsonText(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && (text[first] == '{' || text[first] == '[');
+}
+
 } // namespace
 
 std::expected<Json, std::string> objectOfEntryText(std::string_view text)
@@ -80,18 +88,26 @@ std::expected<Json, std::string> objectOfEntryText(std::string_view text)
     return std::move(*json);
 }
 
-std::expected<Json, std::string> entryObject(const std::string& entry, const BuiltInTable& table)
+std::expected<Json, UnusableEntry> entryObject(const std::string& entry, const BuiltInTable& table)
 {
-    if (entry.empty()) return objectOfEntryText(table.first().json);
-    if (const auto text = table.json(entry)) return objectOfEntryText(*text);
+    const auto withReason = [](std::expected<Json, std::string> object) -> std::expected<Json, UnusableEntry> {
+        if (!object) return std::unexpected(UnusableEntry{false, std::move(object.error())});
+        return std::move(*object);
+    };
+    if (entry.empty()) return withReason(objectOfEntryText(table.first().json));
+    if (const auto text = table.json(entry)) return withReason(objectOfEntryText(*text));
     const auto url = argumentUrl(entry);
-    if (!url || !isReadableUrl(*url)) return objectOfEntryText(entry);
+    if (!url || !isReadableUrl(*url)) {
+        auto inlineObject = objectOfEntryText(entry);
+        if (!inlineObject && !startsAsJsonText(entry)) return std::unexpected(UnusableEntry{true, {}});
+        return withReason(std::move(inlineObject));
+    }
     auto object = objectAtUrl(*url);
-    if (object) return object;
+    if (object) return std::move(*object);
     // The name of a file that gives no object may still be inline JSON of its own; if it is not,
     // what went wrong with the file is what the user needs to hear.
-    if (auto inlineObject = objectOfEntryText(entry)) return inlineObject;
-    return object;
+    if (auto inlineObject = objectOfEntryText(entry)) return std::move(*inlineObject);
+    return withReason(std::move(object));
 }
 
 void mergeJsonObject(Json& target, const Json& addition)
@@ -110,6 +126,18 @@ std::string ignoredEntryMessage(std::string_view option, std::string_view entry,
 {
     return "Ignoring " + std::string(option) + " entry \"" + printableText(entry, quotedArgumentLength) + "\": " +
            printableText(reason, reasonLength) + ".";
+}
+
+std::string unknownNameMessage(const EntryKind& kind, std::string_view entry)
+{
+    return "Ignoring " + std::string(kind.option) + " entry \"" + printableText(entry, quotedArgumentLength) +
+           "\": no built-in " + std::string(kind.name) + " and no file has that name (\"corv list " +
+           std::string(kind.listed) + "\" lists the " + std::string(kind.name) + "s).";
+}
+
+std::string noUsableEntryMessage(const EntryKind& kind)
+{
+    return "No " + std::string(kind.option) + " entry could be used; " + std::string(kind.noneUsable) + ".";
 }
 
 std::string undecodedLookMessage(std::string_view option, const DecodingError& error, std::string_view fallback)

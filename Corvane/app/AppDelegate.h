@@ -30,7 +30,9 @@ public:
     virtual void showMainWindow();
 
     // The menu's quit: the documents' changes not yet on disk are written first; when some cannot
-    // be, the user is told and may stay (false). The core is not finalised.
+    // be, the user is told and may stay (false, Cancel). So a quit may wait and may be refused:
+    // documents are written in the background after their changes, and a write still on its way
+    // or failed would otherwise be lost without a word. The core is not finalised.
     bool applicationShouldTerminate();
     // The application keeps running without windows.
     bool applicationShouldTerminateAfterLastWindowClosed() const { return false; }

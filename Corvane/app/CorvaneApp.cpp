@@ -70,6 +70,8 @@ CorvaneApp* CorvaneApp::sharedApplication()
 int CorvaneApp::run()
 {
     const QList<QUrl> urls = launchUrls(arguments().mid(1));
+    // A second start without URLs shows the main window again: the menus live in that window, so
+    // once it is closed, starting Corvane again is the one way back to it.
     SingleInstance instance(QDBusConnection::sessionBus(),
                             {.activate = [this] { appDelegate_->showMainWindow(); },
                              .open = [this](const QList<QUrl>& opened) { appDelegate_->openUrls(opened); }});

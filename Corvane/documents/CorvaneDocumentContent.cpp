@@ -189,7 +189,7 @@ std::expected<std::optional<QUrl>, CorvaneDocumentError> CorvaneDocument::copyAs
     const auto copied = wren::FileUtils::copyItem(source, assets / name, true);
     if (!copied) {
         wren::AppLogger::error(copied.error(), "copyAsset(_:index:)", __LINE__);
-        return std::unexpected(CorvaneDocumentError::cannotCopyAsset);
+        return std::unexpected(assetCopyError(copied.error().cause));
     }
     if (!*copied) return std::unexpected(CorvaneDocumentError::cannotCopyAsset);
     return std::optional<QUrl>(QUrl(QString::fromStdString(name)));
@@ -227,6 +227,8 @@ void CorvaneDocument::cleanAssetsKeeping(const std::vector<std::string>& keeping
     std::error_code ec;
     // A link in its place is not the package's own folder: what it points to is not cleaned.
     if (!fs::is_directory(fs::symlink_status(assets, ec))) return;
+    // A failed clean-up is not told to the user, who has nothing to decide; it is logged, as the
+    // one trace of why a package holds files that its content does not name.
     if (auto cleaned = wren::FileUtils::cleanDirectory(assets, keeping); !cleaned)
         wren::AppLogger::error(cleaned.error(), "cleanAssets()", __LINE__);
 }

@@ -58,6 +58,20 @@ CorvaneDocumentError writeError(int error)
     }
 }
 
+CorvaneDocumentError assetCopyError(std::error_code cause)
+{
+    // A refused permission is left out: it may be the source's, which is no fault of the package.
+    if (cause.category() == std::system_category() || cause.category() == std::generic_category()) {
+        switch (cause.value()) {
+        case ENOSPC:
+        case EDQUOT:
+        case EROFS: return writeError(cause.value());
+        default: break;
+        }
+    }
+    return CorvaneDocumentError::cannotCopyAsset;
+}
+
 std::expected<void, CorvaneDocumentError> replacePackageFile(const fs::path& file, QByteArrayView bytes)
 {
     if (const int error = replaceRegularFile(file, bytes); error != 0) return std::unexpected(writeError(error));

@@ -8,6 +8,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <system_error>
 #include <string_view>
 
 namespace corvane {
@@ -36,6 +37,10 @@ std::expected<void, CorvaneDocumentError> replacePackageFile(const std::filesyst
 bool isPartialFileName(std::string_view name);
 // The error of a failed write or folder creation, from the system's error number.
 CorvaneDocumentError writeError(int error);
+// The error of a media file that could not be copied into the package, from the system's error:
+// a full or read-only disk is said as such, as a write's; anything else (the source gone or
+// unreadable among them) is a copy that failed.
+CorvaneDocumentError assetCopyError(std::error_code cause);
 
 // A new package is made whole under a hidden name beside its own, then renamed into place. What
 // a crash or a full disk left under such a name is the program's own and may go.

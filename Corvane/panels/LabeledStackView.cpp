@@ -26,7 +26,10 @@ QString degreesText(int angle)
 
 } // namespace
 
-LabeledStackView::LabeledStackView() : label(new Label), layout_(new QHBoxLayout(this))
+// The label is the row's child from the start: setLabel() shows it before setupViews() puts it in
+// the layout, and a label shown without a parent would become a window of its own on the display,
+// made and torn down again for every row of every panel.
+LabeledStackView::LabeledStackView() : label(new Label(this)), layout_(new QHBoxLayout(this))
 {
     layout_->setContentsMargins(0, 0, 0, 0);
 }

@@ -32,7 +32,9 @@ ParameterizableView::ParameterizableView(QWidget* parent)
     setAccessibleName(tr("Annotations overlay"));
     // Moves without a button reach the path entities, which offer the control-point view.
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // A click or Tab makes it the key view; it has no keys of its own, so what is typed goes on to
+    // the main view under it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 ParameterizableView::~ParameterizableView() = default;

@@ -8,6 +8,7 @@ TrackActionButton::TrackActionButton(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(false);
     applyControlSizeFont(*this, ControlSize::mini);
+    applyControlSizeVariant(*this, ControlSize::mini);
     setFocusPolicy(Qt::TabFocus);
 }
 

@@ -9,6 +9,7 @@ TrackHeaderButton::TrackHeaderButton(QWidget* parent) : QToolButton(parent)
     setAutoRaise(true);
     setToolButtonStyle(Qt::ToolButtonIconOnly);
     applyControlSizeFont(*this, ControlSize::small);
+    applyControlSizeVariant(*this, ControlSize::small);
     setFocusPolicy(Qt::TabFocus);
 }
 

@@ -203,6 +203,7 @@ wren::Size MovieCompositor::storeLayout(wren::Size naturalSize)
     return layout_->backgroundImageRect.size;
 }
 
+// Called by the updates once they have ended and released the lock (see the interface).
 void MovieCompositor::notifyLayoutChanged()
 {
     if (!layoutChanged_) return;

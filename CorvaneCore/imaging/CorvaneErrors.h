@@ -50,8 +50,7 @@ int errorCode(const CorvaneErrors& error);
 // The generic text of the case: "The operation couldn't be completed. (CorvaneCore.CorvaneErrors
 // error 1.)"; it never holds the message.
 std::string errorDescription(const CorvaneErrors& error);
-// The message, for the cases that carry a non-empty one; else the case's name ("userCancel"), so
-// that a logged error says more than its number.
+// The message, for the cases that carry a non-empty one; else none (a logged line shows "-").
 std::optional<std::string> errorFailureReason(const CorvaneErrors& error);
 
 } // namespace corvane

@@ -96,8 +96,10 @@ public:
     virtual std::shared_ptr<MovieAudioMix> audioMix() const = 0;
 
     // --- What the editor and the thumbnails need besides.
-    // Told of every layout computed, on the thread that computed it, after the compositor's lock
-    // is released (so it may ask the compositor for its composition).
+    // Told of every layout computed, on the thread that computed it, once the update that computed
+    // it has ended and the compositor's lock is released. The observer is another subsystem's code,
+    // which no lock of the compositor's should cover: it sees the compositor whole, and may call it
+    // back. (Today's, the main view's, reads only layout(), and would run the same under the lock.)
     using LayoutChangesObserver =
         std::function<void(MovieCompositorInterface&, const std::optional<Layout>&)>;
     virtual void setLayoutChangesObserver(LayoutChangesObserver observer) = 0;

@@ -19,31 +19,22 @@ TEST(CorvaneErrors, CodesFollowTheCaseOrder)
     const struct {
         CorvaneErrorCode code;
         int number;
-        const char* name;
     } cases[] = {
-        {CorvaneErrorCode::internalError, 0, "internalError"},
-        {CorvaneErrorCode::loadError, 1, "loadError"},
-        {CorvaneErrorCode::saveError, 2, "saveError"},
-        {CorvaneErrorCode::noError, 3, "noError"},
-        {CorvaneErrorCode::badAnimationParam, 4, "badAnimationParam"},
-        {CorvaneErrorCode::cannotCreateOutput, 5, "cannotCreateOutput"},
-        {CorvaneErrorCode::userCancel, 6, "userCancel"},
-        {CorvaneErrorCode::cannotSaveDocument, 7, "cannotSaveDocument"},
-        {CorvaneErrorCode::cannotCreateUrl, 8, "cannotCreateUrl"},
-        {CorvaneErrorCode::badCaptureDevice, 9, "badCaptureDevice"},
-        {CorvaneErrorCode::badCaptureSessionConfiguration, 10, "badCaptureSessionConfiguration"},
-        {CorvaneErrorCode::cannotChangeSessionConfiguration, 11, "cannotChangeSessionConfiguration"},
-        {CorvaneErrorCode::internalInconsistency, 12, "internalInconsistency"},
-        {CorvaneErrorCode::cannotChangeDeviceWhileRecording, 13, "cannotChangeDeviceWhileRecording"},
-        {CorvaneErrorCode::missingAssets, 14, "missingAssets"},
+        {CorvaneErrorCode::internalError, 0}, {CorvaneErrorCode::loadError, 1}, {CorvaneErrorCode::saveError, 2},
+        {CorvaneErrorCode::noError, 3}, {CorvaneErrorCode::badAnimationParam, 4},
+        {CorvaneErrorCode::cannotCreateOutput, 5}, {CorvaneErrorCode::userCancel, 6},
+        {CorvaneErrorCode::cannotSaveDocument, 7}, {CorvaneErrorCode::cannotCreateUrl, 8},
+        {CorvaneErrorCode::badCaptureDevice, 9}, {CorvaneErrorCode::badCaptureSessionConfiguration, 10},
+        {CorvaneErrorCode::cannotChangeSessionConfiguration, 11}, {CorvaneErrorCode::internalInconsistency, 12},
+        {CorvaneErrorCode::cannotChangeDeviceWhileRecording, 13}, {CorvaneErrorCode::missingAssets, 14},
     };
-    for (const auto& [code, number, name] : cases) {
+    for (const auto& [code, number] : cases) {
         const CorvaneErrors error(code);
         EXPECT_EQ(errorCode(error), number);
         EXPECT_EQ(errorDescription(error),
                   "The operation couldn't be completed. (CorvaneCore.CorvaneErrors error " + std::to_string(number) + ".)");
-        // Without a message of its own, the reason names the case.
-        EXPECT_EQ(errorFailureReason(error), name);
+        // Without a message of its own an error has no reason: its number says which case it is.
+        EXPECT_EQ(errorFailureReason(error), std::nullopt);
     }
 }
 
@@ -68,10 +59,10 @@ TEST(CorvaneErrors, LoggedLineHoldsTheDescriptionAndTheMessageAsReason)
          "failure reason: Parameter is empty"},
         {CorvaneErrors::saveError(""),
          "load(_:):60 error : The operation couldn't be completed. (CorvaneCore.CorvaneErrors error 2.), "
-         "failure reason: saveError"},
+         "failure reason: -"},
         {CorvaneErrors(CorvaneErrorCode::userCancel),
          "load(_:):60 error : The operation couldn't be completed. (CorvaneCore.CorvaneErrors error 6.), "
-         "failure reason: userCancel"},
+         "failure reason: -"},
     };
     const auto log = std::make_shared<wren::MemoryLogger>();
     const auto level = wren::AppLogger::level();

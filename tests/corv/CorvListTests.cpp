@@ -108,15 +108,27 @@ TEST_F(CorvTexts, ListsPrintTheBuiltInNamesInTableOrder)
         {{"list", "gradient"}, lines(gradients)},
         {{"list", "attributes"}, "default\n"},
         {{"list", "language"}, lines(languages)},
-        // Types are matched exactly; any other word is answered, not refused.
-        {{"list", "Theme"}, "Unknown type Theme\n"},
-        {{"list", "fonts"}, "Unknown type fonts\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         const auto result = corv(c.arguments);
         EXPECT_TRUE(succeeded(result));
         EXPECT_EQ(result.out(), c.expected);
+    }
+}
+
+// Types are matched exactly. Any other word lists nothing: it is refused by name, with the types
+// there are, and nothing on standard output may be read as a name.
+TEST_F(CorvTexts, AnUnknownTypeIsRefusedWithTheTypesThereAre)
+{
+    const struct {
+        QString type;
+        QString shown;
+    } cases[] = {{"Theme", "Theme"}, {"fonts", "fonts"}, {"", ""}, {"a\nb", "a b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        EXPECT_TRUE(failedWith(corv({"list", c.type}), 1,
+                               "Unknown type " + c.shown + ": corv list takes theme, gradient, attributes or language."));
     }
 }
 

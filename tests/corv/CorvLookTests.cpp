@@ -106,13 +106,14 @@ TEST_F(CorvLook, AnUnusableEntryIsNamedAndLeftOut)
     const QString longArray = "[" + QString("1,").repeated(40) + "1]";
     const QStringList base{"--attributes", "default", "--attributes", R"({"imageSize":"w=300,h=200"})"};
     const QString notJson = "syntax error while parsing value - invalid literal";
+    const QString objectKey = "syntax error while parsing object key - invalid literal";
     const struct {
         QStringList options;
         QString message;
     } cases[] = {
         {{"--attributes", "[1,2]"}, R"(Ignoring --attributes entry "[1,2]": not a JSON object.)"},
-        {{"--attributes", "defualt"},
-         R"(Ignoring --attributes entry "defualt": parse error at line 1, column 1: )" + notJson + "; last read: 'd'."},
+        {{"--attributes", "{defualt"},
+         R"(Ignoring --attributes entry "{defualt": parse error at line 1, column 2: )" + objectKey + "; last read: '{d'; expected string literal."},
         {{"--attributes", "notes.json"},
          R"(Ignoring --attributes entry "notes.json": parse error at line 1, column 1: )" + notJson + "; last read: 'j'."},
         {{"--attributes", "folder"}, R"(Ignoring --attributes entry "folder": the file could not be read.)"},
@@ -120,8 +121,6 @@ TEST_F(CorvLook, AnUnusableEntryIsNamedAndLeftOut)
         // Long entries are cut short, and a line break stays out of the line.
         {{"--attributes", longArray}, "Ignoring --attributes entry \"" + longArray.left(57) + "...\": not a JSON object."},
         {{"--attributes", "[1,\n2]"}, R"(Ignoring --attributes entry "[1, 2]": not a JSON object.)"},
-        {{"--theme", "nord-ish"},
-         R"(Ignoring --theme entry "nord-ish": parse error at line 1, column 2: )" + notJson + "; last read: 'no'."},
         // The language is detected, as without a language.
         {{"--language", "klingon"}, R"(Ignoring --language "klingon": unknown language; the language is detected.)"},
     };
@@ -133,6 +132,41 @@ TEST_F(CorvLook, AnUnusableEntryIsNamedAndLeftOut)
     const QImage byTheme = snapshotSaying({codeFile, "--theme", "railscasts", "--theme", "[]"},
                                           {R"(Ignoring --theme entry "[]": not a JSON object.)"});
     EXPECT_TRUE(similarImages(byTheme, look({"--theme", "railscasts"}), 0, 0));
+}
+
+// An entry that is no built-in name, no file and no JSON was meant as a name: it is named with how
+// to list the names there are. When no entry at all could be used the tool says what it uses
+// instead, and goes on.
+TEST_F(CorvLook, AnUnknownNameIsNamedWithHowToListTheNames)
+{
+    const QString unknownPreset = R"(Ignoring --attributes entry "%1": no built-in preset and no file has that name )"
+                                  R"(("corv list attributes" lists the presets).)";
+    const QString unknownTheme = R"(Ignoring --theme entry "%1": no built-in theme and no file has that name )"
+                                 R"(("corv list theme" lists the themes).)";
+    const QString noPreset = "No --attributes entry could be used; every attribute keeps its own default.";
+    const QString noTheme = "No --theme entry could be used; using the default theme.";
+    const QImage memberDefaults = look({"--attributes", "{}"});
+    const struct {
+        QStringList options;
+        QStringList lines;
+        QStringList sameAs; // the options of a run without the unknown names
+    } cases[] = {
+        {{"--attributes", "no-such-preset"}, {unknownPreset.arg("no-such-preset"), noPreset}, {"--attributes", "{}"}},
+        {{"--attributes", "./missing.json"}, {unknownPreset.arg("./missing.json"), noPreset}, {"--attributes", "{}"}},
+        {{"--attributes", "Default", "--attributes", "no-such-preset"},
+         {unknownPreset.arg("Default"), unknownPreset.arg("no-such-preset"), noPreset},
+         {"--attributes", "{}"}},
+        // With another entry used, only the unknown one is told of.
+        {{"--attributes", "default", "--attributes", "defualt"}, {unknownPreset.arg("defualt")}, {}},
+        {{"--theme", "no-such-theme"}, {unknownTheme.arg("no-such-theme"), noTheme}, {}},
+        {{"--theme", "nord-ish", "--theme", "Dracula"}, {unknownTheme.arg("nord-ish"), unknownTheme.arg("Dracula"), noTheme}, {}},
+        {{"--theme", "railscasts", "--theme", "nord-ish"}, {unknownTheme.arg("nord-ish")}, {"--theme", "railscasts"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        EXPECT_TRUE(similarImages(snapshotSaying(QStringList{codeFile} + c.options, c.lines), look(c.sameAs), 0, 0));
+    }
+    EXPECT_FALSE(similarImages(memberDefaults, look({}), 0, 0)) << "the preset \"default\" is no set of member defaults";
 }
 
 // However deep an entry nests, the tool refuses it with a line and goes on; it never overflows
@@ -150,21 +184,22 @@ TEST_F(CorvLook, ADeeplyNestedEntryIsRefused)
     const QStringList base{"--attributes", "default"};
     const struct {
         QStringList options;
-        QString message;
+        QStringList lines;
     } cases[] = {
-        {{"--attributes", "deep.json"}, R"(Ignoring --attributes entry "deep.json": )" + refused},
-        {{"--attributes", deepUrl}, "Ignoring --attributes entry \"" + deepUrl + "\": " + refused},
-        {{"--theme", "deep.json"}, R"(Ignoring --theme entry "deep.json": )" + refused},
+        {{"--attributes", "deep.json"}, {R"(Ignoring --attributes entry "deep.json": )" + refused}},
+        {{"--attributes", deepUrl}, {"Ignoring --attributes entry \"" + deepUrl + "\": " + refused}},
+        {{"--theme", "deep.json"},
+         {R"(Ignoring --theme entry "deep.json": )" + refused, "No --theme entry could be used; using the default theme."}},
         // Inline entries as deep as a command line holds: unclosed, and closed.
         {{"--attributes", QString("[").repeated(100000)},
-         "Ignoring --attributes entry \"" + QString("[").repeated(57) + "...\": " + refused},
-        {{"--attributes", nested(20000)}, "Ignoring --attributes entry \"" + opening + "\": " + refused},
-        {{"--attributes", nested(513)}, "Ignoring --attributes entry \"" + opening + "\": " + refused},
+         {"Ignoring --attributes entry \"" + QString("[").repeated(57) + "...\": " + refused}},
+        {{"--attributes", nested(20000)}, {"Ignoring --attributes entry \"" + opening + "\": " + refused}},
+        {{"--attributes", nested(513)}, {"Ignoring --attributes entry \"" + opening + "\": " + refused}},
     };
     const QImage expected = look(base);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.options.join(' ').left(80).toStdString());
-        EXPECT_TRUE(similarImages(snapshotSaying(QStringList{codeFile} + base + c.options, {c.message}), expected, 0, 0));
+        EXPECT_TRUE(similarImages(snapshotSaying(QStringList{codeFile} + base + c.options, c.lines), expected, 0, 0));
     }
     // Brackets within strings do not count, and the limit itself is allowed.
     const QString quotedBrackets = R"({"a":")" + QString("[").repeated(1000) + R"("})";

@@ -399,5 +399,25 @@ TEST(PackageWriteErrorTest, TheSystemsErrorSaysWhichFailureItIs)
     EXPECT_NE(errorFailureReason(CorvaneDocumentError::notWritable)->find("read-only"), std::string::npos);
 }
 
+// A media file that cannot be copied into a package says so when the disk is full or read-only;
+// other causes, which may be the source's (gone, or not to be read), stay a failed copy.
+TEST(PackageWriteErrorTest, AFailedMediaCopySaysWhenTheDiskIsFullOrReadOnly)
+{
+    const struct {
+        std::error_code cause;
+        CorvaneDocumentError error;
+    } cases[] = {
+        {{ENOSPC, std::system_category()}, CorvaneDocumentError::diskFull},
+        {{EDQUOT, std::system_category()}, CorvaneDocumentError::diskFull},
+        {std::make_error_code(std::errc::no_space_on_device), CorvaneDocumentError::diskFull},
+        {{EROFS, std::system_category()}, CorvaneDocumentError::notWritable},
+        {{EACCES, std::system_category()}, CorvaneDocumentError::cannotCopyAsset},
+        {{ENOENT, std::system_category()}, CorvaneDocumentError::cannotCopyAsset},
+        {{EIO, std::system_category()}, CorvaneDocumentError::cannotCopyAsset},
+        {{}, CorvaneDocumentError::cannotCopyAsset},
+    };
+    for (const auto& [cause, error] : cases) EXPECT_EQ(assetCopyError(cause), error) << cause.message();
+}
+
 } // namespace
 } // namespace corvane

@@ -9,6 +9,7 @@
 #include "tests/support/TemporaryXdgHomes.h"
 #include "tests/support/UserEdits.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -47,6 +48,39 @@ std::vector<std::int64_t> tableKeys(const SnapshotSettingsViewController& panes,
             if (QString::fromLatin1(pane.view->metaObject()->className()).endsWith("::" + QString::fromStdString(name)))
                 keys.push_back(pane.id());
     return keys;
+}
+
+// Records every widget shown as a window of its own while it is installed.
+class WindowShowRecorder : public QObject {
+public:
+    WindowShowRecorder() { qApp->installEventFilter(this); }
+    ~WindowShowRecorder() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->isWindow())
+                shown << QString::fromLatin1(widget->metaObject()->className()) + " \"" + widget->accessibleName() + "\"";
+        return false;
+    }
+};
+
+// Making the panes puts nothing on the screen: no part of a panel, such as a row's label, is shown
+// as a window of its own on the way into the hidden sidebar (each would be a window made and torn
+// down on the display at every start with the sidebar open).
+TEST(SnapshotSettingsViewControllerTest, MakingThePanesShowsNoWindow)
+{
+    WindowShowRecorder recorder;
+    SnapshotSettingsViewController panes;
+    SettingsObject settings;
+    panes.setSettingsObject(&settings);
+    panes.loadViewIfNeeded();
+    panes.reloadPanes();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(allPanels(panes).empty());
+    EXPECT_TRUE(recorder.shown.isEmpty()) << recorder.shown.size() << ": " << recorder.shown.mid(0, 5).join(", ").toStdString();
 }
 
 TEST(SnapshotSettingsViewControllerTest, EachContentShowsItsOwnPanesInOrder)

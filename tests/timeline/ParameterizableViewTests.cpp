@@ -8,6 +8,8 @@
 #include "tests/timeline/LaidOutOverlay.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -232,6 +234,22 @@ TEST(ParameterizableViewClicks, EnteringAndLeavingAreAnnouncedWithTheOverlay)
     const void* overlay = static_cast<ParameterizableView*>(laidOut.overlay);
     EXPECT_EQ(heard, (std::vector<std::pair<std::string, const void*>>{{"DidEnterParametizableView", overlay},
                                                                       {"DidExitParametizableView", overlay}}));
+}
+
+// ---------------------------------------------------------------- keys
+
+// The overlay becomes the key view from the keyboard as by a click: Tab from the control before it
+// reaches it.
+TEST(ParameterizableViewKeys, TabReachesTheOverlay)
+{
+    LaidOutOverlay laidOut;
+    auto* before = new QLineEdit(&laidOut.under);
+    QWidget::setTabOrder(before, laidOut.overlay);
+    laidOut.under.show();
+    before->setFocus();
+    ASSERT_EQ(laidOut.under.focusWidget(), before);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(laidOut.under.focusWidget(), laidOut.overlay);
 }
 
 // ---------------------------------------------------------------- drags
