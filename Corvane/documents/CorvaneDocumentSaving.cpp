@@ -190,9 +190,9 @@ void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& d
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [state, written, weak, completion]() {
-                    const auto saved = weak.lock();
-                    if (!saved) return;
-                    if (written) saved->didWrite(state);
+                    // A document gone meanwhile is not told, but its caller is: the package may
+                    // need to go with it.
+                    if (const auto saved = weak.lock(); saved && written) saved->didWrite(state);
                     if (completion) completion(written);
                 },
                 Qt::QueuedConnection);
