@@ -68,6 +68,7 @@ CorvaneDocumentError settingsError(const PropertyListError& error)
     case PropertyListError::Code::cannotDecode: return CorvaneDocumentError::cannotDecodeSettings;
     case PropertyListError::Code::cannotEncode: return CorvaneDocumentError::cannotEncodeSettings;
     case PropertyListError::Code::cannotWrite: return CorvaneDocumentError::cannotWrite;
+    case PropertyListError::Code::tooLarge: return CorvaneDocumentError::settingsTooLarge;
     }
     return CorvaneDocumentError::cannotWrite;
 }
@@ -163,11 +164,26 @@ const SnapshotSettings& CorvaneDocument::snapshotSettings()
     auto settings = readDocumentSettings(*d->documentUrl, &d->settingsLeftOut);
     if (!settings) {
         wren::AppLogger::error(settings.error(), "reloadSnapshotSettings()", reloadSnapshotSettingsLogLine);
-        settings = SnapshotSettings();
+        return holdDefaultLookInPlaceOfUnread(settings.error());
     }
     d->snapshotSettings = std::move(*settings);
     return *d->snapshotSettings;
 }
+
+// An empty record would show and export a blank picture as if it were the document's look: the
+// document holds the default look instead, says so when shown, and knows why.
+const SnapshotSettings& CorvaneDocument::holdDefaultLookInPlaceOfUnread(const PropertyListError& error)
+{
+    d->settingsReadError = error;
+    SettingsLeftOut unread;
+    unread.unreadableSettings = true;
+    unread.logLines.push_back("settings left out, the default look is used: " + errorDescription(error) + " "
+                              + errorFailureReason(error).value_or(""));
+    if (!d->settingsLeftOutTaken && !d->settingsLeftOut) d->settingsLeftOut = std::move(unread);
+    return *(d->snapshotSettings = SnapshotSettings::makeBuiltInDefault());
+}
+
+std::optional<PropertyListError> CorvaneDocument::settingsReadError() const { return d->settingsReadError; }
 
 bool CorvaneDocument::settingsReadyToShow() const
 {
@@ -210,6 +226,7 @@ std::optional<SettingsLeftOut> CorvaneDocument::takeSettingsLeftOut()
 void CorvaneDocument::setSnapshotSettings(SnapshotSettings settings)
 {
     d->snapshotSettings = std::move(settings);
+    d->settingsReadError.reset();
     ++d->generation;
     scheduleThumbnailUpdate();
 }
@@ -244,6 +261,7 @@ void CorvaneDocument::releaseLoadedState()
 {
     if (hasUnsavedChanges()) return;
     d->snapshotSettings.reset();
+    d->settingsReadError.reset();
     if (d->contentData && !d->contentData->hasChanges) d->contentData.reset();
 }
 

@@ -146,8 +146,13 @@ public:
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;
-    // Read from the package on first use, on the calling thread; good until the next change.
+    // Read from the package on first use, on the calling thread; good until the next change. A
+    // settings file that cannot be read at all gives the built-in default look, told once as
+    // something left out (takeSettingsLeftOut()).
     const SnapshotSettings& snapshotSettings();
+    // Why the settings held are not the document's own: its settings file could not be read. None
+    // once a look is set, and after releaseLoadedState() until the next failed read.
+    std::optional<PropertyListError> settingsReadError() const;
     // Whether snapshotSettings() answers at once: the settings are in memory, or their file is
     // small enough to read within a few milliseconds. A larger file (a movie of a hundred thousand
     // effects takes seconds) is read with readSettingsInBackground() before the editor shows it.
@@ -238,6 +243,7 @@ private:
     void cleanAssetsKeeping(const std::vector<std::string>& keeping);
     ContentData& emptiedContentData();
     std::expected<void, CorvaneDocumentError> makePackageIfMissing();
+    const SnapshotSettings& holdDefaultLookInPlaceOfUnread(const PropertyListError& error);
     void contentDidChange();
     // The timer fired: renders a copy of the document on the thread pool and stores the result.
     void updateThumbnail();

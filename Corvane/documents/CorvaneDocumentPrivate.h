@@ -73,6 +73,8 @@ struct CorvaneDocument::Private {
     // What the first reading of the settings left out, until the editor has told the user.
     std::optional<SettingsLeftOut> settingsLeftOut;
     bool settingsLeftOutTaken = false;
+    // Why the settings held are the default look and not the package's: its file could not be read.
+    std::optional<PropertyListError> settingsReadError;
     qint64 snapshotSettingsChangeCount = 0;
     std::optional<ContentData> contentData;
     // Raised by every change of the settings or the content; a save or a rendering compares the

@@ -77,7 +77,7 @@ std::expected<std::optional<QByteArray>, CorvaneDocumentError> encodedContent(co
 std::expected<EncodedPackage, CorvaneDocumentError> encodePackage(const DocumentState& state, bool newPackage,
                                                                   const fs::path& url)
 {
-    auto settings = state.settings.propertyList();
+    auto settings = state.settings.filePropertyList();
     if (!settings) return std::unexpected(settingsError(settings.error()));
     auto content = encodedContent(state, newPackage, url);
     if (!content) return std::unexpected(content.error());
