@@ -164,6 +164,10 @@ const SnapshotSettings& CorvaneDocument::snapshotSettings()
     auto settings = readDocumentSettings(*d->documentUrl, &d->settingsLeftOut);
     if (!settings) {
         wren::AppLogger::error(settings.error(), "reloadSnapshotSettings()", reloadSnapshotSettingsLogLine);
+        // A package not written yet has no look to lose.
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(*d->documentUrl / settingsFileName, ec)))
+            return *(d->snapshotSettings = SnapshotSettings());
         return holdDefaultLookInPlaceOfUnread(settings.error());
     }
     d->snapshotSettings = std::move(*settings);

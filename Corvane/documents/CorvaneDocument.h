@@ -147,8 +147,8 @@ public:
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;
     // Read from the package on first use, on the calling thread; good until the next change. A
-    // settings file that cannot be read at all gives the built-in default look, told once as
-    // something left out (takeSettingsLeftOut()).
+    // settings file that is there but cannot be read at all gives the built-in default look, told
+    // once as something left out (takeSettingsLeftOut()); a package not written yet, an empty record.
     const SnapshotSettings& snapshotSettings();
     // Why the settings held are not the document's own: its settings file could not be read. None
     // once a look is set, and after releaseLoadedState() until the next failed read.
