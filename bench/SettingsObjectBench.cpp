@@ -5,7 +5,8 @@
 // - loading that record back into the object as one bulk update (target: under 5 ms);
 // - loading a movie of 100,000 effects: with its lists made on the spot, and with them made
 //   beforehand, as showing a read document does (the GUI thread's part);
-// - the record of that movie, as each preview and change makes it.
+// - the record of that movie, as each preview and change makes it;
+// - that record's settings file, as each save of the document encodes it before writing.
 // Run with --benchmark_repetitions=3.
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SyntaxHighlighting.h"
@@ -161,6 +162,18 @@ void BM_RecordOfLongMovie(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(settings.snapshotSettings());
 }
 
+void BM_SettingsFileOfLongMovie(benchmark::State& state)
+{
+    const SnapshotSettings record = longMovieRecord();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto xml = record.filePropertyList();
+        if (!xml) throw std::runtime_error("the record could not be encoded");
+        bytes = xml->size();
+    }
+    state.counters["MB"] = double(bytes) / 1e6;
+}
+
 BENCHMARK(BM_SliderMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SliderMove_Record)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_SliderMove_LanguageTranslation)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -169,6 +182,7 @@ BENCHMARK(BM_UpdateFromRecord)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_UpdateFromLongMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UpdateFromLongMovie_ListsMadeBeforehand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RecordOfLongMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SettingsFileOfLongMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -134,14 +134,14 @@ bool AppDelegate::applicationShouldTerminate()
 }
 
 // The documents' changes not on disk (a trim under way among them) are written and waited for
-// once, at most quitSaveLimit; then no save touches a file any more, so that the program ends
+// once, at most endSaveLimit; then no save touches a file any more, so that the program ends
 // without half a write left behind. A save still encoding then is dropped with the process
 // (CorvaneApp::leaveBackgroundRenders).
 void AppDelegate::applicationWillTerminate()
 {
     if (MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr) {
         editor->endTrimBeforeQuit();
-        editor->saveBeforeQuit(MainViewController::quitSaveLimit, CorvaneDocument::AfterTheWait::stopWriting);
+        editor->saveBeforeQuit(MainViewController::endSaveLimit, CorvaneDocument::AfterTheWait::stopWriting);
     } else {
         CorvaneDocument::stopWriting();
     }

@@ -77,6 +77,7 @@ CorvaneDocumentError settingsError(const PropertyListError& error)
     case PropertyListError::Code::cannotDecode: return CorvaneDocumentError::cannotDecodeSettings;
     case PropertyListError::Code::cannotEncode: return CorvaneDocumentError::cannotEncodeSettings;
     case PropertyListError::Code::cannotWrite: return CorvaneDocumentError::cannotWrite;
+    case PropertyListError::Code::tooLarge: return CorvaneDocumentError::settingsTooLarge;
     }
     return CorvaneDocumentError::cannotWrite;
 }
@@ -172,11 +173,30 @@ const SnapshotSettings& CorvaneDocument::snapshotSettings()
     auto settings = readDocumentSettings(*d->documentUrl, &d->settingsLeftOut, &d->settingsFileUnread);
     if (!settings) {
         wren::AppLogger::error(settings.error(), "reloadSnapshotSettings()", reloadSnapshotSettingsLogLine);
-        settings = SnapshotSettings();
+        // A package not written yet has no look to lose.
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(*d->documentUrl / settingsFileName, ec)))
+            return *(d->snapshotSettings = SnapshotSettings());
+        return holdDefaultLookInPlaceOfUnread(settings.error());
     }
     d->snapshotSettings = std::move(*settings);
     return *d->snapshotSettings;
 }
+
+// An empty record would show and export a blank picture as if it were the document's look: the
+// document holds the default look instead, says so when shown, and knows why.
+const SnapshotSettings& CorvaneDocument::holdDefaultLookInPlaceOfUnread(const PropertyListError& error)
+{
+    d->settingsReadError = error;
+    SettingsLeftOut unread;
+    unread.unreadableSettings = true;
+    unread.logLines.push_back("settings left out, the default look is used: " + errorDescription(error) + " "
+                              + errorFailureReason(error).value_or(""));
+    if (!d->settingsLeftOutTaken && !d->settingsLeftOut) d->settingsLeftOut = std::move(unread);
+    return *(d->snapshotSettings = SnapshotSettings::makeBuiltInDefault());
+}
+
+std::optional<PropertyListError> CorvaneDocument::settingsReadError() const { return d->settingsReadError; }
 
 bool CorvaneDocument::settingsReadyToShow() const
 {
@@ -222,6 +242,7 @@ void CorvaneDocument::setSnapshotSettings(SnapshotSettings settings)
 {
     keepUnreadSettingsFile();
     d->snapshotSettings = std::move(settings);
+    d->settingsReadError.reset();
     ++d->generation;
     scheduleThumbnailUpdate();
 }
@@ -280,6 +301,7 @@ void CorvaneDocument::releaseLoadedState()
 {
     if (hasUnsavedChanges()) return;
     d->snapshotSettings.reset();
+    d->settingsReadError.reset();
     if (d->contentData && !d->contentData->hasChanges) d->contentData.reset();
 }
 

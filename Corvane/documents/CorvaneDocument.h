@@ -107,7 +107,7 @@ public:
     // The three steps, the writing on the documents' saving thread: saves run one after the
     // other in the order they were asked for, so an older state never lands after a newer one,
     // and a state that an earlier save has written already is not written again. The result
-    // comes back to the GUI thread; a document gone by then is not told.
+    // comes back to the GUI thread, also when the document is gone by then (it is not told).
     using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
     static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
     // The same into a package of the caller's choosing: the first package of a document that has
@@ -147,8 +147,13 @@ public:
 
     // The settings as the package holds them now, or a fresh default (logged when unreadable).
     SnapshotSettings reloadSnapshotSettings() const;
-    // Read from the package on first use, on the calling thread; good until the next change.
+    // Read from the package on first use, on the calling thread; good until the next change. A
+    // settings file that is there but cannot be read at all gives the built-in default look, told
+    // once as something left out (takeSettingsLeftOut()); a package not written yet, an empty record.
     const SnapshotSettings& snapshotSettings();
+    // Why the settings held are not the document's own: its settings file could not be read. None
+    // once a look is set, and after releaseLoadedState() until the next failed read.
+    std::optional<PropertyListError> settingsReadError() const;
     // Whether snapshotSettings() answers at once: the settings are in memory, or their file is
     // small enough to read within a few milliseconds. A larger file (a movie of a hundred thousand
     // effects takes seconds) is read with readSettingsInBackground() before the editor shows it.
@@ -243,6 +248,7 @@ private:
     ContentData& emptiedContentData();
     void keepUnreadSettingsFile();
     std::expected<void, CorvaneDocumentError> makePackageIfMissing();
+    const SnapshotSettings& holdDefaultLookInPlaceOfUnread(const PropertyListError& error);
     void contentDidChange();
     // The timer fired: renders a copy of the document on the thread pool and stores the result.
     void updateThumbnail();

@@ -16,7 +16,8 @@ std::string errorDescription(CorvaneDocumentError error)
     case CorvaneDocumentError::diskFull:
     case CorvaneDocumentError::notWritable:
     case CorvaneDocumentError::linkedPackage:
-    case CorvaneDocumentError::notWrittenInTime: return "The document could not be saved.";
+    case CorvaneDocumentError::notWrittenInTime:
+    case CorvaneDocumentError::settingsTooLarge: return "The document could not be saved.";
     }
     return "The document could not be saved.";
 }
@@ -38,6 +39,9 @@ std::optional<std::string> errorFailureReason(CorvaneDocumentError error)
         return "The document is a link to a folder elsewhere; Corvane shows it but does not change it.";
     case CorvaneDocumentError::notWrittenInTime:
         return "Writing its changes takes longer than Corvane waits while it quits.";
+    case CorvaneDocumentError::settingsTooLarge:
+        return "Its look, with its pictures, would take more than 256 MB, more than a document's settings file "
+               "may hold. Use smaller pictures.";
     }
     return std::nullopt;
 }

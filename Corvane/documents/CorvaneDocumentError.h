@@ -19,6 +19,7 @@ enum class CorvaneDocumentError {
     notWritable,       // the file system is read-only, or writing there is not permitted
     linkedPackage,     // the package is a link to a folder elsewhere: read, never written
     notWrittenInTime,  // the program was quitting and its write had not ended when the wait did
+    settingsTooLarge,  // the settings would make a file larger than any that is read
 };
 
 std::string errorDescription(CorvaneDocumentError error);

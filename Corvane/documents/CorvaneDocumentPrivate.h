@@ -77,6 +77,8 @@ struct CorvaneDocument::Private {
     bool settingsFileUnread = false;
     // Where it was kept, until the editor has told the user.
     std::optional<PresentableError> keptSettingsNotice;
+    // Why the settings held are the default look and not the package's: its file could not be read.
+    std::optional<PropertyListError> settingsReadError;
     qint64 snapshotSettingsChangeCount = 0;
     std::optional<ContentData> contentData;
     // Raised by every change of the settings or the content; a save or a rendering compares the

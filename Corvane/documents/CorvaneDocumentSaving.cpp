@@ -77,7 +77,7 @@ std::expected<std::optional<QByteArray>, CorvaneDocumentError> encodedContent(co
 std::expected<EncodedPackage, CorvaneDocumentError> encodePackage(const DocumentState& state, bool newPackage,
                                                                   const fs::path& url)
 {
-    auto settings = state.settings.propertyList();
+    auto settings = state.settings.filePropertyList();
     if (!settings) return std::unexpected(settingsError(settings.error()));
     auto content = encodedContent(state, newPackage, url);
     if (!content) return std::unexpected(content.error());
@@ -110,15 +110,56 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const EncodedPackage& 
     return written;
 }
 
+// The file step: the package's members replaced, or a new package made. A write that ends is
+// noted within the step, so that the program's end, which waits for the step under way, tells
+// what the package holds.
+std::expected<void, CorvaneDocumentError> writeFiles(EncodedPackage& package, const DocumentState& state,
+                                                     const fs::path& url, DocumentWrites* record)
+{
+    const std::lock_guard step(fileStepMutex());
+    if (savesStopped) return std::unexpected(CorvaneDocumentError::notWrittenInTime);
+    // The package may have come or gone while the state was encoded.
+    std::error_code ec;
+    const auto now = fs::symlink_status(url, ec);
+    if (fs::exists(now) && !fs::is_directory(now)) return std::unexpected(CorvaneDocumentError::cannotSave);
+    std::expected<void, CorvaneDocumentError> written;
+    if (fs::exists(now)) {
+        written = writePackageMembers(package, url);
+    } else {
+        if (!package.content) {
+            auto content = encodedContent(state, true, url);
+            if (!content) return std::unexpected(content.error());
+            package.content = std::move(*content);
+        }
+        written = writeNewPackage(package, url);
+    }
+    if (written && record) record->noteWritten(state.generation);
+    return written;
+}
+
+std::expected<void, CorvaneDocumentError> writeState(const DocumentState& state, const fs::path& url,
+                                                     DocumentWrites* record)
+{
+    if (isLinkedPackage(url)) {
+        wren::AppLogger::error("package " + url.string() + " is a link and is not written");
+        return std::unexpected(CorvaneDocumentError::linkedPackage);
+    }
+    if (savesStopped) return std::unexpected(CorvaneDocumentError::notWrittenInTime);
+    std::error_code ec;
+    const auto status = fs::symlink_status(url, ec);
+    if (fs::exists(status) && !fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
+    auto package = encodePackage(state, !fs::exists(status), url);
+    if (!package) return std::unexpected(package.error());
+    return writeFiles(*package, state, url, record);
+}
+
 // Writes the state unless a save before this one has written it already (it was asked for twice:
 // by the save timer and by leaving the document, say).
 std::expected<void, CorvaneDocumentError> writeUnlessWritten(const DocumentState& state, const fs::path& url,
                                                              DocumentWrites& writes)
 {
     if (writes.hasWritten(state.generation)) return {};
-    auto written = CorvaneDocument::write(state, url);
-    if (written) writes.noteWritten(state.generation);
-    return written;
+    return writeState(state, url, &writes);
 }
 
 } // namespace
@@ -146,29 +187,7 @@ DocumentState CorvaneDocument::state()
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentState& state, const fs::path& url)
 {
-    if (isLinkedPackage(url)) {
-        wren::AppLogger::error("package " + url.string() + " is a link and is not written");
-        return std::unexpected(CorvaneDocumentError::linkedPackage);
-    }
-    if (savesStopped) return std::unexpected(CorvaneDocumentError::notWrittenInTime);
-    std::error_code ec;
-    const auto status = fs::symlink_status(url, ec);
-    if (fs::exists(status) && !fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
-    auto package = encodePackage(state, !fs::exists(status), url);
-    if (!package) return std::unexpected(package.error());
-
-    const std::lock_guard step(fileStepMutex());
-    if (savesStopped) return std::unexpected(CorvaneDocumentError::notWrittenInTime);
-    // The package may have come or gone while the state was encoded.
-    const auto now = fs::symlink_status(url, ec);
-    if (fs::exists(now) && !fs::is_directory(now)) return std::unexpected(CorvaneDocumentError::cannotSave);
-    if (fs::exists(now)) return writePackageMembers(*package, url);
-    if (!package->content) {
-        auto content = encodedContent(state, true, url);
-        if (!content) return std::unexpected(content.error());
-        package->content = std::move(*content);
-    }
-    return writeNewPackage(*package, url);
+    return writeState(state, url, nullptr);
 }
 
 void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion)
@@ -190,9 +209,9 @@ void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& d
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [state, written, weak, completion]() {
-                    const auto saved = weak.lock();
-                    if (!saved) return;
-                    if (written) saved->didWrite(state);
+                    // A document gone meanwhile is not told, but its caller is: the package may
+                    // need to go with it.
+                    if (const auto saved = weak.lock(); saved && written) saved->didWrite(state);
                     if (completion) completion(written);
                 },
                 Qt::QueuedConnection);

@@ -126,7 +126,6 @@ void DocumentsManager::saveInBackground(const Document& document, SaveCompletion
         } else {
             location = newPackageLocation();
             if (!location) return done(std::unexpected(CorvaneDocumentError::cannotSave));
-            std::erase_if(firstWrites_, [](const FirstWrite& write) { return write.document.expired(); });
             firstWrites_.push_back({document, *location, 1, false});
         }
     }
@@ -135,19 +134,19 @@ void DocumentsManager::saveInBackground(const Document& document, SaveCompletion
         [manager = QPointer(this), document = std::weak_ptr(document), location = *location,
          listed = indexOf(document).has_value(),
          done = std::move(done)](std::expected<void, CorvaneDocumentError> written) {
-            const auto saved = document.lock();
-            if (!manager || !saved) return done(std::unexpected(CorvaneDocumentError::cannotSave));
-            manager->didSaveInBackground(saved, location, listed, std::move(written), done);
+            if (!manager) return done(std::unexpected(CorvaneDocumentError::cannotSave));
+            manager->didSaveInBackground(document.lock(), location, listed, std::move(written), done);
         });
 }
 
-// On the GUI thread, in the order the saves were asked for.
+// On the GUI thread, in the order the saves were asked for. The document may be gone by then
+// (a script lets its document go once it is deleted): its first write is found by its location.
 void DocumentsManager::didSaveInBackground(const Document& document, const fs::path& location, bool wasListed,
                                            std::expected<void, CorvaneDocumentError> written,
                                            const SaveCompletion& done)
 {
     bool removed = false;
-    if (FirstWrite* pending = firstWriteOf(document); pending && pending->location == location) {
+    if (FirstWrite* pending = firstWriteAt(location)) {
         removed = pending->removed;
         if (--pending->writes == 0)
             std::erase_if(firstWrites_, [&](const FirstWrite& write) { return &write == pending; });
@@ -160,6 +159,7 @@ void DocumentsManager::didSaveInBackground(const Document& document, const fs::p
             wren::AppLogger::error(deleted.error(), "remove(document:)", __LINE__);
         return done({});
     }
+    if (!document) return done({}); // let go without a deletion: its package stays, as saved
     if (!document->documentUrl()) document->setDocumentUrl(location);
     // Listed when the save was asked for and not now: removed meanwhile, it is not listed again.
     if (!wasListed || indexOf(document)) list(document);
@@ -170,6 +170,12 @@ DocumentsManager::FirstWrite* DocumentsManager::firstWriteOf(const Document& doc
 {
     const auto found = std::ranges::find_if(
         firstWrites_, [&](const FirstWrite& write) { return write.document.lock() == document; });
+    return found == firstWrites_.end() ? nullptr : &*found;
+}
+
+DocumentsManager::FirstWrite* DocumentsManager::firstWriteAt(const fs::path& location)
+{
+    const auto found = std::ranges::find(firstWrites_, location, &FirstWrite::location);
     return found == firstWrites_.end() ? nullptr : &*found;
 }
 

@@ -95,8 +95,8 @@ public:
     // look or picture may take seconds to encode: `done` runs on the GUI thread once the document
     // is written and listed, or with the failure. Saves of one document keep their order and
     // their package; one removed while its first package is being written is not listed, and
-    // that package is deleted; one removed while a later save is written is not listed again.
-    // A document gone meanwhile is not told.
+    // that package is deleted, also when the document is gone by the time it is written; one
+    // removed while a later save is written is not listed again. `done` always runs.
     using SaveCompletion = CorvaneDocument::SaveCompletion;
     void saveInBackground(const Document& document, SaveCompletion done);
     // Deletes a listed document's package and drops it; a failed deletion is logged and shown to
@@ -145,6 +145,7 @@ private:
     std::optional<std::filesystem::path> newPackageLocation() const;
     std::optional<std::size_t> indexOf(const Document& document) const;
     FirstWrite* firstWriteOf(const Document& document);
+    FirstWrite* firstWriteAt(const std::filesystem::path& location);
     void didSaveInBackground(const Document& document, const std::filesystem::path& location, bool wasListed,
                              std::expected<void, CorvaneDocumentError> written, const SaveCompletion& done);
     void list(const Document& document);

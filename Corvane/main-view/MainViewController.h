@@ -130,8 +130,12 @@ public:
     // How long after a failed save of the shown document it is tried again (a full disk may
     // have room again); each failure waits again.
     static constexpr std::chrono::milliseconds saveRetryDelay{15000};
-    // The longest a quit waits for the documents' last writes.
+    // The longest a quit from the menu waits for the documents' last writes before it asks.
     static constexpr std::chrono::milliseconds quitSaveLimit{5000};
+    // The longest the program's end waits for them, with no one to ask: far more than the largest
+    // document takes to write (seconds), so that a change is not lost to a signal that came soon
+    // after it, yet short of the time a session gives a program to end before it kills it.
+    static constexpr std::chrono::milliseconds endSaveLimit{60000};
     // How long after a movie is left its memory is given back: the player's threads let go of its
     // last frames meanwhile. A player still drawing its last frame then is waited for, off the GUI
     // thread, at most movieMemoryReleaseWait.

@@ -14,6 +14,8 @@
 #include "platform/graphics/PngEncoder.h"
 #include "platform/system/RegularFile.h"
 
+#include <string>
+#include <string_view>
 
 namespace corvane {
 namespace {
@@ -33,6 +35,23 @@ std::unexpected<AppleScriptError> unableToProcess(const Cause& cause)
 std::unexpected<AppleScriptError> unableToProcessBecause(std::string text)
 {
     return std::unexpected(AppleScriptError{Error::unableToProcess, std::move(text)});
+}
+
+// Why the document holds the default look in place of its own: its settings file could not be
+// read. The look is read first when the document does not hold one (a shown document does).
+std::optional<PropertyListError> unreadLook(CorvaneDocument& document)
+{
+    (void)document.snapshotSettings();
+    return document.settingsReadError();
+}
+
+std::unexpected<AppleScriptError> lookNotRead(const PropertyListError& error, std::string_view what)
+{
+    std::string text = "The snapshot's look could not be read";
+    text += what;
+    text += " " + errorDescription(error);
+    if (const auto reason = errorFailureReason(error); reason && !reason->empty()) text += " " + *reason;
+    return unableToProcessBecause(std::move(text));
 }
 
 // The picture is given up: the PNG encoder lets it go once it has read its rows.
@@ -101,6 +120,7 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
     }
     if (!mainWindow) return unableToProcessBecause("There is no main window to show the snapshot in.");
     if (auto shown = mainWindow->showDocument(realDocument_); !shown) return unableToProcess(shown.error());
+    if (const auto unread = unreadLook(*realDocument_)) return lookNotRead(*unread, ": it is shown with the default look.");
     return {};
 }
 
@@ -126,8 +146,10 @@ void CRVDocument::selectLater(DocumentsManager& documents, std::function<Scripte
         if (!document->documentUrl()) return done(unableToProcessBecause("The snapshot was deleted."));
         ScriptedMainWindow* window = mainWindow ? mainWindow() : nullptr;
         if (!window) return done(unableToProcessBecause("There is no main window to show the snapshot in."));
-        window->showDocumentLater(document, [done](std::expected<void, ShowDocumentError> shown) {
+        window->showDocumentLater(document, [document, done](std::expected<void, ShowDocumentError> shown) {
             if (!shown) return done(unableToProcess(shown.error()));
+            if (const auto unread = unreadLook(*document))
+                return done(lookNotRead(*unread, ": it is shown with the default look."));
             done({});
         });
     });
@@ -156,8 +178,10 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
     if (const auto* text = std::get_if<QString>(&content)) still = *text;
     if (const auto* picture = std::get_if<QImage>(&content)) still = *picture;
     if (!still) return unableToProcessBecause("The snapshot has no content to export.");
+    if (const auto unread = unreadLook(*realDocument_)) return lookNotRead(*unread, ", so it is not exported.");
+    const SnapshotSettings& settings = realDocument_->snapshotSettings();
 
-    return [settings = realDocument_->snapshotSettings(), still = std::move(*still), jpeg,
+    return [settings, still = std::move(*still), jpeg,
             destination = file->toLocalFile().toStdString()]() -> std::expected<void, AppleScriptError> {
         const auto drawing = LargeStillGate::enter(still);
         std::optional<QImage> image = snapshotImage(settings, still);

@@ -177,6 +177,9 @@ class Writer {
 public:
     std::expected<std::string, PropertyListError> write(const Json& json)
     {
+        // Room for all of it at once: a long movie's file grows past a hundred megabytes, and each
+        // doubling of the string would copy what was written and touch new pages again.
+        out_.reserve(estimatedSize(json, 1) + 256);
         out_ = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
@@ -187,6 +190,25 @@ public:
     }
 
 private:
+    // About the bytes value() writes: exact but for numbers and escapes. Walks the tree without
+    // allocating, in a small part of the writing's time.
+    static std::size_t estimatedSize(const Json& json, std::size_t depth)
+    {
+        constexpr std::size_t tags = 2 * sizeof("<integer>"); // an element's two tags and its line
+        std::size_t size = depth + tags;
+        switch (json.type()) {
+        case Json::value_t::object:
+            for (const auto& [key, member] : json.items())
+                size += depth + 1 + tags + key.size() + estimatedSize(member, depth + 1);
+            return size + depth;
+        case Json::value_t::array:
+            for (const auto& member : json) size += estimatedSize(member, depth + 1);
+            return size + depth;
+        case Json::value_t::string: return size + json.get_ref<const std::string&>().size();
+        default: return size + 24; // a number's digits, or a boolean's tag
+        }
+    }
+
     std::expected<void, PropertyListError> value(const Json& json, std::size_t depth)
     {
         // The root is at depth 1 here and 0 for the reader: nothing is written that it would refuse.
@@ -223,18 +245,29 @@ private:
             return {};
         case Json::value_t::string: return element("string", json.get_ref<const std::string&>());
         case Json::value_t::boolean: out_ += json.get<bool>() ? "<true/>\n" : "<false/>\n"; return {};
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return element("integer", json.dump());
+        case Json::value_t::number_integer: return element("integer", digits(json.get<std::int64_t>()));
+        case Json::value_t::number_unsigned: return element("integer", digits(json.get<std::uint64_t>()));
         case Json::value_t::number_float: {
             const double number = json.get<double>();
             if (!std::isfinite(number))
                 return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode, "A real that is not finite"});
-            return element("real", QString::number(number, 'g', std::numeric_limits<double>::max_digits10).toStdString());
+            // The digits of QString::number(number, 'g', 17), which earlier files hold (its zero
+            // for a negative zero too), without its conversions through UTF-16.
+            return element("real", digits(number == 0 ? 0.0 : number, std::chars_format::general,
+                                          std::numeric_limits<double>::max_digits10));
         }
         default:
             return std::unexpected(PropertyListError{PropertyListError::Code::cannotEncode,
                                                      std::string("A property list cannot hold ") + json.type_name()});
         }
+    }
+
+    // A number's text, in a buffer of the writer's own: no allocation per number.
+    template <typename Number, typename... Format>
+    std::string_view digits(Number number, Format... format)
+    {
+        const auto [end, status] = std::to_chars(number_, number_ + sizeof number_, number, format...);
+        return status == std::errc() ? std::string_view(number_, end) : std::string_view();
     }
 
     std::expected<void, PropertyListError> element(std::string_view name, std::string_view text)
@@ -264,7 +297,17 @@ private:
 
     bool escapedAscii(std::string_view text)
     {
-        for (const char c : text) {
+        // Runs of plain characters, most of every text, are copied whole.
+        const auto plain = [](char c) {
+            return c != '<' && c != '>' && c != '&' && c != '"' && static_cast<unsigned char>(c) >= 0x20;
+        };
+        while (!text.empty()) {
+            const auto run = std::ranges::find_if_not(text, plain) - text.begin();
+            out_.append(text.substr(0, static_cast<std::size_t>(run)));
+            text.remove_prefix(static_cast<std::size_t>(run));
+            if (text.empty()) return true;
+            const char c = text.front();
+            text.remove_prefix(1);
             switch (c) {
             case '<': out_ += "&lt;"; break;
             case '>': out_ += "&gt;"; break;
@@ -280,6 +323,7 @@ private:
     }
 
     std::string out_;
+    char number_[64];
 };
 
 // The tree of a binary property list, mapped as the XML reader maps its elements. Keys are kept

@@ -24,6 +24,12 @@ PropertyListError PropertyListError::fromReading(RegularFileError error, int sys
     return {Code::cannotRead, std::move(detail)};
 }
 
+PropertyListError PropertyListError::ofTooLarge(qint64 maximumBytes)
+{
+    return {Code::tooLarge, "Its settings file would take more than " + std::to_string(maximumBytes)
+                                + " bytes, more than a settings file is read with. Use smaller pictures."};
+}
+
 std::string errorDescription(const PropertyListError& error)
 {
     switch (error.code) {
@@ -32,6 +38,7 @@ std::string errorDescription(const PropertyListError& error)
     case PropertyListError::Code::cannotDecode: return "The settings file does not hold valid settings.";
     case PropertyListError::Code::cannotEncode: return "The settings could not be encoded.";
     case PropertyListError::Code::cannotWrite: return "The settings file could not be written.";
+    case PropertyListError::Code::tooLarge: return "The settings are too large to be stored.";
     }
     return "Unknown settings file error.";
 }

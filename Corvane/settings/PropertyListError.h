@@ -16,6 +16,7 @@ struct PropertyListError {
         cannotDecode,    // the property list does not hold a record
         cannotEncode,    // the record holds a value a property list cannot (a NaN, say)
         cannotWrite,     // the file could not be written in one step
+        tooLarge,        // the record would make a file larger than any that is read
     };
 
     Code code;
@@ -26,6 +27,8 @@ struct PropertyListError {
     // A file that could not be read, with the system's own reason (`systemError`, an error number)
     // where there is one; a file over `maximumBytes` is refused with that limit.
     static PropertyListError fromReading(RegularFileError error, int systemError, qint64 maximumBytes);
+    // A record whose file would pass `maximumBytes`.
+    static PropertyListError ofTooLarge(qint64 maximumBytes);
 };
 
 std::string errorDescription(const PropertyListError& error);

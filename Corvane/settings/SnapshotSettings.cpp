@@ -4,6 +4,7 @@
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
 #include "CorvaneCore/model/coding/KeyedReader.h"
 #include "CorvaneCore/model/coding/KeyedWriter.h"
+#include "CorvaneCore/model/values/PictureEncodingBudget.h"
 #include "commons/files/FileUtils.h"
 #include "platform/system/RegularFile.h"
 
@@ -83,6 +84,15 @@ std::expected<std::string, PropertyListError> SnapshotSettings::propertyList() c
     return propertyListFromJson(*json);
 }
 
+std::expected<std::string, PropertyListError> SnapshotSettings::filePropertyList(qint64 maximumBytes) const
+{
+    const PictureEncodingBudget pictures(static_cast<std::size_t>(maximumBytes));
+    auto xml = propertyList();
+    if (pictures.exceeded() || (xml && std::ssize(*xml) > maximumBytes))
+        return std::unexpected(PropertyListError::ofTooLarge(maximumBytes));
+    return xml;
+}
+
 std::expected<QByteArray, PropertyListError> SnapshotSettings::readBytes(const std::filesystem::path& file,
                                                                          qint64 maximumBytes)
 {
@@ -105,7 +115,7 @@ std::expected<SnapshotSettings, PropertyListError> SnapshotSettings::read(const 
 
 std::expected<void, PropertyListError> SnapshotSettings::write(const std::filesystem::path& file) const
 {
-    auto xml = propertyList();
+    auto xml = filePropertyList();
     if (!xml) return std::unexpected(std::move(xml.error()));
     // Written beside and renamed over the entry: a link named like the file is replaced, and what
     // it points to is left alone.

@@ -43,15 +43,22 @@ struct SnapshotSettings {
     // Clears what belongs to one content: annotations, effects, subtitles and the movie's times.
     void resetContentAttributes();
 
+    // The largest settings file that is read, and so the largest that is written: a file past it
+    // would be saved and never open again.
+    static constexpr qint64 maximumFileBytes = qint64(256) << 20;
+
     // The property-list form, and reading and writing it as a file. Any property-list form is read
     // (XML or binary); the XML form is written. Writing replaces the file's entry in one step, so a
     // failed write leaves the old file whole and a link at its name is replaced, not written through.
     static std::expected<SnapshotSettings, PropertyListError> fromPropertyList(std::string_view bytes);
     std::expected<std::string, PropertyListError> propertyList() const;
+    // The form a settings file holds: tooLarge when it would pass `maximumBytes`. Pictures (what
+    // makes a look that large) are refused as soon as their encoding passes what is left.
+    std::expected<std::string, PropertyListError> filePropertyList(qint64 maximumBytes = maximumFileBytes) const;
     static std::expected<SnapshotSettings, PropertyListError> read(const std::filesystem::path& file);
     // The bytes of a settings file: a regular file of at most `maximumBytes`.
     static std::expected<QByteArray, PropertyListError> readBytes(const std::filesystem::path& file,
-                                                                  qint64 maximumBytes = 256 * 1024 * 1024);
+                                                                  qint64 maximumBytes = maximumFileBytes);
     std::expected<void, PropertyListError> write(const std::filesystem::path& file) const;
 };
 

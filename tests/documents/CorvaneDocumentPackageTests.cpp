@@ -297,6 +297,47 @@ TEST_F(CorvaneDocumentPackageTest, SettingsThatDoNotDecodeOpenWithTheDefaultLook
     EXPECT_EQ(encodeValue(saved->snapshotAttributes.value()).value(), defaultLook);
 }
 
+// A look past the largest settings file that is read would be saved and never open again: the
+// save is refused with its reason before anything is written, and the package keeps its look.
+TEST_F(CorvaneDocumentPackageTest, ALookLargerThanAnySettingsFileThatIsReadIsNotSaved)
+{
+    const auto document = savedTextDocument(QStringLiteral("text"), "kept");
+    const ino_t settingsFile = inode(package / "snapshotSettings.json");
+    {
+        SnapshotSettings huge = document->snapshotSettings();
+        huge.name.assign(static_cast<std::size_t>(SnapshotSettings::maximumFileBytes), 'n');
+        document->setSnapshotSettings(std::move(huge));
+    }
+    EXPECT_EQ(document->save(package), std::unexpected(CorvaneDocumentError::settingsTooLarge));
+    EXPECT_TRUE(document->hasUnsavedChanges());
+    EXPECT_EQ(inode(package / "snapshotSettings.json"), settingsFile) << "nothing written";
+    EXPECT_EQ(document->reloadSnapshotSettings().name, "kept");
+}
+
+// A settings file that cannot be read at all (past the size any is read with, here) gives the
+// default look, not an empty record that draws a blank picture; the document says so when shown,
+// and knows that the look it holds is not its own until another is set.
+TEST_F(CorvaneDocumentPackageTest, ASettingsFileThatCannotBeReadGivesTheDefaultLookAndSaysSo)
+{
+    (void)savedTextDocument(QStringLiteral("text"));
+    fs::resize_file(package / "snapshotSettings.json", SnapshotSettings::maximumFileBytes + 1);
+    auto listed = quietDocument();
+    listed->setDocumentUrl(package);
+    testing::CapturedLog log(wren::LogLevel::error);
+
+    EXPECT_EQ(encodeValue(listed->snapshotSettings().snapshotAttributes.value()).value(),
+              encodeValue(BuiltInSnapshotAttributes::defaultValue()).value());
+    ASSERT_TRUE(listed->settingsReadError());
+    EXPECT_EQ(listed->settingsReadError()->code, PropertyListError::Code::cannotRead);
+    const auto leftOut = listed->takeSettingsLeftOut();
+    ASSERT_TRUE(leftOut);
+    EXPECT_TRUE(leftOut->unreadableSettings);
+    EXPECT_EQ(log.errors().size(), 1u);
+
+    listed->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+    EXPECT_FALSE(listed->settingsReadError()) << "a look set is the document's";
+}
+
 TEST_F(CorvaneDocumentPackageTest, SettingsAndContentAreReadOnFirstUseAndLoggedWhenMissing)
 {
     {

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +391,24 @@ TEST_F(DocumentsManagerTest, SavesInTheBackgroundListOnceWrittenAndKeepOnePackag
     EXPECT_FALSE(answers[4]);
     EXPECT_FALSE(refused->documentUrl());
     EXPECT_TRUE(manager.documents().empty());
+}
+
+// A script lets its document go as soon as it deletes it, while the document's first package may
+// still be on its way: the save is answered all the same, and that package goes.
+TEST_F(DocumentsManagerTest, ADocumentDeletedAndLetGoWhileItsFirstPackageIsWrittenLeavesNoPackage)
+{
+    DocumentsManager manager(services());
+    auto document = quietDocument();
+    ASSERT_TRUE(document->setContent(QStringLiteral("deleted")));
+    std::optional<std::expected<void, CorvaneDocumentError>> answer;
+    manager.saveInBackground(document, [&answer](std::expected<void, CorvaneDocumentError> saved) { answer = saved; });
+    manager.remove(document);
+    document.reset();
+
+    ASSERT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000)) << "the save was never answered";
+    EXPECT_TRUE(*answer);
+    EXPECT_TRUE(manager.documents().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0) << "its package went";
 }
 
 // A failed write leaves nothing that says "saved": no location, no listing. Every later save

@@ -273,6 +273,33 @@ TEST_F(CRVDocumentExportTest, AFailedWriteIsLoggedAndLeavesTheDestinationAsItWas
         EXPECT_TRUE(entry.starts_with("handleExportScriptCommand(_:):136 error : ")) << entry;
 }
 
+// A saved snapshot whose settings file cannot be read any more holds the default look in place of
+// its own: Export refuses rather than write a picture of a look that is not the snapshot's, and
+// Select shows it but does not answer as if its look were shown.
+TEST_F(CRVDocumentExportTest, ASnapshotWhoseLookCannotBeReadIsNotExportedAndItsSelectSaysSo)
+{
+    testing::TemporaryDocuments documents;
+    testing::FakeMainWindow window;
+    ASSERT_TRUE(snapshot.save(documents.manager));
+    const auto& document = snapshot.realDocument();
+    document->releaseLoadedState();
+    std::filesystem::resize_file(*document->documentUrl() / "snapshotSettings.json",
+                                 SnapshotSettings::maximumFileBytes + 1);
+    testing::CapturedLog log(wren::LogLevel::error);
+
+    const auto exported = snapshot.exportTo({{"File", QUrl::fromLocalFile(path("unread.png"))}});
+    ASSERT_FALSE(exported);
+    EXPECT_EQ(exported.error().error, Error::unableToProcess);
+    EXPECT_TRUE(exported.error().text().starts_with("The snapshot's look could not be read, so it is not exported."))
+        << exported.error().text();
+    EXPECT_FALSE(QFileInfo::exists(path("unread.png")));
+
+    const auto selected = snapshot.select(documents.manager, &window);
+    ASSERT_FALSE(selected);
+    EXPECT_TRUE(selected.error().text().starts_with("The snapshot's look could not be read: it is shown with the default look."))
+        << selected.error().text();
+}
+
 TEST_F(CRVDocumentExportTest, ARecordingHasNoStillToExportAndNothingIsLogged)
 {
     (void)snapshot.realDocument()->setContent(MovieContent());

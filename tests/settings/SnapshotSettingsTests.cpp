@@ -215,6 +215,31 @@ TEST(SnapshotSettingsTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(missing.error().code, PropertyListError::Code::cannotRead);
 }
 
+// A settings file never holds more than files are read with: a look past the limit is refused,
+// one whose picture passes it as soon as the picture's encoding does.
+TEST(SnapshotSettingsTest, TheFileFormStaysWithinTheLimitThatFilesAreReadWith)
+{
+    QImage noise(256, 256, QImage::Format_RGB32);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+    SnapshotSettings look = SnapshotSettings::makeBuiltInDefault();
+    look.logoAttibutes = LogoAttributes();
+    look.logoAttibutes->logo = Image(noise);
+
+    const auto whole = look.filePropertyList();
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(SnapshotSettings::fromPropertyList(*whole)->logoAttibutes->logoPicture()->size(), noise.size());
+    const auto size = std::ssize(*whole);
+    EXPECT_TRUE(look.filePropertyList(size));
+    for (const qint64 limit : {size - 1, size / 2}) {
+        const auto refused = look.filePropertyList(limit);
+        ASSERT_FALSE(refused) << limit;
+        EXPECT_EQ(refused.error().code, PropertyListError::Code::tooLarge);
+        EXPECT_TRUE(errorFailureReason(refused.error()).value().find(std::to_string(limit)) != std::string::npos);
+    }
+}
+
 // Only a regular file is read: a device would be read without end and a pipe waited on forever.
 // Each refusal gives its own reason; a regular file that fails to read gives the system's.
 TEST(SnapshotSettingsTest, ReadsOnlyRegularFilesAndSaysWhyNot)

@@ -1,5 +1,7 @@
 #include "CorvaneCore/model/coding/KeyedWriter.h"
 
+#include <algorithm>
+
 namespace corvane {
 
 Encoded KeyedWriter::finish() &&
@@ -9,9 +11,13 @@ Encoded KeyedWriter::finish() &&
     auto& members = object.get_ref<Json::object_t&>();
     members.reserve(members_.size());
     for (auto& [key, value] : members_) {
-        // A key given twice keeps its first place and its last value.
-        auto [member, inserted] = members.emplace(std::move(key), std::move(value));
-        if (!inserted) member->second = std::move(value);
+        // A key given twice keeps its first place and its last value. The key is moved in: the
+        // map's own emplace would copy it, an allocation for every long key of every record.
+        const auto given = std::ranges::find_if(members, [&](const auto& member) { return member.first == key; });
+        if (given != members.end())
+            given->second = std::move(value);
+        else
+            members.emplace_back(std::move(key), std::move(value));
     }
     return object;
 }
