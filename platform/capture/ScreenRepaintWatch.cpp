@@ -14,6 +14,14 @@ struct ScreenRepaintWatch::State {
     xcb_damage_damage_t damage = 0;
     std::uint8_t notifyEvent = 0;
     QRegion drawn;
+
+    // Adds what a damage report says was drawn; other events say nothing.
+    void note(const xcb_generic_event_t& event)
+    {
+        if (x11::eventType(event) != notifyEvent) return;
+        const auto& notice = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
+        drawn += QRect(notice.area.x, notice.area.y, notice.area.width, notice.area.height);
+    }
 };
 
 std::unique_ptr<ScreenRepaintWatch> ScreenRepaintWatch::start(const X11Session& session)
@@ -47,17 +55,25 @@ ScreenRepaintWatch::~ScreenRepaintWatch()
     xcb_flush(state_->connection.get());
 }
 
-bool ScreenRepaintWatch::waitUntilRepainted(const QRect& area, std::chrono::milliseconds deadline)
+void ScreenRepaintWatch::forget(const QRegion& area)
+{
+    xcb_connection_t* c = state_->connection.get();
+    // Once the server answers, every report of what it drew so far has come.
+    const x11::XcbPointer<xcb_get_input_focus_reply_t> synced(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (x11::XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(c)}) state_->note(*event);
+    state_->drawn -= area;
+}
+
+bool ScreenRepaintWatch::waitUntilRepainted(const QRegion& area, std::chrono::milliseconds deadline)
 {
     const auto until = x11::Clock::now() + deadline;
     xcb_connection_t* c = state_->connection.get();
-    while (!QRegion(area).subtracted(state_->drawn).isEmpty()) {
+    while (!area.subtracted(state_->drawn).isEmpty()) {
         const auto event = x11::waitForEvent(c, until, [&](const xcb_generic_event_t& arrived) {
             return x11::eventType(arrived) == state_->notifyEvent;
         });
         if (!event) return false;
-        const auto& notice = reinterpret_cast<const xcb_damage_notify_event_t&>(*event);
-        state_->drawn += QRect(notice.area.x, notice.area.y, notice.area.width, notice.area.height);
+        state_->note(*event);
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/capture/X11Session.h"
 
-#include <QRect>
+#include <QRegion>
 
 #include <chrono>
 #include <memory>
@@ -23,7 +23,11 @@ public:
     // Waits until every point of the area (global screen coordinates) was drawn since the start,
     // or until the deadline: a program that never repaints must not hold up the caller. Whether
     // the whole area was drawn in time.
-    bool waitUntilRepainted(const QRect& area, std::chrono::milliseconds deadline);
+    bool waitUntilRepainted(const QRegion& area, std::chrono::milliseconds deadline);
+    // What was drawn in the area up to now no longer counts, as if the watch started now there:
+    // for a window that is about to leave after it was drawn under the watch. The window's
+    // program must have had its drawing carried out by the server first.
+    void forget(const QRegion& area);
 
 private:
     struct State;
