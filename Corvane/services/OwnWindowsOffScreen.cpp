@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace corvane {
 namespace {
@@ -77,8 +78,9 @@ LeavingWatch& leavingWatch()
     return leaving;
 }
 
-// The place of the window's frame on the screen, border included; none when it is not there.
-std::optional<QRect> frameOnScreen(xcb_connection_t* connection, std::uint32_t window)
+// The top-level window that holds the window (its frame, when a window manager put one around
+// it) and its place on the screen, border included; none when it is not there.
+std::optional<std::pair<xcb_window_t, QRect>> frameOnScreen(xcb_connection_t* connection, std::uint32_t window)
 {
     const auto frame = topLevelWindowOf(connection, rootOf(connection), window);
     if (!frame) return std::nullopt;
@@ -86,7 +88,7 @@ std::optional<QRect> frameOnScreen(xcb_connection_t* connection, std::uint32_t w
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, *frame), nullptr));
     if (!geometry) return std::nullopt;
     const int border = geometry->border_width;
-    return QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+    return std::pair(*frame, QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border));
 }
 
 // Waits until the programs under the windows that left watched have drawn again what those
@@ -117,15 +119,13 @@ void OwnWindowsOffScreen::watchLeaving(QWidget& window)
     const auto frame = frameOnScreen(connection, std::uint32_t(window.winId()));
     if (!frame) return;
     LeavingWatch& leaving = leavingWatch();
-    // The window's own drawing is on the screen before the watch starts, or is forgotten by the
-    // watch that runs since another window left: only what comes after it leaves counts.
+    // Only what is drawn after the window and its frame left counts: its own drawing must reach
+    // the server before the watch forgets it.
     syncWith(connection);
-    if (leaving.watch)
-        leaving.watch->forget(*frame);
-    else
-        leaving.watch = ScreenRepaintWatch::start();
+    if (!leaving.watch) leaving.watch = ScreenRepaintWatch::start();
     if (!leaving.watch) return;
-    leaving.covered += *frame;
+    leaving.watch->forgetUntilGone(frame->first, frame->second);
+    leaving.covered += frame->second;
     QTimer::singleShot(leavingWatchKept, qApp, [generation = ++leaving.generation] {
         LeavingWatch& kept = leavingWatch();
         if (kept.generation != generation) return;

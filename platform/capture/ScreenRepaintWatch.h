@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace corvane {
@@ -24,10 +25,11 @@ public:
     // or until the deadline: a program that never repaints must not hold up the caller. Whether
     // the whole area was drawn in time.
     bool waitUntilRepainted(const QRegion& area, std::chrono::milliseconds deadline);
-    // What was drawn in the area up to now no longer counts, as if the watch started now there:
-    // for a window that is about to leave after it was drawn under the watch. The window's
-    // program must have had its drawing carried out by the server first.
-    void forget(const QRegion& area);
+    // For a shown window that is about to leave, in the area it covers: what was drawn there
+    // until the server reports the window gone (unmapped or destroyed) no longer counts, its own
+    // drawing and what a window manager draws in its frame as it goes included. `window` is the
+    // top-level window that holds it; its program must have had its drawing carried out first.
+    void forgetUntilGone(std::uint32_t window, const QRegion& area);
 
 private:
     struct State;

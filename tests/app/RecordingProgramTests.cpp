@@ -57,14 +57,23 @@ TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDoc
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
 
-    // Screens, Windows, Record…
+    // Screens, Windows, Record…; the record window answers Escape and Return as a dialog does.
+    chooseSourceItem(3);
+    ASSERT_TRUE(control({"Record", "push button"})) << "the record window" << errors(process);
+    ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
+    chord({}, XK_Escape);
+    bool cancelled = false;
+    for (const QDeadlineTimer deadline(10000); !cancelled && !deadline.hasExpired();)
+        cancelled = !tree->waitFor(*application, {"Record", "push button"}, std::chrono::milliseconds(500));
+    ASSERT_TRUE(cancelled) << "Escape closes the record window" << errors(process);
+    QThread::msleep(500); // the editor comes back
     chooseSourceItem(3);
     const bool shown = bool(control({"Record", "push button"}));
     keepScreenshot("recording-0-window");
     ASSERT_TRUE(shown) << "the record window" << errors(process);
     ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
     const QImage withWindow = windows.screenshot();
-    ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
+    chord({}, XK_Return); // Record is the default button
     QThread::msleep(3000);
     keepScreenshot("recording-1-recording");
     // A screen's recording runs without the record window: the tray item stops it.

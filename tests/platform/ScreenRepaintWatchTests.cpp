@@ -59,8 +59,8 @@ TEST(ScreenRepaintWatchTest, WaitsUntilWhatAWindowLeftIsDrawnAgainOrTheDeadline)
 }
 
 // A watch that runs since one window left, told that another is about to leave: what was drawn
-// where that one stands, before it leaves, is no drawing again of what it covers.
-TEST(ScreenRepaintWatchTest, WhatWasDrawnBeforeAForgottenAreaLeftDoesNotCount)
+// where that one stands, before it is gone, is no drawing again of what it covers.
+TEST(ScreenRepaintWatchTest, WhatIsDrawnBeforeALeavingWindowIsGoneDoesNotCount)
 {
     testing::VirtualDisplay display;
     ASSERT_TRUE(display.ready());
@@ -89,7 +89,10 @@ TEST(ScreenRepaintWatchTest, WhatWasDrawnBeforeAForgottenAreaLeftDoesNotCount)
     sync(connection);
     EXPECT_TRUE(watch->waitUntilRepainted(QRegion(first) + second, 30s));
 
-    watch->forget(second);
+    // Told that it leaves; until it is gone it is drawn again, as a window manager draws the frame
+    // around a window that went.
+    watch->forgetUntilGone(leavingSecond, second);
+    xcb_clear_area(connection, 0, leavingSecond, 0, 0, 0, 0);
     windows.destroy(leavingSecond);
     EXPECT_TRUE(watch->waitUntilRepainted(first, 30s)) << "what was drawn elsewhere still counts";
     EXPECT_FALSE(watch->waitUntilRepainted(second, 300ms));
