@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -298,6 +299,21 @@ void RecordViewController::setVideoCommentPreviewLayer(std::shared_ptr<CapturePr
     videoCommentPreviewView_->setPreviewLayer(std::move(layer));
     videoCommentPreviewView_->setVisible(shown);
     videoCommentPreviewUnavailableImageView_->setVisible(!shown);
+}
+
+void RecordViewController::keyPressEvent(QKeyEvent* event)
+{
+    const bool isReturn = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                          (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    QPushButton* pressed = nullptr;
+    if (isReturn) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        pressed = focused && isAncestorOf(focused) ? focused : recordButton_;
+    } else if (event->matches(QKeySequence::Cancel)) {
+        pressed = cancelButton_;
+    }
+    if (!pressed) return QWidget::keyPressEvent(event);
+    if (pressed->isVisible() && pressed->isEnabled()) pressed->click();
 }
 
 void RecordViewController::showEvent(QShowEvent* event)

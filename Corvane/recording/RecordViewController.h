@@ -69,6 +69,9 @@ public:
     QLabel* videoCommentPreviewUnavailableImageView() const { return videoCommentPreviewUnavailableImageView_; }
 
 protected:
+    // As in a dialog: Return presses the focused button, else the default one (Record); Escape
+    // presses Cancel. A button that is hidden or disabled is not pressed.
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -221,6 +221,10 @@ void ScreenSelectionManager::stopSelection(std::optional<Selection> result)
     cursorIsHidden_ = false;
     for (const auto& watch : screenWatches_) disconnect(watch);
     screenWatches_.clear();
+    // The pick is taken or recorded from the screen once the panels are gone: what they showed
+    // must not stay in the windows of programs that have not drawn again yet.
+    if (selection_)
+        for (const auto& panel : windowsScreen_) OwnWindowsOffScreen::watchLeaving(*panel);
     hideWindowScreens();
     if (ToastWindow* toast = Toast::shared().window()) toast->hide();
     QMetaObject::invokeMethod(

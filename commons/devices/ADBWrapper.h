@@ -24,6 +24,7 @@ public:
 
     // SDK/platform-tools/adb when the SDK folder is set, else "adb" from the search path.
     std::string adbPath() const;
+    // Without an adb on the search path (and no SDK folder) nothing is run: no device, no image.
     std::vector<AndroidDevice> devices() const { return listDevices(); }
     std::optional<QImage> screenshot(std::string_view deviceId) const;
     std::vector<AndroidDevice> listDevices() const;
@@ -32,6 +33,10 @@ public:
     static std::vector<AndroidDevice> parseDeviceList(std::string_view output);
 
 private:
+    // What is run: the SDK's adb when the SDK folder is set (the shell says so when it is not
+    // there), else the absolute path of the adb on the search path.
+    std::optional<std::string> program() const;
+
     Command::Environment env_;
 };
 

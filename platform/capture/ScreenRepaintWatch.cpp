@@ -7,6 +7,10 @@
 
 #include <xcb/damage.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace corvane {
 
 struct ScreenRepaintWatch::State {
@@ -14,6 +18,27 @@ struct ScreenRepaintWatch::State {
     xcb_damage_damage_t damage = 0;
     std::uint8_t notifyEvent = 0;
     QRegion drawn;
+    // The windows about to leave, with the areas whose drawing counts only once they are gone.
+    std::vector<std::pair<xcb_window_t, QRegion>> leaving;
+
+    // Adds what a damage report says was drawn; a window reported gone starts its area anew.
+    void note(const xcb_generic_event_t& event)
+    {
+        const std::uint8_t type = x11::eventType(event);
+        if (type == notifyEvent) {
+            const auto& notice = reinterpret_cast<const xcb_damage_notify_event_t&>(event);
+            drawn += QRect(notice.area.x, notice.area.y, notice.area.width, notice.area.height);
+            return;
+        }
+        xcb_window_t gone = XCB_NONE;
+        if (type == XCB_UNMAP_NOTIFY) gone = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+        if (type == XCB_DESTROY_NOTIFY) gone = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+        std::erase_if(leaving, [&](const auto& window) {
+            if (window.first != gone) return false;
+            drawn -= window.second;
+            return true;
+        });
+    }
 };
 
 std::unique_ptr<ScreenRepaintWatch> ScreenRepaintWatch::start(const X11Session& session)
@@ -47,17 +72,34 @@ ScreenRepaintWatch::~ScreenRepaintWatch()
     xcb_flush(state_->connection.get());
 }
 
-bool ScreenRepaintWatch::waitUntilRepainted(const QRect& area, std::chrono::milliseconds deadline)
+void ScreenRepaintWatch::forgetUntilGone(std::uint32_t window, const QRegion& area)
+{
+    xcb_connection_t* c = state_->connection.get();
+    // Told when it goes; once the server answers, every report of what it drew so far has come.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    const x11::XcbPointer<xcb_get_input_focus_reply_t> synced(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    while (x11::XcbPointer<xcb_generic_event_t> event{xcb_poll_for_event(c)}) state_->note(*event);
+    state_->drawn -= area;
+    state_->leaving.emplace_back(window, area);
+}
+
+bool ScreenRepaintWatch::waitUntilRepainted(const QRegion& area, std::chrono::milliseconds deadline)
 {
     const auto until = x11::Clock::now() + deadline;
     xcb_connection_t* c = state_->connection.get();
-    while (!QRegion(area).subtracted(state_->drawn).isEmpty()) {
+    // What a window not gone yet still covers is not drawn again, whatever is drawn there.
+    const auto covered = [&] {
+        return std::ranges::any_of(state_->leaving, [&](const auto& window) { return window.second.intersects(area); });
+    };
+    while (covered() || !area.subtracted(state_->drawn).isEmpty()) {
+        // A window's leaving, too, changes what counts.
         const auto event = x11::waitForEvent(c, until, [&](const xcb_generic_event_t& arrived) {
-            return x11::eventType(arrived) == state_->notifyEvent;
+            const std::uint8_t type = x11::eventType(arrived);
+            return type == state_->notifyEvent || type == XCB_UNMAP_NOTIFY || type == XCB_DESTROY_NOTIFY;
         });
         if (!event) return false;
-        const auto& notice = reinterpret_cast<const xcb_damage_notify_event_t&>(*event);
-        state_->drawn += QRect(notice.area.x, notice.area.y, notice.area.width, notice.area.height);
+        state_->note(*event);
     }
     return true;
 }

@@ -2,9 +2,10 @@
 
 #include "platform/capture/X11Session.h"
 
-#include <QRect>
+#include <QRegion>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 namespace corvane {
@@ -23,7 +24,12 @@ public:
     // Waits until every point of the area (global screen coordinates) was drawn since the start,
     // or until the deadline: a program that never repaints must not hold up the caller. Whether
     // the whole area was drawn in time.
-    bool waitUntilRepainted(const QRect& area, std::chrono::milliseconds deadline);
+    bool waitUntilRepainted(const QRegion& area, std::chrono::milliseconds deadline);
+    // For a shown window that is about to leave, in the area it covers: what was drawn there
+    // until the server reports the window gone (unmapped or destroyed) no longer counts, its own
+    // drawing and what a window manager draws in its frame as it goes included. `window` is the
+    // top-level window that holds it; its program must have had its drawing carried out first.
+    void forgetUntilGone(std::uint32_t window, const QRegion& area);
 
 private:
     struct State;

@@ -1,7 +1,8 @@
 // The snapshot button's picker of the built program under a window manager: the screen it
-// freezes shows neither its tip nor the program's window, and the window comes back where the
-// user had put it.
+// freezes shows neither its tip nor the program's window, the window comes back where the user
+// had put it, and a still taken with it holds nothing of the picker.
 #include "tests/app/DrivenProgramTest.h"
+#include "tests/support/WindowDrawnByItsProgram.h"
 #include "tests/support/X11ClientWindows.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,29 @@ protected:
         for (const auto& [colour, count] : counts) most = std::max(most, count);
         return double(most) / double(rect.width() * rect.height());
     }
+    // The share of the rectangle's pixels that have exactly that colour.
+    static double colourShare(const QImage& picture, const QRect& rect, QRgb colour)
+    {
+        int same = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x) same += (picture.pixel(x, y) & 0xffffff) == colour;
+        return double(same) / double(rect.width() * rect.height());
+    }
     // Where the window shows its snapshot button, once the button is on the screen.
     std::optional<QRect> snapshotButton() { return placeOf({"Snapshot", "button menu", "main"}); }
+    // The first picture document of that size that the program saves.
+    std::optional<QImage> savedPictureOfSize(QSize size) const
+    {
+        for (const QDeadlineTimer deadline(20000); !deadline.hasExpired(); QThread::msleep(200)) {
+            std::optional<QImage> found;
+            forEachSavedDocument([&](CorvaneDocument& document) {
+                const SnapshotContent content = document.resolvedContent();
+                if (const auto* image = std::get_if<QImage>(&content); image && image->size() == size) found = *image;
+            });
+            if (found) return found;
+        }
+        return std::nullopt;
+    }
 };
 
 TEST_F(PickerProgramTest, ThePickFreezesTheDesktopWithoutTheProgramAndPutsTheWindowBack)
@@ -81,6 +103,43 @@ TEST_F(PickerProgramTest, ThePickFreezesTheDesktopWithoutTheProgramAndPutsTheWin
         back = windows.screenshot().copy(wasThere) == shownBefore;
     keepScreenshot("picker-window-back");
     EXPECT_TRUE(back) << "the window is back where the user put it";
+}
+
+// A still of the whole screen picked with Super held: the picker tints the screen under the
+// pointer, and the still shows the windows of other programs as they are, one whose program draws
+// it again a little after the picker leaves as well as one the server draws.
+TEST_F(PickerProgramTest, AStillTakenWithThePickerHoldsNoneOfItsTint)
+{
+    testing::X11ClientWindows others(display.name().toStdString());
+    const QRect serverDrawn(820, 420, 300, 200), programDrawn(460, 420, 300, 200);
+    others.make({.x = serverDrawn.x(), .y = serverDrawn.y(), .width = serverDrawn.width(),
+                 .height = serverDrawn.height(), .colour = 0x22aa44, .netName = "Shopping list", .wmClass = "Notes"});
+    const testing::WindowDrawnByItsProgram drawn(display.name(), programDrawn, 0x3366cc);
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    testing::TestWindowManager manager(display);
+    ASSERT_TRUE(manager.ready());
+
+    const auto button = snapshotButton();
+    ASSERT_TRUE(button);
+    user.click(button->left() + 8, button->center().y());
+    ASSERT_TRUE(clickOn({"OK", "push button"})) << "the picker's tip" << errors(process);
+    ASSERT_TRUE(waitUntilHidden(process)) << errors(process);
+    QThread::msleep(1000); // the panels cover the screen
+    user.pressKey(XK_Super_L); // whole screens only
+    user.movePointer(programDrawn.center().x(), programDrawn.center().y());
+    user.sync();
+    QThread::msleep(500);
+    keepScreenshot("picker-screen-tinted");
+    user.click(programDrawn.center().x(), programDrawn.center().y());
+    user.releaseKey(XK_Super_L);
+    user.sync();
+
+    const auto still = savedPictureOfSize(QSize(1280, 800));
+    ASSERT_TRUE(still) << errors(process);
+    // Inside the windows, below the title bars the window manager put above them.
+    EXPECT_GT(colourShare(*still, programDrawn.adjusted(10, 30, -10, -10), 0x3366cc), 0.99);
+    EXPECT_GT(colourShare(*still, serverDrawn.adjusted(10, 30, -10, -10), 0x22aa44), 0.99);
 }
 
 } // namespace

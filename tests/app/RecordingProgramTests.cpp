@@ -9,6 +9,7 @@
 #include "tests/support/ProbedVideo.h"
 #include "tests/support/PulseAudioServer.h"
 #include "tests/support/SanitizerScaled.h"
+#include "tests/support/WindowDrawnByItsProgram.h"
 #include "tests/support/WindowResponsiveness.h"
 #include "tests/support/X11ClientWindows.h"
 
@@ -46,78 +47,33 @@ bool labelAndLoupeBeside(QPoint pointer, const QImage& shown, const QImage& othe
     return shown.copy(label) != other.copy(label) && shown.copy(loupe) != other.copy(loupe);
 }
 
-// Another program's window that its program draws, as most programs do: without a background
-// the server would paint, what a window over it leaves stays until the program draws again, a
-// little later.
-class WindowDrawnByItsProgram {
-public:
-    WindowDrawnByItsProgram(const QString& display, const QRect& place, std::uint32_t colour)
-        : connection_(xcb_connect(display.toStdString().c_str(), nullptr)), size_(place.size())
-    {
-        if (xcb_connection_has_error(connection_)) return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        window_ = xcb_generate_id(connection_);
-        const std::uint32_t values[] = {XCB_NONE, XCB_EVENT_MASK_EXPOSURE};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, std::int16_t(place.x()),
-                          std::int16_t(place.y()), std::uint16_t(place.width()), std::uint16_t(place.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
-                          values);
-        gc_ = xcb_generate_id(connection_);
-        xcb_create_gc(connection_, gc_, window_, XCB_GC_FOREGROUND, &colour);
-        xcb_map_window(connection_, window_);
-        xcb_flush(connection_);
-        painter_ = std::thread([this] { drawOnExposure(); });
-    }
-    ~WindowDrawnByItsProgram()
-    {
-        stop_ = true;
-        if (painter_.joinable()) painter_.join();
-        xcb_disconnect(connection_);
-    }
-
-private:
-    void drawOnExposure()
-    {
-        while (!stop_) {
-            std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(connection_), &std::free);
-            if (!event) {
-                QThread::msleep(5);
-                continue;
-            }
-            if ((event->response_type & 0x7f) != XCB_EXPOSE) continue;
-            QThread::msleep(40); // the program takes its time to draw
-            const xcb_rectangle_t all{0, 0, std::uint16_t(size_.width()), std::uint16_t(size_.height())};
-            xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &all);
-            xcb_flush(connection_);
-        }
-    }
-
-    xcb_connection_t* connection_;
-    QSize size_;
-    xcb_window_t window_ = 0;
-    xcb_gcontext_t gc_ = 0;
-    std::atomic<bool> stop_ = false;
-    std::thread painter_;
-};
-
 TEST_F(RecordingProgramTest, ANewRecordingThroughTheRecordWindowBecomesAMovieDocument)
 {
     testing::X11ClientWindows others(display.name().toStdString());
     ASSERT_NO_FATAL_FAILURE(showNotesAndPlayTone(others));
     // Under the record window, which shows in the middle of the screen.
-    const WindowDrawnByItsProgram drawn(display.name(), QRect(300, 100, 560, 600), 0x3366cc);
+    const testing::WindowDrawnByItsProgram drawn(display.name(), QRect(300, 100, 560, 600), 0x3366cc);
     QProcess* launched = nullptr;
     ASSERT_NO_FATAL_FAILURE(launchWithTray(launched));
     QProcess& process = *launched;
 
-    // Screens, Windows, Record…
+    // Screens, Windows, Record…; the record window answers Escape and Return as a dialog does.
+    chooseSourceItem(3);
+    ASSERT_TRUE(control({"Record", "push button"})) << "the record window" << errors(process);
+    ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
+    chord({}, XK_Escape);
+    bool cancelled = false;
+    for (const QDeadlineTimer deadline(10000); !cancelled && !deadline.hasExpired();)
+        cancelled = !tree->waitFor(*application, {"Record", "push button"}, std::chrono::milliseconds(500));
+    ASSERT_TRUE(cancelled) << "Escape closes the record window" << errors(process);
+    QThread::msleep(500); // the editor comes back
     chooseSourceItem(3);
     const bool shown = bool(control({"Record", "push button"}));
     keepScreenshot("recording-0-window");
     ASSERT_TRUE(shown) << "the record window" << errors(process);
     ASSERT_TRUE(becomesEnabled({"Record", "push button"})) << "the stream prepares" << errors(process);
     const QImage withWindow = windows.screenshot();
-    ASSERT_TRUE(clickOn({"Record", "push button"})) << errors(process);
+    chord({}, XK_Return); // Record is the default button
     QThread::msleep(3000);
     keepScreenshot("recording-1-recording");
     // A screen's recording runs without the record window: the tray item stops it.

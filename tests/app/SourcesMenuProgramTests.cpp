@@ -3,6 +3,7 @@
 // menu with the pointer and keys.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "tests/app/DrivenProgramTest.h"
+#include "tests/support/WindowDrawnByItsProgram.h"
 #include "tests/support/X11ClientWindows.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,22 @@ protected:
         return changed ? double(asWithMenu) / changed : 1.0;
     }
 
+    // Where the open menu lay over a colour shown before it opened: the number of such pixels, and
+    // the share of them that the picture shows in that colour again.
+    std::pair<int, double> colourShownAgainIn(const QImage& picture, QRgb colour) const
+    {
+        const QImage taken = picture.convertToFormat(QImage::Format_RGB32);
+        int covered = 0, shown = 0;
+        for (int y = 0; y < withMenu.height(); ++y)
+            for (int x = 0; x < withMenu.width(); ++x) {
+                const QRgb before = beforeMenu.pixel(x, y) & 0xffffff;
+                if (before != colour || (withMenu.pixel(x, y) & 0xffffff) == before) continue;
+                ++covered;
+                shown += (taken.pixel(x, y) & 0xffffff) == colour;
+            }
+        return {covered, covered ? double(shown) / covered : 0.0};
+    }
+
     QImage beforeMenu, withMenu;
     QRect menuArea;
 };
@@ -105,6 +122,31 @@ TEST_F(SourcesMenuProgramTest, AUserTakesAScreenAndAWindowFromTheSourcesMenu)
     EXPECT_LT(menuShareIn(*screen), 0.3);
     chooseSource({2, 1, 1});
     EXPECT_TRUE(waitForPictureOfSize(QSize(300, 200))) << errors(process);
+}
+
+// The window moved down to the screen's bottom edge, where its menu opens upwards over another
+// program's window, one that its program draws again a little after the menu leaves: the still of
+// the screen holds nothing of the menu there either.
+TEST_F(SourcesMenuProgramTest, AScreenTakenFromTheMenuHoldsNothingOfIt)
+{
+    const testing::WindowDrawnByItsProgram drawn(display.name(), QRect(40, 200, 1000, 500), 0x3366cc);
+    QProcess& process = launch();
+    ASSERT_TRUE(application) << errors(process);
+    const auto window = windows.mappedWindowOf(std::uint32_t(process.processId()));
+    ASSERT_TRUE(window);
+    windows.moveWindow(window->id, 0, 720);
+    testing::TestWindowManager manager(display);
+    ASSERT_TRUE(manager.ready());
+
+    ASSERT_FALSE(settledPreview().isNull());
+    chooseSource({1, 1});
+    ASSERT_TRUE(waitForPictureOfSize(QSize(1280, 800))) << errors(process);
+    const std::vector<QImage> pictures = savedPictures();
+    const auto screen = std::ranges::find(pictures, QSize(1280, 800), &QImage::size);
+    ASSERT_NE(screen, pictures.end());
+    const auto [covered, shownAgain] = colourShownAgainIn(*screen, 0x3366cc);
+    ASSERT_GT(covered, 1000) << "the menu lay over the other program's window";
+    EXPECT_GT(shownAgain, 0.99);
 }
 
 } // namespace

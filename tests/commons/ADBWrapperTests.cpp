@@ -84,6 +84,25 @@ TEST_F(ADBWrapperTest, MissingAdbListsNothing)
     EXPECT_EQ(log.errors().size(), 1u); // the shell's "not found"
 }
 
+// Without an SDK folder the adb of the user's search path is run, by its path; without one there,
+// nothing is run and nothing is said, however often the devices are asked for.
+TEST_F(ADBWrapperTest, WithoutAnSdkFolderTheSearchPathsAdbIsRunOrNothing)
+{
+    const ADBWrapper bare{Command::Environment{}};
+    {
+        const test::ScopedEnvironmentVariable path("PATH", (sdk / "platform-tools").string() + ":/usr/bin:/bin");
+        const std::vector<AndroidDevice> expected{{"emulator-5554", "Pixel_7"}, {"R58M31", ""}};
+        EXPECT_EQ(bare.devices(), expected);
+        EXPECT_NE(bare.screenshot("emulator-5554"), std::nullopt);
+        EXPECT_EQ(test::readFile(calls()), "devices -l\n-s emulator-5554 exec-out screencap -p\n");
+    }
+    const test::ScopedEnvironmentVariable path("PATH", (folder / "no tools").string());
+    const LogCapture log;
+    for (int opening = 0; opening < 3; ++opening) EXPECT_TRUE(bare.devices().empty());
+    EXPECT_EQ(bare.screenshot("emulator-5554"), std::nullopt);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
 TEST_F(ADBWrapperTest, ScreenshotsAreDecodedAndTheirFilesRemoved)
 {
     const struct {

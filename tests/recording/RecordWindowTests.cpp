@@ -14,8 +14,10 @@
 #include "tests/support/RecordWindowStates.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,48 @@ TEST(RecordWindow, ButtonsFollowTheRecorder)
         EXPECT_EQ(view.stopButton()->isVisible(), state.stopShown);
         EXPECT_TRUE(view.cancelButton()->isVisible());
         EXPECT_FALSE(view.audioCaptureDevicePopUp()->isVisible());
+    }
+}
+
+// As in every dialog of the desktop: Return presses the focused button, else the default one
+// (Record); Escape presses Cancel; a hidden or disabled button is not pressed.
+TEST(RecordWindow, ReturnAndEscapeAnswerAsInADialog)
+{
+    RecordWindowController controller;
+    testing::showRecordWindowState(controller, reinterpret_cast<const QScreen*>(1), QSize(800, 600), nullptr);
+    RecordViewController& view = *controller.contentViewController();
+    QWidget* videoBox = view.videoCaptureDevicesPopUp();
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+        bool recordShown, recordEnabled;
+        QPushButton* pressed;
+    } cases[] = {
+        {"Return on the Video box", Qt::Key_Return, {}, videoBox, true, true, view.recordButton()},
+        {"Enter on the keypad", Qt::Key_Enter, Qt::KeypadModifier, videoBox, true, true, view.recordButton()},
+        {"Return on Cancel", Qt::Key_Return, {}, view.cancelButton(), true, true, view.cancelButton()},
+        {"Escape", Qt::Key_Escape, {}, videoBox, true, true, view.cancelButton()},
+        {"Return while preparing", Qt::Key_Return, {}, videoBox, true, false, nullptr},
+        {"Return while recording", Qt::Key_Return, {}, videoBox, false, true, nullptr},
+        {"Shift+Return", Qt::Key_Return, Qt::ShiftModifier, videoBox, true, true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.recordButton()->setVisible(c.recordShown);
+        view.recordButton()->setEnabled(c.recordEnabled);
+        c.focus->setFocus();
+        ASSERT_EQ(view.focusWidget(), c.focus);
+        std::vector<QPushButton*> pressed;
+        std::vector<QMetaObject::Connection> watches;
+        for (QPushButton* button : {view.recordButton(), view.cancelButton(), view.stopButton()})
+            watches.push_back(QObject::connect(button, &QPushButton::clicked, [&, button] { pressed.push_back(button); }));
+        // Sent to the focused widget; what it leaves goes to its parents, as typed keys do.
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        QApplication::sendEvent(c.focus, &press);
+        for (const auto& watch : watches) QObject::disconnect(watch);
+        EXPECT_EQ(pressed, c.pressed ? std::vector{c.pressed} : std::vector<QPushButton*>{});
     }
 }
 
