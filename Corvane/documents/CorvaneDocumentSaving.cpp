@@ -111,11 +111,11 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const EncodedPackage& 
 }
 
 // Writes the state unless a save before this one has written it already (it was asked for twice:
-// by the save timer and by leaving the document, say).
+// by the save timer and by leaving the document, say) and its package is still there.
 std::expected<void, CorvaneDocumentError> writeUnlessWritten(const DocumentState& state, const fs::path& url,
                                                              DocumentWrites& writes)
 {
-    if (writes.hasWritten(state.generation)) return {};
+    if (writes.hasWritten(state.generation) && isPackageInPlace(url)) return {};
     auto written = CorvaneDocument::write(state, url);
     if (written) writes.noteWritten(state.generation);
     return written;
@@ -190,9 +190,9 @@ void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& d
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
                 [state, written, weak, completion]() {
-                    const auto saved = weak.lock();
-                    if (!saved) return;
-                    if (written) saved->didWrite(state);
+                    // A document gone meanwhile is not told, but its caller is: a caller that
+                    // holds the document only weakly answers for it.
+                    if (const auto saved = weak.lock(); saved && written) saved->didWrite(state);
                     if (completion) completion(written);
                 },
                 Qt::QueuedConnection);
