@@ -331,12 +331,13 @@ TEST_F(DocumentsManagerTest, SaveAdoptsAtTheEndAndWritesOnlyADocumentWithoutUrl)
     EXPECT_EQ(manager.documents().size(), 2u);
     EXPECT_EQ(listener.calls.size(), 1u);
 
-    // An unlisted document with a URL is listed as it is, unwritten.
+    // An unlisted document with a URL where no package stands (removed from outside, say) is
+    // written there, in place, and listed.
     auto placed = quietDocument();
     placed->setDocumentUrl(folder / "Elsewhere.corvaneSnapshot");
     ASSERT_TRUE(manager.save(placed));
     EXPECT_EQ(manager.documents().back(), placed);
-    EXPECT_FALSE(fs::exists(folder / "Elsewhere.corvaneSnapshot"));
+    EXPECT_TRUE(fs::exists(folder / "Elsewhere.corvaneSnapshot" / "snapshotSettings.json"));
     EXPECT_EQ(listener.calls.size(), 2u);
 }
 
