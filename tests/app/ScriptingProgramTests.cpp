@@ -2,6 +2,7 @@
 // called as scripts call it, with the desktop's bus tools and with a QtDBus client for what no
 // command line can carry.
 
+#include "Corvane/scripting/BusReadThrottle.h"
 #include "platform/graphics/PngEncoder.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/support/SanitizerScaled.h"
@@ -504,8 +505,8 @@ TEST_F(ScriptingProgramTest, MessagesPastTheirLimitsLeaveTheWindowAnswering)
 }
 
 // Bursts of small calls sent at once are answered in turns with the window's events, each call
-// costing the same however many objects scripts have made: mixed calls and thousands of makes
-// leave the window answering throughout.
+// costing the same however many objects scripts have made: mixed calls, thousands of makes and
+// reads of a list of two thousand snapshots leave the window answering throughout.
 TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
 {
     QProcess& process = launchScripted();
@@ -550,6 +551,11 @@ TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
     burst("mixed calls", 2000, [&](int index) { return mixed[std::size_t(index) % mixed.size()]; });
     burst("MakeSettings", 5000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSettings"); });
     burst("MakeSnapshot", 2000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSnapshot"); });
+    // The answers hold 2,001 paths each, 300 MiB in all, which the client keeps: it must not stop
+    // reading at libdbus's 63 MiB.
+    liftBusReadThrottle(busClient());
+    burst("reads of OrderedSnapshots", 2000,
+          [&](int) { return message(scriptingRoot, properties, "Get", {scriptingInterface, "OrderedSnapshots"}); });
     EXPECT_EQ(gdbus(scriptingRoot, "List", {"gradients list"}).exitCode, 0) << errors(process);
 }
 
