@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -390,6 +391,22 @@ TEST_F(DocumentsManagerTest, SavesInTheBackgroundListOnceWrittenAndKeepOnePackag
     ASSERT_TRUE(testing::waitFor([&] { return answers.size() == 5; }, 20000));
     EXPECT_FALSE(answers[4]);
     EXPECT_FALSE(refused->documentUrl());
+    EXPECT_TRUE(manager.documents().empty());
+}
+
+// A document that everyone let go while its save was written still has its caller answered: a
+// script's command waiting on it is not left without an answer.
+TEST_F(DocumentsManagerTest, ASaveOfADocumentLetGoMeanwhileIsStillAnswered)
+{
+    DocumentsManager manager(services());
+    std::optional<std::expected<void, CorvaneDocumentError>> answered;
+    auto document = quietDocument();
+    ASSERT_TRUE(document->setContent(QStringLiteral("let go")));
+    manager.saveInBackground(document,
+                             [&answered](std::expected<void, CorvaneDocumentError> saved) { answered = saved; });
+    document.reset();
+    ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }, 20000));
+    EXPECT_FALSE(*answered) << "it is not saved: there is no document to list";
     EXPECT_TRUE(manager.documents().empty());
 }
 
