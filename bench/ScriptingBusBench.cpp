@@ -15,6 +15,9 @@
 //   a script's that cleans up after itself.
 // Each reports the median and the 99th percentile of one call (targets: median under 2 ms, p99
 // under 10 ms). Run pinned, with --benchmark_repetitions=3.
+// - makeSettings_RealModel/looks:N: MakeSettings while the store holds N scripted settings objects
+//   (0 and 3000), each made one deleted after its call, outside the measured time: the call's time
+//   must not grow with the objects a script has made.
 #include "bench/BenchStatistics.h"
 #include "bench/ScriptingBusFixture.h"
 #include "tests/scripting/FakeScriptingBackend.h"
@@ -129,6 +132,26 @@ void snapText(benchmark::State& state, BusUnderTest<Model>& bus)
               deleteSnapshot);
 }
 
+// MakeSettings with `state.range(0)` scripted settings objects in the store and no other.
+void makeSettingsAmong(benchmark::State& state, BusUnderTest<bench::ApplicationScriptingModel>& bus)
+{
+    if (!bus.ready()) return state.SkipWithError("the private bus or the service did not start");
+    const auto looks = static_cast<std::size_t>(state.range(0));
+    bus.service.onServiceThread([&] {
+        ScriptingBackend& backend = bus.service.model().backend();
+        while (backend.settingsCount() > looks) (void)backend.deleteSettings(backend.orderedSettings().constLast());
+        while (backend.settingsCount() < looks) (void)backend.makeSettings(backend.settingsCount());
+    });
+    const auto deleteMade = [&](const QDBusMessage& answer) {
+        if (answer.arguments().isEmpty()) return false;
+        return bus.service
+                   .call(scriptingBus::rootPath, scriptingBus::applicationInterface, "Delete",
+                         {answer.arguments().first()})
+                   .type() == QDBusMessage::ReplyMessage;
+    };
+    timeCalls(state, bus, scriptingBus::rootPath, scriptingBus::applicationInterface, "MakeSettings", {}, deleteMade);
+}
+
 // The four commands against one model, named "<command>_<family>".
 template <typename Model>
 void registerCommands(BusUnderTest<Model>& bus, const std::string& family)
@@ -157,6 +180,14 @@ int main(int argc, char** argv)
     BusUnderTest<bench::ApplicationScriptingModel> real;
     registerCommands(fake, "FakeModel");
     registerCommands(real, "RealModel");
+    BusUnderTest<bench::ApplicationScriptingModel> looks;
+    benchmark::RegisterBenchmark("makeSettings_RealModel",
+                                 [&looks](benchmark::State& state) { makeSettingsAmong(state, looks); })
+        ->ArgName("looks")
+        ->Arg(0)
+        ->Arg(3000)
+        ->Iterations(callsPerRun)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -11,8 +11,11 @@
 //   as the export starts);
 // - copies: peak_MB over picture_MB, the copies of the picture alive at once, the document's
 //   own included. Target: about three at most.
+// savePackage measures a script's Save of the same snapshot the same way: its package written into
+// an empty documents folder (the picture encoded as PNG into the content record).
 // The side may be given in CORVANE_BENCH_PICTURE_SIDE (pixels) to try smaller pictures.
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/scripting/CRVDocument.h"
 #include "bench/QtBenchmarks.h"
 
@@ -115,6 +118,37 @@ void exportPng(benchmark::State& state) { exportOnce(state, "png"); }
 void exportJpeg(benchmark::State& state) { exportOnce(state, "jpeg"); }
 void exportPngWhileThumbnailIsDrawn(benchmark::State& state) { exportOnce(state, "png", true); }
 
+void savePackage(benchmark::State& state)
+{
+    const QTemporaryDir folder;
+    DocumentsManager documents(DocumentsManagerServices{
+        .documentsFolder = [&folder]() -> std::expected<std::filesystem::path, AppFolderError> {
+            return folder.path().toStdString();
+        },
+        .creationDate = packageCreationDate});
+    auto snapshot = std::make_shared<CRVDocument>();
+    if (!folder.isValid() || !snapshot->realDocument()->setContent(SnapshotContent(screenPicture(pictureSide())))) {
+        state.SkipWithError("no snapshot of the picture");
+        return;
+    }
+    const double picture = double(pictureSide()) * pictureSide() * 4 / (1024.0 * 1024.0);
+    double before = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        if (!resetPeak()) return state.SkipWithError("the peak could not be reset");
+        before = statusMegabytes("VmRSS");
+        const auto saved = snapshot->save(documents);
+        peak = statusMegabytes("VmHWM");
+        if (!saved) return state.SkipWithError(saved.error().text().c_str());
+    }
+    state.counters["picture_MB"] = picture;
+    state.counters["before_MB"] = before;
+    state.counters["peak_MB"] = peak;
+    state.counters["copies"] = peak / picture;
+    state.counters["after_MB"] = statusMegabytes("VmRSS");
+}
+
+BENCHMARK(savePackage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportPng)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportJpeg)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportPngWhileThumbnailIsDrawn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -107,7 +107,7 @@ public:
     // The three steps, the writing on the documents' saving thread: saves run one after the
     // other in the order they were asked for, so an older state never lands after a newer one,
     // and a state that an earlier save has written already is not written again. The result
-    // comes back to the GUI thread, also when the document is gone by then (it is not told).
+    // comes back to the GUI thread, to the completion even when the document is gone by then.
     using SaveCompletion = std::function<void(std::expected<void, CorvaneDocumentError>)>;
     static void saveInBackground(const std::shared_ptr<CorvaneDocument>& document, SaveCompletion completion);
     // The same into a package of the caller's choosing: the first package of a document that has

@@ -154,11 +154,11 @@ std::expected<void, CorvaneDocumentError> writeState(const DocumentState& state,
 }
 
 // Writes the state unless a save before this one has written it already (it was asked for twice:
-// by the save timer and by leaving the document, say).
+// by the save timer and by leaving the document, say) and its package is still there.
 std::expected<void, CorvaneDocumentError> writeUnlessWritten(const DocumentState& state, const fs::path& url,
                                                              DocumentWrites& writes)
 {
-    if (writes.hasWritten(state.generation)) return {};
+    if (writes.hasWritten(state.generation) && isPackageInPlace(url)) return {};
     return writeState(state, url, &writes);
 }
 
@@ -210,7 +210,8 @@ void CorvaneDocument::saveInBackground(const std::shared_ptr<CorvaneDocument>& d
                 QCoreApplication::instance(),
                 [state, written, weak, completion]() {
                     // A document gone meanwhile is not told, but its caller is: the package may
-                    // need to go with it.
+                    // need to go with it, and a caller that holds the document only weakly
+                    // answers for it.
                     if (const auto saved = weak.lock(); saved && written) saved->didWrite(state);
                     if (completion) completion(written);
                 },

@@ -96,7 +96,7 @@ std::expected<void, CorvaneDocumentError> DocumentsManager::save(const Document&
         if (!url) return std::unexpected(CorvaneDocumentError::cannotSave);
         if (auto written = document->save(*url); !written) return written;
         document->setDocumentUrl(*url);
-    } else if (document->hasUnsavedChanges()) {
+    } else if (document->hasUnsavedChanges() || !isPackageInPlace(*document->documentUrl())) {
         if (auto written = document->save(*document->documentUrl()); !written) return written;
     }
     list(document);
@@ -114,7 +114,9 @@ void DocumentsManager::saveInBackground(const Document& document, SaveCompletion
 {
     if (!document) return done(std::unexpected(CorvaneDocumentError::cannotSave));
     std::optional<fs::path> location = document->documentUrl();
-    if (location && !document->hasUnsavedChanges()) {
+    // Nothing to write only while the package is there: one gone or replaced meanwhile is written
+    // again, or the save says why it cannot be.
+    if (location && !document->hasUnsavedChanges() && isPackageInPlace(*location)) {
         list(document);
         return done({});
     }

@@ -46,6 +46,12 @@ bool isLinkedPackage(const fs::path& package)
     return fs::is_symlink(fs::symlink_status(package, ec));
 }
 
+bool isPackageInPlace(const fs::path& package)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::status(package, ec));
+}
+
 CorvaneDocumentError writeError(int error)
 {
     switch (error) {

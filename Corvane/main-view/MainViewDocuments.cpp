@@ -339,10 +339,12 @@ void MainViewController::showDocumentForScriptLater(std::shared_ptr<CorvaneDocum
     CorvaneDocument::saveInBackground(
         previous, [self = QPointer(this), previous = std::weak_ptr(previous), document = std::move(document),
                    done = std::move(done)](std::expected<void, CorvaneDocumentError> written) mutable {
-            const auto left = previous.lock();
-            if (!self || !left)
+            if (!self)
                 return done(std::unexpected(ScriptShowError{ScriptShowError::Code::shownNotSaved,
                                                             CorvaneDocumentError::cannotSave}));
+            // Gone, it is no longer shown: another document was shown meanwhile.
+            const auto left = previous.lock();
+            if (!left) return self->showDocumentForScriptLater(std::move(document), std::move(done));
             if (!written) {
                 wren::AppLogger::error(written.error(), "showDocument(_:savePrevious:)", __LINE__);
                 self->retrySaveLater(left);

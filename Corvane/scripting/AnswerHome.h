@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -12,8 +14,14 @@ namespace corvane {
 // owner lives. Work that ends on a pool thread holds the home by a shared pointer and posts its
 // answer through it; once the owner has closed the home, a post does nothing. A post and the
 // closing never overlap, so an answer is never posted to an object being destroyed.
+//
+// What is posted runs in order, in turns: a turn runs posted work until it has held the thread
+// for `turnLength`, and the next turn comes after the thread's other events, so that a burst of
+// thousands of posts holds the window no longer than one turn and its longest piece of work.
 class AnswerHome {
 public:
+    static constexpr std::chrono::milliseconds turnLength{4};
+
     // A home on the calling thread.
     AnswerHome();
     ~AnswerHome();
@@ -27,8 +35,16 @@ public:
     void close();
 
 private:
-    std::mutex mutex_;
-    std::unique_ptr<QObject> receiver_;
+    struct Line {
+        std::mutex mutex;
+        std::unique_ptr<QObject> receiver; // none once closed
+        std::deque<std::function<void()>> waiting;
+        bool turnPosted = false;
+    };
+    static void postTurn(const std::shared_ptr<Line>& line);
+    static void runTurn(const std::shared_ptr<Line>& line);
+
+    std::shared_ptr<Line> line_ = std::make_shared<Line>();
 };
 
 } // namespace corvane

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <numbers>
 
 namespace corvane {
 namespace {
@@ -144,6 +145,19 @@ std::unexpected<SettingsStringError> unreadableSettingsValue(const DecodingError
     return std::unexpected(SettingsStringError{SettingsStringError::Code::unreadableValue, error});
 }
 
+// Whether a drawing can turn by the angle: the renderer takes degrees times pi (a perspective
+// point's unit is 20 degrees), which past the largest number is no angle at all.
+bool isDrawableAngle(double degrees) { return std::isfinite(degrees * std::numbers::pi); }
+
+// A number that reads but would leave the look undrawable: refused as it is read, since every
+// export of a look given it would fail.
+std::unexpected<SettingsStringError> undrawableSettingsValue(const StringKeyedDecodingContainer& fields,
+                                                             const QString& name)
+{
+    const CodingPath path = appending(fields.codingPath(), CodingKey{name, std::nullopt});
+    return std::unexpected(SettingsStringError{SettingsStringError::Code::undrawableValue, stringDecodingError(path)});
+}
+
 // Reads one present key into the settings object; false when the key is passed over (a colour
 // that could not be made).
 std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodingContainer& fields,
@@ -174,6 +188,8 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
             const CodingPath path = appending(fields.codingPath(), CodingKey{name, std::nullopt});
             return unreadableSettingsValue(stringDecodingError(path));
         }
+        if (key == ScriptedSettingsKeys::imageRotation && !isDrawableAngle(*number))
+            return undrawableSettingsValue(fields, name);
         settings.setProperty(property, QVariant(*number));
         return true;
     }
@@ -183,9 +199,18 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
         settings.setProperty(property, QVariant::fromValue(static_cast<qint64>(*number)));
         return true;
     }
-    case SettingsValueForm::point:
-        settings.setProperty(property, QVariant(settingsPointFromText(*fields.decode<QString>(name))));
+    case SettingsValueForm::point: {
+        const QPointF point = settingsPointFromText(*fields.decode<QString>(name));
+        // As for a number: a coordinate that is no finite number could be neither drawn nor saved.
+        if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
+            const CodingPath path = appending(fields.codingPath(), CodingKey{name, std::nullopt});
+            return unreadableSettingsValue(stringDecodingError(path));
+        }
+        if (!isDrawableAngle(point.x() * 20) || !isDrawableAngle(point.y() * 20))
+            return undrawableSettingsValue(fields, name);
+        settings.setProperty(property, QVariant(point));
         return true;
+    }
     case SettingsValueForm::colour: {
         const auto colour = fields.decode<CRVColor>(name);
         if (!colour) return unreadableSettingsValue(colour.error());

@@ -24,13 +24,6 @@ std::unexpected<AppleScriptError> modelObjectNotFound()
 // Scripted objects' ids are UUID texts; the bus names them by QUuid.
 QUuid modelObjectId(const QString& id) { return QUuid::fromString(id); }
 
-template <typename Object>
-std::size_t modelIndexOf(const std::vector<std::shared_ptr<Object>>& objects, const QUuid& id)
-{
-    const auto found = std::ranges::find_if(objects, [&](const auto& object) { return modelObjectId(object->id) == id; });
-    return static_cast<std::size_t>(found - objects.begin());
-}
-
 // Runs `work` on the pool for long work and hands its result to `answer` on the home's thread, unless
 // the home is closed by then: long work holds up no other caller.
 template <typename Result>
@@ -108,20 +101,24 @@ ScriptResult<void> ModelScriptingBackend::insertSettings(const QUuid& settings, 
     auto object = this->settings(settings);
     if (!object) return modelObjectNotFound();
     // Listed twice, one object would answer for two elements and a delete would leave it listed.
-    if (modelIndexOf(store_.settings(), settings) < store_.settings().size())
+    if (store_.listsSettings(settings))
         return std::unexpected(AppleScriptError(AppleScriptError::Error::invalid, "The settings are listed already."));
     return store_.insertSettings(std::move(object), index);
 }
 
 ScriptResult<void> ModelScriptingBackend::deleteSnapshot(const QUuid& snapshot)
 {
-    return store_.removeDocument(modelIndexOf(store_.documents(), snapshot), services_.documents());
+    return store_.removeDocument(store_.indexOf(snapshot), services_.documents());
 }
 
 ScriptResult<void> ModelScriptingBackend::deleteSettings(const QUuid& settings)
 {
-    return store_.removeSettings(modelIndexOf(store_.settings(), settings));
+    return store_.removeSettings(store_.settingsIndexOf(settings));
 }
+
+std::size_t ModelScriptingBackend::snapshotCount() const { return store_.documents().size(); }
+
+std::size_t ModelScriptingBackend::settingsCount() const { return store_.settings().size(); }
 
 QList<QUuid> ModelScriptingBackend::orderedSnapshots() const
 {
@@ -179,7 +176,7 @@ ScriptResult<void> ModelScriptingBackend::setSnapshotSettings(const QUuid& snaps
     const auto document = this->snapshot(snapshot);
     auto given = this->settings(settings);
     if (!document || !given) return modelObjectNotFound();
-    document->setSettings(std::move(given));
+    store_.setDocumentSettings(document, std::move(given));
     return {};
 }
 
@@ -312,20 +309,11 @@ void ModelScriptingBackend::storeSettings(const QUuid& settings, const ScriptArg
         });
 }
 
-std::shared_ptr<CRVDocument> ModelScriptingBackend::snapshot(const QUuid& id) const
-{
-    const auto& documents = store_.documents();
-    const std::size_t index = modelIndexOf(documents, id);
-    return index < documents.size() ? documents[index] : nullptr;
-}
+std::shared_ptr<CRVDocument> ModelScriptingBackend::snapshot(const QUuid& id) const { return store_.document(id); }
 
 std::shared_ptr<CRVSettings> ModelScriptingBackend::settings(const QUuid& id) const
 {
-    const auto& listed = store_.settings();
-    if (const std::size_t index = modelIndexOf(listed, id); index < listed.size()) return listed[index];
-    for (const auto& document : store_.documents())
-        if (modelObjectId(document->settings()->id) == id) return document->settings();
-    return nullptr;
+    return store_.reachableSettings(id);
 }
 
 } // namespace corvane

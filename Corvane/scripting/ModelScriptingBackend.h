@@ -37,6 +37,8 @@ public:
     ScriptResult<void> insertSettings(const QUuid& settings, std::size_t index) override;
     ScriptResult<void> deleteSnapshot(const QUuid& snapshot) override;
     ScriptResult<void> deleteSettings(const QUuid& settings) override;
+    std::size_t snapshotCount() const override;
+    std::size_t settingsCount() const override;
     QList<QUuid> orderedSnapshots() const override;
     QList<QUuid> orderedSettings() const override;
     void quit() override;

@@ -1,8 +1,10 @@
 #include "Corvane/scripting/PendingScriptReply.h"
 
 #include "Corvane/scripting/ScriptingBusNames.h"
+#include "commons/logging/AppLogger.h"
 
 #include <atomic>
+#include <string>
 
 namespace corvane {
 
@@ -13,7 +15,11 @@ struct PendingScriptReply::State {
     }
     ~State()
     {
-        if (!sent.test_and_set()) connection.send(scriptErrorReply(call, AppleScriptError::Error::unableToProcess));
+        if (sent.test_and_set()) return;
+        // A command that dropped its answer is a fault of ours: the log and the script both say so.
+        const std::string text = "The command " + call.member().toStdString() + " ended without an answer.";
+        wren::AppLogger::error(text);
+        connection.send(scriptErrorReply(call, AppleScriptError{AppleScriptError::Error::unableToProcess, text}));
     }
     State(const State&) = delete;
     State& operator=(const State&) = delete;

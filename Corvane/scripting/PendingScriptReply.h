@@ -17,8 +17,8 @@ QDBusMessage scriptErrorReply(const QDBusMessage& call, const AppleScriptError& 
 // The reply to a call whose answer comes later, from any thread. The call is marked as answered
 // later when this is made, so the bus connection goes on serving other callers meanwhile. Only the
 // first answer is sent: a command that answers twice cannot confuse its caller. When the last copy
-// goes unanswered (a command dropped its completion), the caller is told "Unable to process"
-// rather than left waiting for its time-out.
+// goes unanswered (a command dropped its completion), the caller is told "Unable to process" with
+// that reason, and the log says so too, rather than the caller being left waiting for its time-out.
 class PendingScriptReply {
 public:
     PendingScriptReply(QDBusConnection connection, const QDBusMessage& call);

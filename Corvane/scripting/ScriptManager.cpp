@@ -4,6 +4,7 @@
 #include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/scripting/CRVSettings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace corvane {
@@ -24,6 +25,16 @@ std::unexpected<AppleScriptError> pastTheEnd(std::size_t index, std::size_t coun
     return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound, text});
 }
 
+// Scripted objects' ids are UUID texts, read once as they are stored.
+QUuid storedId(const QString& id) { return QUuid::fromString(id); }
+
+template <typename Object>
+std::size_t positionIn(const std::vector<std::shared_ptr<Object>>& objects, const std::shared_ptr<Object>& object)
+{
+    if (!object) return objects.size();
+    return static_cast<std::size_t>(std::ranges::find(objects, object) - objects.begin());
+}
+
 } // namespace
 
 ScriptManager& ScriptManager::shared()
@@ -38,6 +49,8 @@ std::expected<void, AppleScriptError> ScriptManager::insertDocument(std::shared_
 {
     if (!document) return noSuchElement();
     if (index > documents_.size()) return pastTheEnd(index, documents_.size(), "scripted snapshot");
+    documentsById_.insert(storedId(document->id), document);
+    hold(document->settings());
     documents_.insert(documents_.begin() + static_cast<std::ptrdiff_t>(index), std::move(document));
     return {};
 }
@@ -47,6 +60,7 @@ std::expected<void, AppleScriptError> ScriptManager::insertSettings(std::shared_
 {
     if (!settings) return noSuchElement();
     if (index > settings_.size()) return pastTheEnd(index, settings_.size(), "scripted settings object");
+    settingsById_.insert(storedId(settings->id), settings);
     settings_.insert(settings_.begin() + static_cast<std::ptrdiff_t>(index), std::move(settings));
     return {};
 }
@@ -58,14 +72,64 @@ std::expected<void, AppleScriptError> ScriptManager::removeDocument(std::size_t 
     const std::shared_ptr<CRVDocument> removed = documents_[index];
     documentsManager.remove(removed->realDocument());
     documents_.erase(documents_.begin() + static_cast<std::ptrdiff_t>(index));
+    documentsById_.remove(storedId(removed->id));
+    release(removed->settings());
     return {};
 }
 
 std::expected<void, AppleScriptError> ScriptManager::removeSettings(std::size_t index)
 {
     if (index >= settings_.size()) return noSuchElement();
+    settingsById_.remove(storedId(settings_[index]->id));
     settings_.erase(settings_.begin() + static_cast<std::ptrdiff_t>(index));
     return {};
+}
+
+std::shared_ptr<CRVDocument> ScriptManager::document(const QUuid& id) const { return documentsById_.value(id); }
+
+std::shared_ptr<CRVSettings> ScriptManager::reachableSettings(const QUuid& id) const
+{
+    if (auto listed = settingsById_.value(id)) return listed;
+    return heldSettingsById_.value(id).settings;
+}
+
+bool ScriptManager::listsSettings(const QUuid& id) const { return settingsById_.contains(id); }
+
+std::size_t ScriptManager::indexOf(const QUuid& document) const
+{
+    return positionIn(documents_, documentsById_.value(document));
+}
+
+std::size_t ScriptManager::settingsIndexOf(const QUuid& settings) const
+{
+    return positionIn(settings_, settingsById_.value(settings));
+}
+
+void ScriptManager::setDocumentSettings(const std::shared_ptr<CRVDocument>& document,
+                                        std::shared_ptr<CRVSettings> settings)
+{
+    if (!document || !settings) return;
+    const bool stored = documentsById_.value(storedId(document->id)) == document;
+    if (stored) {
+        hold(settings);
+        release(document->settings());
+    }
+    document->setSettings(std::move(settings));
+}
+
+void ScriptManager::hold(const std::shared_ptr<CRVSettings>& settings)
+{
+    if (!settings) return;
+    HeldSettings& held = heldSettingsById_[storedId(settings->id)];
+    held.settings = settings;
+    ++held.holders;
+}
+
+void ScriptManager::release(const std::shared_ptr<CRVSettings>& settings)
+{
+    if (!settings) return;
+    const auto found = heldSettingsById_.find(storedId(settings->id));
+    if (found != heldSettingsById_.end() && --found->holders <= 0) heldSettingsById_.erase(found);
 }
 
 } // namespace corvane

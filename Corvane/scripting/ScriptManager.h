@@ -2,6 +2,9 @@
 
 #include "Corvane/scripting/AppleScriptError.h"
 
+#include <QHash>
+#include <QUuid>
+
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -19,6 +22,9 @@ class DocumentsManager;
 //
 // Indices come from scripts through the transport: one outside the list is refused with
 // notFound rather than trusted. GUI thread only; the lists are not locked.
+// Objects are also found by their ids, through indices kept as the lists change, so that finding
+// one takes the same time however many a script has made. The lists are changed only through the
+// store's own calls, and a stored snapshot is given settings through setDocumentSettings().
 class ScriptManager {
 public:
     // Made on first use, never released. The application makes it while it starts, so that the
@@ -30,10 +36,20 @@ public:
     ScriptManager(const ScriptManager&) = delete;
     ScriptManager& operator=(const ScriptManager&) = delete;
 
-    std::vector<std::shared_ptr<CRVDocument>>& documents() { return documents_; }
     const std::vector<std::shared_ptr<CRVDocument>>& documents() const { return documents_; }
-    std::vector<std::shared_ptr<CRVSettings>>& settings() { return settings_; }
     const std::vector<std::shared_ptr<CRVSettings>>& settings() const { return settings_; }
+
+    // The scripted snapshot of that id; none when the store has none.
+    std::shared_ptr<CRVDocument> document(const QUuid& id) const;
+    // The listed settings object of that id, else the settings that a stored snapshot holds.
+    std::shared_ptr<CRVSettings> reachableSettings(const QUuid& id) const;
+    // Whether the list holds the settings object of that id.
+    bool listsSettings(const QUuid& id) const;
+    // Where in its list the object is; the list's size when it is not there.
+    std::size_t indexOf(const QUuid& document) const;
+    std::size_t settingsIndexOf(const QUuid& settings) const;
+    // Gives a stored snapshot the settings object (CRVDocument::setSettings), keeping it found.
+    void setDocumentSettings(const std::shared_ptr<CRVDocument>& document, std::shared_ptr<CRVSettings> settings);
 
     // Inserts at 0...count (count appends).
     std::expected<void, AppleScriptError> insertDocument(std::shared_ptr<CRVDocument> document, std::size_t index);
@@ -46,8 +62,19 @@ public:
     std::expected<void, AppleScriptError> removeSettings(std::size_t index);
 
 private:
+    // The settings held by stored snapshots, with how many hold each.
+    struct HeldSettings {
+        std::shared_ptr<CRVSettings> settings;
+        int holders = 0;
+    };
+    void hold(const std::shared_ptr<CRVSettings>& settings);
+    void release(const std::shared_ptr<CRVSettings>& settings);
+
     std::vector<std::shared_ptr<CRVDocument>> documents_;
     std::vector<std::shared_ptr<CRVSettings>> settings_;
+    QHash<QUuid, std::shared_ptr<CRVDocument>> documentsById_;
+    QHash<QUuid, std::shared_ptr<CRVSettings>> settingsById_;
+    QHash<QUuid, HeldSettings> heldSettingsById_;
 };
 
 } // namespace corvane

@@ -10,6 +10,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QSet>
 #include <QVariantMap>
 
 namespace corvane {
@@ -264,9 +265,12 @@ QStringList ScriptedObjectsBusTree::childNodes() const
         ids = backend_.orderedSnapshots();
     } else {
         ids = backend_.orderedSettings();
+        QSet<QUuid> named(ids.cbegin(), ids.cend());
         for (const QUuid& snapshot : backend_.orderedSnapshots())
-            if (const auto settings = backend_.snapshotSettings(snapshot); settings && !ids.contains(*settings))
+            if (const auto settings = backend_.snapshotSettings(snapshot); settings && !named.contains(*settings)) {
+                named.insert(*settings);
                 ids.append(*settings);
+            }
     }
     QStringList names;
     for (const QUuid& id : ids) names.append(id.toString(QUuid::Id128));

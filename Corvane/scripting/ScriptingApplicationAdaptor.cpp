@@ -68,16 +68,49 @@ QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSettings() const
                     : QList<QDBusObjectPath>();
 }
 
+QStringList ScriptingApplicationAdaptor::propertyNames()
+{
+    return {QStringLiteral("OrderedSnapshots"), QStringLiteral("OrderedSettings")};
+}
+
+void ScriptingApplicationAdaptor::answerProperty(const QDBusMessage& message, const QString& name)
+{
+    later(message, [name](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        const auto paths = name == QLatin1String("OrderedSnapshots") ? adaptor.orderedSnapshots() : adaptor.orderedSettings();
+        reply.succeed({QVariant::fromValue(QDBusVariant(QVariant::fromValue(paths)))});
+    });
+}
+
+void ScriptingApplicationAdaptor::answerAllProperties(const QDBusMessage& message)
+{
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        const QVariantMap values{{QStringLiteral("OrderedSnapshots"), QVariant::fromValue(adaptor.orderedSnapshots())},
+                                 {QStringLiteral("OrderedSettings"), QVariant::fromValue(adaptor.orderedSettings())}};
+        reply.succeed({QVariant::fromValue(values)});
+    });
+}
+
+void ScriptingApplicationAdaptor::later(const QDBusMessage& message, Command command)
+{
+    const PendingScriptReply reply(connection_, message);
+    if (!backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+    home_->post([reply, command = std::move(command), adaptor = QPointer(this)] {
+        if (!adaptor || !adaptor->backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+        command(*adaptor, reply);
+    });
+}
+
 QStringList ScriptingApplicationAdaptor::List(const QString& command, const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return {};
     if (const auto checked = checkScriptText(QStringLiteral("The command name"), command, scriptTextLimits::name);
         !checked) {
         fail(message, checked.error());
         return {};
     }
-    return backend->list(command);
+    later(message, [command](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        reply.succeed({adaptor.backend_->list(command)});
+    });
+    return {};
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::Snap(const UnreadBusArguments& arguments, const QDBusMessage& message)
@@ -104,90 +137,106 @@ void ScriptingApplicationAdaptor::snap(const PendingScriptReply& reply, const Sc
     });
 }
 
-QDBusObjectPath ScriptingApplicationAdaptor::made(const QDBusMessage& message, ScriptObjectKind kind,
-                                                  const ScriptResult<QUuid>& id) const
+void ScriptingApplicationAdaptor::answerMade(const PendingScriptReply& reply, ScriptObjectKind kind,
+                                             const ScriptResult<QUuid>& id)
 {
-    if (!id) {
-        fail(message, id.error());
-        return {};
-    }
-    return QDBusObjectPath(scriptObjectPath(kind, *id));
+    if (!id) return reply.fail(id.error());
+    reply.succeed({QVariant::fromValue(QDBusObjectPath(scriptObjectPath(kind, *id)))});
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return {};
-    const auto count = static_cast<std::size_t>(backend->orderedSnapshots().size());
-    return made(message, ScriptObjectKind::snapshot, backend->makeSnapshot(count));
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        ScriptingBackend& backend = *adaptor.backend_;
+        answerMade(reply, ScriptObjectKind::snapshot, backend.makeSnapshot(backend.snapshotCount()));
+    });
+    return {};
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSettings(const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return {};
-    const auto count = static_cast<std::size_t>(backend->orderedSettings().size());
-    return made(message, ScriptObjectKind::settings, backend->makeSettings(count));
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        ScriptingBackend& backend = *adaptor.backend_;
+        answerMade(reply, ScriptObjectKind::settings, backend.makeSettings(backend.settingsCount()));
+    });
+    return {};
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshotAt(uint index, const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    return backend ? made(message, ScriptObjectKind::snapshot, backend->makeSnapshot(index)) : QDBusObjectPath();
+    later(message, [index](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        answerMade(reply, ScriptObjectKind::snapshot, adaptor.backend_->makeSnapshot(index));
+    });
+    return {};
 }
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSettingsAt(uint index, const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    return backend ? made(message, ScriptObjectKind::settings, backend->makeSettings(index)) : QDBusObjectPath();
+    later(message, [index](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        answerMade(reply, ScriptObjectKind::settings, adaptor.backend_->makeSettings(index));
+    });
+    return {};
 }
 
 void ScriptingApplicationAdaptor::InsertSettings(const QDBusObjectPath& settings, uint index,
                                                  const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return;
     if (const auto checked = checkObjectPath(settings); !checked) return fail(message, checked.error());
-    const auto target = scriptObjectAt(settings.path());
-    if (!target || target->kind != ScriptObjectKind::settings || !backend->hasSettings(target->id))
-        return fail(message, AppleScriptError::Error::notFound);
-    if (const auto inserted = backend->insertSettings(target->id, index); !inserted) fail(message, inserted.error());
+    later(message, [settings, index](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        ScriptingBackend& backend = *adaptor.backend_;
+        const auto target = scriptObjectAt(settings.path());
+        if (!target || target->kind != ScriptObjectKind::settings || !backend.hasSettings(target->id))
+            return reply.fail(AppleScriptError::Error::notFound);
+        answerDone(reply, backend.insertSettings(target->id, index));
+    });
 }
 
 void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return;
     if (const auto checked = checkObjectPath(object); !checked) return fail(message, checked.error());
-    const auto target = scriptObjectAt(object.path());
-    if (!target) return fail(message, AppleScriptError::Error::notFound);
-    const auto deleted = target->kind == ScriptObjectKind::snapshot ? backend->deleteSnapshot(target->id)
-                                                                    : backend->deleteSettings(target->id);
-    if (!deleted) fail(message, deleted.error());
+    later(message, [object](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        ScriptingBackend& backend = *adaptor.backend_;
+        const auto target = scriptObjectAt(object.path());
+        if (!target) return reply.fail(AppleScriptError::Error::notFound);
+        answerDone(reply, target->kind == ScriptObjectKind::snapshot ? backend.deleteSnapshot(target->id)
+                                                                     : backend.deleteSettings(target->id));
+    });
 }
 
 void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
 {
-    if (ScriptingBackend* backend = backendFor(message)) backend->quit();
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        adaptor.backend_->quit();
+        reply.succeed();
+    });
 }
 
 void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return;
-    if (const auto opened = backend->open(); !opened) fail(message, opened.error());
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        answerDone(reply, adaptor.backend_->open());
+    });
 }
 
 void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
 {
-    ScriptingBackend* backend = backendFor(message);
-    if (!backend) return;
-    if (const auto printed = backend->print(); !printed) fail(message, printed.error());
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        answerDone(reply, adaptor.backend_->print());
+    });
 }
 
 void ScriptingApplicationAdaptor::HideSidebar(const QDBusMessage& message)
 {
-    if (ScriptingBackend* backend = backendFor(message)) backend->hideSidebar();
+    later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
+        adaptor.backend_->hideSidebar();
+        reply.succeed();
+    });
+}
+
+void ScriptingApplicationAdaptor::answerDone(const PendingScriptReply& reply, const ScriptResult<void>& done)
+{
+    if (!done) return reply.fail(done.error());
+    reply.succeed();
 }
 
 } // namespace corvane

@@ -83,6 +83,12 @@ public:
     QList<QDBusObjectPath> orderedSnapshots() const;
     QList<QDBusObjectPath> orderedSettings() const;
 
+    // The interface's properties, as ScriptingRootProperties answers them: in their turn, like
+    // the commands.
+    static QStringList propertyNames();
+    void answerProperty(const QDBusMessage& message, const QString& name);
+    void answerAllProperties(const QDBusMessage& message);
+
     // The service is going: from now on every command answers "Unable to process". (An adaptor
     // cannot leave its object, so it stays until the object goes.)
     void detach();
@@ -104,13 +110,22 @@ public slots:
     void HideSidebar(const QDBusMessage& message);
 
 private:
+    // What a command does on the GUI thread, answering through the reply.
+    using Command = std::function<void(ScriptingApplicationAdaptor&, const PendingScriptReply&)>;
+
     // The backend, or none (after answering "Unable to process") once detached.
     ScriptingBackend* backendFor(const QDBusMessage& message) const;
     void fail(const QDBusMessage& message, const AppleScriptError& error) const;
+    // Runs the command in its turn among the calls that came before it: each call that QtDBus
+    // hands the GUI thread only queues, and the queue runs in turns with the window's events, so
+    // that thousands of calls at once never hold the window. Answers "Unable to process" once
+    // detached.
+    void later(const QDBusMessage& message, Command command);
     // The snap, once its arguments are read.
     void snap(const PendingScriptReply& reply, const ScriptArguments& arguments);
-    // The made object's path, or an empty one after answering the failure.
-    QDBusObjectPath made(const QDBusMessage& message, ScriptObjectKind kind, const ScriptResult<QUuid>& id) const;
+    // The made object's path, or the failure.
+    static void answerMade(const PendingScriptReply& reply, ScriptObjectKind kind, const ScriptResult<QUuid>& id);
+    static void answerDone(const PendingScriptReply& reply, const ScriptResult<void>& done);
 
     ScriptingBackend* backend_;
     QDBusConnection connection_;

@@ -49,6 +49,9 @@ public:
     virtual ScriptResult<void> insertSettings(const QUuid& settings, std::size_t index) = 0;
     virtual ScriptResult<void> deleteSnapshot(const QUuid& snapshot) = 0;
     virtual ScriptResult<void> deleteSettings(const QUuid& settings) = 0;
+    // How many elements each list holds: where a new object is appended.
+    virtual std::size_t snapshotCount() const { return static_cast<std::size_t>(orderedSnapshots().size()); }
+    virtual std::size_t settingsCount() const { return static_cast<std::size_t>(orderedSettings().size()); }
     virtual QList<QUuid> orderedSnapshots() const = 0;
     virtual QList<QUuid> orderedSettings() const = 0;
     virtual void quit() = 0;

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptedObjectsBusTree.h"
 #include "Corvane/scripting/ScriptingApplicationAdaptor.h"
+#include "Corvane/scripting/ScriptingRootProperties.h"
 
 
 namespace corvane {
@@ -66,6 +67,8 @@ std::expected<void, ScriptingBusError> ScriptingBusService::publish(QObject& app
     registerUnreadBusArguments();
     adaptor_ = new ScriptingApplicationAdaptor(&applicationObject, backend_, connection_,
                                                [this](std::function<void()> work) { takeIn(std::move(work)); });
+    // Once, with the adaptor: it answers for the object's other interfaces too.
+    new ScriptingRootProperties(&applicationObject, *adaptor_, connection_);
     published_ = true;
     return {};
 }

@@ -30,7 +30,10 @@ std::optional<std::string> errorFailureReason(ScriptingBusError error);
 // Scripting on the session bus: the interface com.wrenfold.Corvane.Scripting on the application's
 // object at /com/wrenfold/Corvane, and the scripted snapshots and settings objects below it, all
 // answering from the backend on the GUI thread. Long commands answer later (the backend's
-// completions), so one slow snap or export holds up only its own caller.
+// completions), so one slow snap or export holds up only its own caller. The calls are answered
+// in order, in turns with the window's events (AnswerHome), so that a burst of thousands of small
+// calls holds the window no longer than one turn; the application's properties are among them
+// (ScriptingRootProperties).
 // What callers send is taken in on a thread of the service's own (its intake): there the named
 // arguments are read and every text is checked against its limit before the GUI thread holds any
 // of it, so that a message of any size or number of names holds the GUI thread no longer than a

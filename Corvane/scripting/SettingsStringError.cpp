@@ -2,17 +2,29 @@
 
 namespace corvane {
 
+namespace {
+
+// The key path of the value: a script's settings string is one line of its own making.
+std::string valuePlace(const std::optional<DecodingError>& decoding)
+{
+    std::string where;
+    for (const std::string& key : decoding ? decoding->codingPath : std::vector<std::string>{})
+        where += (where.empty() ? "" : ".") + key;
+    return where;
+}
+
+} // namespace
+
 AppleScriptError SettingsStringError::scriptError() const
 {
     switch (code) {
-    case Code::unreadableValue: {
-        // The key path of the value: a script's settings string is one line of its own making.
-        std::string where;
-        for (const std::string& key : decoding ? decoding->codingPath : std::vector<std::string>{})
-            where += (where.empty() ? "" : ".") + key;
+    case Code::unreadableValue:
+    case Code::undrawableValue: {
+        const std::string where = valuePlace(decoding);
         if (where.empty()) return AppleScriptError{AppleScriptError::Error::malformedSettings};
+        const char* why = code == Code::unreadableValue ? "cannot be read." : "is too large for a look to be drawn with.";
         return AppleScriptError{AppleScriptError::Error::malformedSettings,
-                                "The value of \"" + where + "\" in the settings string cannot be read."};
+                                "The value of \"" + where + "\" in the settings string " + why};
     }
     case Code::malformedGradient: return AppleScriptError{AppleScriptError::Error::malformedGradientSettings};
     case Code::notLocalPicture:
@@ -29,6 +41,9 @@ std::string errorDescription(const SettingsStringError& error)
     case SettingsStringError::Code::malformedGradient: return "The gradient of the settings string is malformed.";
     case SettingsStringError::Code::notLocalPicture:
         return "A picture of the settings string is not named by a local file.";
+    case SettingsStringError::Code::undrawableValue:
+        return "A value of the settings string is too large for a look to be drawn with: \"" +
+               valuePlace(error.decoding) + "\".";
     }
     return "The settings string could not be read.";
 }

@@ -14,10 +14,11 @@ struct SettingsStringError {
         unreadableValue, // a value that does not read in its form (a number, a picture without its URL)
         malformedGradient, // neither a built-in gradient's name nor well-formed gradient text
         notLocalPicture, // a picture named by an address that is not a local file, which is never fetched
+        undrawableValue, // a number that reads but that no drawing can turn by (an angle past what turns)
     };
 
     Code code = Code::unreadableValue;
-    std::optional<DecodingError> decoding; // where an unreadable value stood
+    std::optional<DecodingError> decoding; // where an unreadable or undrawable value stood
 
     // The error a script is given for it: an unreadable value is a malformed settings string whose
     // text names the value's key.

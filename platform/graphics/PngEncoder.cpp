@@ -444,9 +444,47 @@ std::expected<QByteArray, PngEncodingError> encodePng(QImage&& image, PngEncodin
         [&pixels] { pixels = QImage(); });
 }
 
+namespace {
+
+bool isArgb32(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+// A row of a 32-bit ARGB image as RGBA8 bytes, in a buffer of the calling thread's: a picture of a
+// gigabyte is not copied whole to be encoded.
+const std::uint8_t* rgbaRow(const QImage& image, int y)
+{
+    thread_local std::vector<std::uint8_t> row;
+    const int width = image.width();
+    row.resize(static_cast<std::size_t>(width) * 4);
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    for (int x = 0; x < width; ++x) {
+        std::uint8_t* out = row.data() + 4 * static_cast<std::size_t>(x);
+        out[0] = static_cast<std::uint8_t>(qRed(pixels[x]));
+        out[1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
+        out[2] = static_cast<std::uint8_t>(qBlue(pixels[x]));
+        out[3] = opaque ? 255 : static_cast<std::uint8_t>(qAlpha(pixels[x]));
+    }
+    return row.data();
+}
+
+} // namespace
+
 std::expected<QByteArray, PngEncodingError> encodePng(const QImage& image, PngEncodingOptions options)
 {
     if (image.isNull()) return std::unexpected(PngEncodingError::emptyImage);
+    if (isArgb32(image)) {
+        if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0)
+            options.pixelsPerMetre = std::pair{image.dotsPerMeterX(), image.dotsPerMeterY()};
+        const auto alpha = image.format() == QImage::Format_ARGB32_Premultiplied ? PngInputAlpha::premultiplied
+                                                                                 : PngInputAlpha::straight;
+        return encodePng(
+            image.width(), image.height(), [&image](int y) { return rgbaRow(image, y); }, alpha, options);
+    }
     const bool premultiplied = image.format() == QImage::Format_RGBA8888_Premultiplied;
     const QImage pixels = premultiplied || image.format() == QImage::Format_RGBA8888
                               ? image

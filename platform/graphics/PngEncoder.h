@@ -54,7 +54,8 @@ struct PngEncodingOptions {
 };
 
 // Row y of the image counted from the top: width RGBA8 pixels. It is called from several threads
-// at once, for each row at least once, and the bytes must stay put until encoding ends.
+// at once, for each row at least once, and the bytes must stay put until the same thread asks for
+// another row (a row may be made in a buffer of the thread's own).
 using PngRowSource = std::function<const std::uint8_t*(int y)>;
 
 // The PNG of width × height pixels read row by row: 8-bit RGB when every pixel is opaque and RGBA
@@ -63,9 +64,10 @@ using PngRowSource = std::function<const std::uint8_t*(int y)>;
 std::expected<QByteArray, PngEncodingError> encodePng(int width, int height, const PngRowSource& rows,
                                                       PngInputAlpha alpha, const PngEncodingOptions& options = {});
 
-// The image as PNG. RGBA8888 images, premultiplied or not, are read in place; other formats are
-// first converted by Qt to straight RGBA8888, as Qt's writer converts them (formats deeper than 8
-// bits a component lose that depth). The image's density is written as its pHYs.
+// The image as PNG. RGBA8888 images, premultiplied or not, are read in place, and 32-bit ARGB
+// ones (RGB32 and ARGB32, premultiplied or not) a row at a time, with no copy of the whole; other
+// formats are first converted by Qt to straight RGBA8888, as Qt's writer converts them (formats
+// deeper than 8 bits a component lose that depth). The image's density is written as its pHYs.
 std::expected<QByteArray, PngEncodingError> encodePng(const QImage& image, PngEncodingOptions options = {});
 // The same of an image given up: it is released once its rows are read, before compressing.
 std::expected<QByteArray, PngEncodingError> encodePng(QImage&& image, PngEncodingOptions options = {});

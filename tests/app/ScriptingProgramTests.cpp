@@ -2,6 +2,7 @@
 // called as scripts call it, with the desktop's bus tools and with a QtDBus client for what no
 // command line can carry.
 
+#include "Corvane/scripting/BusReadThrottle.h"
 #include "platform/graphics/PngEncoder.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/support/SanitizerScaled.h"
@@ -20,9 +21,11 @@
 #include <QImageReader>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -498,6 +501,61 @@ TEST_F(ScriptingProgramTest, MessagesPastTheirLimitsLeaveTheWindowAnswering)
               << watch.answers() << " answers\n";
     EXPECT_GT(watch.answers(), 10);
     EXPECT_LE(watch.longestWait(), heldByAMessage);
+    EXPECT_EQ(gdbus(scriptingRoot, "List", {"gradients list"}).exitCode, 0) << errors(process);
+}
+
+// Bursts of small calls sent at once are answered in turns with the window's events, each call
+// costing the same however many objects scripts have made: mixed calls, thousands of makes and
+// reads of a list of two thousand snapshots leave the window answering throughout.
+TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
+{
+    QProcess& process = launchScripted();
+    const auto window = windows.mappedWindowOf(std::uint32_t(process.processId()));
+    ASSERT_TRUE(window);
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const QString text = snapText("burst");
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const auto message = [](const QString& path, const QString& interface, const QString& member,
+                            const QVariantList& arguments = {}) {
+        auto made = QDBusMessage::createMethodCall("com.wrenfold.Corvane", path, interface, member);
+        made.setArguments(arguments);
+        return made;
+    };
+    const std::vector<QDBusMessage> mixed{
+        message(scriptingRoot, scriptingInterface, "List", {"themes list"}),
+        message(scriptingRoot, scriptingInterface, "MakeSettings"),
+        message(scriptingRoot, properties, "Get", {scriptingInterface, "OrderedSettings"}),
+        message(look, scriptedSettingsInterface, "Update", {QVariantMap{{"Settings", "textFontSize=13"}}}),
+        message(look, properties, "Get", {scriptedSettingsInterface, "StringValue"}),
+        message(text, properties, "Set", {scriptedSnapshotInterface, "Name", QVariant::fromValue(QDBusVariant("b"))}),
+        message(text, properties, "Get", {scriptedSnapshotInterface, "Settings"}),
+    };
+    const auto burst = [&](const char* what, int count, const std::function<QDBusMessage(int)>& messageAt) {
+        testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
+        ASSERT_TRUE(watch.ready());
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<QDBusPendingCall> calls;
+        calls.reserve(std::size_t(count));
+        for (int index = 0; index < count; ++index) calls.push_back(busClient().asyncCall(messageAt(index), 300000));
+        for (QDBusPendingCall& call : calls) call.waitForFinished();
+        watch.stop();
+        std::cout << what << ": " << count << " calls answered in " << clock.elapsed()
+                  << " ms; the window's longest wait meanwhile " << watch.longestWait().count() << " ms over "
+                  << watch.answers() << " answers\n";
+        const auto failed = std::ranges::find_if(calls, [](const QDBusPendingCall& call) { return call.isError(); });
+        EXPECT_EQ(failed, calls.end()) << what << ": " << failed->error().name().toStdString() << " "
+                                       << failed->error().message().toStdString();
+        EXPECT_LE(watch.longestWait(), heldByAMessage) << what;
+    };
+    burst("mixed calls", 2000, [&](int index) { return mixed[std::size_t(index) % mixed.size()]; });
+    burst("MakeSettings", 5000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSettings"); });
+    burst("MakeSnapshot", 2000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSnapshot"); });
+    // The answers hold 2,001 paths each, 300 MiB in all, which the client keeps: it must not stop
+    // reading at libdbus's 63 MiB.
+    liftBusReadThrottle(busClient());
+    burst("reads of OrderedSnapshots", 2000,
+          [&](int) { return message(scriptingRoot, properties, "Get", {scriptingInterface, "OrderedSnapshots"}); });
     EXPECT_EQ(gdbus(scriptingRoot, "List", {"gradients list"}).exitCode, 0) << errors(process);
 }
 

@@ -332,12 +332,13 @@ TEST_F(DocumentsManagerTest, SaveAdoptsAtTheEndAndWritesOnlyADocumentWithoutUrl)
     EXPECT_EQ(manager.documents().size(), 2u);
     EXPECT_EQ(listener.calls.size(), 1u);
 
-    // An unlisted document with a URL is listed as it is, unwritten.
+    // An unlisted document with a URL where no package stands (removed from outside, say) is
+    // written there, in place, and listed.
     auto placed = quietDocument();
     placed->setDocumentUrl(folder / "Elsewhere.corvaneSnapshot");
     ASSERT_TRUE(manager.save(placed));
     EXPECT_EQ(manager.documents().back(), placed);
-    EXPECT_FALSE(fs::exists(folder / "Elsewhere.corvaneSnapshot"));
+    EXPECT_TRUE(fs::exists(folder / "Elsewhere.corvaneSnapshot" / "snapshotSettings.json"));
     EXPECT_EQ(listener.calls.size(), 2u);
 }
 
@@ -409,6 +410,22 @@ TEST_F(DocumentsManagerTest, ADocumentDeletedAndLetGoWhileItsFirstPackageIsWritt
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(manager.documents().empty());
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 0) << "its package went";
+}
+
+// A document that everyone let go while its save was written still has its caller answered: a
+// script's command waiting on it is not left without an answer.
+TEST_F(DocumentsManagerTest, ASaveOfADocumentLetGoMeanwhileIsStillAnswered)
+{
+    DocumentsManager manager(services());
+    std::optional<std::expected<void, CorvaneDocumentError>> answered;
+    auto document = quietDocument();
+    ASSERT_TRUE(document->setContent(QStringLiteral("let go")));
+    manager.saveInBackground(document,
+                             [&answered](std::expected<void, CorvaneDocumentError> saved) { answered = saved; });
+    document.reset();
+    ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }, 20000));
+    EXPECT_FALSE(*answered) << "it is not saved: there is no document to list";
+    EXPECT_TRUE(manager.documents().empty());
 }
 
 // A failed write leaves nothing that says "saved": no location, no listing. Every later save

@@ -6,6 +6,7 @@
 #include "tests/commons/CommonsTestSupport.h"
 #include "tests/scripting/ScriptingFixtures.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QDir>
@@ -134,6 +135,51 @@ TEST(CRVDocumentTest, AFailedSaveIsTriedAgainByEveryLaterSaveOrSelect)
         EXPECT_EQ(documents.packages(), std::vector{*snapshot.realDocument()->documentUrl()});
         EXPECT_EQ(documents.manager.documents(), std::vector{snapshot.realDocument()});
         EXPECT_EQ(window.shown.size(), select ? 1u : 0u);
+    }
+}
+
+// A package removed from outside after its save is written again by the next save or select, at
+// once or in the background; one replaced by a file is left as it is, and the command says why.
+TEST(CRVDocumentTest, APackageRemovedOrReplacedFromOutsideIsWrittenAgainOrRefused)
+{
+    for (const bool background : {false, true}) {
+        for (const bool select : {false, true}) {
+            SCOPED_TRACE(std::string(background ? "in the background, " : "at once, ") + (select ? "select" : "save"));
+            testing::TemporaryDocuments documents;
+            testing::FakeMainWindow window;
+            CRVDocument snapshot;
+            const auto command = [&]() -> std::expected<void, AppleScriptError> {
+                if (!background)
+                    return select ? snapshot.select(documents.manager, &window) : snapshot.save(documents.manager);
+                std::optional<std::expected<void, AppleScriptError>> answer;
+                const auto done = [&](std::expected<void, AppleScriptError> result) { answer = std::move(result); };
+                if (select)
+                    snapshot.selectLater(documents.manager, [&]() -> ScriptedMainWindow* { return &window; }, done);
+                else
+                    snapshot.saveLater(documents.manager, done);
+                EXPECT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000));
+                return answer.value_or(std::unexpected(AppleScriptError{Error::invalid, "no answer"}));
+            };
+            ASSERT_TRUE(command());
+            const fs::path package = *snapshot.realDocument()->documentUrl();
+
+            fs::remove_all(package);
+            ASSERT_TRUE(command());
+            EXPECT_TRUE(CorvaneDocument().load(package)) << "written again, whole";
+
+            fs::remove_all(package);
+            QFile outside(QString::fromStdString(package.string()));
+            ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+            outside.write("the user's");
+            outside.close();
+            testing::CapturedLog log(wren::LogLevel::error);
+            const auto refused = command();
+            ASSERT_FALSE(refused);
+            EXPECT_EQ(refused.error().number(), 5);
+            EXPECT_NE(refused.error().text(), "Unable to process") << "the reason reaches the script";
+            ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+            EXPECT_EQ(outside.readAll(), "the user's");
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/ScriptingDefinition.h"
 #include "tests/scripting/FakeScriptingBackend.h"
 #include "tests/scripting/RawBusClient.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/PrivateSessionBus.h"
 
@@ -168,6 +169,23 @@ TEST_F(ScriptingBusTest, OnlyTheTwoElementListsAreApplicationPropertiesNamedExac
         SCOPED_TRACE(name);
         EXPECT_EQ(get(root, applicationInterface, name).errorName(), "org.freedesktop.DBus.Error.UnknownProperty");
     }
+    // All at once, in their turn like the commands; none can be set; the object's other interface
+    // has none.
+    const QString made = this->made("MakeSettings");
+    const QDBusMessage all = call(root, propertiesInterface, "GetAll", {applicationInterface});
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+    const auto values = qdbus_cast<QVariantMap>(all.arguments().value(0));
+    EXPECT_EQ(values.keys(), (QStringList{"OrderedSettings", "OrderedSnapshots"}));
+    EXPECT_EQ(qdbus_cast<QList<QDBusObjectPath>>(values.value("OrderedSettings")), QList{QDBusObjectPath(made)});
+    EXPECT_EQ(set(root, applicationInterface, "OrderedSettings", QVariant::fromValue(QList<QDBusObjectPath>{}))
+                  .errorName(),
+              "org.freedesktop.DBus.Error.PropertyReadOnly");
+    const QDBusMessage none = call(root, propertiesInterface, "GetAll", {"org.freedesktop.Application"});
+    ASSERT_EQ(none.type(), QDBusMessage::ReplyMessage) << none.errorMessage().toStdString();
+    EXPECT_TRUE(qdbus_cast<QVariantMap>(none.arguments().value(0)).isEmpty());
+    EXPECT_EQ(get(root, "org.freedesktop.Application", "Name").errorName(),
+              "org.freedesktop.DBus.Error.UnknownProperty");
+    EXPECT_EQ(get(root, "org.example.None", "Name").errorName(), "org.freedesktop.DBus.Error.UnknownInterface");
 }
 
 TEST_F(ScriptingBusTest, MadeObjectsAreElementsInOrderUntilDeleted)
@@ -509,9 +527,11 @@ TEST_F(ScriptingBusTest, ADroppedCommandAnswersUnableToProcess)
     QDBusPendingCallWatcher saving(
         client.asyncCall(QDBusMessage::createMethodCall(busName, snapshot, snapshotInterface, "Save"), callTimeoutMs));
     ASSERT_TRUE(testing::waitFor([&] { return backend.heldCount() == 1; }, callTimeoutMs));
+    testing::CapturedLog log(wren::LogLevel::error);
     backend.dropHeld();
     ASSERT_TRUE(testing::waitFor([&] { return saving.isFinished(); }, callTimeoutMs));
-    expectFailure(saving.reply(), 5, "Unable to process");
+    expectFailure(saving.reply(), 5, "The command Save ended without an answer.");
+    EXPECT_EQ(log.errors().size(), 1u) << "the log says so too";
 }
 
 TEST_F(ScriptingBusTest, HostileInputIsAnsweredAndTheServiceGoesOn)

@@ -30,10 +30,12 @@ public:
                              "    <allow eavesdrop='true'/>\n"
                              "    <allow own='*'/>\n"
                              "  </policy>\n"
-                             // The desktop's session bus takes messages of any size the protocol allows.
+                             // The desktop's session bus takes messages of any size the protocol allows,
+                             // and as many calls awaiting their replies as its own configuration does.
                              "  <limit name='max_incoming_bytes'>1000000000</limit>\n"
                              "  <limit name='max_outgoing_bytes'>1000000000</limit>\n"
                              "  <limit name='max_message_size'>1000000000</limit>\n"
+                             "  <limit name='max_replies_per_connection'>50000</limit>\n"
                              "</busconfig>\n")
                          .arg(folder_.path())
                          .toUtf8());
