@@ -177,14 +177,13 @@ private:
     Script& script_;
 };
 
-// "createAnimatedSnapshot(...):136 error : ... error <code>.), failure reason: -"
+// "createAnimatedSnapshot(...):136 error : ... error <code>.), failure reason: -": the errors of an
+// animated snapshot carry no message, and their number names the case.
 inline std::string sequenceError(int code)
 {
-    // The errors of an animated snapshot carry no message: the reason names the case.
-    const char* const name = code == 4 ? "badAnimationParam" : code == 5 ? "cannotCreateOutput" : code == 6 ? "userCancel" : "?";
     return "createAnimatedSnapshot(animationAttributes:exporterClass:size:imageBuilder:):136 error : The operation "
            "couldn't be completed. (CorvaneCore.CorvaneErrors error " +
-           std::to_string(code) + ".), failure reason: " + name;
+           std::to_string(code) + ".), failure reason: -";
 }
 
 } // namespace corvane::testing
