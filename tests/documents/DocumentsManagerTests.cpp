@@ -423,9 +423,9 @@ TEST_F(DocumentsManagerTest, ASaveOfADocumentLetGoMeanwhileIsStillAnswered)
     manager.saveInBackground(document,
                              [&answered](std::expected<void, CorvaneDocumentError> saved) { answered = saved; });
     document.reset();
-    ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }, 20000));
-    EXPECT_FALSE(*answered) << "it is not saved: there is no document to list";
-    EXPECT_TRUE(manager.documents().empty());
+    ASSERT_TRUE(testing::waitFor([&] { return answered.has_value(); }, 20000)) << "the save was never answered";
+    EXPECT_TRUE(*answered) << "its package was written";
+    EXPECT_TRUE(manager.documents().empty()) << "there is no document to list";
 }
 
 // A failed write leaves nothing that says "saved": no location, no listing. Every later save
