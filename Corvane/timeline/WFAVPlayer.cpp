@@ -99,6 +99,11 @@ void WFAVPlayer::engineRateChanged(float rate)
 void WFAVPlayer::engineStatusChanged()
 {
     observeDuration();
+    // A Play pressed while the item loaded is the user's: it starts now, or goes with a failure.
+    if (waitingStart_ && (isReadyToPlay() || failure())) {
+        CompletionHandler handler = std::move(*std::exchange(waitingStart_, std::nullopt));
+        if (isReadyToPlay()) startPlay(std::move(handler));
+    }
     emit statusChanged();
 }
 
@@ -157,6 +162,7 @@ std::optional<RationalTime> WFAVPlayer::frameDuration() const
 
 void WFAVPlayer::pause()
 {
+    waitingStart_.reset();
     if (engine_) engine_->pause();
 }
 
@@ -164,9 +170,13 @@ void WFAVPlayer::startPlay() { startPlay(nullptr); }
 
 void WFAVPlayer::startPlay(CompletionHandler completionHandler)
 {
-    if (const std::optional<WFAVPlayerError> failed = failure(); failed && !failed->reason.empty())
-        wren::AppLogger::error(*failed, "startPlay(completionHandler:)", 121);
-    if (!isReadyToPlay()) return;
+    const std::optional<WFAVPlayerError> failed = failure();
+    if (failed && !failed->reason.empty()) wren::AppLogger::error(*failed, "startPlay(completionHandler:)", 121);
+    if (failed || !item_) return;
+    if (!isReadyToPlay()) {
+        waitingStart_ = std::move(completionHandler);
+        return;
+    }
     MoviePlayerEngine* engine = engine_.get();
     // The default tolerances: the nearest frame ready will do to start from.
     engine->seek(startPlayTime_, false,
@@ -183,6 +193,7 @@ void WFAVPlayer::startPlay(CompletionHandler completionHandler)
 
 void WFAVPlayer::replaceCurrentItem()
 {
+    waitingStart_.reset();
     item_.reset();
     if (engine_) engine_->replaceItem(std::nullopt);
     observedDuration_ = RationalTime::indefinite();
@@ -193,6 +204,7 @@ void WFAVPlayer::replaceCurrentItem()
 
 void WFAVPlayer::setUpPlayerItem(const WFAVPlayerItemParts& parts)
 {
+    waitingStart_.reset();
     item_ = std::make_unique<Item>(*this, parts);
     if (MoviePlayerEngine* engine = engineForItem()) engine->replaceItem(item_->engineItem());
     // The previous item's picture must not stand for this one.

@@ -8,7 +8,9 @@
 //     once playback reaches the end;
 //   - a registry of time observers, all called on every tick of the engine (60 per second of
 //     playback, and at each seek, start and stop);
-//   - a start rule: playback seeks exactly to the start play time and plays once that seek is done.
+//   - a start rule: playback seeks exactly to the start play time and plays once that seek is done;
+//     a start asked for while the item is still loading is kept until the item is ready (a large
+//     movie's first frame takes seconds), and dropped by a pause, another item or a failure.
 //
 // The engine is made on the first movie item only, so that a still never opens the movie module.
 // Everything is called, and calls back, on the GUI thread.
@@ -88,10 +90,12 @@ public:
     virtual void seek(RationalTime time, std::function<void(bool finished)> completion = {});
     // The time one frame of the item is shown; none without an item.
     virtual std::optional<RationalTime> frameDuration() const;
+    // Also drops a start still waiting for the item.
     virtual void pause();
-    // Logs a failed item. Before the item is ready nothing happens: no seek, no playback, and the
-    // handler is not called. Otherwise seeks exactly to the start play time and, once that seek
-    // finished, plays at full volume and calls the handler; an interrupted seek does nothing more.
+    // Logs a failed item, and then starts nothing. Before the item is ready, the start waits for
+    // it (the last handler given is the one called). Once ready, seeks to the start play time
+    // and, once that seek finished, plays at full volume and calls the handler; an interrupted
+    // seek does nothing more.
     virtual void startPlay();
     void startPlay(CompletionHandler completionHandler);
 
@@ -166,6 +170,8 @@ private:
     // Set when the engine for the current item could not be made.
     std::optional<WFAVPlayerError> engineFailure_;
     std::unique_ptr<Item> item_;
+    // A start asked for before the item was ready, with its handler.
+    std::optional<CompletionHandler> waitingStart_;
     WFAVPlayerItemContext playerItemContext_;
     float rate_ = 0;
     RationalTime startPlayTime_ = RationalTime::zero();

@@ -86,17 +86,29 @@ protected:
     }
     // The slowest answer of the window from now until the row shows its place; none when it does
     // not in time. Every call of the search for the row is timed: a GUI thread held up holds the
-    // search's calls up.
+    // search's calls up. Read on the render pool, the row's package takes a minute on two cores
+    // shared with other programs: the wait is as long as the launch's.
     std::optional<std::chrono::milliseconds> slowestAnswerUntilShown(const QString& row)
     {
         tree->resetSlowestCall();
-        for (const QDeadlineTimer deadline(sanitizerScaled(60s).count()); !deadline.hasExpired(); QThread::msleep(20)) {
+        for (const QDeadlineTimer deadline(sanitizerScaled(120s).count()); !deadline.hasExpired(); QThread::msleep(20)) {
             if (!tree->roleName(*application)) continue;
             const auto node = tree->find(*application, {row + " track"});
             if (!node) continue;
             if (const auto place = tree->extents(*node); place && !place->isEmpty()) return tree->slowestCall();
         }
         return std::nullopt;
+    }
+    // Clicks the button, then waits until it bears the name. Its name is read from the button
+    // itself: a search of a tree holding a row this long takes longer, under load, than the
+    // movie plays.
+    ::testing::AssertionResult press(const testing::AccessibleNode& button, const QString& becomes)
+    {
+        const auto place = tree->extents(button);
+        if (!place || place->isEmpty()) return ::testing::AssertionFailure() << "the button has no place";
+        user.click(place->center().x(), place->center().y());
+        if (tree->waitForName(button, becomes, 30s)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "it reads " << tree->name(button).value_or("nothing").toStdString();
     }
     // The package's files and their contents.
     QByteArray packageFingerprint() const
@@ -158,15 +170,16 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         keepScreenshot(QStringLiteral("long-row-%1").arg(QString::fromLatin1(c.row).toLower().replace(' ', '-')));
 
         // And while the movie plays over the row.
-        ASSERT_TRUE(clickOn({"Play", "check box"})) << errors(process);
-        ASSERT_TRUE(control({"Pause", "check box"})) << "the button tells that the movie plays; " << errors(process);
+        const auto button = control({"Play", "check box"});
+        ASSERT_TRUE(button) << errors(process);
+        ASSERT_TRUE(press(*button, "Pause")) << "the button tells that the movie plays; " << errors(process);
         const auto playing = answerTimes(*tree, *application, 3s);
         ASSERT_TRUE(playing) << "the window stopped answering while the movie played";
         EXPECT_LE(playing->typical, sanitizerScaled(100ms));
         EXPECT_LE(playing->slowest, sanitizerScaled(1000ms));
-        // Paused again: the sanitized build takes seconds to stop the player's threads at exit.
-        ASSERT_TRUE(clickOn({"Pause", "check box"})) << errors(process);
-        ASSERT_TRUE(control({"Play", "check box"})) << "the button tells that the movie paused; " << errors(process);
+        // Paused again: the sanitized build takes seconds to stop the player's threads at exit. A
+        // movie that played to its end meanwhile tells Play too.
+        ASSERT_TRUE(press(*button, "Play")) << "the button tells that the movie paused; " << errors(process);
 
         QElapsedTimer clock;
         clock.start();

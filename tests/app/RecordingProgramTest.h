@@ -68,17 +68,30 @@ protected:
         return found;
     }
     int movieDocuments() const { return int(movies().size()); }
-    // Opens the sources menu from its button's arrow and takes its n-th item with the keys.
+    // Opens the sources menu from its button's arrow and takes its n-th item with the keys, once
+    // the menu shows: keys typed before then reach the window below, and a loaded machine takes
+    // seconds to show the menu.
     void chooseSourceItem(int steps)
     {
         const auto place = placeOf({"Snapshot", "button menu", "main"});
         ASSERT_TRUE(place);
         user.click(place->right() - 4, place->center().y());
-        QThread::msleep(600);
+        ASSERT_TRUE(menuShows()) << "the sources menu opened";
         for (int step = 0; step < steps; ++step) chord({}, XK_Down); // the first Down takes the first item
         QThread::msleep(300);
         keepScreenshot("recording-menu");
         chord({}, XK_Return);
+    }
+    // Whether a menu of the program comes to show.
+    bool menuShows()
+    {
+        for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(100)) {
+            for (const AccessibleNode& window : tree->children(*application)) {
+                const auto states = tree->states(window);
+                if (tree->roleName(window) == "popup menu" && states && states->has(AccessibleState::showing)) return true;
+            }
+        }
+        return false;
     }
 
     // Whether the control comes to be enabled (a disabled button takes no click). The stream

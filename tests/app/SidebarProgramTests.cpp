@@ -12,6 +12,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -25,7 +26,29 @@ using testing::AccessibleTree;
 
 using testing::screenshotPng;
 
-class SidebarProgramTest : public testing::DrivenProgramTest {};
+class SidebarProgramTest : public testing::DrivenProgramTest {
+protected:
+    // How many windows the test's display shows, where only the program has any. A popup (a
+    // popover, a combo box's list) is not in the accessible tree, nor does it name its process: it
+    // shows as one more window, which under load comes, and goes, a while after the click or key
+    // that opens or closes it.
+    int mappedWindows() const
+    {
+        return int(std::ranges::count_if(windows.topLevelWindows(), [](const auto& window) { return window.mapped; }));
+    }
+    bool popupShows(int before) const
+    {
+        for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(100))
+            if (mappedWindows() > before) return true;
+        return false;
+    }
+    bool popupGone(int before) const
+    {
+        for (const QDeadlineTimer deadline(30000); !deadline.hasExpired(); QThread::msleep(100))
+            if (mappedWindows() <= before) return true;
+        return false;
+    }
+};
 
 // A pasted screenshot restyled from the sidebar: every change is one undo step, a slider's drag
 // too; Undo and Redo give back each look's pixels; the package holds the last look 3 s later, and
@@ -69,23 +92,27 @@ TEST_F(SidebarProgramTest, EachChangeOfTheLookIsOneUndoStepSavedAndShownAgainAft
         {"shadow", [&] { ASSERT_TRUE(clickOn({"Shadow", "check box", "Image options"})); }},
         {"rotation", [&] { drag({"Rotation", "dial", "Image options"}, 0.5, 0.1, 0.1, 0.5); }},
         {"perspective", [&] {
+             const int before = mappedWindows();
              ASSERT_TRUE(clickOn({"Perspective Settings", "push button", "Image options"}));
              // Popups are not in the accessible tree (Qt leaves them out): the pad's popover opens
              // beside its button, to the left at the screen's edge, 200 points square around the pad.
              const auto button = placeOf({"Perspective Settings", "push button", "Image options"});
              ASSERT_TRUE(button);
-             QThread::msleep(500);
+             ASSERT_TRUE(popupShows(before)) << "the pad's popover shows";
              const QRect padArea(button->left() - 200, button->center().y() - 100, 200, 200);
              const QRect pad = padArea.adjusted(10, 10, -10, -10);
              user.drag(pad.center().x(), pad.center().y(), pad.left() + pad.width() * 4 / 5, pad.top() + pad.height() / 4);
              chord({}, XK_Escape);
-             QThread::msleep(500); // the popover is gone before the next click
+             ASSERT_TRUE(popupGone(before)) << "the popover is gone before the next click";
          }},
         {"background type", [&] {
+             const int before = mappedWindows();
              ASSERT_TRUE(clickOn({"", "combo box", "Background", true}));
-             QThread::msleep(300);
+             // Keys typed before the list shows would reach the box itself.
+             ASSERT_TRUE(popupShows(before)) << "the list of background types shows";
              chord({}, XK_Up);
              chord({}, XK_Return);
+             ASSERT_TRUE(popupGone(before)) << "the list is gone before the next click";
          }},
         {"background", [&] { ASSERT_TRUE(clickOn({"Background", "check box", "Background"})); }},
         {"logo", [&] { ASSERT_TRUE(clickOn({"Logo", "check box", "Logo"})); }},

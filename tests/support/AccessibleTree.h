@@ -371,6 +371,12 @@ public:
         if (words.size() != 2) return std::unexpected(AccessibleError::unexpectedReply);
         return AccessibleStates{std::bitset<64>((quint64(words[1]) << 32) | words[0])};
     }
+    // Whether the node came to bear the name in time: read from the node itself, which is quick
+    // however large the tree it lies in.
+    bool waitForName(const AccessibleNode& node, const QString& expected, std::chrono::milliseconds timeout = defaultWait) const
+    {
+        return poll(timeout, [&] { return name(node) == expected; });
+    }
     // Whether the node came to have the state (or to lack it, with `present` false) in time.
     bool waitForState(const AccessibleNode& node, AccessibleState state, bool present = true,
                       std::chrono::milliseconds timeout = defaultWait) const

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace corvane {
 namespace {
 
@@ -80,25 +82,27 @@ protected:
 
 // ---- starting playback
 
-TEST_F(WFAVPlayerTest, StartBeforeReadyDoesNothingThenPlaysFromTheStartPlayTimeOnceReady)
+TEST_F(WFAVPlayerTest, AStartBeforeReadyWaitsForTheItemThenPlaysFromTheStartPlayTime)
 {
     FakeMoviePlayerEngine& engine = installItem();
-    player.setStartPlayTime(RationalTime(3, 1));
     int handled = 0;
     const auto handler = [&](WFAVPlayer& started) {
         EXPECT_EQ(&started, &player);
         ++handled;
     };
+    std::vector<float> rates;
+    QObject::connect(&player, &WFAVPlayer::rateChanged, [&](float rate) { rates.push_back(rate); });
 
+    // Pressed twice while the first frame is drawn: one start.
+    player.startPlay(handler);
     player.startPlay(handler);
     EXPECT_TRUE(engine.seeks.empty());
     EXPECT_EQ(engine.plays, 0);
     EXPECT_EQ(handled, 0);
 
+    // The start play time as it stands once the item is ready.
+    player.setStartPlayTime(RationalTime(3, 1));
     engine.becomeReady();
-    std::vector<float> rates;
-    QObject::connect(&player, &WFAVPlayer::rateChanged, [&](float rate) { rates.push_back(rate); });
-    player.startPlay(handler);
     ASSERT_EQ(engine.seeks.size(), 1u);
     EXPECT_EQ(engine.seeks[0].time, RationalTime(3, 1));
     EXPECT_FALSE(engine.seeks[0].exact) << "a start may begin at the nearest ready frame";
@@ -110,6 +114,37 @@ TEST_F(WFAVPlayerTest, StartBeforeReadyDoesNothingThenPlaysFromTheStartPlayTimeO
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(player.rate(), 1.0F);
     EXPECT_EQ(rates, std::vector<float>{1.0F});
+}
+
+TEST_F(WFAVPlayerTest, AStartWaitingForTheItemIsDroppedByAPauseAnotherItemOrAFailure)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WFAVPlayer&, FakeMoviePlayerEngine&)> meanwhile;
+    };
+    const Case cases[] = {
+        {"a pause", [](WFAVPlayer& shown, FakeMoviePlayerEngine&) { shown.pause(); }},
+        {"no item", [](WFAVPlayer& shown, FakeMoviePlayerEngine&) { shown.replaceCurrentItem(); }},
+        {"another item",
+         [this](WFAVPlayer& shown, FakeMoviePlayerEngine&) {
+             shown.setUpPlayerItem(WFAVPlayerItemParts{composition, videoComposition({640, 360}, std::nullopt), nullptr});
+         }},
+        // A frame that failed may be sought again and drawn: the start went with the failure.
+        {"a failure", [](WFAVPlayer&, FakeMoviePlayerEngine& engine) { engine.fail("the frame cannot be decoded"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeMoviePlayerEngine& engine = installItem();
+        engine.seeks.clear();
+        bool handled = false;
+        player.startPlay([&](WFAVPlayer&) { handled = true; });
+        c.meanwhile(player, engine);
+        engine.becomeReady();
+        EXPECT_TRUE(engine.seeks.empty());
+        EXPECT_EQ(engine.plays, 0);
+        EXPECT_FALSE(handled);
+        EXPECT_EQ(player.rate(), 0.0F);
+    }
 }
 
 TEST_F(WFAVPlayerTest, AnInterruptedSeekStartsNothing)
