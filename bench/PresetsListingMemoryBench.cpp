@@ -15,6 +15,7 @@
 #include "Corvane/services/NotificationNames.h"
 #include "Corvane/services/NotificationsObserver.h"
 #include "Corvane/settings/PropertyListBridge.h"
+#include "bench/ProcessMemory.h"
 #include "bench/QtBenchmarks.h"
 #include "platform/system/BinaryPropertyList.h"
 
@@ -29,25 +30,11 @@
 
 namespace {
 
+using corvane::bench::resetPeak;
+using corvane::bench::statusMegabytes;
+
 using namespace corvane;
 namespace fs = std::filesystem;
-
-// A field of /proc/self/status in kB (VmRSS, VmHWM), as megabytes.
-double statusMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0;
-}
-
-// Starts the high-water mark over at the present resident size.
-bool resetPeak()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    return bool(clearRefs.flush());
-}
 
 void writeFile(const fs::path& file, const std::string& bytes)
 {

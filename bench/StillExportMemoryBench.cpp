@@ -17,6 +17,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/scripting/CRVDocument.h"
+#include "bench/ProcessMemory.h"
 #include "bench/QtBenchmarks.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +32,9 @@
 #include <string>
 
 namespace {
+
+using corvane::bench::resetPeak;
+using corvane::bench::statusMegabytes;
 
 using namespace corvane;
 
@@ -55,23 +59,6 @@ QImage screenPicture(int side)
         painter.fillRect((i * side / 40) % (side - window), (i * 7 * side / 40) % (side - window), window,
                          window * 3 / 4, QColor::fromHsv(9 * i, 180, 220));
     return picture;
-}
-
-// A field of /proc/self/status in kB (VmRSS, VmHWM), as megabytes.
-double statusMegabytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    return 0;
-}
-
-// Starts the high-water mark over at the present resident size.
-bool resetPeak()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-    return bool(clearRefs.flush());
 }
 
 void exportOnce(benchmark::State& state, const char* fileType, bool withThumbnail = false)

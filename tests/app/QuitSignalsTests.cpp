@@ -46,6 +46,15 @@ TEST(QuitSignals, AStuckMainThreadStillEndsAtTheFirstSignal)
     EXPECT_EQ(child.exitCode(), SIGTERM);
 }
 
+// The main thread's events for at most a second, until the action has run.
+void runEventsUntilQuit(const int& quits)
+{
+    for (int wait = 0; wait < 100 && quits == 0; ++wait) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+}
+
 // A main thread that comes to the signal quits its own way: the watchdog leaves it alone.
 TEST(QuitSignals, AnAnsweredSignalRunsTheActionAndEndsNothing)
 {
@@ -53,10 +62,7 @@ TEST(QuitSignals, AnAnsweredSignalRunsTheActionAndEndsNothing)
     const QuitSignals watcher([&] { ++quits; });
     ASSERT_TRUE(watcher.installed());
     std::raise(SIGTERM);
-    for (int wait = 0; wait < 100 && quits == 0; ++wait) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
+    runEventsUntilQuit(quits);
     EXPECT_EQ(quits, 1);
     // Past the time the watchdog would have waited.
     QThread::msleep(QuitSignals::answerTime.count() + 300);
@@ -73,10 +79,7 @@ TEST(QuitSignals, EachEndingSignalRunsTheAction)
         const QuitSignals watcher([&] { ++quits; });
         ASSERT_TRUE(watcher.installed());
         std::raise(signal);
-        for (int wait = 0; wait < 100 && quits == 0; ++wait) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(10);
-        }
+        runEventsUntilQuit(quits);
         EXPECT_EQ(quits, 1);
     }
 }
