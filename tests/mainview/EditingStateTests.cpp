@@ -453,6 +453,21 @@ TEST_F(TrimClockTest, ThePackageSavedInTheTrimModeReadsBackOnTheTrimmedClock)
     editor->showDocument(read, false);
     EXPECT_EQ(shown(), expected);
     EXPECT_TRUE(presented.empty()) << "nothing is told";
+
+    // Read again, a visit to the trim mode that changes nothing writes nothing: the package stays
+    // as the kill left it, byte for byte.
+    const auto file = packageOf("saved inside") / "snapshotSettings.json";
+    const auto killed = SnapshotSettings::readBytes(file);
+    ASSERT_TRUE(killed);
+    editor->appState().setState(State::videoEditing);
+    EXPECT_EQ(shown(), expected.shifted(1200));
+    editor->appState().setState(State::edition);
+    EXPECT_FALSE(read->hasUnsavedChanges());
+    editor->saveDocumentInBackground();
+    CorvaneDocument::waitForSaves();
+    const auto after = SnapshotSettings::readBytes(file);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->toStdString(), killed->toStdString());
 }
 
 // A document whose settings file cannot be read opens with the default look; the file stays as it
