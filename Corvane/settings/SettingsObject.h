@@ -566,6 +566,8 @@ private:
     ItemsClock itemsClock_ = ItemsClock::trimmed;
     // The record of the properties alone, its items on the clock asked for.
     SnapshotSettings convertedSettings(ItemsClock clock = ItemsClock::trimmed) const;
+    // The same with the loaded values kept where nothing changed them (the baseline's).
+    SnapshotSettings settingsOn(ItemsClock clock) const;
     // The movie attributes last applied: what the properties do not hold (the frame rate, the
     // bubble's face size, corner radius and border unit) is kept from them on the way out.
     MovieAttributes appliedMovieAttributes_;

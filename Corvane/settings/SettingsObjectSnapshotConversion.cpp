@@ -200,15 +200,14 @@ void SettingsObject::apply(const SnapshotAttributes& attributes)
     reportSettingsViewsChange();
 }
 
-SnapshotSettings SettingsObject::snapshotSettings() const
-{
-    return baseline_ ? baseline_->keepUnedited(convertedSettings()) : convertedSettings();
-}
+SnapshotSettings SettingsObject::snapshotSettings() const { return settingsOn(ItemsClock::trimmed); }
 
-SnapshotSettings SettingsObject::shownSnapshotSettings() const
+SnapshotSettings SettingsObject::shownSnapshotSettings() const { return settingsOn(itemsClock_); }
+
+SnapshotSettings SettingsObject::settingsOn(ItemsClock clock) const
 {
-    if (itemsClock_ == ItemsClock::trimmed) return snapshotSettings();
-    return baseline_ ? baseline_->keepUnedited(convertedSettings(itemsClock_)) : convertedSettings(itemsClock_);
+    SnapshotSettings converted = convertedSettings(clock);
+    return baseline_ ? baseline_->keepUnedited(std::move(converted)) : converted;
 }
 
 void SettingsObject::setItemsClock(ItemsClock clock)
