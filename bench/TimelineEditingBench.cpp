@@ -359,7 +359,7 @@ void BM_EditLongDocument(benchmark::State& state)
     EffectsTrackView& row = *editor.tracks.effectTrackView();
     longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
     AppState& appState = editor.view.appState();
-    std::vector<double> appear, enter, leave, add, undo;
+    std::vector<double> appear, enter, leave, add, undo, undoAdd;
     for (auto _ : state) {
         appear.push_back(editStretch([&] { editor.tracks.reloadTracks(); }, row));
         enter.push_back(editStretch([&] { appState.setState(AppState::State::videoEditing); }, row));
@@ -368,8 +368,7 @@ void BM_EditLongDocument(benchmark::State& state)
         editor.tracks.effectHeaderTrackView()->clearAll();
         longestUnansweredStretch([] { return true; }, std::chrono::milliseconds(300));
         undo.push_back(editStretch([&] { editor.view.document()->undoManager().undo(); }, row));
-        editor.view.document()->undoManager().undo(); // the zoom added
-        longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
+        undoAdd.push_back(editStretch([&] { editor.view.document()->undoManager().undo(); }, row)); // the zoom added
         if (row.segments().size() != count) throw std::runtime_error("the row does not hold every effect again");
         state.SetIterationTime((appear.back() + enter.back() + leave.back() + add.back() + undo.back()) / 1000);
     }
@@ -378,6 +377,7 @@ void BM_EditLongDocument(benchmark::State& state)
     state.counters["leave_trim_ms"] = median(leave);
     state.counters["add_effect_ms"] = median(add);
     state.counters["undo_clear_all_ms"] = median(undo);
+    state.counters["undo_add_ms"] = median(undoAdd);
 }
 BENCHMARK(BM_EditLongDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

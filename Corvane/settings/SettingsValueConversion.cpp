@@ -1,6 +1,7 @@
 #include "Corvane/settings/SettingsValueConversion.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace corvane {
 
@@ -58,13 +59,26 @@ std::vector<EffectAttributes> effectAttributesList(const EffectSettingsList& eff
     if (known.size() != beforeMade.size()) return effectAttributesList(effects);
     std::vector<EffectAttributes> list;
     list.reserve(static_cast<std::size_t>(effects.size()));
-    // Both lists are walked together: an entry not known is new, a known one skipped went.
+    // Both lists are walked together. Off step (an entry added, gone, or made anew, as the
+    // timeline does for each segment on screen), the entry is looked up, and the walk goes on from
+    // where it stands in `before`.
+    std::unordered_map<const EffectSettings*, std::size_t> places;
     std::size_t next = 0;
     for (const auto& effect : effects) {
         if (!effect) continue;
-        if (next + 1 < known.size() && known[next] != effect.get() && known[next + 1] == effect.get()) ++next;
-        if (next < known.size() && known[next] == effect.get()) list.push_back(beforeMade[next++]);
-        else list.push_back(effect->effectAttributes());
+        if (next >= known.size() || known[next] != effect.get()) {
+            if (places.empty()) {
+                places.reserve(known.size());
+                for (std::size_t index = 0; index < known.size(); ++index) places.emplace(known[index], index);
+            }
+            const auto place = places.find(effect.get());
+            if (place == places.end()) {
+                list.push_back(effect->effectAttributes());
+                continue;
+            }
+            next = place->second;
+        }
+        list.push_back(beforeMade[next++]);
     }
     return list;
 }

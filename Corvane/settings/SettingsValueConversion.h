@@ -46,8 +46,7 @@ QImage settingsImage(const std::optional<Image>& image);
 EffectSettingsList effectSettingsList(const std::vector<EffectAttributes>& effects);
 std::vector<EffectAttributes> effectAttributesList(const EffectSettingsList& effects);
 // The same, each entry that `before` holds too (the very entry, not an equal one) taking its value
-// from `beforeMade`, what `before` gave: a list one entry longer or shorter than it was is not
-// converted again.
+// from `beforeMade`, what `before` gave: only the entries new to the list are converted.
 std::vector<EffectAttributes> effectAttributesList(const EffectSettingsList& effects, const EffectSettingsList& before,
                                                    const std::vector<EffectAttributes>& beforeMade);
 AnnotationSettingsList annotationSettingsList(const std::vector<AnnotationAttributes>& annotations);

@@ -1,9 +1,12 @@
 #include "Corvane/settings/EffectSettings.h"
+#include "Corvane/settings/SettingsValueConversion.h"
 
 #include <QVariant>
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -111,6 +114,49 @@ TEST(EffectSettingsTests, ListsTravelInAVariant)
     const EffectSettingsList list{std::make_shared<EffectSettings>(), std::make_shared<EffectSettings>()};
     const QVariant variant = QVariant::fromValue(list);
     EXPECT_EQ(variant.value<EffectSettingsList>(), list);
+}
+
+// A list made again takes each entry it shares with the list before from what that list made, and
+// converts only the others: the timeline hands back fresh copies for the segments on screen,
+// among a hundred thousand it still holds.
+TEST(EffectSettingsTests, AListMadeAgainConvertsOnlyTheEntriesNewToIt)
+{
+    EffectSettingsList before;
+    for (int index = 0; index < 10; ++index) {
+        before.push_back(std::make_shared<EffectSettings>());
+        before.back()->effectName = QStringLiteral("e%1").arg(index);
+    }
+    const std::vector<EffectAttributes> made = effectAttributesList(before);
+    // Changed in place after they were made: a name with "!" was converted again.
+    for (const auto& effect : before) effect->effectName += QStringLiteral("!");
+    const auto fresh = [] {
+        auto effect = std::make_shared<EffectSettings>();
+        effect->effectName = QStringLiteral("new");
+        return effect;
+    };
+    const auto held = [&](std::initializer_list<int> indices) {
+        EffectSettingsList list;
+        for (int index : indices) list.push_back(index < 0 ? fresh() : index == 99 ? nullptr : before[index]);
+        return list;
+    };
+    const struct {
+        const char* edit;
+        EffectSettingsList effects;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"none", before, {"e0", "e1", "e2", "e3", "e4", "e5", "e6", "e7", "e8", "e9"}},
+        {"one added", held({0, 1, -1, 2, 3}), {"e0", "e1", "new", "e2", "e3"}},
+        {"one gone", held({0, 1, 3, 4}), {"e0", "e1", "e3", "e4"}},
+        {"the first three made anew", held({-1, -1, -1, 3, 4, 5}), {"new", "new", "new", "e3", "e4", "e5"}},
+        {"two apart made anew", held({0, -1, 2, -1, 4, 5}), {"e0", "new", "e2", "new", "e4", "e5"}},
+        {"two swapped", held({0, 2, 1, 3}), {"e0", "e2", "e1", "e3"}},
+        {"an empty entry", held({0, 99, 1}), {"e0", "e1"}},
+    };
+    for (const auto& [edit, effects, names] : cases) {
+        std::vector<std::string> got;
+        for (const EffectAttributes& effect : effectAttributesList(effects, before, made)) got.push_back(effect.effectName);
+        EXPECT_EQ(got, names) << edit;
+    }
 }
 
 } // namespace
