@@ -203,40 +203,47 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
     }
 }
 
-// One SIGTERM while a change to such a document is being saved: the quit waits for that save once,
-// rather than writing the package again, and ends with the package whole, every segment in it,
-// nothing half-written left beside it, and the log telling the truth.
-TEST_F(LongRowProgramTest, ASigtermWhileTheDocumentIsBeingSavedEndsPromptlyWithThePackageWhole)
+// One SIGTERM soon after an edit of such a document, before its save was due: the quit writes
+// the change and waits for that write, however long the package takes, then ends with the
+// package whole, the change and every segment in it, nothing half-written left beside it, and
+// the log telling the truth.
+TEST_F(LongRowProgramTest, ASigtermSoonAfterAnEditWritesItAndEndsWithThePackageWhole)
 {
     changeDocumentSettings(fillEffectsRow);
     QProcess& process = launchOnLongDocument();
     ASSERT_TRUE(application) << errors(process);
     ASSERT_TRUE(slowestAnswerUntilShown(QStringLiteral("Video effects"))) << errors(process);
-    // Into the trim mode and out again: the look is stored, and saved 3 s after.
+    // The edit: the trim's begin marker dragged on, stored as the trim mode is left.
     ASSERT_TRUE(clickOn({"Trim movie"})) << errors(process);
+    const auto marker = control({"Begin marker"});
+    ASSERT_TRUE(marker) << errors(process);
+    const auto before = tree->extents(*marker);
+    ASSERT_TRUE(before && !before->isEmpty()) << errors(process);
+    const int from = before->left() + before->width() / 2;
+    user.drag(from, before->center().y(), from + 40, before->center().y());
+    const auto moved = [&] {
+        const auto place = tree->extents(*marker);
+        return place && place->left() > before->left();
+    };
+    for (const QDeadlineTimer deadline(sanitizerScaled(30s).count()); !moved() && !deadline.hasExpired();)
+        QThread::msleep(100);
+    ASSERT_TRUE(moved()) << "the begin marker follows the drag; " << errors(process);
     ASSERT_TRUE(clickOn({"Trim movie"})) << errors(process);
-    // Whether the save is still to come, under way or done when the signal comes, what follows holds;
-    // this is when it is most likely under way.
-    QThread::msleep(3500);
 
     QElapsedTimer clock;
     clock.start();
     process.terminate();
-    ASSERT_TRUE(process.waitForFinished(int(sanitizerScaled(30s).count()))) << "one SIGTERM ends the program";
+    ASSERT_TRUE(process.waitForFinished(int(sanitizerScaled(90s).count()))) << "one SIGTERM ends the program";
     const qint64 quit = clock.elapsed();
-    // At most one wait of the quit's limit (5 s), when the save takes longer still, and the short
-    // ends after it.
-    EXPECT_LE(quit, sanitizerScaled(10000ms).count()) << "the saves are waited for once";
+    // The write takes seconds on a loaded machine; the program ends once it is done, not at the
+    // end of the quit's limit.
+    EXPECT_LE(quit, sanitizerScaled(20000ms).count()) << "the program ends once the change is written";
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0) << errors(process);
-    // Saved, or not in time on a loaded machine, and then said so for that reason.
     const std::string log = errors(process);
     EXPECT_EQ(log.find("No folder can be made"), std::string::npos) << log;
-    if (log.find("not saved") != std::string::npos) {
-        EXPECT_NE(log.find("Writing its changes takes longer than Corvane waits while it quits."), std::string::npos)
-            << log;
-    }
-    std::cout << "SIGTERM to exit while a document of " << segmentCount << " effects is being saved: " << quit
+    EXPECT_EQ(log.find("not saved"), std::string::npos) << log;
+    std::cout << "SIGTERM to exit soon after an edit of a document of " << segmentCount << " effects: " << quit
               << " ms\n";
 
     for (const auto& entry : std::filesystem::directory_iterator(package.parent_path())) {
@@ -246,6 +253,7 @@ TEST_F(LongRowProgramTest, ASigtermWhileTheDocumentIsBeingSavedEndsPromptlyWithT
             EXPECT_NE(member.path().filename().string().front(), '.') << "left behind: " << member.path();
     }
     EXPECT_EQ(savedCount(effectsIn), std::size_t(segmentCount));
+    EXPECT_GT(savedCount([](SettingsObject& look) { return std::size_t(look.startTime()); }), 0u) << "the edit is written";
 }
 
 } // namespace
