@@ -84,6 +84,15 @@ protected:
         application = tree->waitForApplication(process.processId(), left);
         return process;
     }
+    // The sanitized program's leak check at exit walks every block still held: seconds at a
+    // hundred thousand segments, on top of the program's own end, which the first test times. The
+    // sanitizers still watch everything else there, and the second test checks the leaks of the
+    // same document.
+    void leaveLeakCheckOut()
+    {
+        if (const QByteArray options = qgetenv("ASAN_OPTIONS"); !options.isNull())
+            extraEnvironment.insert("ASAN_OPTIONS", QString::fromLocal8Bit(options) + ":detect_leaks=0");
+    }
     // The slowest answer of the window from now until the row shows its place; none when it does
     // not in time. Every call of the search for the row is timed: a GUI thread held up holds the
     // search's calls up. Read on the render pool, the row's package takes a minute on two cores
@@ -144,6 +153,7 @@ TEST_F(LongRowProgramTest, AHundredThousandSegmentsOpenWithTheWindowAnsweringAnd
         {"Video effects", fillEffectsRow, effectsIn},
         {"Subtitles", fillSubtitlesRow, subtitlesIn},
     };
+    leaveLeakCheckOut();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         changeDocumentSettings(c.fill);

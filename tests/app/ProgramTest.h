@@ -67,13 +67,14 @@ protected:
     {
         auto environment = testing::privateDesktopEnvironment(display, busAddress, home);
         environment.insert("XDG_RUNTIME_DIR", home.filePath(".run"));
-        environment.insert(extraEnvironment);
         environment.insert("CORVANE_LOG", "stderr");
         if (!temporaryFolder.isEmpty()) environment.insert("TMPDIR", temporaryFolder);
         if (accessibility) enableAccessibility(environment);
         // The sanitizers' options, and the test's own sound server when it started one.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "PULSE_SERVER"})
             if (const QByteArray value = qgetenv(name); !value.isNull()) environment.insert(name, QString::fromLocal8Bit(value));
+        // The test's own, over all of these.
+        environment.insert(extraEnvironment);
         return environment;
     }
 
