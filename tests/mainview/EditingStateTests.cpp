@@ -481,11 +481,12 @@ TEST_F(EditingStateTest, ADamagedDocumentIsKeptUntilTheFirstChangeAndThenBeside)
         return bytes ? bytes->toStdString() : std::string();
     }();
     ASSERT_FALSE(valid.empty());
+    static constexpr char random[] = "\x8f\x01\xfe\x7f\x00\x13 not a list";
     const struct Case {
         const char* name;
         std::string bytes;
     } cases[] = {
-        {"random bytes", std::string("\x8f\x01\xfe\x7f\x00\x13 not a list", 20)},
+        {"random bytes", std::string(random, sizeof random - 1)}, // a zero byte among them
         {"empty", ""},
         {"cut in half", valid.substr(0, valid.size() / 2)},
         {"JSON text", R"({"snapshotAttributes": {"imageSize": "w=1200,h=630"}})"},
