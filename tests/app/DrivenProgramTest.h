@@ -5,6 +5,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "tests/app/ProgramTest.h"
 #include "tests/support/AccessibleTree.h"
+#include "tests/support/SanitizerScaled.h"
 #include "tests/support/X11TestInput.h"
 
 #include <QBuffer>
@@ -74,10 +75,11 @@ protected:
         return process;
     }
 
-    // Walking the tree takes long on a loaded machine: a control is waited for generously.
+    // Walking the tree takes long on a loaded machine, and the sanitized program is slower still: a
+    // control is waited for generously.
     std::optional<AccessibleNode> control(const AccessibleQuery& query)
     {
-        return tree->waitFor(*application, query, std::chrono::seconds(30));
+        return tree->waitFor(*application, query, sanitizerScaled(std::chrono::seconds(30)));
     }
     // A control is in the tree before its window has laid it out: its place is waited for too.
     std::optional<QRect> placeOf(const AccessibleQuery& query)
@@ -141,11 +143,14 @@ protected:
     QImage settledPreview(const QImage& unlike = {})
     {
         // Generous: with several programs rendering at once, a preview may queue behind others.
-        for (const QDeadlineTimer deadline(20000); !unlike.isNull() && !deadline.hasExpired(); QThread::msleep(100))
+        using namespace std::chrono_literals;
+        for (const QDeadlineTimer deadline(sanitizerScaled(20s).count()); !unlike.isNull() && !deadline.hasExpired();
+             QThread::msleep(100))
             if (preview() != unlike) break;
         QImage last;
         int same = 0;
-        for (const QDeadlineTimer deadline(15000); !deadline.hasExpired() && same < 3; QThread::msleep(150)) {
+        for (const QDeadlineTimer deadline(sanitizerScaled(15s).count()); !deadline.hasExpired() && same < 3;
+             QThread::msleep(150)) {
             const QImage now = preview();
             same = now == last ? same + 1 : 0;
             last = now;
