@@ -205,8 +205,9 @@ TEST_F(EditingStateTest, ATrimmedMovieReadsBackWithEveryItemWhereItWas)
                                           {RationalTime(4200, 600), RationalTime(600, 600), QStringLiteral("After")}};
         editor->settingsObject.setSubtitles(subtitles);
         // An annotation made on the rows starts at the movie's beginning: once trimmed, at the
-        // earliest time an item may have.
-        editor->settingsObject.setAnnotations({annotation(0), annotation(600), annotation(2000), annotation(3900)});
+        // earliest time an item may have. Annotations may overlap: the second and third do.
+        editor->settingsObject.setAnnotations(
+            {annotation(0), annotation(600), annotation(900), annotation(2000), annotation(3900)});
         editor->settingsObject.setStartTime(c.trimStart);
         editor->settingsObject.setEndTime(c.trimEnd);
         editor->appState().setState(State::edition);
@@ -242,7 +243,7 @@ TEST_F(EditingStateTest, ATrimmedMovieReadsBackWithEveryItemWhereItWas)
         expectTimes(
             "annotations", read.snapshotAttributes->annotationsAttributes.annotations,
             [](const AnnotationAttributes& item) { return item.start; },
-            [](const AnnotationAttributes& item) { return item.duration; }, {0, 600, 2000, 3900}, 600);
+            [](const AnnotationAttributes& item) { return item.duration; }, {0, 600, 900, 2000, 3900}, 600);
 
         editor->commitSettings(true); // the editor's own record of what it shows
         ASSERT_TRUE(document->save(packageOf(name)));
