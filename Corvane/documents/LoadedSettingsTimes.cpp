@@ -74,8 +74,9 @@ Mending mendLengths(SubtitleAttributes&) { return Mending::kept; }
 Mending mendLengths(AnnotationAttributes&) { return Mending::kept; }
 
 // A segment of an effect row put in order lands where no other segment of the row covers it, so
-// that the timeline shows it and a click reaches it: where it was put when that is free, else in the nearest free
-// stretch of the row that holds it, the shorter segments placed first. Its log line says so.
+// that the timeline shows it and a click reaches it: where it was put when that is free, else in
+// the nearest free stretch of the row that holds it, the shorter segments placed first. Its log
+// line says so.
 template <class Segment>
 void placeMovedSegments(std::vector<Segment>& segments, const std::vector<std::optional<std::size_t>>& movedLines,
                         RationalTime earliest, std::vector<std::string>& logLines)
