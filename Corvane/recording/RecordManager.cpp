@@ -16,7 +16,6 @@
 #include "Corvane/controls/ValueBinding.h"
 #include "commons/logging/AppLogger.h"
 #include "commons/status/StatusItem.h"
-#include "platform/capture/ScreenRepaintWatch.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -58,11 +57,6 @@ bool recordsFrom(const CaptureStreamInterface& stream, const std::optional<MainV
     if (const ScreenRecordSource* screen = screenSource(source)) return stream.screenId() == screen->displayId;
     return false;
 }
-
-// The longest the first frame waits for the programs under the record window to draw again
-// what it covered: one that never does must not hold up the take, and the window waits with it,
-// which it may do for a tenth of a second at most. Programs draw again within a frame or two.
-constexpr std::chrono::milliseconds recordWindowRepaintWait{70};
 
 ValueTransformer negateBoolean()
 {
@@ -462,23 +456,14 @@ void RecordManager::startRecording()
     if (!captureStream_) return;
     // A screen as the main-video choice closes the window, for a comment take too (which keeps
     // the choice of the last recording); with a camera or no choice it stays open.
-    std::optional<QRect> windowLeft;
-    std::unique_ptr<ScreenRepaintWatch> repaints;
-    if (screenSource(videoCaptureDevice_)) {
-        if (recordWindowController_ && recordWindowController_->window()->isVisible()) {
-            windowLeft = recordWindowController_->window()->frameGeometry();
-            repaints = ScreenRepaintWatch::start();
-        }
-        closeRecordWindow();
-    }
+    if (screenSource(videoCaptureDevice_)) closeRecordWindow();
     if (waitingToast_) waitingToast_->dismiss(0);
     showStatusItem();
     // The first frame is taken once the toast, the record window and the windows put aside for
     // the recording are off the screen, and the windows under the record window have drawn
-    // again what it left in them.
+    // again what it left in them: its close put it under the one watch of leaving windows, so
+    // the window waits once, for a short while at most.
     OwnWindowsOffScreen::wait();
-    if (repaints && !repaints->waitUntilRepainted(*windowLeft, recordWindowRepaintWait))
-        wren::AppLogger::error("What the record window covered was not drawn again in time for the first frame.");
     takeStarted_ = captureStream_->startRecording();
     if (!takeStarted_) {
         // Nothing records: no stop item may stand for a take that is not there.
