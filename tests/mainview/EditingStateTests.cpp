@@ -8,6 +8,7 @@
 #include <QUndoStack>
 
 #include <fstream>
+#include <functional>
 #include <ostream>
 
 namespace corvane {
@@ -482,15 +483,39 @@ TEST_F(EditingStateTest, ADamagedDocumentIsKeptUntilTheFirstChangeAndThenBeside)
         return bytes ? bytes->toStdString() : std::string();
     }();
     ASSERT_FALSE(valid.empty());
+    // Readable, but put in order as it is read: a trimmed movie whose reversed subtitle is turned
+    // round; the one before the trim's start is where the trim leaves it.
+    const std::string mended = [&] {
+        auto settings = SnapshotSettings::fromPropertyList(valid);
+        if (!settings) return std::string();
+        MovieAttributes& movie = settings->movieAttributes.emplace();
+        movie.startTime = {600, 600};
+        movie.subtitlesAttributes.subtitles.edit() = {{"Before the trim", {-300, 600}, {300, 600}},
+                                                      {"Reversed", {1200, 600}, {-600, 600}}};
+        return settings->propertyList().value_or("");
+    }();
+    ASSERT_FALSE(mended.empty());
     static constexpr char random[] = "\x8f\x01\xfe\x7f\x00\x13 not a list";
     const struct Case {
         const char* name;
         std::string bytes;
+        // What the first change saved holds of what was read.
+        std::function<void(const SnapshotSettings&)> saved = {};
     } cases[] = {
         {"random bytes", std::string(random, sizeof random - 1)}, // a zero byte among them
         {"empty", ""},
         {"cut in half", valid.substr(0, valid.size() / 2)},
         {"JSON text", R"({"snapshotAttributes": {"imageSize": "w=1200,h=630"}})"},
+        {"times put in order", mended,
+         [](const SnapshotSettings& saved) {
+             ASSERT_TRUE(saved.movieAttributes);
+             EXPECT_EQ(saved.movieAttributes->startTime.cmTime(), RationalTime(600, 600));
+             const auto& subtitles = saved.movieAttributes->subtitlesAttributes.subtitles;
+             ASSERT_EQ(subtitles.size(), 2u);
+             EXPECT_EQ(subtitles[0].startTime.cmTime(), RationalTime(-300, 600)) << "before the trim, kept";
+             EXPECT_EQ(subtitles[1].startTime.cmTime(), RationalTime(600, 600)) << "turned round";
+             EXPECT_EQ(subtitles[1].duration.cmTime(), RationalTime(600, 600));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -526,6 +551,11 @@ TEST_F(EditingStateTest, ADamagedDocumentIsKeptUntilTheFirstChangeAndThenBeside)
         ASSERT_TRUE(original);
         EXPECT_EQ(original->toStdString(), c.bytes) << "kept as it was";
         EXPECT_EQ(storedShadowSize(packageOf(name)), 7) << "the change is saved";
+        if (c.saved) {
+            const auto saved = SnapshotSettings::read(file);
+            ASSERT_TRUE(saved);
+            c.saved(*saved);
+        }
     }
 }
 
