@@ -262,8 +262,14 @@ TEST_F(LongRowProgramTest, ASigtermSoonAfterAnEditWritesItAndEndsWithThePackageW
         for (const auto& member : std::filesystem::directory_iterator(entry.path()))
             EXPECT_NE(member.path().filename().string().front(), '.') << "left behind: " << member.path();
     }
-    EXPECT_EQ(savedCount(effectsIn), std::size_t(segmentCount));
-    EXPECT_GT(savedCount([](SettingsObject& look) { return std::size_t(look.startTime()); }), 0u) << "the edit is written";
+    // One read of the package, which takes seconds at this size, for both.
+    qint64 savedTrimStart = 0;
+    EXPECT_EQ(savedCount([&](SettingsObject& look) {
+                  savedTrimStart = look.startTime();
+                  return effectsIn(look);
+              }),
+              std::size_t(segmentCount));
+    EXPECT_GT(savedTrimStart, 0) << "the edit is written";
 }
 
 } // namespace
