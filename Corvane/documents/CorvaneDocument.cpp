@@ -43,6 +43,21 @@ bool settingsReadAtOnce(const fs::path& url)
     return ec || size <= settingsReadAtOnceLimit; // a file that is not there fails fast
 }
 
+// Whether a package's settings file is larger than any that is read: refused before a byte is read.
+bool settingsPastReadLimit(const fs::path& url)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(url / settingsFileName, ec);
+    return !ec && size > std::uintmax_t(SnapshotSettings::maximumFileBytes);
+}
+
+// The log's words for settings that could not be read at all, the default look used in their place.
+std::string defaultLookLogLine(const PropertyListError& error)
+{
+    return "settings left out, the default look is used: " + errorDescription(error) + " "
+           + errorFailureReason(error).value_or("");
+}
+
 // The package's settings as the editor can show and store them again (readLoadedSettings()), what
 // was left out logged line by line and kept in `leftOut` when something was. Fails only when the
 // file cannot be read at all.
@@ -122,10 +137,12 @@ CorvaneDocument::readListedPackage(const fs::path& url)
         return std::unexpected(
             PackageLoadError{error, "The document at " + url.string() + " is not listed: " + reason});
     };
-    // Settings that do not decode are no reason to hide the content: the document opens with the
-    // default look and says so (readLoadedSettings()), and logListedSettings() tells the log. A
-    // file that cannot be read at all is.
-    if (const auto settings = SnapshotSettings::readBytes(url / settingsFileName); !settings) {
+    // Settings that do not decode, or that are larger than any that is read, are no reason to hide
+    // the content: the document opens with the default look and says so (readLoadedSettings(),
+    // holdDefaultLookInPlaceOfUnread()), and logListedSettings() tells the log. A file that cannot be
+    // read at all is.
+    if (const auto settings = SnapshotSettings::readBytes(url / settingsFileName);
+        !settings && !settingsPastReadLimit(url)) {
         const PropertyListError& error = settings.error();
         return refused(settingsError(error), errorDescription(error) + " " + errorFailureReason(error).value_or(""));
     }
@@ -138,6 +155,13 @@ CorvaneDocument::readListedPackage(const fs::path& url)
 
 void CorvaneDocument::logListedSettings(const fs::path& url)
 {
+    // A file past the read limit is refused before a byte of it is read.
+    if (settingsPastReadLimit(url)) {
+        if (const auto bytes = SnapshotSettings::readBytes(url / settingsFileName); !bytes)
+            wren::AppLogger::error("The document at " + url.string()
+                                   + " is listed: " + defaultLookLogLine(bytes.error()));
+        return;
+    }
     // A file too large to read at once is decoded, and told, when the document is read to be shown
     // or drawn: decoding it here too would cost seconds and hundreds of megabytes at every start.
     if (!settingsReadAtOnce(url)) return;
@@ -190,8 +214,7 @@ const SnapshotSettings& CorvaneDocument::holdDefaultLookInPlaceOfUnread(const Pr
     d->settingsReadError = error;
     SettingsLeftOut unread;
     unread.unreadableSettings = true;
-    unread.logLines.push_back("settings left out, the default look is used: " + errorDescription(error) + " "
-                              + errorFailureReason(error).value_or(""));
+    unread.logLines.push_back(defaultLookLogLine(error));
     if (!d->settingsLeftOutTaken && !d->settingsLeftOut) d->settingsLeftOut = std::move(unread);
     return *(d->snapshotSettings = SnapshotSettings::makeBuiltInDefault());
 }

@@ -85,7 +85,8 @@ public:
         std::string reason;
     };
     static std::expected<ListedPackage, PackageLoadError> readListedPackage(const std::filesystem::path& url);
-    // Logs that a listed package's settings do not decode, so that it opens with the default look.
+    // Logs that a listed package's settings do not decode, or are larger than any that is read, so
+    // that it opens with the default look.
     // Decoding costs many times the reading, seconds for a movie of a hundred thousand effects:
     // the listing calls it away from the GUI thread, and a file too large to read at once is left
     // to the read that shows the document, which logs the same. Runs on any thread.

@@ -1,8 +1,10 @@
 // What a package folder may hold besides the program's own files: pipes, links, the leftovers of
 // a crash, damaged members. None of it blocks, is written through, or goes without a word.
+#include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/PackageCreationDate.h"
 #include "Corvane/documents/PackageFiles.h"
+#include "Corvane/settings/SnapshotSettings.h"
 #include "platform/system/WorkPools.h"
 
 #include "tests/documents/OneColourPng.h"
@@ -259,8 +261,8 @@ TEST_F(PackageFilesTest, DeletingRemovesLinksNotTheirTargets)
 }
 
 // A damaged package stays untouched, with one entry naming it and saying why. One whose settings
-// do not decode is listed (it opens with the default look and its content); one whose content
-// cannot be read is left out of the list.
+// do not decode, or are larger than any that is read, is listed (it opens with the default look
+// and its content); one whose content cannot be read is left out of the list.
 TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
 {
     struct Case {
@@ -268,6 +270,7 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
         std::function<void(const fs::path&)> damage;
         const char* reason;
         bool listed;
+        bool unreadLook = false; // opened, it shows the default look and says so
     };
     const auto editSettings = [](const QString& from, const QString& to) {
         return [from, to](const fs::path& path) {
@@ -282,6 +285,11 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
          "name", true},
         {"no name", editSettings(QStringLiteral("<key>name</key>\\s*<string>[^<]*</string>"), QString()), "name",
          true},
+        {"settings past the read limit",
+         [](const fs::path& path) {
+             fs::resize_file(path / "snapshotSettings.json", std::uintmax_t(SnapshotSettings::maximumFileBytes) + 1);
+         },
+         "is larger than 268435456 bytes", true, true},
         {"a damaged content file", [](const fs::path& path) { putFile(path / "content.data", "bplist00 damaged"); },
          "content.data", false},
     };
@@ -311,6 +319,14 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
         EXPECT_NE(entry.find(bad.string()), std::string::npos) << entry;
         EXPECT_NE(entry.find(c.reason), std::string::npos) << entry;
         EXPECT_EQ(filesBelow(bad), damaged);
+        if (c.unreadLook) {
+            CorvaneDocument& listedBad = *manager.documents().front();
+            listedBad.snapshotSettings();
+            EXPECT_TRUE(listedBad.settingsReadError()) << "the default look";
+            const auto told = listedBad.takeSettingsLeftOut();
+            EXPECT_TRUE(told && told->unreadableSettings) << "the user is told";
+            EXPECT_EQ(filesBelow(bad), damaged);
+        }
     }
 }
 
