@@ -490,8 +490,8 @@ TEST_F(EditingStateTest, ADamagedDocumentIsKeptUntilTheFirstChangeAndThenBeside)
         if (!settings) return std::string();
         MovieAttributes& movie = settings->movieAttributes.emplace();
         movie.startTime = {600, 600};
-        movie.subtitlesAttributes.subtitles.edit() = {{"Before the trim", {-300, 600}, {300, 600}},
-                                                      {"Reversed", {1200, 600}, {-600, 600}}};
+        movie.subtitlesAttributes.subtitles.edit() = {{"Before the trim", {-300, 600}, {300, 600}, std::nullopt},
+                                                      {"Reversed", {1200, 600}, {-600, 600}, std::nullopt}};
         return settings->propertyList().value_or("");
     }();
     ASSERT_FALSE(mended.empty());
