@@ -326,6 +326,10 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
             const auto told = listedBad.takeSettingsLeftOut();
             EXPECT_TRUE(told && told->unreadableSettings) << "the user is told";
             EXPECT_EQ(filesBelow(bad), damaged);
+            const auto size = fs::file_size(bad / "snapshotSettings.json");
+            listedBad.setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+            std::error_code ec;
+            EXPECT_EQ(fs::file_size(bad / "snapshotSettings (unreadable).json", ec), size) << "kept at the first change";
         }
     }
 }
