@@ -10,8 +10,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <cstdio>
 
@@ -143,6 +146,41 @@ TEST_F(DragOutProgramTest, AStillDraggedIntoAFolderBecomesAPngFile)
         }
     EXPECT_LT(differing, still.width() * still.height() / 50) << still.width() << "x" << still.height();
     EXPECT_EQ(settledPreview(), shown) << "the drag changed nothing in the program";
+}
+
+// Alt first pressed after the button, as where the window manager takes Alt with a press to move
+// the window, still makes the dragged file a JPEG: the keys are read as the drag starts.
+TEST_F(DragOutProgramTest, AltPressedAfterTheButtonDragsOutAJpeg)
+{
+    QProcess& running = launch({testing::textUrl("print(\"dragged out\")")});
+    ASSERT_TRUE(application) << errors(running);
+    const QTemporaryDir folder;
+    ASSERT_TRUE(startFolderWindow(folder.path())) << said.toStdString();
+    ASSERT_FALSE(settledPreview().isNull()) << errors(running);
+    const auto preview = placeOf({"Preview"});
+    ASSERT_TRUE(preview);
+    const QPoint from = preview->center(), to = folderFrame.center();
+    user.movePointer(from.x(), from.y());
+    user.pressButton(1);
+    user.sync();
+    user.pressKey(XK_Alt_L);
+    user.sync();
+    for (int step = 1; step <= 25; ++step) {
+        QThread::msleep(40);
+        user.movePointer(from.x() + (to.x() - from.x()) * step / 25, from.y() + (to.y() - from.y()) * step / 25);
+    }
+    QThread::msleep(150);
+    user.releaseButton(1);
+    user.releaseKey(XK_Alt_L);
+    user.sync();
+    ASSERT_TRUE(hears("copied file://", 20000)) << said.toStdString() << errors(running);
+
+    const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+    EXPECT_TRUE(files.front().endsWith(".jpeg")) << files.front().toStdString();
+    QFile file(QDir(folder.path()).filePath(files.front()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(3) == QByteArray("\xff\xd8\xff")) << "JPEG bytes";
 }
 
 } // namespace
