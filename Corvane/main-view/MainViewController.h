@@ -326,6 +326,8 @@ public:
     // Drops a stored trim that begins past the end of the composed movie, and tells the user;
     // whether it did.
     bool dropTrimPastMovieEnd(const MovieCompositorInterface& compositor);
+    // Tells the user, once each time a document is shown, which files of its movie are cut short.
+    void tellCutShortMovieFiles(const MovieCompositorInterface& compositor, const MovieContent& movie);
     void setUpPlayerItem();
     void updateContentViews();
     void updateContentRect();
@@ -609,6 +611,8 @@ private:
     void showPlayerItemContext(const WFAVPlayerItemContext& context);
     // Why the shown movie could not be composed; empty when it was.
     QString movieLoadFailure_;
+    // The shown document was told that its movie is cut short.
+    bool cutShortMovieTold_ = false;
     // The player's time at its last tick: the annotations of a movie shown are those it falls in.
     RationalTime playerTime_ = RationalTime::zero();
 

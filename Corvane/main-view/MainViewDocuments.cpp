@@ -223,6 +223,7 @@ void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document,
     }
 
     document_ = std::move(document);
+    cutShortMovieTold_ = false;
     answerScriptShows();
     presetPreview_.reset(); // a look previewed on the last document is not this one's
     dropPendingMoviePreview(); // nor a change of it still waiting for the compositor

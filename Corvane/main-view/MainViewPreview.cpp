@@ -7,6 +7,7 @@
 #include "Corvane/controls/WFInfosView.h"
 #include "Corvane/controls/WFMediaControlButton.h"
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/CutShortMovieNotice.h"
 #include "Corvane/documents/LoadedSettings.h"
 #include "Corvane/main-view/ContentRects.h"
 #include "Corvane/main-view/GeometryChangeFilter.h"
@@ -218,6 +219,8 @@ void MainViewController::loadMovieContent()
         wren::AppLogger::error(updated.error(), "loadMovieContent()", __LINE__);
         // The error's own text is a code for the log; the user is told what it means for them.
         movieLoadFailure_ = tr("The movie cannot be shown: its recording could not be read.");
+    } else {
+        tellCutShortMovieFiles(*compositor, *movie);
     }
     moviePlayer_->replaceCurrentItem();
     setUpPlayerItem();
@@ -247,6 +250,18 @@ bool MainViewController::dropTrimPastMovieEnd(const MovieCompositorInterface& co
     refreshAnnotations();
     presentErrorWithoutWaiting(trimPastMovieEndNotice());
     return true;
+}
+
+// A recording cut short (a take whose writing was cut off) plays as far as its files can be read,
+// shorter than it was made: the user hears why, as of a document read in part. The movie is
+// loaded again at every change of the trim, which tells nothing new.
+void MainViewController::tellCutShortMovieFiles(const MovieCompositorInterface& compositor, const MovieContent& movie)
+{
+    if (cutShortMovieTold_) return;
+    const std::vector<CutShortMovieFile> files = compositor.cutShortFiles();
+    if (files.empty()) return;
+    cutShortMovieTold_ = true;
+    presentErrorWithoutWaiting(cutShortMovieNotice(files, movie));
 }
 
 void MainViewController::setUpPlayerItem()

@@ -231,9 +231,13 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
     } else if (state == RecordingState::startRecording && path.state() == CapturePath::State::ready) {
         bool start = true;
         if (isZero(sessionStartTime_)) {
-            // Every file starts with the first video frame taken after the start request: every
-            // input delivered before the stream was prepared, and what the screen showed before
-            // the request (the waiting toast, a window closing) is not recorded.
+            // Every file starts with the first video frame taken after the start request, and not
+            // some time after it: the take is reported started at this frame, so a later start
+            // would lose what the user does first, and a take stopped at once would end before it
+            // began. The inputs need no time to settle: the files start at a frame the video gave,
+            // and a sound slow to come joins the take when it does. What the screen showed before
+            // the request (the waiting toast, a window closing) is not recorded: frames still
+            // queued from then are told apart by the time they were taken.
             if (leadsTheTake(path, paths) && !(startRequestTime_ && sample.presentationTime < *startRequestTime_))
                 sessionStartTime_ = sample.presentationTime;
             else

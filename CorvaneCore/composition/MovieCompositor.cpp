@@ -131,6 +131,7 @@ void MovieCompositor::resetTracks()
     while (!composition_.tracks().empty()) composition_.removeTrack(composition_.tracks().front().trackId());
     publish(std::shared_ptr<CompositorAudioMix>());
     assetsUrls_.clear();
+    cutShortTracks_.clear();
     totalDuration_ = RationalTime::indefinite();
 }
 
@@ -228,7 +229,22 @@ std::expected<bool, MovieCompositorError> MovieCompositor::insertTrack(const Ins
     if (insertion.mediaType == MediaType::video)
         track->setNaturalSize({double(sourceTrack->naturalWidth), double(sourceTrack->naturalHeight)});
     assetsUrls_[insertion.trackId] = insertion.url;
+    if (const auto& whole = (*asset)->indexedDuration())
+        cutShortTracks_[insertion.trackId] = {insertion.url, (*asset)->duration(), *whole};
+    else
+        cutShortTracks_.erase(insertion.trackId);
     return true;
+}
+
+std::vector<CutShortMovieFile> MovieCompositor::cutShortFiles() const
+{
+    std::lock_guard guard(compositionLock_);
+    std::vector<CutShortMovieFile> files;
+    for (const auto& [trackId, file] : cutShortTracks_) {
+        if (!composition_.track(trackId)) continue; // taken away since
+        if (std::ranges::find(files, file.url, &CutShortMovieFile::url) == files.end()) files.push_back(file);
+    }
+    return files;
 }
 
 const OpenedMovieAssets::OpenedAsset& MovieCompositor::assetFor(const QUrl& url)

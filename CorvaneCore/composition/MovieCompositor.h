@@ -104,6 +104,7 @@ public:
     RationalTime endTime() const { return endTime_; }
     // The duration of the main video track; indefinite after a reset, zero before the first update.
     RationalTime totalDuration() const override { return totalDuration_; }
+    std::vector<CutShortMovieFile> cutShortFiles() const override;
     // From the trim start to the trim end, clamped into the main video and in order
     // (trimmedRange()); the empty range while the total duration is indefinite.
     TimeRange timeRange() const;
@@ -185,6 +186,7 @@ private:
     RationalTime totalDuration_ = RationalTime::zero();
     std::string lastContentId_;
     std::map<TrackId, QUrl> assetsUrls_;
+    std::map<TrackId, CutShortMovieFile> cutShortTracks_; // of tracks inserted from a file cut short
     std::shared_ptr<const Metadata> metadata_;
     // During an update only: the files opened beforehand, and those opened by the update itself.
     std::shared_ptr<const OpenedMovieAssets> updateAssets_;

@@ -15,11 +15,13 @@
 #include "platform/media/RationalTime.h"
 
 #include <QImage>
+#include <QUrl>
 
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -66,6 +68,14 @@ public:
 class MovieOpenedAssets {
 public:
     virtual ~MovieOpenedAssets() = default;
+};
+
+// A file of the recording cut short after its index (its writing was cut off, or the file cut
+// since): only its first `readable` plays, of the `whole` its index lists.
+struct CutShortMovieFile {
+    QUrl url;
+    RationalTime readable;
+    RationalTime whole;
 };
 
 class MovieCompositorInterface {
@@ -115,6 +125,9 @@ public:
     // The untrimmed length of the main video, once an update has inserted it; indefinite while
     // it is not known.
     virtual RationalTime totalDuration() const { return RationalTime::indefinite(); }
+    // The files of the tracks the last update holds that are cut short, each once; empty while
+    // every file is whole.
+    virtual std::vector<CutShortMovieFile> cutShortFiles() const { return {}; }
     // The current video composition drawn at another render size; none before the first update.
     virtual std::shared_ptr<const MovieVideoComposition> videoCompositionAt(wren::Size renderSize) const = 0;
     // The render size of the current video composition; none before the first update.

@@ -112,7 +112,11 @@ std::expected<std::shared_ptr<const MediaAsset>, MediaReadError> MediaAsset::ope
     if (end == RationalTime::zero() && (*input)->duration > 0) end = RationalTime((*input)->duration, AV_TIME_BASE);
     asset->duration_ = end;
     // The reads stop before the missing samples, so FFmpeg never says the file is partial.
-    if (cut) reportPartialFile(file, fileSize, end, RationalTime((*input)->duration, AV_TIME_BASE));
+    if (cut) {
+        const RationalTime whole((*input)->duration, AV_TIME_BASE);
+        asset->indexedDuration_ = std::max(whole, end);
+        reportPartialFile(file, fileSize, end, whole);
+    }
     return asset;
 }
 

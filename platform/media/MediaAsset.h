@@ -10,6 +10,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace corvane {
@@ -44,6 +45,9 @@ public:
     const std::filesystem::path& file() const { return file_; }
     // The end of the latest track (the container's duration when no track knows its own).
     RationalTime duration() const { return duration_; }
+    // For a file cut short after its index (a movie written with its index in front, then cut):
+    // the length its index lists, of which only duration() can be read. None for a whole file.
+    const std::optional<RationalTime>& indexedDuration() const { return indexedDuration_; }
     const std::vector<AssetTrack>& tracks() const { return tracks_; }
     // The tracks of one media type, in the container's order.
     std::vector<AssetTrack> tracks(MediaType mediaType) const;
@@ -56,6 +60,7 @@ private:
 
     std::filesystem::path file_;
     RationalTime duration_ = RationalTime::zero();
+    std::optional<RationalTime> indexedDuration_;
     std::vector<AssetTrack> tracks_;
 };
 

@@ -266,6 +266,39 @@ TEST_F(CaptureStreamTest, AFrameTakenBeforeTheStartIsNotRecorded)
     EXPECT_EQ(audio->appended.front().presentationTime, tenths(17));
 }
 
+// The take is reported started at its first frame, and the user acts from then on: a take stopped
+// a moment later keeps every frame and sound taken since that frame, and ends after it began.
+TEST_F(CaptureStreamTest, ATakeStoppedAtOnceKeepsWhatWasTakenSinceItWasReportedStarted)
+{
+    clock = [] { return tenths(11); };
+    auto stream = startedStream();
+    ASSERT_TRUE(sendVideo(10) && sendAudio(10));
+    ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
+    ASSERT_TRUE(stream->startRecording());
+    sendVideo(12);
+    ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
+    sendAudio(12);
+    sendVideo(13);
+    sendAudio(13);
+    ASSERT_TRUE(eventually([&] {
+        return appendCalls(AssetFileType::quickTimeMovie) == 2 && appendCalls(AssetFileType::appleM4A) == 2;
+    })) << "what was taken after the start was not written";
+    stream->stopRecording();
+    sendVideo(14); // ends the files at 1.4 s
+    ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
+
+    for (const auto type : {AssetFileType::quickTimeMovie, AssetFileType::appleM4A}) {
+        const auto writer = writerOf(type);
+        ASSERT_TRUE(writer);
+        std::scoped_lock lock(writer->mutex);
+        EXPECT_EQ(writer->sessionStart, tenths(12));
+        EXPECT_EQ(writer->sessionEnd, tenths(14));
+        ASSERT_EQ(writer->appended.size(), 2u);
+        EXPECT_EQ(writer->appended[0].presentationTime, tenths(12));
+        EXPECT_EQ(writer->appended[1].presentationTime, tenths(13));
+    }
+}
+
 // Each case ends a recording in another way; `written` lists what is handed over.
 struct EndCase {
     const char* name;

@@ -169,6 +169,47 @@ TEST_F(MainViewMovieOpeningTest, AMoviePastedWhileTheFirstDocumentIsReadTakesIts
     EXPECT_TRUE(pasted.movieAttributes->effects.empty()) << "the effects belong to the other movie";
 }
 
+// A movie cut short after its index in front (a take whose writing was cut off) plays as far as it
+// can be read, and the user hears how much of it is left: each time it is shown, and not again as
+// the trim mode composes it anew.
+TEST_F(MainViewMovieOpeningTest, AMovieCutShortPlaysWhatIsLeftAndTheUserIsTold)
+{
+    const fs::path cut = fs::path(temporary.path().toStdString()) / "cut.mp4";
+    const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=7 "
+                                "-f lavfi -i sine=duration=7 -shortest -movflags +faststart '" + cut.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    fs::resize_file(cut, fs::file_size(cut) / 3);
+    const MovieContent content(QUrl::fromLocalFile(QString::fromStdString(cut.string())), std::nullopt, std::nullopt,
+                               std::nullopt);
+    const fs::path package = shownAtStart("C", content, CorvaneDocument::defaultSnapshotSettings());
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto document = listed(*manager, package);
+    ASSERT_TRUE(testing::waitFor([&] { return showsMovie(view, document); }, readWait));
+    ASSERT_NE(view.movieCompositor(), nullptr);
+    const double shown = view.movieCompositor()->composition()->duration().seconds();
+    EXPECT_GT(shown, 0.5);
+    EXPECT_LT(shown, 5.0);
+
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented[0].description, "Some of this document could not be opened and was left out.");
+    const std::string reason = presented[0].failureReason.value_or("");
+    const std::string opening = "Its movie was cut short: only its first ";
+    ASSERT_TRUE(reason.starts_with(opening)) << reason;
+    EXPECT_NEAR(std::stod(reason.substr(opening.size())), shown, 0.15) << reason;
+    EXPECT_TRUE(reason.ends_with(" s of 7.00 s can be played. The rest of the document opened as it was saved."))
+        << reason;
+
+    view.appState().setState(AppState::State::videoEditing);
+    view.appState().setState(AppState::State::edition);
+    EXPECT_EQ(presented.size(), 1u) << "told once while it is shown";
+    view.showDocument(document, false);
+    EXPECT_EQ(presented.size(), 2u) << "told again when it is shown again";
+    presented.clear();
+}
+
 // A movie's thumbnail drawn after the movie was left refills the raster pool with frames of its full
 // size: they go back to the system while no movie is shown. A still's thumbnail leaves the pool to
 // the stills' next renders.

@@ -118,13 +118,17 @@ TEST_F(DamagedMovieTest, AMovieCutAfterItsIndexReadsWhatIsLeft)
     const auto movie = copy("half.mov");
     std::filesystem::resize_file(movie, std::filesystem::file_size(movie) / 2);
     const wren::test::LogCapture log;
-    ASSERT_TRUE(MediaAsset::open(file("movie.mov")));
+    const auto whole = MediaAsset::open(file("movie.mov"));
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE((*whole)->indexedDuration());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     const auto asset = MediaAsset::open(movie);
     ASSERT_TRUE(asset) << errorDescription(asset.error());
     const double seconds = (*asset)->duration().seconds();
     EXPECT_GT(seconds, 0.5);
     EXPECT_LT(seconds, 1.5);
+    ASSERT_TRUE((*asset)->indexedDuration()) << "the length its index lists is kept for the user";
+    EXPECT_NEAR((*asset)->indexedDuration()->seconds(), 2.0, 0.05);
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("\"" + movie.string() + "\" is a partial file"), std::string::npos) << log.errors()[0];
     ASSERT_TRUE(MediaAsset::open(movie));
