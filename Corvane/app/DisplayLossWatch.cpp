@@ -10,7 +10,8 @@ namespace corvane {
 namespace {
 
 std::function<void()> displayLossAction;
-QtMessageHandler handlerBeforeWatch = nullptr;
+// Messages come from any thread.
+std::atomic<QtMessageHandler> handlerBeforeWatch{nullptr};
 std::atomic<bool> displayLossHandled{false};
 
 bool onApplicationThread()
@@ -30,8 +31,7 @@ DisplayLossWatch::DisplayLossWatch(std::function<void()> action)
 
 DisplayLossWatch::~DisplayLossWatch()
 {
-    qInstallMessageHandler(handlerBeforeWatch);
-    handlerBeforeWatch = nullptr;
+    qInstallMessageHandler(handlerBeforeWatch.exchange(nullptr));
     displayLossAction = nullptr;
 }
 
@@ -44,7 +44,7 @@ bool DisplayLossWatch::tellsDisplayLoss(QtMsgType type, const QString& message)
 
 void DisplayLossWatch::handleMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (handlerBeforeWatch) handlerBeforeWatch(type, context, message);
+    if (const QtMessageHandler before = handlerBeforeWatch.load()) before(type, context, message);
     // Only the main thread may touch the documents; the platform checks its connection there.
     if (!tellsDisplayLoss(type, message) || !onApplicationThread() || displayLossHandled.exchange(true)) return;
     if (displayLossAction) displayLossAction();
