@@ -3,7 +3,9 @@
 // - flatLogos: ten presets of some 300 KB, each with a flat 8192x8192 logo (256 MB of pixels once
 //   decoded), listed twice in a row, as a save relists them;
 // - sharedText: one binary preset of about 1 MB whose single 1,000,000-character string is
-//   referenced 2,000 times.
+//   referenced 2,000 times;
+// - sharedShortText, sharedEmptyArray: one binary preset of about 4 MB, its look holding an array
+//   of 4,000,000 one-byte references to one short text, or to one empty array.
 //
 // The figures, read from the kernel's own count of the process's resident pages:
 // - before_MB: the process's resident memory as the listing starts;
@@ -18,6 +20,7 @@
 #include "bench/ProcessMemory.h"
 #include "bench/QtBenchmarks.h"
 #include "platform/system/BinaryPropertyList.h"
+#include "tests/support/SharedObjectPreset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,6 +69,18 @@ void writeSharedTextPreset(const fs::path& folder)
     writeFile(folder / "Shared.snapshotsettings", writeBinaryPropertyList(root).toStdString());
 }
 
+void writeSharedShortTextPreset(const fs::path& folder)
+{
+    writeFile(folder / "ShortText.snapshotsettings",
+              corvane::testing::sharedObjectPreset("ShortText", corvane::testing::shortTextObject(), 4'000'000));
+}
+
+void writeSharedEmptyArrayPreset(const fs::path& folder)
+{
+    writeFile(folder / "EmptyArray.snapshotsettings",
+              corvane::testing::sharedObjectPreset("EmptyArray", corvane::testing::emptyArrayObject(), 4'000'000));
+}
+
 // Runs events until one more list than `seen` is published.
 void waitForList(const int& published, int seen)
 {
@@ -106,9 +121,13 @@ void listTwice(benchmark::State& state, void (*write)(const fs::path&))
 
 void flatLogos(benchmark::State& state) { listTwice(state, writeFlatLogoPresets); }
 void sharedText(benchmark::State& state) { listTwice(state, writeSharedTextPreset); }
+void sharedShortText(benchmark::State& state) { listTwice(state, writeSharedShortTextPreset); }
+void sharedEmptyArray(benchmark::State& state) { listTwice(state, writeSharedEmptyArrayPreset); }
 
 BENCHMARK(flatLogos)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sharedText)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sharedShortText)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sharedEmptyArray)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "Corvane/app/AppUrlRequest.h"
 #include "Corvane/app/CorvaneApp.h"
+#include "Corvane/app/DisplayLossWatch.h"
 #include "Corvane/app/MainMenu.h"
 #include "Corvane/app/MainWindowController.h"
 #include "Corvane/app/QuitSaving.h"
@@ -18,6 +19,7 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "CorvaneCore/imaging/CoreStartup.h"
 #include "CorvaneCore/imaging/FatalError.h"
+#include "commons/logging/AppLogger.h"
 #include "commons/notifications/NotificationCenter.h"
 
 #include <QApplication>
@@ -98,6 +100,11 @@ void AppDelegate::openUrls(const QList<QUrl>& urls)
 void AppDelegate::installQuitHandler()
 {
     quitSignals_ = std::make_unique<QuitSignals>([this] { handleQuitEvent(); });
+    displayLoss_.reset(); // one watch at a time
+    displayLoss_ = std::make_unique<DisplayLossWatch>([this] {
+        wren::AppLogger::error("The display is gone: the changes not yet on disk are written before the program ends.");
+        writeChangesBeforeTheEnd();
+    });
 }
 
 void AppDelegate::handleQuitEvent()
@@ -139,15 +146,20 @@ bool AppDelegate::applicationShouldTerminate()
 // (CorvaneApp::leaveBackgroundRenders).
 void AppDelegate::applicationWillTerminate()
 {
+    writeChangesBeforeTheEnd();
+    SettingsObject::leaveBaselinesToProcessEnd();
+    mainWindowController_.reset();
+    ScriptImageFiles::removeAtExit();
+}
+
+void AppDelegate::writeChangesBeforeTheEnd()
+{
     if (MainViewController* editor = mainWindowController_ ? mainWindowController_->mainViewController() : nullptr) {
         editor->endTrimBeforeQuit();
         editor->saveBeforeQuit(MainViewController::endSaveLimit, CorvaneDocument::AfterTheWait::stopWriting);
     } else {
         CorvaneDocument::stopWriting();
     }
-    SettingsObject::leaveBaselinesToProcessEnd();
-    mainWindowController_.reset();
-    ScriptImageFiles::removeAtExit();
 }
 
 void AppDelegate::showMainWindowAction()

@@ -11,6 +11,7 @@ class QAction;
 
 namespace corvane {
 
+class DisplayLossWatch;
 class MainWindowController;
 class QuitSignals;
 
@@ -48,7 +49,8 @@ public:
 
     // SIGTERM and SIGINT, in any state: "ForceApplicationQuit" lets open windows close themselves
     // and running work end; the event loop ends once no work holds the quit (QuitHolds), at the
-    // latest after quitHoldLimit, or at a second signal. Every quit goes through here.
+    // latest after quitHoldLimit, or at a second signal. Every quit goes through here. A lost
+    // display ends the process with no quit: the documents' changes are written first all the same.
     void installQuitHandler();
     void handleQuitEvent();
     // What work holding the quit may take, within the two seconds a quit may take as a whole.
@@ -64,10 +66,14 @@ public:
 
 private:
     static void endEventLoop();
+    // The documents' changes not yet on disk (a trim under way among them) are written, then no
+    // save touches a file any more: the process is about to end. Runs no event loop.
+    void writeChangesBeforeTheEnd();
 
     std::unique_ptr<MainWindowController> mainWindowController_;
     bool quitting_ = false;
     std::unique_ptr<QuitSignals> quitSignals_;
+    std::unique_ptr<DisplayLossWatch> displayLoss_;
 };
 
 } // namespace corvane

@@ -60,7 +60,13 @@ QuitSignals::QuitSignals(std::function<void()> action, QObject* parent) : QObjec
         wren::AppLogger::error("A stuck main thread holds up quit signals: no socket pair (" +
                                std::string(std::strerror(errno)) + ").");
     }
-    for (std::size_t index = 0; index < handled.size(); ++index) ::sigaction(handled[index], &handler, &previous_[index]);
+    for (std::size_t index = 0; index < handled.size(); ++index) {
+        ::sigaction(handled[index], nullptr, &previous_[index]);
+        // A hang-up ignored by whoever started the program (nohup) stays ignored: the program was
+        // meant to outlive its terminal.
+        if (handled[index] == SIGHUP && previous_[index].sa_handler == SIG_IGN) continue;
+        ::sigaction(handled[index], &handler, nullptr);
+    }
 }
 
 QuitSignals::~QuitSignals()

@@ -15,7 +15,8 @@ class QSocketNotifier;
 namespace corvane {
 
 // Turns SIGTERM, SIGINT and SIGHUP (a closed terminal or an ended session) into a call on the
-// main thread. The signal handler only writes one
+// main thread; a SIGHUP that the program was started with ignored (under nohup) stays ignored. The
+// signal handler only writes one
 // byte to a socket pair; a socket notifier on the other end runs the action from the event loop,
 // where it may post notifications and quit. A main thread that does not come to the signal within
 // `answerTime` (it is stuck in some long work) is not waited for: a watchdog thread then ends the

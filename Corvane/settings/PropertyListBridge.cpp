@@ -1,5 +1,6 @@
 #include "Corvane/settings/PropertyListBridge.h"
 
+#include "Corvane/settings/SnapshotSettings.h"
 #include "platform/system/BinaryPropertyList.h"
 
 #include <QByteArray>
@@ -63,10 +64,71 @@ bool writableText(std::string_view text)
 // Text that is not valid UTF-8 is written repaired: as keys, two such could become one.
 bool writableKey(std::string_view key) { return writableText(key) && isValidUtf8(key); }
 
+// What the tree read from a list may take in memory: the list's size some times over, and a small
+// allowance beside, and never more than the largest settings file's XML could ask for. Each value
+// counts its node and what the tree keeps behind it: a string's text, an array's or a
+// dictionary's own record, a key and its text. A look as the program writes it (a movie of 100,000
+// effects among them) takes about 1.2 times its XML; the least XML that makes a value (an empty
+// array or string) takes six to seven times its bytes. A binary list is denser, as its reader
+// allows: a byte or two of reference may be a whole value, and one value may be shared by any
+// number of references. That movie, written in binary by a writer that keeps each equal value
+// once, takes about six times its size.
+class TreeBudget {
+public:
+    static constexpr std::size_t xmlExpansion = 4;
+    static constexpr std::size_t binaryExpansion = 16;
+    static constexpr std::size_t allowance = std::size_t{1} << 20;
+    static constexpr std::size_t largest = xmlExpansion * std::size_t(SnapshotSettings::maximumFileBytes) + allowance;
+
+    TreeBudget(std::size_t listBytes, std::size_t expansion)
+        : limit_(std::min(expansion * listBytes + allowance, largest)), left_(limit_)
+    {
+    }
+
+    // Counts a value made for the tree; false once the tree would take more than allowed.
+    [[nodiscard]] bool take(const Json& value) { return take(sizeof(Json) + behind(value)); }
+    [[nodiscard]] bool takeKey(const std::string& key) { return take(sizeof(std::string) + textRoom(key.size())); }
+
+    PropertyListError error() const
+    {
+        return {PropertyListError::Code::cannotRead,
+                "Read out, its values would take more than " + std::to_string(limit_)
+                    + " bytes of memory, far more than settings of its size take."};
+    }
+
+private:
+    // Strings longer than this are kept in a block of their own.
+    static constexpr std::size_t shortText = 15;
+
+    static std::size_t textRoom(std::size_t length) { return length > shortText ? length + 1 : 0; }
+
+    static std::size_t behind(const Json& value)
+    {
+        switch (value.type()) {
+        case Json::value_t::string: return sizeof(Json::string_t) + textRoom(value.get_ref<const std::string&>().size());
+        case Json::value_t::array: return sizeof(Json::array_t);
+        case Json::value_t::object: return sizeof(Json::object_t);
+        case Json::value_t::binary: return sizeof(Json::binary_t);
+        default: return 0;
+        }
+    }
+
+    bool take(std::size_t bytes)
+    {
+        if (bytes > left_) return false;
+        left_ -= bytes;
+        return true;
+    }
+
+    std::size_t limit_;
+    std::size_t left_;
+};
+
 class Reader {
 public:
     explicit Reader(std::string_view xml)
-        : bytes_(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size()))), xml_(bytes_)
+        : bytes_(QByteArray::fromRawData(xml.data(), static_cast<qsizetype>(xml.size()))), xml_(bytes_),
+          budget_(xml.size(), TreeBudget::xmlExpansion)
     {
     }
 
@@ -94,6 +156,13 @@ private:
 
     std::expected<Json, PropertyListError> value(int depth)
     {
+        auto made = valueHere(depth);
+        if (made && !budget_.take(*made)) return std::unexpected(budget_.error());
+        return made;
+    }
+
+    std::expected<Json, PropertyListError> valueHere(int depth)
+    {
         if (depth > maximumDepth) return std::unexpected(error("values nested too deeply"));
         const auto name = xml_.name();
         if (name == u"dict") return dictionary(depth);
@@ -118,6 +187,7 @@ private:
         while (nextElement()) {
             if (xml_.name() != u"key") return std::unexpected(error("a dictionary value without a key"));
             const std::string key = xml_.readElementText().toStdString();
+            if (!budget_.takeKey(key)) return std::unexpected(budget_.error());
             if (!nextElement()) return std::unexpected(error("a key without a value"));
             auto member = value(depth + 1);
             if (!member) return member;
@@ -168,6 +238,7 @@ private:
 
     QByteArray bytes_;
     QXmlStreamReader xml_;
+    TreeBudget budget_;
 };
 
 // Writes the bytes that Qt's XML stream writer writes with automatic formatting and one tab per
@@ -327,11 +398,12 @@ private:
 };
 
 // The tree of a binary property list, mapped as the XML reader maps its elements. Keys are kept
-// in their order; a later key of the same name replaces an earlier one, as in the XML form.
-Json jsonFromBinaryValue(const PropertyListValue& value)
+// in their order; a later key of the same name replaces an earlier one, as in the XML form. None
+// once the tree would take more than the budget allows.
+std::optional<Json> jsonFromBinaryValue(const PropertyListValue& value, TreeBudget& budget)
 {
-    return std::visit(
-        [](const auto& content) -> Json {
+    auto made = std::visit(
+        [&budget](const auto& content) -> std::optional<Json> {
             using Content = std::decay_t<decltype(content)>;
             if constexpr (std::is_same_v<Content, bool> || std::is_same_v<Content, std::int64_t>
                           || std::is_same_v<Content, double>) {
@@ -340,17 +412,29 @@ Json jsonFromBinaryValue(const PropertyListValue& value)
                 return Json(content.toStdString());
             } else if constexpr (std::is_same_v<Content, PropertyListValue::Array>) {
                 Json list = Json::array();
-                for (const PropertyListValue& member : content) list.push_back(jsonFromBinaryValue(member));
+                for (const PropertyListValue& member : content) {
+                    auto mapped = jsonFromBinaryValue(member, budget);
+                    if (!mapped) return std::nullopt;
+                    list.push_back(std::move(*mapped));
+                }
                 return list;
             } else if constexpr (std::is_same_v<Content, PropertyListValue::Dictionary>) {
                 Json object = Json::object();
-                for (const PropertyListEntry& entry : content) object[entry.key.toStdString()] = jsonFromBinaryValue(entry.value);
+                for (const PropertyListEntry& entry : content) {
+                    std::string key = entry.key.toStdString();
+                    if (!budget.takeKey(key)) return std::nullopt;
+                    auto mapped = jsonFromBinaryValue(entry.value, budget);
+                    if (!mapped) return std::nullopt;
+                    object[std::move(key)] = std::move(*mapped);
+                }
                 return object;
             } else {
                 return Json::binary({}); // null, data, dates and archive references: no record holds one
             }
         },
         value.value);
+    if (made && !budget.take(*made)) return std::nullopt;
+    return made;
 }
 
 constexpr std::string_view binaryMagic = "bplist00";
@@ -360,13 +444,20 @@ constexpr std::string_view binaryMagic = "bplist00";
 std::expected<Json, PropertyListError> jsonFromPropertyList(std::string_view bytes)
 {
     if (!bytes.starts_with(binaryMagic)) return Reader(bytes).read();
-    const auto list = readBinaryPropertyList(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    const auto list = readBinaryPropertyList(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                             TreeBudget::largest);
     if (!list) {
         const auto error = list.error();
-        return std::unexpected(PropertyListError{PropertyListError::Code::notPropertyList,
-                                                 errorDescription(error) + " " + errorFailureReason(error).value_or("")});
+        // A list too large to read out is one, as a file too large to read is a file.
+        const auto code = error == BinaryPropertyListError::tooLarge ? PropertyListError::Code::cannotRead
+                                                                     : PropertyListError::Code::notPropertyList;
+        return std::unexpected(
+            PropertyListError{code, errorDescription(error) + " " + errorFailureReason(error).value_or("")});
     }
-    return jsonFromBinaryValue(*list);
+    TreeBudget budget(bytes.size(), TreeBudget::binaryExpansion);
+    auto json = jsonFromBinaryValue(*list, budget);
+    if (!json) return std::unexpected(budget.error());
+    return std::move(*json);
 }
 
 std::expected<std::string, PropertyListError> propertyListFromJson(const Json& json)

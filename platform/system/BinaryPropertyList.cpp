@@ -43,10 +43,15 @@ constexpr unsigned longCount = 0xF; // the count follows as an integer object
 constexpr QByteArrayView header{"bplist00"};
 constexpr std::size_t trailerSize = 32;
 constexpr int maximumDepth = 256;
-// How many times its own size the text and data of a list may come to, each shared string counted
-// at every reference: writers share equal keys and small values, which stays far below it, while
-// one long text shared by thousands of references would take gigabytes once copied out.
-constexpr std::uint64_t textExpansion = 16;
+// What the values read out of a list may take in memory: its size this many times over, and a
+// small allowance beside. Each value counts at its place in its container (a node of the tree) and
+// with its text or data, once for every reference to it, since each reference becomes a copy once
+// the values are copied out. Writers share equal keys and small values: a dictionary entry of two
+// references to shared objects is a few bytes for some eighty once read, which a large file keeps
+// under the bound and a small one under the allowance. One short text or one empty array shared by
+// millions of references would take gigabytes.
+constexpr std::uint64_t costExpansion = 16;
+constexpr std::uint64_t costAllowance = std::uint64_t{1} << 20;
 
 std::uint64_t bigEndian(const char* bytes, std::size_t size)
 {
@@ -57,8 +62,8 @@ std::uint64_t bigEndian(const char* bytes, std::size_t size)
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView input)
-        : bytes(input)
+    Reader(QByteArrayView input, std::uint64_t costLimit)
+        : bytes(input), largestCost(costLimit)
     {
     }
 
@@ -70,7 +75,8 @@ public:
         onPath.assign(objectCount, false);
         // Every value but the top one needs at least a byte of reference in the input.
         remainingValues = static_cast<std::uint64_t>(bytes.size()) + 1;
-        remainingText = textExpansion * static_cast<std::uint64_t>(bytes.size());
+        remainingCost = std::min(costExpansion * static_cast<std::uint64_t>(bytes.size()) + costAllowance, largestCost);
+        if (!take(1, sizeof(PropertyListValue))) return std::unexpected(BinaryPropertyListError::tooLarge);
         return object(topObject, 0);
     }
 
@@ -78,6 +84,7 @@ private:
     using Result = std::expected<PropertyListValue, BinaryPropertyListError>;
 
     QByteArrayView bytes;
+    std::uint64_t largestCost;
     std::size_t offsetSize = 0;
     std::size_t referenceSize = 0;
     std::uint64_t objectCount = 0;
@@ -85,11 +92,19 @@ private:
     std::uint64_t tableOffset = 0;
     std::vector<bool> onPath;
     std::uint64_t remainingValues = 0;
-    std::uint64_t remainingText = 0; // characters of strings and bytes of data
+    std::uint64_t remainingCost = 0; // bytes of memory, as the values take them
     // Strings and data read once and shared by every reference to them.
     std::unordered_map<std::uint64_t, PropertyListValue> leaves;
 
     const char* at(std::uint64_t offset) const { return bytes.data() + offset; }
+
+    // Counts `count` things of `size` bytes against what the values may take; false past it.
+    bool take(std::uint64_t count, std::uint64_t size)
+    {
+        if (count > remainingCost / size) return false;
+        remainingCost -= count * size;
+        return true;
+    }
 
     std::expected<void, BinaryPropertyListError> readTrailer()
     {
@@ -237,14 +252,14 @@ private:
         return shared(leaves.emplace(index, std::move(value)).first->second);
     }
 
-    // A string or data value at one more reference, counted against the text it may expand to.
+    // A string or data value at one more reference, its text or data counted once more.
     Result shared(const PropertyListValue& leaf)
     {
         const auto* text = leaf.get<QString>();
         const auto* data = leaf.get<QByteArray>();
-        const auto size = static_cast<std::uint64_t>(text ? text->size() : data ? data->size() : 0);
-        if (size > remainingText) return std::unexpected(BinaryPropertyListError::tooLarge);
-        remainingText -= size;
+        const bool taken = text ? take(static_cast<std::uint64_t>(text->size()), sizeof(QChar))
+                                : !data || take(static_cast<std::uint64_t>(data->size()), 1);
+        if (!taken) return std::unexpected(BinaryPropertyListError::tooLarge);
         return leaf;
     }
 
@@ -254,6 +269,7 @@ private:
         if (!count) return std::unexpected(count.error());
         const auto [length, start] = *count;
         if (!fits(start, length, referenceSize)) return std::unexpected(BinaryPropertyListError::badObject);
+        if (!take(length, sizeof(PropertyListValue))) return std::unexpected(BinaryPropertyListError::tooLarge);
         PropertyListValue::Array elements;
         elements.reserve(length);
         for (std::uint64_t position = 0; position < length; ++position) {
@@ -273,6 +289,7 @@ private:
         if (!count) return std::unexpected(count.error());
         const auto [length, start] = *count;
         if (!fits(start, length, 2 * referenceSize)) return std::unexpected(BinaryPropertyListError::badObject);
+        if (!take(length, sizeof(PropertyListEntry))) return std::unexpected(BinaryPropertyListError::tooLarge);
         PropertyListValue::Dictionary entries;
         entries.reserve(length);
         for (std::uint64_t position = 0; position < length; ++position) {
@@ -439,9 +456,10 @@ private:
 
 } // namespace
 
-std::expected<PropertyListValue, BinaryPropertyListError> readBinaryPropertyList(QByteArrayView bytes)
+std::expected<PropertyListValue, BinaryPropertyListError> readBinaryPropertyList(QByteArrayView bytes,
+                                                                                std::uint64_t largestCost)
 {
-    return Reader(bytes).read();
+    return Reader(bytes, largestCost).read();
 }
 
 QByteArray writeBinaryPropertyList(const PropertyListValue& root)

@@ -5,9 +5,9 @@
 // their elements by object index, so one object may be shared by several containers.
 //
 // The reader takes hostile bytes: every offset, count and reference is checked against the
-// bytes, containers holding themselves or nested beyond a fixed depth are refused, and shared
-// objects may not expand into more values, nor into more text and data, than a small multiple of
-// the input's size.
+// bytes, containers holding themselves or nested beyond a fixed depth are refused, and the values
+// read out may not take more memory than a small multiple of the input's size: every node, and
+// the text or data of a shared object once for each reference to it.
 
 #include "platform/system/BinaryPropertyListError.h"
 
@@ -19,6 +19,7 @@
 #include <compare>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -79,7 +80,10 @@ inline PropertyListValue::PropertyListValue(const char* text)
 {
 }
 
-std::expected<PropertyListValue, BinaryPropertyListError> readBinaryPropertyList(QByteArrayView bytes);
+// `largestCost` bounds the memory the values may take (counted as the reader counts it) however
+// large the input: a caller that knows the largest tree it ever needs says so.
+std::expected<PropertyListValue, BinaryPropertyListError>
+readBinaryPropertyList(QByteArrayView bytes, std::uint64_t largestCost = std::numeric_limits<std::uint64_t>::max());
 QByteArray writeBinaryPropertyList(const PropertyListValue& root);
 
 } // namespace corvane

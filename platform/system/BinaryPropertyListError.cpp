@@ -18,7 +18,8 @@ std::optional<std::string> errorFailureReason(BinaryPropertyListError error)
 {
     switch (error) {
     case BinaryPropertyListError::tooDeep: return "Containers may not hold themselves, nor be nested beyond a fixed depth.";
-    case BinaryPropertyListError::tooLarge: return "Its shared objects would expand beyond a multiple of its size.";
+    case BinaryPropertyListError::tooLarge: return "Read out, its values would take more memory than a small multiple of its size, a shared "
+                                                      "object counted at every reference to it.";
     case BinaryPropertyListError::notPropertyList:
     case BinaryPropertyListError::badTrailer:
     case BinaryPropertyListError::badObject: return std::nullopt;

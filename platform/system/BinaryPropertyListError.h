@@ -11,7 +11,7 @@ enum class BinaryPropertyListError {
     badTrailer,      // the trailer's sizes, counts or offsets do not fit the bytes
     badObject,       // an object of an unknown kind, running past its end, or a bad reference
     tooDeep,         // containers nested deeper than the reader follows, or holding themselves
-    tooLarge,        // the objects expand to far more values or text than the bytes could hold
+    tooLarge,        // the values read out would take far more memory than the bytes they come from
 };
 
 std::string errorDescription(BinaryPropertyListError error);

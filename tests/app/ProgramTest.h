@@ -78,10 +78,13 @@ protected:
         return environment;
     }
 
-    QProcess& start(const QString& executable, const QStringList& arguments)
+    // `inChild` runs in the new process before the program replaces it, as a shell's own set-up
+    // would (signals ignored, say).
+    QProcess& start(const QString& executable, const QStringList& arguments, const std::function<void()>& inChild = {})
     {
         auto& process = *processes.emplace_back(std::make_unique<QProcess>());
         process.setProcessEnvironment(environment());
+        if (inChild) process.setChildProcessModifier(inChild);
         // Into a file: the test polls the X server rather than running an event loop for pipes.
         const QString errorFile = home.filePath(QStringLiteral("stderr-%1").arg(processes.size()));
         process.setStandardErrorFile(errorFile);

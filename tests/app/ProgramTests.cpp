@@ -9,12 +9,24 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace corvane {
 namespace {
 
 using testing::ProgramTest;
 using testing::program;
 using testing::textUrl;
+
+// Whether the running process ignores the signal, as the kernel tells it.
+bool signalIgnored(const QProcess& process, int signal)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("SigIgn:")) return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
 
 TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly)
 {
@@ -44,6 +56,27 @@ TEST_F(ProgramTest, SecondStartsHandTheirUrlsToTheFirstAndTerminationEndsCleanly
     ASSERT_TRUE(finishes(bare)) << errors(bare);
     EXPECT_EQ(bare.exitCode(), 0) << errors(bare);
     EXPECT_TRUE(waitForTitle(first, "Corvane")) << "the window came back";
+
+    first.terminate();
+    ASSERT_TRUE(finishes(first));
+    EXPECT_EQ(first.exitCode(), 0) << errors(first);
+}
+
+// Started under nohup, the program outlives its terminal: the hang-up it was started to ignore
+// stays ignored, while SIGTERM still ends it.
+TEST_F(ProgramTest, AHangUpIgnoredAtTheStartStaysIgnored)
+{
+    QProcess& first = start(program, {textUrl("Started under nohup")}, [] { ::signal(SIGHUP, SIG_IGN); });
+    ASSERT_TRUE(waitForTextDocument(first, "Started under nohup")) << errors(first);
+    EXPECT_TRUE(signalIgnored(first, SIGHUP));
+
+    ::kill(pid_t(first.processId()), SIGHUP);
+    // The program still takes what a later start hands it, and shows its window.
+    QProcess& second = start(program, {textUrl("After the hang-up")});
+    ASSERT_TRUE(finishes(second)) << errors(second);
+    EXPECT_TRUE(waitForTextDocument(first, "After the hang-up")) << errors(first);
+    EXPECT_TRUE(waitForTitle(first, "Corvane")) << errors(first);
+    EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
     ASSERT_TRUE(finishes(first));

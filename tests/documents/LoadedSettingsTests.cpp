@@ -2,6 +2,7 @@
 
 #include "Corvane/settings/PropertyListBridge.h"
 #include "CorvaneCore/model/builtin/BuiltInSnapshotAttributes.h"
+#include "tests/support/SharedObjectPreset.h"
 
 #include <gtest/gtest.h>
 
@@ -325,21 +326,40 @@ TEST(LoadedSettingsTest, EffectsStoredWithoutTheirPlaceAreReadAtTheDefaultPlace)
     }
 }
 
-// Bytes that hold no settings hid the document and its content: they give the default look.
+// Bytes that hold no settings hid the document and its content: they give the default look. So
+// do bytes whose values would take far more memory than their size: a few megabytes of empty
+// dictionaries, or one empty array or short text referenced millions of times.
 TEST(LoadedSettingsTest, SettingsThatCannotBeReadGiveTheDefaultLook)
 {
     Json noName = storedMovie();
     noName.erase("name");
     Json badFrameRate = storedMovie();
     badFrameRate["movieAttributes"]["frameRate"]["timeScale"] = 0;
-    for (const std::string& bytes : {std::string("<plist>"), std::string("garbage"), std::string(), xmlOf(noName),
-                                     xmlOf(badFrameRate)}) {
-        SCOPED_TRACE(bytes.substr(0, 40));
-        const LoadedSettings read = readLoadedSettings(bytes);
+    std::string emptyDictionaries = xmlOf(storedMovie());
+    std::string many = "<key>notes</key><array>";
+    for (int index = 0; index < 500'000; ++index) many += "<dict/>";
+    emptyDictionaries.insert(emptyDictionaries.find("<dict>") + 6, many + "</array>");
+    const struct {
+        std::string bytes;
+        std::string reason = {};
+    } cases[] = {
+        {"<plist>"},
+        {"garbage"},
+        {""},
+        {xmlOf(noName)},
+        {xmlOf(badFrameRate)},
+        {emptyDictionaries, "bytes of memory"},
+        {testing::sharedObjectPreset("Arrays", testing::emptyArrayObject(), 1'000'000), "memory"},
+        {testing::sharedObjectPreset("Texts", testing::shortTextObject(), 1'000'000), "memory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 40));
+        const LoadedSettings read = readLoadedSettings(c.bytes);
         EXPECT_TRUE(read.leftOut.unreadableSettings);
         EXPECT_EQ(read.leftOut.unreadableItems + read.leftOut.impossibleTimes + read.leftOut.mendedTimes, 0);
         ASSERT_EQ(read.leftOut.logLines.size(), 1u);
         EXPECT_TRUE(read.leftOut.logLines[0].starts_with("settings left out, the default look is used: "));
+        EXPECT_NE(read.leftOut.logLines[0].find(c.reason), std::string::npos) << read.leftOut.logLines[0];
         ASSERT_TRUE(read.settings.snapshotAttributes);
         EXPECT_EQ(encodeValue(*read.settings.snapshotAttributes).value(),
                   encodeValue(BuiltInSnapshotAttributes::defaultValue()).value());

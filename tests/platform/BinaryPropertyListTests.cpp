@@ -159,11 +159,13 @@ std::vector<QByteArray> chain(int count, int width)
     return objects;
 }
 
-// An array holding one string or data object `references` times (a count under 65536).
+// An array holding one object `references` times.
 QByteArray sharedLeaf(const QByteArray& leaf, int references)
 {
-    const QByteArray array = bytes({0xAF, 0x11, references >> 8, references & 0xFF}) + QByteArray(references, '\1');
-    return assembled({array, leaf}, {.offsetSize = 2});
+    const QByteArray array = bytes({0xAF, 0x12, references >> 24, (references >> 16) & 0xFF, (references >> 8) & 0xFF,
+                                    references & 0xFF})
+        + QByteArray(references, '\1');
+    return assembled({array, leaf}, {.offsetSize = 4});
 }
 
 // A long-count marker of a string or data object with that many bytes of 'x' (a count under 65536).
@@ -222,6 +224,10 @@ TEST(BinaryPropertyListTest, HostileBytesAreRefused)
         {"shared arrays expanding", assembled(chain(40, 2)), tooLarge},
         {"a long string shared by many references", sharedLeaf(longLeaf(0x5, 1000), 2000), tooLarge},
         {"long data shared by many references", sharedLeaf(longLeaf(0x4, 1000), 2000), tooLarge},
+        // Little text, but a node of the tree at every reference.
+        {"an empty array shared by many references", sharedLeaf(bytes({0xA0}), 200'000), tooLarge},
+        {"a short text shared by many references", sharedLeaf(longLeaf(0x5, 10), 200'000), tooLarge},
+        {"an empty dictionary shared by many references", sharedLeaf(bytes({0xD0}), 200'000), tooLarge},
     };
     for (const Case& test : cases) EXPECT_EQ(readBinaryPropertyList(test.input), std::unexpected(test.error)) << test.name;
 }

@@ -6,6 +6,7 @@
 #include "tests/presets/PresetsTesting.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
+#include "tests/support/SharedObjectPreset.h"
 
 #include <QBuffer>
 #include <QUrl>
@@ -147,6 +148,11 @@ TEST_F(SnapshotSettingsManagerTest, AFolderIsListedNewestFirstWithTheNamesStored
          {{"Good", "good.snapshotsettings"}}, 2, "It holds a number that is not finite."},
         {"a file over the limit", {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt, tooLarge}},
          {}, 2, "The file is larger than 4194304 bytes"},
+        {"one empty array referred to a million times",
+         {{"refused.snapshotsettings", std::nullopt, 300, std::nullopt,
+           testing::sharedObjectPreset("Shared", testing::emptyArrayObject(), 1'000'000)},
+          {"good.snapshotsettings", "Good", 100}},
+         {{"Good", "good.snapshotsettings"}}, 2, "would take more memory"},
         {"a name over the limit", {{"refused.snapshotsettings", longName, 300}}, {}, 2, "Its name is longer than 4096 bytes."},
         {"sub-folder", {{"inner/deep.snapshotsettings", "Deep"}, {"top.snapshotsettings", "Top"}},
          {{"Top", "top.snapshotsettings"}}},

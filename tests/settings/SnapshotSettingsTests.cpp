@@ -286,5 +286,48 @@ TEST(SnapshotSettingsTest, ReadsBinaryPropertyLists)
     EXPECT_EQ(damaged.error().code, PropertyListError::Code::notPropertyList);
 }
 
+// What a list may take once read is bounded, and every look the program writes reads within the
+// bound: a movie of many effects with a logo picture, as the program writes it and as another
+// program writes it in binary form, keeping each equal value once.
+TEST(SnapshotSettingsTest, LongLooksReadInEitherForm)
+{
+    QImage noise(1000, 1000, QImage::Format_RGB32);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+    SnapshotSettings look = SnapshotSettings::makeBuiltInDefault();
+    look.logoAttibutes = LogoAttributes();
+    look.logoAttibutes->logo = Image(noise);
+    MovieAttributes movie;
+    constexpr int effectCount = 5000;
+    for (int index = 0; index < effectCount; ++index) {
+        EffectAttributes zoom;
+        zoom.effectName = "zoom";
+        zoom.startTime = {600.0 * index, 600};
+        zoom.duration = {1200, 600};
+        zoom.rectValues = {wren::Rect{0.1, 0.1, 0.5, 0.5}};
+        zoom.floatValues = {1.5};
+        movie.effects.push_back(zoom);
+    }
+    look.movieAttributes = movie;
+
+    QTemporaryDir folder;
+    const std::string xml = folder.filePath("look.snapshotsettings").toStdString();
+    const std::string binary = folder.filePath("binary.snapshotsettings").toStdString();
+    ASSERT_TRUE(look.write(xml));
+    python("import plistlib,sys\n"
+           "plistlib.dump(plistlib.load(open(sys.argv[1],'rb')),open(sys.argv[2],'wb'),fmt=plistlib.FMT_BINARY)",
+           {QString::fromStdString(xml), QString::fromStdString(binary)});
+    for (const std::string& file : {xml, binary}) {
+        SCOPED_TRACE(file);
+        const auto read = SnapshotSettings::read(file);
+        ASSERT_TRUE(read) << errorDescription(read.error()) << " " << read.error().detail;
+        ASSERT_TRUE(read->movieAttributes);
+        EXPECT_EQ(read->movieAttributes->effects.size(), std::size_t(effectCount));
+        ASSERT_TRUE(read->logoAttibutes && read->logoAttibutes->logoPicture());
+        EXPECT_EQ(read->logoAttibutes->logoPicture()->size(), noise.size());
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -36,6 +36,12 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool ready() const { return !name_.isEmpty() && server_.state() == QProcess::Running; }
+    // Ends the server at once, as a crash of it would: every client's connection breaks.
+    void kill()
+    {
+        server_.kill();
+        server_.waitForFinished(5000);
+    }
     // The DISPLAY value, such as ":93".
     const QString& name() const { return name_; }
 
