@@ -824,6 +824,68 @@ TEST_F(MainViewDocumentsTest, TextTooLargeForItsSnapshotMakesNoDocument)
     EXPECT_EQ(std::get<QString>(view.document()->resolvedContent()), QStringLiteral("int a;"));
 }
 
+// A pasted still past Qt's own reading limit (a 6000 x 6000 photograph's 144 MB) comes back after a
+// restart, and a change made then writes its package with the picture still in it.
+TEST_F(MainViewDocumentsTest, ALargePastedStillComesBackAfterARestartAndAChange)
+{
+    QImage photograph(6000, 6000, QImage::Format_RGB32);
+    photograph.fill(QColor(30, 90, 160));
+    photograph.setPixelColor(5999, 5999, QColor(250, 20, 20));
+    const auto pictureOf = [](const std::shared_ptr<CorvaneDocument>& document) {
+        const auto& image = document->contentData().image;
+        return image ? image->image() : QImage();
+    };
+    const auto samePicture = [&](const QImage& read) {
+        return read.size() == photograph.size() && read.pixelColor(0, 0) == photograph.pixelColor(0, 0)
+               && read.pixelColor(5999, 5999) == photograph.pixelColor(5999, 5999);
+    };
+    fs::path package;
+    {
+        auto manager = makeManager();
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        const auto shown = view.document();
+        QMimeData pasted;
+        pasted.setImageData(photograph);
+        ASSERT_TRUE(view.loadContent(pasted));
+        ASSERT_TRUE(testing::waitFor([&] { return view.document() != shown; }));
+        const auto made = view.document();
+        // Its picture is encoded on the saving thread: seconds on a loaded machine.
+        ASSERT_TRUE(testing::waitFor([&] { return fs::exists(*made->documentUrl() / "content.data"); }, 120000));
+        package = *made->documentUrl();
+        CorvaneDocument::waitForSaves();
+        ASSERT_TRUE(testing::waitFor(
+            [&] { return manager->lastDocumentBookmark() == DocumentsManager::bookmarkData(package); }, 120000));
+    }
+
+    const auto restarted = [&](const std::function<void(MainViewController&, const std::shared_ptr<CorvaneDocument>&)>& then) {
+        testing::CapturedLog log;
+        auto manager = makeManager();
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        ASSERT_TRUE(view.document());
+        ASSERT_EQ(view.document()->documentUrl(), package);
+        EXPECT_TRUE(samePicture(pictureOf(view.document())));
+        // Read again once let go, as after another document was shown.
+        view.document()->releaseLoadedState();
+        EXPECT_TRUE(samePicture(pictureOf(view.document())));
+        EXPECT_FALSE(log.containsError("does not decode")) << log.errors().front();
+        then(view, view.document());
+        CorvaneDocument::waitForSaves();
+    };
+    restarted([](MainViewController& view, const std::shared_ptr<CorvaneDocument>& document) {
+        view.settingsObject.setImageShadowSize(7);
+        view.saveDocumentInBackground();
+        CorvaneDocument::waitForSaves();
+        EXPECT_TRUE(testing::waitFor([&] { return !document->hasUnsavedChanges(); }, 120000));
+    });
+    restarted([](MainViewController& view, const std::shared_ptr<CorvaneDocument>&) {
+        EXPECT_EQ(view.settingsObject.imageShadowSize(), 7);
+    });
+}
+
 void pressKey(QWidget& widget, int key, const QString& text)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
