@@ -13,6 +13,11 @@
 //   own included. Target: about three at most.
 // savePackage measures a script's Save of the same snapshot the same way: its package written into
 // an empty documents folder (the picture encoded as PNG into the content record).
+// readPackageBack measures what a restart takes to read such a package back: the largest still the
+// program takes (16384 x 16384, 2^28 pixels) saved as a script saves it, then read from a new
+// listing of the documents folder and decoded, as the document is when it is first shown. Its
+// peak_MB is the high-water mark from the start of the listing to the decoded picture; side_px the
+// picture's side as read back.
 // The side may be given in CORVANE_BENCH_PICTURE_SIDE (pixels) to try smaller pictures.
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
@@ -38,11 +43,11 @@ using corvane::bench::statusMegabytes;
 
 using namespace corvane;
 
-int pictureSide()
+int pictureSide(int side = 16000)
 {
     bool ok = false;
-    const int side = qEnvironmentVariableIntValue("CORVANE_BENCH_PICTURE_SIDE", &ok);
-    return ok && side > 0 ? side : 16000;
+    const int given = qEnvironmentVariableIntValue("CORVANE_BENCH_PICTURE_SIDE", &ok);
+    return ok && given > 0 ? given : side;
 }
 
 // A screen's picture: windows over a desktop gradient, opaque as a grab of the screen is.
@@ -105,14 +110,19 @@ void exportPng(benchmark::State& state) { exportOnce(state, "png"); }
 void exportJpeg(benchmark::State& state) { exportOnce(state, "jpeg"); }
 void exportPngWhileThumbnailIsDrawn(benchmark::State& state) { exportOnce(state, "png", true); }
 
-void savePackage(benchmark::State& state)
+DocumentsManager documentsIn(const QTemporaryDir& folder)
 {
-    const QTemporaryDir folder;
-    DocumentsManager documents(DocumentsManagerServices{
+    return DocumentsManager(DocumentsManagerServices{
         .documentsFolder = [&folder]() -> std::expected<std::filesystem::path, AppFolderError> {
             return folder.path().toStdString();
         },
         .creationDate = packageCreationDate});
+}
+
+void savePackage(benchmark::State& state)
+{
+    const QTemporaryDir folder;
+    auto documents = documentsIn(folder);
     auto snapshot = std::make_shared<CRVDocument>();
     if (!folder.isValid() || !snapshot->realDocument()->setContent(SnapshotContent(screenPicture(pictureSide())))) {
         state.SkipWithError("no snapshot of the picture");
@@ -135,10 +145,45 @@ void savePackage(benchmark::State& state)
     state.counters["after_MB"] = statusMegabytes("VmRSS");
 }
 
+void readPackageBack(benchmark::State& state)
+{
+    const int side = pictureSide(16384);
+    const QTemporaryDir folder;
+    {
+        auto documents = documentsIn(folder);
+        auto snapshot = std::make_shared<CRVDocument>();
+        if (!folder.isValid() || !snapshot->realDocument()->setContent(SnapshotContent(screenPicture(side))))
+            return state.SkipWithError("no snapshot of the picture");
+        if (const auto saved = snapshot->save(documents); !saved) return state.SkipWithError(saved.error().text().c_str());
+    }
+    const double picture = double(side) * side * 4 / (1024.0 * 1024.0);
+    double before = 0;
+    double peak = 0;
+    QSize read;
+    for (auto _ : state) {
+        if (!resetPeak()) return state.SkipWithError("the peak could not be reset");
+        before = statusMegabytes("VmRSS");
+        {
+            auto documents = documentsIn(folder);
+            if (documents.documents().size() != 1) return state.SkipWithError("the package is not listed");
+            const auto& image = documents.documents().front()->contentData().image;
+            read = image ? image->image().size() : QSize();
+            peak = statusMegabytes("VmHWM");
+        }
+        if (read != QSize(side, side)) return state.SkipWithError("the picture did not come back");
+    }
+    state.counters["side_px"] = read.width();
+    state.counters["picture_MB"] = picture;
+    state.counters["before_MB"] = before;
+    state.counters["peak_MB"] = peak;
+    state.counters["copies"] = peak / picture;
+}
+
 BENCHMARK(savePackage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportPng)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportJpeg)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(exportPngWhileThumbnailIsDrawn)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readPackageBack)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

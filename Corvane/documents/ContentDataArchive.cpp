@@ -2,10 +2,8 @@
 #include "Corvane/documents/ContentData.h"
 
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/ImageDecoding.h"
 #include "platform/system/KeyedArchive.h"
-
-#include <QBuffer>
-#include <QImageReader>
 
 namespace corvane {
 namespace {
@@ -22,28 +20,28 @@ const QString videoCommentKey = QStringLiteral("videoCommentUrl");
 const QString metadataKey = QStringLiteral("metadataUrl");
 
 // Whether the bytes run to their format's end: a PNG cut short ends before its closing chunk.
-bool isWholePicture(const QByteArray& bytes, const QByteArray& format)
+bool isWholePicture(const QByteArray& bytes)
 {
+    static const QByteArray pngStart = QByteArray::fromHex("89504e470d0a1a0a");
     static const QByteArray pngEnd = QByteArray::fromHex("0000000049454e44ae426082");
-    return format != "png" || bytes.endsWith(pngEnd);
+    return !bytes.startsWith(pngStart) || bytes.endsWith(pngEnd);
 }
 
 // The picture of the archive, decoded whole: a picture cut short (its header and first rows
 // whole) would otherwise be kept and written back at the next save. What does not decode is left
-// out, and said.
+// out, and said. It is read within the same pixel limit as a still is taken and drawn with, so
+// that the largest still the program takes comes back after a restart.
 std::shared_ptr<const DocumentImage> archivedImage(const QByteArray& bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly)) return nullptr;
-    QImageReader reader(&buffer);
-    QImage picture = reader.read();
-    if (picture.isNull() || !isWholePicture(bytes, reader.format())) {
-        wren::AppLogger::error("the picture of a content record does not decode and is left out: " +
-                               reader.errorString().toStdString());
+    auto picture = decodeImage(bytes);
+    if (!picture || !isWholePicture(bytes)) {
+        const std::string reason = picture ? "the picture is cut short"
+                                           : errorDescription(picture.error()) + " "
+                                                 + errorFailureReason(picture.error()).value_or("");
+        wren::AppLogger::error("the picture of a content record does not decode and is left out: " + reason);
         return nullptr;
     }
-    return DocumentImage::fromDecodedBytes(bytes, std::move(picture));
+    return DocumentImage::fromDecodedBytes(bytes, std::move(*picture));
 }
 
 struct ArchivedUrls {

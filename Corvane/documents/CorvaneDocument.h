@@ -3,6 +3,7 @@
 #include "Corvane/documents/ContentData.h"
 #include "Corvane/documents/CorvaneDocumentError.h"
 #include "Corvane/documents/LoadedSettings.h"
+#include "Corvane/documents/UnreadSettingsFile.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/capture/AssetType.h"
@@ -39,6 +40,9 @@ struct DocumentState {
     std::optional<std::filesystem::path> documentUrl;
     std::uint64_t generation = 0; // the document's change generation when the copy was taken
     std::optional<QByteArray> thumbnailPng; // written as "thumbnail.png" when present
+    // Present while the package's settings file holds what was not read: it is kept beside before
+    // a write goes over it, and while it cannot be, nothing is written.
+    std::shared_ptr<UnreadSettingsFileKeeper> unreadSettingsFile;
 };
 
 // One snapshot or recording the user works on, and its package on disk: a folder
@@ -248,6 +252,7 @@ private:
     void cleanAssetsKeeping(const std::vector<std::string>& keeping);
     ContentData& emptiedContentData();
     void keepUnreadSettingsFile();
+    void tellKeptSettingsFile();
     std::expected<void, CorvaneDocumentError> makePackageIfMissing();
     const SnapshotSettings& holdDefaultLookInPlaceOfUnread(const PropertyListError& error);
     void contentDidChange();

@@ -17,7 +17,8 @@ std::string errorDescription(CorvaneDocumentError error)
     case CorvaneDocumentError::notWritable:
     case CorvaneDocumentError::linkedPackage:
     case CorvaneDocumentError::notWrittenInTime:
-    case CorvaneDocumentError::settingsTooLarge: return "The document could not be saved.";
+    case CorvaneDocumentError::settingsTooLarge:
+    case CorvaneDocumentError::settingsFileNotKept: return "The document could not be saved.";
     }
     return "The document could not be saved.";
 }
@@ -42,6 +43,9 @@ std::optional<std::string> errorFailureReason(CorvaneDocumentError error)
     case CorvaneDocumentError::settingsTooLarge:
         return "Its look, with its pictures, would take more than 256 MB, more than a document's settings file "
                "may hold. Use smaller pictures.";
+    case CorvaneDocumentError::settingsFileNotKept:
+        return "Its settings file, which could not be read whole, could not be kept apart, and is not written "
+               "over until it can be.";
     }
     return std::nullopt;
 }

@@ -20,6 +20,7 @@ enum class CorvaneDocumentError {
     linkedPackage,     // the package is a link to a folder elsewhere: read, never written
     notWrittenInTime,  // the program was quitting and its write had not ended when the wait did
     settingsTooLarge,  // the settings would make a file larger than any that is read
+    settingsFileNotKept, // the settings file that was not read whole could not be kept beside
 };
 
 std::string errorDescription(CorvaneDocumentError error);

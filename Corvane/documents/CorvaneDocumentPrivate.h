@@ -73,8 +73,11 @@ struct CorvaneDocument::Private {
     // What the first reading of the settings left out, until the editor has told the user.
     std::optional<SettingsLeftOut> settingsLeftOut;
     bool settingsLeftOutTaken = false;
-    // The package's settings file holds what was not read: kept beside at the first change.
+    // The package's settings file holds what was not read: kept beside at the first change, or
+    // failing that before the first write over it.
     bool settingsFileUnread = false;
+    bool unreadSettingsKeepTried = false;
+    std::shared_ptr<UnreadSettingsFileKeeper> unreadSettingsKeeper = std::make_shared<UnreadSettingsFileKeeper>();
     // Where it was kept, until the editor has told the user.
     std::optional<PresentableError> keptSettingsNotice;
     // Why the settings held are the default look and not the package's: its file could not be read.

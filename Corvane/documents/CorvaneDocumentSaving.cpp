@@ -110,6 +110,20 @@ std::expected<void, CorvaneDocumentError> writeNewPackage(const EncodedPackage& 
     return written;
 }
 
+// A settings file that was not read whole is kept beside before it is written over; while it
+// cannot be, nothing of the package is written.
+std::expected<void, CorvaneDocumentError> keepUnreadSettingsFileFirst(const DocumentState& state, const fs::path& url)
+{
+    const fs::path file = url / settingsFileName;
+    std::error_code ec;
+    if (!state.unreadSettingsFile || !fs::exists(fs::symlink_status(file, ec))) return {};
+    const auto kept = state.unreadSettingsFile->keep(file);
+    if (kept) return {};
+    wren::AppLogger::error("The document at " + url.string() + ": its settings file, which could not be read whole, "
+                           "could not be kept, and is not written over: " + kept.error().message());
+    return std::unexpected(CorvaneDocumentError::settingsFileNotKept);
+}
+
 // The file step: the package's members replaced, or a new package made. A write that ends is
 // noted within the step, so that the program's end, which waits for the step under way, tells
 // what the package holds.
@@ -124,6 +138,7 @@ std::expected<void, CorvaneDocumentError> writeFiles(EncodedPackage& package, co
     if (fs::exists(now) && !fs::is_directory(now)) return std::unexpected(CorvaneDocumentError::cannotSave);
     std::expected<void, CorvaneDocumentError> written;
     if (fs::exists(now)) {
+        if (auto kept = keepUnreadSettingsFileFirst(state, url); !kept) return kept;
         written = writePackageMembers(package, url);
     } else {
         if (!package.content) {
@@ -182,6 +197,7 @@ DocumentState CorvaneDocument::state()
         .documentUrl = d->documentUrl,
         .generation = d->generation,
         .thumbnailPng = d->thumbnailBytes(),
+        .unreadSettingsFile = d->settingsFileUnread ? d->unreadSettingsKeeper : nullptr,
     };
 }
 
@@ -300,6 +316,11 @@ void CorvaneDocument::didWrite(const DocumentState& written)
 {
     saveDidSucceed();
     d->writes->noteWritten(written.generation);
+    // The file that was not read whole is kept, and written over.
+    if (written.unreadSettingsFile) {
+        d->settingsFileUnread = false;
+        tellKeptSettingsFile();
+    }
     // A change made while the copy was being written is not on disk yet: it keeps the flag.
     if (!written.content || !written.content->hasChanges || !d->contentData) return;
     if (written.generation == d->generation) d->contentData->hasChanges = false;

@@ -1,9 +1,7 @@
 #include "Corvane/documents/DocumentImage.h"
 
 #include "CorvaneCore/imaging/PngData.h"
-
-#include <QBuffer>
-#include <QImageReader>
+#include "platform/graphics/ImageDecoding.h"
 
 #include <utility>
 
@@ -16,14 +14,11 @@ bool hasPngSignature(const QByteArray& bytes)
     return bytes.startsWith(QByteArrayView(signature, sizeof signature - 1));
 }
 
-// Any format Qt reads is taken, as older packages may hold other encodings than PNG.
+// Any format Qt reads is taken, as older packages may hold other encodings than PNG; a PNG is
+// read within the pixel limit of a still, not within Qt's smaller default.
 QImage decodedImage(const QByteArray& bytes)
 {
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    if (!buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader reader(&buffer);
-    return reader.read();
+    return decodeImage(bytes).value_or(QImage());
 }
 
 } // namespace

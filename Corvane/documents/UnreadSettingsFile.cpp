@@ -1,6 +1,9 @@
 #include "Corvane/documents/UnreadSettingsFile.h"
 
+#include "commons/files/ItemCopy.h"
+
 #include <string>
+#include <utility>
 
 namespace corvane {
 
@@ -25,12 +28,34 @@ std::expected<fs::path, std::error_code> keepUnreadSettingsFile(const fs::path& 
         fs::create_hard_link(file, kept, ec);
         if (!ec) return kept;
         if (ec == std::errc::file_exists) continue;
-        // A file system without hard links: a copy, which never replaces a file there.
-        ec.clear();
-        if (fs::copy_file(file, kept, fs::copy_options::none, ec)) return kept;
-        if (ec != std::errc::file_exists) return std::unexpected(ec);
+        // A copy, made new and never over a file there. One cut short (a full disk) would pose as
+        // the kept file: it goes, and the copy's own error is the reason.
+        const std::error_code copied = wren::copyItemTree(file, kept);
+        if (!copied) return kept;
+        if (copied == std::errc::file_exists) continue;
+        fs::remove(kept, ec);
+        return std::unexpected(copied);
     }
     return std::unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+std::expected<fs::path, std::error_code> UnreadSettingsFileKeeper::keep(const fs::path& file)
+{
+    const std::lock_guard lock(mutex_);
+    if (kept_) return *kept_;
+    auto kept = keepUnreadSettingsFile(file);
+    if (kept) {
+        kept_ = *kept;
+        newlyKept_ = true;
+    }
+    return kept;
+}
+
+std::optional<fs::path> UnreadSettingsFileKeeper::takeNewlyKept()
+{
+    const std::lock_guard lock(mutex_);
+    if (!std::exchange(newlyKept_, false)) return std::nullopt;
+    return kept_;
 }
 
 PresentableError keptSettingsFileNotice(const fs::path& kept)
@@ -44,8 +69,8 @@ PresentableError keptSettingsFileNotice(const fs::path& kept)
 PresentableError unkeptSettingsFileNotice(const fs::path& file, const std::error_code& error)
 {
     return PresentableError{"The settings file this document was saved with could not be read whole, nor kept apart.",
-                            "The document now saves the settings it shows over \"" + file.string() +
-                                "\", which could not be copied: " + error.message() + ".",
+                            "\"" + file.string() + "\" could not be copied: " + error.message()
+                                + ". The document's changes are not saved over it until it can be kept.",
                             false, true};
 }
 

@@ -59,7 +59,11 @@ void MainViewController::saveDocumentInBackground()
     // The state is taken now, on this thread; the write runs on the documents' saving queue.
     CorvaneDocument::saveInBackground(
         document_, [self = QPointer(this), document = document_](std::expected<void, CorvaneDocumentError> written) {
-            if (written) return;
+            // A damaged settings file that only this save could keep beside: the user hears where.
+            if (written) {
+                if (auto kept = document->takeKeptSettingsNotice()) presentErrorWithoutWaiting(std::move(*kept));
+                return;
+            }
             wren::AppLogger::error(written.error(), "saveCurrentDocument()", __LINE__);
             presentSaveFailure(written.error());
             if (self) self->retrySaveLater(document);

@@ -16,10 +16,11 @@ namespace corvane {
 // The largest logo: a logo is never taller than its height (500) after scaling.
 inline constexpr wren::Size maximumLogoSize = SnapshotAttributes::maximumLogoSize;
 
-// The most pixels a snapshot's canvas may have (a gibibyte of RGBA). A larger canvas, whether
-// asked for by a size request or grown from the content, is refused by the renderers, never
-// shrunk in silence.
-inline constexpr double maximumCanvasArea = 268435456; // 2^28
+// The most pixels a snapshot's canvas may have (a gibibyte of RGBA): those of one raster, the
+// limit a still's picture is also taken and read back within. A larger canvas, whether asked for
+// by a size request or grown from the content, is refused by the renderers, never shrunk in
+// silence.
+inline constexpr double maximumCanvasArea = static_cast<double>(maximumRasterArea); // 2^28
 
 // The parsed text of a size request ("w=1200,h=630", "r=1.91"): each value present or absent,
 // and when present finite and above 0.

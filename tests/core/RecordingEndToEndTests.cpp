@@ -13,6 +13,7 @@
 #include "tests/core/ExporterTestSupport.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PulseAudioServer.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/VirtualDisplay.h"
 #include "tests/support/X11ClientWindows.h"
 #include "tests/support/X11TestInput.h"
@@ -299,31 +300,6 @@ TEST(RecordingUnderWayland, IsRefusedSayingWhy)
 
 namespace corvane::testing {
 namespace {
-
-// A file system of a few dozen kilobytes mounted over a folder, as a disk that fills during a
-// take. Only root may mount: elsewhere each file is held to that size instead, which fails the
-// same writes.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder, int kilobytes) : folder_(folder)
-    {
-        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", QString("size=%1k").arg(kilobytes), "tmpfs", folder}) == 0;
-        if (!mounted_) limit_.emplace(rlim_t(kilobytes) * 1024);
-    }
-    ~SmallDisk()
-    {
-        if (mounted_) QProcess::execute("umount", {"-l", folder_});
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-
-private:
-    QString folder_;
-    bool mounted_ = false;
-    std::optional<FileSizeLimit> limit_;
-};
 
 // The disk fills during the take: the take ends by itself at the first write that fails, the
 // error says why, and what was written plays.

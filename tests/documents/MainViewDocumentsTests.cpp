@@ -16,6 +16,7 @@
 #include "tests/support/SanitizerScaled.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QCoreApplication>
@@ -135,28 +136,43 @@ protected:
     }
 };
 
-// A folder that refuses every change, also the superuser's (immutable), while it lives.
-class RefusingFolder {
+// An inode flag (immutable, append only) held on a file or a folder while it lives; it binds the
+// superuser too.
+class HeldFileFlag {
 public:
-    explicit RefusingFolder(fs::path folder) : folder_(std::move(folder)) { refused_ = setImmutable(true); }
-    ~RefusingFolder() { setImmutable(false); }
-    bool refused() const { return refused_; }
+    HeldFileFlag(fs::path path, int flag) : path_(std::move(path)), flag_(flag) { held_ = set(true); }
+    ~HeldFileFlag() { release(); }
+    HeldFileFlag(const HeldFileFlag&) = delete;
+    HeldFileFlag& operator=(const HeldFileFlag&) = delete;
+    bool held() const { return held_; }
+    void release()
+    {
+        if (std::exchange(held_, false)) set(false);
+    }
 
 private:
-    fs::path folder_;
-    bool refused_ = false;
+    fs::path path_;
+    int flag_;
+    bool held_ = false;
 
-    bool setImmutable(bool on)
+    bool set(bool on)
     {
-        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(path_.c_str(), O_RDONLY);
         if (fd < 0) return false;
         int flags = 0;
         bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        flags = on ? (flags | flag_) : (flags & ~flag_);
         done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         ::close(fd);
         return done;
     }
+};
+
+// A folder that refuses every change, also the superuser's (immutable), while it lives.
+class RefusingFolder : public HeldFileFlag {
+public:
+    explicit RefusingFolder(fs::path folder) : HeldFileFlag(std::move(folder), FS_IMMUTABLE_FL) {}
+    bool refused() const { return held(); }
 };
 
 // Leaving a document and writing the new one fail together, and every later save fails the same
@@ -822,6 +838,189 @@ TEST_F(MainViewDocumentsTest, TextTooLargeForItsSnapshotMakesNoDocument)
     ASSERT_TRUE(view.loadContent(pasted));
     ASSERT_TRUE(testing::waitFor([&] { return view.document() != shown; }));
     EXPECT_EQ(std::get<QString>(view.document()->resolvedContent()), QStringLiteral("int a;"));
+}
+
+// A pasted still past Qt's own reading limit (a 6000 x 6000 photograph's 144 MB) comes back after a
+// restart, and a change made then writes its package with the picture still in it.
+TEST_F(MainViewDocumentsTest, ALargePastedStillComesBackAfterARestartAndAChange)
+{
+    QImage photograph(6000, 6000, QImage::Format_RGB32);
+    photograph.fill(QColor(30, 90, 160));
+    photograph.setPixelColor(5999, 5999, QColor(250, 20, 20));
+    const auto pictureOf = [](const std::shared_ptr<CorvaneDocument>& document) {
+        const auto& image = document->contentData().image;
+        return image ? image->image() : QImage();
+    };
+    const auto samePicture = [&](const QImage& read) {
+        return read.size() == photograph.size() && read.pixelColor(0, 0) == photograph.pixelColor(0, 0)
+               && read.pixelColor(5999, 5999) == photograph.pixelColor(5999, 5999);
+    };
+    fs::path package;
+    {
+        auto manager = makeManager();
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        const auto shown = view.document();
+        QMimeData pasted;
+        pasted.setImageData(photograph);
+        ASSERT_TRUE(view.loadContent(pasted));
+        ASSERT_TRUE(testing::waitFor([&] { return view.document() != shown; }));
+        const auto made = view.document();
+        // Its picture is encoded on the saving thread: seconds on a loaded machine.
+        ASSERT_TRUE(testing::waitFor([&] { return fs::exists(*made->documentUrl() / "content.data"); }, 120000));
+        package = *made->documentUrl();
+        CorvaneDocument::waitForSaves();
+        ASSERT_TRUE(testing::waitFor(
+            [&] { return manager->lastDocumentBookmark() == DocumentsManager::bookmarkData(package); }, 120000));
+    }
+
+    const auto restarted = [&](const std::function<void(MainViewController&, const std::shared_ptr<CorvaneDocument>&)>& then) {
+        testing::CapturedLog log;
+        auto manager = makeManager();
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        ASSERT_TRUE(view.document());
+        ASSERT_EQ(view.document()->documentUrl(), package);
+        EXPECT_TRUE(samePicture(pictureOf(view.document())));
+        // Read again once let go, as after another document was shown.
+        view.document()->releaseLoadedState();
+        EXPECT_TRUE(samePicture(pictureOf(view.document())));
+        EXPECT_FALSE(log.containsError("does not decode")) << log.errors().front();
+        then(view, view.document());
+        CorvaneDocument::waitForSaves();
+    };
+    restarted([](MainViewController& view, const std::shared_ptr<CorvaneDocument>& document) {
+        view.settingsObject.setImageShadowSize(7);
+        view.saveDocumentInBackground();
+        CorvaneDocument::waitForSaves();
+        EXPECT_TRUE(testing::waitFor([&] { return !document->hasUnsavedChanges(); }, 120000));
+    });
+    restarted([](MainViewController& view, const std::shared_ptr<CorvaneDocument>&) {
+        EXPECT_EQ(view.settingsObject.imageShadowSize(), 7);
+    });
+}
+
+// A package whose settings file was damaged from outside, shown in the editor, which has told the
+// user that it opened with the default look.
+class DamagedSettingsTest : public MainViewDocumentsTest {
+protected:
+    // Larger than the room the full disk below leaves, so that a copy of it stops half-way.
+    const QByteArray damaged = "<plist><dict><key>name</key><string>" + QByteArray(96 * 1024, 'x');
+    fs::path settingsFile, keptFile;
+    std::unique_ptr<DocumentsManager> manager;
+    MainViewController view;
+
+    std::shared_ptr<CorvaneDocument> openDamaged()
+    {
+        const fs::path package = writtenPackage("A", QStringLiteral("a"));
+        settingsFile = package / "snapshotSettings.json";
+        keptFile = package / "snapshotSettings (unreadable).json";
+        std::ofstream(settingsFile, std::ios::binary | std::ios::trunc).write(damaged.constData(), damaged.size());
+        manager = makeManager();
+        view.show();
+        view.useDocumentsManager(*manager);
+        EXPECT_EQ(presented.size(), 1u) << "the default look is told";
+        presented.clear();
+        return view.document();
+    }
+
+    static QByteArray contentOf(const fs::path& file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+
+    // The change made and its save tried, 3 s later, as the editor does.
+    void changeAndSave()
+    {
+        view.settingsObject.setImageShadowSize(7);
+        ASSERT_TRUE(testing::waitFor([&] { return !view.saveTimer().isActive(); }, 10000));
+        CorvaneDocument::waitForSaves();
+        testing::runEvents(50);
+    }
+
+    // The failed keep, told at the change with the system's reason, then the save that wrote nothing.
+    void expectNothingKeptNorWritten(const std::shared_ptr<CorvaneDocument>& document, int error)
+    {
+        ASSERT_EQ(presented.size(), 2u);
+        EXPECT_EQ(presented[0].description,
+                  "The settings file this document was saved with could not be read whole, nor kept apart.");
+        const std::string reason = std::error_code(error, std::system_category()).message();
+        EXPECT_NE(presented[0].failureReason.value_or("").find(": " + reason + "."), std::string::npos)
+            << presented[0].failureReason.value_or("");
+        EXPECT_EQ(presented[1].failureReason, errorFailureReason(CorvaneDocumentError::settingsFileNotKept));
+        EXPECT_TRUE(document->hasUnsavedChanges());
+        EXPECT_EQ(contentOf(settingsFile), damaged) << "not written over";
+        EXPECT_FALSE(fs::exists(keptFile)) << "no kept file, not even a part of one";
+    }
+
+    // Tried again once the disk takes it: kept whole first, then written over, and the user told.
+    void expectKeptThenWritten(const std::shared_ptr<CorvaneDocument>& document)
+    {
+        view.setSaveRetryDelay(std::chrono::milliseconds(10));
+        ASSERT_TRUE(testing::waitFor([&] {
+            CorvaneDocument::waitForSaves();
+            return !document->hasUnsavedChanges();
+        }));
+        testing::runEvents(20);
+        EXPECT_EQ(contentOf(keptFile), damaged);
+        const auto saved = SnapshotSettings::read(settingsFile);
+        ASSERT_TRUE(saved);
+        SettingsObject stored;
+        stored.update(*saved);
+        EXPECT_EQ(stored.imageShadowSize(), 7);
+        ASSERT_FALSE(presented.empty());
+        EXPECT_NE(presented.back().failureReason.value_or("").find(keptFile.string()), std::string::npos);
+        presented.clear();
+    }
+};
+
+// The package's folder refuses changes: nothing is kept, and nothing is written over the file
+// until it can be kept.
+TEST_F(DamagedSettingsTest, AFileThatCannotBeKeptInAReadOnlyFolderIsWrittenOverOnlyOnceKept)
+{
+    const auto document = openDamaged();
+    ASSERT_TRUE(document);
+    {
+        RefusingFolder refused(settingsFile.parent_path());
+        if (!refused.refused()) GTEST_SKIP() << "this file system cannot refuse changes";
+        changeAndSave();
+        expectNothingKeptNorWritten(document, EPERM);
+    }
+    expectKeptThenWritten(document);
+}
+
+// On a full disk the copy (links to the file being refused, as for a file of another user's) stops
+// half-way: the part goes, the reason is the disk's, and the file is not written over.
+TEST_F(DamagedSettingsTest, ACopyCutShortByAFullDiskIsRemovedAndTheFileIsWrittenOverOnlyOnceKept)
+{
+    testing::SmallDisk disk(QString::fromStdString(folder.string()), 512);
+    if (!disk.mounted()) GTEST_SKIP() << "only the superuser mounts a small disk";
+    const auto document = openDamaged();
+    ASSERT_TRUE(document);
+    HeldFileFlag linksRefused(settingsFile, FS_APPEND_FL);
+    if (!linksRefused.held()) GTEST_SKIP() << "this file system cannot refuse links";
+    const fs::path filler = folder / "filler";
+    {
+        const fs::space_info space = fs::space(folder);
+        std::ofstream(filler, std::ios::binary).write(QByteArray(qsizetype(space.available) - 32 * 1024, 'f').constData(),
+                                                     qsizetype(space.available) - 32 * 1024);
+    }
+    ASSERT_LT(fs::space(folder).available, std::uintmax_t(damaged.size()));
+
+    changeAndSave();
+    expectNothingKeptNorWritten(document, ENOSPC);
+
+    // Room again: the copy is whole, though the file itself still refuses to be replaced.
+    fs::remove(filler);
+    view.setSaveRetryDelay(std::chrono::milliseconds(10));
+    ASSERT_TRUE(testing::waitFor([&] { return fs::exists(keptFile); }));
+    CorvaneDocument::waitForSaves();
+    EXPECT_EQ(contentOf(settingsFile), damaged);
+    linksRefused.release();
+    expectKeptThenWritten(document);
 }
 
 void pressKey(QWidget& widget, int key, const QString& text)
