@@ -4,6 +4,7 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SettingsTime.h"
 #include "Corvane/settings/SettingsValueConversion.h"
+#include "Corvane/settings/TimedItemsShift.h"
 
 namespace corvane {
 namespace {
@@ -83,11 +84,22 @@ MovieAttributes SettingsObject::movieAttributes() const
     return movie;
 }
 
-bool SettingsObject::trimDiffersFrom(const SnapshotSettings& settings) const
+SettingsObject::Trim SettingsObject::trimOf(const SnapshotSettings& settings)
 {
     const MovieAttributes noMovie;
     const MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : noMovie;
-    return movieUnits(movie.startTime) != startTime_ || movieUnits(movie.endTime) != endTime_;
+    return {movieUnits(movie.startTime), movieUnits(movie.endTime)};
+}
+
+SnapshotSettings SettingsObject::withOwnTrim(SnapshotSettings settings) const
+{
+    const Trim stored = trimOf(settings);
+    if (stored == trim()) return settings;
+    corvane::shiftTimedItems(settings, RationalTime(stored.start - startTime_, movieTimeScale));
+    MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : settings.movieAttributes.emplace();
+    movie.startTime = movieTime(startTime_);
+    movie.endTime = movieTime(endTime_);
+    return settings;
 }
 
 SharedList<EffectAttributes> SettingsObject::effectsMade(const EffectSettingsList& effects,
