@@ -46,13 +46,14 @@ void writeLongDocument(const fs::path& package)
     if (!document.save(package)) throw std::runtime_error("the package is not written");
 }
 
-// Runs the event loop until `done`, for a minute at most.
+// Runs the event loop until `done`, for three minutes at most: the document is read for a minute
+// on two busy cores.
 void waitUntil(const std::function<bool()>& done, const char* what)
 {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > 60000) throw std::runtime_error(what);
+        if (clock.elapsed() > 180000) throw std::runtime_error(what);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }
