@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -594,6 +595,13 @@ private:
     mutable Made<std::shared_ptr<SubtitlesObject>, SharedList<SubtitleAttributes>> subtitlesMade_;
     SharedList<EffectAttributes> effectsMade(const EffectSettingsList& effects,
                                              Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
+    // The movie's effects lists held lately, the one held now among them, with what they made: an
+    // Undo or Redo brings back the record of one, whose hundred thousand effects would otherwise be
+    // made and converted again. Forgotten with what the lists made.
+    static constexpr std::size_t effectsListsKept = 4;
+    mutable std::vector<MadeEffects> effectsMadeLately_;
+    void keepMadeEffects(const SharedList<EffectAttributes>& read,
+                         const Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
     SharedList<SubtitleAttributes> subtitlesMade() const;
     // A bubble border type that no index stands for (rectangle, custom), kept until
     // videoCommentBorderType is set.
