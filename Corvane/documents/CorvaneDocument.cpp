@@ -313,7 +313,8 @@ const ContentData& CorvaneDocument::contentData()
         }
     }
     if (!content) {
-        wren::AppLogger::error("cannot reload contentData");
+        // A new document has nothing to reload: only a package's content that does not read is told.
+        if (d->documentUrl) wren::AppLogger::error("cannot reload contentData");
         content.emplace();
     }
     d->contentData = std::move(content);
