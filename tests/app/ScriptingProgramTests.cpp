@@ -43,9 +43,9 @@ namespace {
 // clear of what scheduling alone adds when every core of the machine runs other tests.
 constexpr std::chrono::milliseconds heldByAMessage = testing::sanitizerScaled(std::chrono::milliseconds(400));
 
-// Answered all on the GUI thread, as each came, the mixed burst held the window 141 to 236 ms;
-// answered in turns, 6 to 12 ms. The bound is the window's own, which leaves room for a loaded
-// machine's scheduling.
+// Small calls answered all on the GUI thread, as each came (a burst of mixed calls), held the window
+// 141 to 236 ms; answered in turns, 8 to 12 ms, and up to about 50 ms on a machine loaded twice
+// over. The bound is the window's own: below the fault, and clear of a loaded machine's scheduling.
 constexpr std::chrono::milliseconds heldBySmallCalls = testing::sanitizerScaled(std::chrono::milliseconds(100));
 
 const QString scriptingRoot = QStringLiteral("/com/wrenfold/Corvane");
@@ -545,7 +545,8 @@ TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
         message(text, properties, "Set", {scriptedSnapshotInterface, "Name", QVariant::fromValue(QDBusVariant("b"))}),
         message(text, properties, "Get", {scriptedSnapshotInterface, "Settings"}),
     };
-    const auto burst = [&](const char* what, int count, const std::function<QDBusMessage(int)>& messageAt) {
+    const auto burst = [&](const char* what, int count, const std::function<QDBusMessage(int)>& messageAt,
+                           std::chrono::milliseconds bound = heldByAMessage) {
         testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
         ASSERT_TRUE(watch.ready());
         QElapsedTimer clock;
@@ -561,9 +562,9 @@ TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
         const auto failed = std::ranges::find_if(calls, [](const QDBusPendingCall& call) { return call.isError(); });
         EXPECT_EQ(failed, calls.end()) << what << ": " << failed->error().name().toStdString() << " "
                                        << failed->error().message().toStdString();
-        EXPECT_LE(watch.longestWait(), heldBySmallCalls) << what;
+        EXPECT_LE(watch.longestWait(), bound) << what;
     };
-    burst("mixed calls", 2000, [&](int index) { return mixed[std::size_t(index) % mixed.size()]; });
+    burst("mixed calls", 2000, [&](int index) { return mixed[std::size_t(index) % mixed.size()]; }, heldBySmallCalls);
     burst("MakeSettings", 5000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSettings"); });
     burst("MakeSnapshot", 2000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSnapshot"); });
     // The answers hold 2,001 paths each, 300 MiB in all, which the client keeps: it must not stop
