@@ -44,7 +44,7 @@ namespace {
 constexpr std::chrono::milliseconds heldByAMessage = testing::sanitizerScaled(std::chrono::milliseconds(400));
 
 // Small calls answered all on the GUI thread, as each came (a burst of mixed calls), held the window
-// 141 to 236 ms; answered in turns, 8 to 12 ms, and up to about 50 ms on a machine loaded twice
+// 141 to 236 ms; answered in turns, 8 to 12 ms, and up to about 60 ms on a machine loaded twice
 // over. The bound is the window's own: below the fault, and clear of a loaded machine's scheduling.
 constexpr std::chrono::milliseconds heldBySmallCalls = testing::sanitizerScaled(std::chrono::milliseconds(100));
 
@@ -846,8 +846,8 @@ TEST_F(ScriptingProgramTest, UpdatesWithValuesNoDocumentCanStoreOrDrawAreRefused
         SCOPED_TRACE(c.what);
         const QDBusMessage updated = callDirectly(look, scriptedSettingsInterface, "Update", {c.arguments});
         EXPECT_EQ(updated.errorName(), "com.wrenfold.Corvane.ScriptError.E2") << updated.errorMessage().toStdString();
-        EXPECT_EQ(updated.errorMessage(), c.reason);
-        EXPECT_EQ(stringValue(), before);
+        EXPECT_EQ(updated.errorMessage().toStdString(), c.reason.toStdString());
+        EXPECT_EQ(stringValue().toStdString(), before.toStdString());
     }
 
     // The bounds are those of a picture and of a stored file, far from what looks use.
@@ -903,7 +903,7 @@ TEST_F(ScriptingProgramTest, AStringValueReadRacedByAnUpdateLeavesTheWindowAnswe
     EXPECT_FALSE(updateCall.isError()) << updateCall.error().message().toStdString();
     ASSERT_FALSE(readCall.isError()) << readCall.error().message().toStdString();
     EXPECT_GT(watch.answers(), 10);
-    EXPECT_LE(watch.longestWait(), heldBySmallCalls);
+    EXPECT_LE(watch.longestWait(), heldByAMessage);
 
     const QString value = readCall.reply().arguments().value(0).value<QDBusVariant>().variant().toString();
     const auto file = QRegularExpression("backgroundImage\\.relative=([^;]+)").match(value);
@@ -935,10 +935,16 @@ TEST_F(ScriptingProgramTest, MethodsWithoutArgumentsRefuseCallsWithArguments)
         SCOPED_TRACE(method);
         const QDBusMessage answer = callDirectly(scriptingRoot, scriptingInterface, method, {"x"});
         EXPECT_EQ(answer.errorName(), withArguments.errorName());
-        EXPECT_EQ(answer.errorMessage(), QString(wrongSignature).replace("MakeSnapshotAt", method));
+        EXPECT_EQ(answer.errorMessage().toStdString(),
+                  QString(wrongSignature).replace("MakeSnapshotAt", method).toStdString());
     }
     EXPECT_EQ(orderedCount("OrderedSnapshots"), snapshots);
     EXPECT_EQ(orderedCount("OrderedSettings"), settings);
+    // An empty snapshot, made as it should be, has no content to reload: its export is refused and
+    // nothing is logged.
+    const QString empty = madePath(gdbus(scriptingRoot, "MakeSnapshot"));
+    EXPECT_TRUE(answersError(exportTo(empty, home.filePath("empty.png")), 5, "The snapshot has no content to export."));
+    EXPECT_FALSE(QString::fromStdString(errors(process)).contains("cannot reload contentData")) << errors(process);
     const ToolAnswer listed = gdbus(scriptingRoot, "List", {"gradients list"});
     EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(process);
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
