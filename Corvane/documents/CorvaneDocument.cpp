@@ -303,6 +303,8 @@ void CorvaneDocument::setSnapshotSettingsChangeCount(qint64 count)
     emit snapshotSettingsChangeCountChanged();
 }
 
+bool CorvaneDocument::holdsContentData() const { return d->contentData.has_value(); }
+
 const ContentData& CorvaneDocument::contentData()
 {
     if (d->contentData) return *d->contentData;
@@ -313,8 +315,7 @@ const ContentData& CorvaneDocument::contentData()
         }
     }
     if (!content) {
-        // A new document has nothing to reload: only a package's content that does not read is told.
-        if (d->documentUrl) wren::AppLogger::error("cannot reload contentData");
+        wren::AppLogger::error("cannot reload contentData");
         content.emplace();
     }
     d->contentData = std::move(content);
