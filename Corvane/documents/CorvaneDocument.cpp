@@ -312,6 +312,8 @@ void CorvaneDocument::setSnapshotSettingsChangeCount(qint64 count)
     emit snapshotSettingsChangeCountChanged();
 }
 
+bool CorvaneDocument::holdsContentData() const { return d->contentData.has_value(); }
+
 const ContentData& CorvaneDocument::contentData()
 {
     if (d->contentData) return *d->contentData;

@@ -181,6 +181,9 @@ public:
 
     // The content record, read from the package on first use (an empty one when it cannot be).
     const ContentData& contentData();
+    // Whether the content record is at hand (set, or read already), so that contentData() reads
+    // and logs nothing.
+    bool holdsContentData() const;
     // Drops the settings and, unless it has changes, the content record; both are read again on
     // next use. A document with unsaved changes keeps both: they are the only copy.
     void releaseLoadedState();

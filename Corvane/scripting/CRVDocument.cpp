@@ -170,6 +170,10 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
             AppleScriptError{Error::invalid, "The export needs a file to write to. " + errorDescription(file.error())});
     const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
 
+    // A snapshot made empty has no content to read: asked for it, the document would log that it
+    // could not reload it.
+    if (!realDocument_->documentUrl() && !realDocument_->holdsContentData())
+        return unableToProcessBecause("The snapshot has no content to export.");
     // A recording has no still; the document would log that it was asked for one.
     if (realDocument_->contentData().contentType == ContentType::video)
         return unableToProcessBecause("A recording has no still picture to export.");

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptTextLimits.h"
 
+#include <QDBusError>
 #include <QPointer>
 
 namespace corvane {
@@ -54,6 +55,17 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleS
 {
     message.setDelayedReply(true);
     connection_.send(scriptErrorReply(message, error));
+}
+
+bool ScriptingApplicationAdaptor::refusesArguments(const QDBusMessage& message) const
+{
+    if (message.signature().isEmpty()) return false;
+    // QtDBus's own words for a call that no method's arguments match.
+    message.setDelayedReply(true);
+    connection_.send(message.createErrorReply(
+        QDBusError::UnknownMethod, QStringLiteral("No such method '%1' in interface '%2' at object path '%3' (signature '%4')")
+                                       .arg(message.member(), message.interface(), message.path(), message.signature())));
+    return true;
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
@@ -146,6 +158,7 @@ void ScriptingApplicationAdaptor::answerMade(const PendingScriptReply& reply, Sc
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return {};
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         ScriptingBackend& backend = *adaptor.backend_;
         answerMade(reply, ScriptObjectKind::snapshot, backend.makeSnapshot(backend.snapshotCount()));
@@ -155,6 +168,7 @@ QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& me
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSettings(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return {};
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         ScriptingBackend& backend = *adaptor.backend_;
         answerMade(reply, ScriptObjectKind::settings, backend.makeSettings(backend.settingsCount()));
@@ -205,6 +219,7 @@ void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QD
 
 void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         adaptor.backend_->quit();
         reply.succeed();
@@ -213,6 +228,7 @@ void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         answerDone(reply, adaptor.backend_->open());
     });
@@ -220,6 +236,7 @@ void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         answerDone(reply, adaptor.backend_->print());
     });
@@ -227,6 +244,7 @@ void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::HideSidebar(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         adaptor.backend_->hideSidebar();
         reply.succeed();
