@@ -800,7 +800,7 @@ TEST_F(ScriptingProgramTest, AfterAQuitASaveOnDiskIsDoneAndLaterCallsAreToldTheP
          {std::pair("a Save", callDirectly(other, scriptedSnapshotInterface, "Save", {})),
           std::pair("a read", callDirectly(other, properties, "Get", {scriptedSnapshotInterface, "Name"}))}) {
         SCOPED_TRACE(what);
-        EXPECT_EQ(answer.errorName(), "com.wrenfold.Corvane.ScriptError.E5");
+        EXPECT_EQ(answer.errorName().toStdString(), "com.wrenfold.Corvane.ScriptError.E5");
         EXPECT_TRUE(answer.errorMessage().contains("quitting")) << answer.errorMessage().toStdString();
     }
     save.waitForFinished();
