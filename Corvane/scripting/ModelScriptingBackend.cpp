@@ -7,6 +7,7 @@
 #include "Corvane/scripting/CRVSnapCommand.h"
 #include "Corvane/scripting/ScriptImageFiles.h"
 #include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 #include "platform/system/WorkPools.h"
 
 #include <QThreadPool>
@@ -161,6 +162,7 @@ QList<QUuid> ModelScriptingBackend::orderedSettings() const
 void ModelScriptingBackend::quit()
 {
     application_.quit();
+    beginScriptingQuit();
     // After the reply has gone: the quit path ends the event loop that sends it.
     if (quit_) home_->post(quit_);
 }

@@ -3,6 +3,7 @@
 #include "Corvane/scripting/PendingScriptReply.h"
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptTextLimits.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 
 #include <QDBusError>
 #include <QPointer>
@@ -22,6 +23,12 @@ QList<QDBusObjectPath> scriptObjectPaths(ScriptObjectKind kind, const QList<QUui
 std::expected<void, AppleScriptError> checkObjectPath(const QDBusObjectPath& path)
 {
     return checkScriptText(QStringLiteral("The object path"), path.path(), scriptTextLimits::name);
+}
+
+// Why a call finds no store to carry it out: the program is quitting, or the service went.
+AppleScriptError noStore()
+{
+    return scriptingIsQuitting() ? quittingError() : AppleScriptError(AppleScriptError::Error::unableToProcess);
 }
 
 } // namespace
@@ -46,7 +53,10 @@ void ScriptingApplicationAdaptor::detach()
 
 ScriptingBackend* ScriptingApplicationAdaptor::backendFor(const QDBusMessage& message) const
 {
-    if (!backend_) fail(message, AppleScriptError::Error::unableToProcess);
+    if (!backend_ || scriptingIsQuitting()) {
+        fail(message, noStore());
+        return nullptr;
+    }
     return backend_;
 }
 
@@ -105,9 +115,9 @@ void ScriptingApplicationAdaptor::answerAllProperties(const QDBusMessage& messag
 void ScriptingApplicationAdaptor::later(const QDBusMessage& message, Command command)
 {
     const PendingScriptReply reply(connection_, message);
-    if (!backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+    if (!backend_ || scriptingIsQuitting()) return reply.fail(noStore());
     home_->post([reply, command = std::move(command), adaptor = QPointer(this)] {
-        if (!adaptor || !adaptor->backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+        if (!adaptor || !adaptor->backend_) return reply.fail(noStore());
         command(*adaptor, reply);
     });
 }
@@ -141,7 +151,7 @@ QDBusObjectPath ScriptingApplicationAdaptor::Snap(const UnreadBusArguments& argu
 
 void ScriptingApplicationAdaptor::snap(const PendingScriptReply& reply, const ScriptArguments& arguments)
 {
-    if (!backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+    if (!backend_) return reply.fail(noStore());
     backend_->snap(arguments, [reply](ScriptResult<QUuid> snapshot) {
         if (!snapshot) return reply.fail(snapshot.error());
         if (snapshot->isNull()) return reply.fail(AppleScriptError::Error::unableToProcess);

@@ -997,6 +997,49 @@ TEST_F(ScriptingProgramTest, PictureFilesOfDeletedLooksAreRemoved)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// A script's Save still being written when a Quit comes is written before the program ends and
+// answered done; a call after the Quit is answered that the application is quitting, with the
+// number of any command that cannot be carried out.
+TEST_F(ScriptingProgramTest, AfterAQuitASaveOnDiskIsDoneAndLaterCallsAreToldTheProgramQuits)
+{
+    QProcess& process = launchScripted();
+    const QString picture = home.filePath("noise.png");
+    ASSERT_TRUE(writeLargePicture(picture, 4096));
+    const QString large = snapText("large");
+    const QString look = settingsOf(large);
+    const QString other = snapText("other");
+    ASSERT_EQ(gdbus(look, "Update",
+                    {"{'Settings': <'backgroundType=image;backgroundImage.relative=" +
+                     QUrl::fromLocalFile(picture).toString() + "'>}"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(giveSettings(large, look).exitCode, 0);
+    const QStringList before = packagesAfterTheStartDocument();
+
+    // Its look takes about a second to encode. A snapshot's calls are carried out in turn, so the
+    // read after it answers once the Save has started.
+    QDBusPendingCall save = busClient().asyncCall(
+        QDBusMessage::createMethodCall("com.wrenfold.Corvane", large, scriptedSnapshotInterface, "Save"), 300000);
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QDBusMessage name = callDirectly(large, properties, "Get", {scriptedSnapshotInterface, "Name"});
+    ASSERT_EQ(name.type(), QDBusMessage::ReplyMessage) << name.errorMessage().toStdString();
+    const QDBusMessage quit = callDirectly(scriptingRoot, scriptingInterface, "Quit", {});
+    ASSERT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+
+    for (const auto& [what, answer] :
+         {std::pair("a Save", callDirectly(other, scriptedSnapshotInterface, "Save", {})),
+          std::pair("a read", callDirectly(other, properties, "Get", {scriptedSnapshotInterface, "Name"}))}) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(answer.errorName().toStdString(), "com.wrenfold.Corvane.ScriptError.E5");
+        EXPECT_TRUE(answer.errorMessage().contains("quitting")) << answer.errorMessage().toStdString();
+    }
+    save.waitForFinished();
+    EXPECT_FALSE(save.isError()) << save.error().message().toStdString();
+    EXPECT_TRUE(finishes(process)) << errors(process);
+    EXPECT_EQ(process.exitCode(), 0) << errors(process);
+    EXPECT_EQ(packages().size(), before.size() + 1) << "the Save is on disk";
+}
+
 // A save into a documents folder that refuses it answers an error, and so does every later save
 // or select while the folder refuses; once it takes documents again, the save is written.
 TEST_F(ScriptingProgramTest, AFailedSaveNeverAnswersOkLater)
