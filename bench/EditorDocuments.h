@@ -32,6 +32,26 @@ inline std::shared_ptr<CorvaneDocument> screenshotDocument(const std::optional<s
     return document;
 }
 
+// A package of the code sample whose movie holds `effects` zooms, each 12/100000 s long, end to end.
+inline void writeLongDocument(const std::filesystem::path& package, int effects = 100000)
+{
+    CorvaneDocument document;
+    document.setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    (void)document.setContent(defaultCodeSample);
+    SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
+    look.movieAttributes = MovieAttributes();
+    for (int index = 0; index < effects; ++index) {
+        EffectAttributes effect;
+        effect.effectName = "zoom";
+        effect.startTime = {double(index) * 12, 100000};
+        effect.duration = {12, 100000};
+        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+        look.movieAttributes->effects.push_back(effect);
+    }
+    document.setSnapshotSettings(look);
+    if (!document.save(package)) throw std::runtime_error("the package is not written");
+}
+
 // Returns once the full-size still is shown, not a scaled-down one.
 inline void requirePreview(const MainViewController& view)
 {

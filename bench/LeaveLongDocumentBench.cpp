@@ -9,6 +9,7 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "bench/EditorBenchmarks.h"
+#include "bench/EditorDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,21 +30,7 @@ namespace fs = std::filesystem;
 fs::path longDocument(const QTemporaryDir& folder, const char* name)
 {
     const fs::path package = folder.filePath(name).toStdString();
-    CorvaneDocument document;
-    document.setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    (void)document.setContent(defaultCodeSample);
-    SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
-    look.movieAttributes = MovieAttributes();
-    for (int index = 0; index < 100000; ++index) {
-        EffectAttributes effect;
-        effect.effectName = "zoom";
-        effect.startTime = {double(index) * 12, 100000};
-        effect.duration = {12, 100000};
-        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
-        look.movieAttributes->effects.push_back(effect);
-    }
-    document.setSnapshotSettings(look);
-    if (!document.save(package)) throw std::runtime_error("the package is not written");
+    bench::writeLongDocument(package);
     return package;
 }
 

@@ -11,6 +11,7 @@
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/services/AppFolders.h"
 #include "bench/EditorBenchmarks.h"
+#include "bench/EditorDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,25 +27,6 @@ using namespace corvane;
 namespace fs = std::filesystem;
 
 constexpr int effectCount = 100000;
-
-void writeLongDocument(const fs::path& package)
-{
-    CorvaneDocument document;
-    document.setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
-    (void)document.setContent(defaultCodeSample);
-    SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
-    look.movieAttributes = MovieAttributes();
-    for (int index = 0; index < effectCount; ++index) {
-        EffectAttributes effect;
-        effect.effectName = "zoom";
-        effect.startTime = {double(index) * 12, 100000};
-        effect.duration = {12, 100000};
-        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
-        look.movieAttributes->effects.push_back(effect);
-    }
-    document.setSnapshotSettings(look);
-    if (!document.save(package)) throw std::runtime_error("the package is not written");
-}
 
 // Runs the event loop until `done`, for three minutes at most: the document is read for a minute
 // on two busy cores.
@@ -64,7 +46,7 @@ void BM_QuitAfterEditOfLongDocument(benchmark::State& state)
     if (ended) return state.SkipWithError("the program ends once per process");
     const auto folder = AppFolders::documentsDirectoryUrl();
     if (!folder) throw std::runtime_error("no documents folder");
-    writeLongDocument(*folder / "Long.corvaneSnapshot");
+    bench::writeLongDocument(*folder / "Long.corvaneSnapshot", effectCount);
 
     AppDelegate delegate;
     delegate.showMainWindow();

@@ -140,6 +140,21 @@ TEST(CRVDocumentTest, AFailedSaveIsTriedAgainByEveryLaterSaveOrSelect)
     }
 }
 
+// A script's Save or Select of `snapshot`, answered at once or from the background.
+std::expected<void, AppleScriptError> saveOrSelect(CRVDocument& snapshot, testing::TemporaryDocuments& documents,
+                                                   testing::FakeMainWindow& window, bool background, bool select)
+{
+    if (!background) return select ? snapshot.select(documents.manager, &window) : snapshot.save(documents.manager);
+    std::optional<std::expected<void, AppleScriptError>> answer;
+    const auto done = [&](std::expected<void, AppleScriptError> result) { answer = std::move(result); };
+    if (select)
+        snapshot.selectLater(documents.manager, [&]() -> ScriptedMainWindow* { return &window; }, done);
+    else
+        snapshot.saveLater(documents.manager, done);
+    EXPECT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000));
+    return answer.value_or(std::unexpected(AppleScriptError{Error::invalid, "no answer"}));
+}
+
 // A package removed from outside after its save is written again by the next save or select, at
 // once or in the background; one replaced by a file is left as it is, and the command says why.
 TEST(CRVDocumentTest, APackageRemovedOrReplacedFromOutsideIsWrittenAgainOrRefused)
@@ -150,18 +165,7 @@ TEST(CRVDocumentTest, APackageRemovedOrReplacedFromOutsideIsWrittenAgainOrRefuse
             testing::TemporaryDocuments documents;
             testing::FakeMainWindow window;
             CRVDocument snapshot;
-            const auto command = [&]() -> std::expected<void, AppleScriptError> {
-                if (!background)
-                    return select ? snapshot.select(documents.manager, &window) : snapshot.save(documents.manager);
-                std::optional<std::expected<void, AppleScriptError>> answer;
-                const auto done = [&](std::expected<void, AppleScriptError> result) { answer = std::move(result); };
-                if (select)
-                    snapshot.selectLater(documents.manager, [&]() -> ScriptedMainWindow* { return &window; }, done);
-                else
-                    snapshot.saveLater(documents.manager, done);
-                EXPECT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000));
-                return answer.value_or(std::unexpected(AppleScriptError{Error::invalid, "no answer"}));
-            };
+            const auto command = [&] { return saveOrSelect(snapshot, documents, window, background, select); };
             ASSERT_TRUE(command());
             const fs::path package = *snapshot.realDocument()->documentUrl();
 
@@ -230,18 +234,7 @@ TEST(CRVDocumentTest, APackageEmptiedFromOutsideIsWrittenAgainOrRefused)
                 testing::TemporaryDocuments documents;
                 testing::FakeMainWindow window;
                 CRVDocument snapshot;
-                const auto command = [&]() -> std::expected<void, AppleScriptError> {
-                    if (!background)
-                        return select ? snapshot.select(documents.manager, &window) : snapshot.save(documents.manager);
-                    std::optional<std::expected<void, AppleScriptError>> answer;
-                    const auto done = [&](std::expected<void, AppleScriptError> result) { answer = std::move(result); };
-                    if (select)
-                        snapshot.selectLater(documents.manager, [&]() -> ScriptedMainWindow* { return &window; }, done);
-                    else
-                        snapshot.saveLater(documents.manager, done);
-                    EXPECT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000));
-                    return answer.value_or(std::unexpected(AppleScriptError{Error::invalid, "no answer"}));
-                };
+                const auto command = [&] { return saveOrSelect(snapshot, documents, window, background, select); };
                 ASSERT_TRUE(command());
                 const fs::path package = *snapshot.realDocument()->documentUrl();
                 const fs::path elsewhere = documents.folder() / "elsewhere";

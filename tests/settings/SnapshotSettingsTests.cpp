@@ -215,17 +215,30 @@ TEST(SnapshotSettingsTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_EQ(missing.error().code, PropertyListError::Code::cannotRead);
 }
 
+// A picture of noise, which no encoding makes smaller.
+QImage noisePicture(int side)
+{
+    QImage noise(side, side, QImage::Format_RGB32);
+    std::uint32_t seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
+    return noise;
+}
+
+SnapshotSettings lookWithLogo(const QImage& logo)
+{
+    SnapshotSettings look = SnapshotSettings::makeBuiltInDefault();
+    look.logoAttibutes = LogoAttributes();
+    look.logoAttibutes->logo = Image(logo);
+    return look;
+}
+
 // A settings file never holds more than files are read with: a look past the limit is refused,
 // one whose picture passes it as soon as the picture's encoding does.
 TEST(SnapshotSettingsTest, TheFileFormStaysWithinTheLimitThatFilesAreReadWith)
 {
-    QImage noise(256, 256, QImage::Format_RGB32);
-    std::uint32_t seed = 7;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
-    SnapshotSettings look = SnapshotSettings::makeBuiltInDefault();
-    look.logoAttibutes = LogoAttributes();
-    look.logoAttibutes->logo = Image(noise);
+    const QImage noise = noisePicture(256);
+    SnapshotSettings look = lookWithLogo(noise);
 
     const auto whole = look.filePropertyList();
     ASSERT_TRUE(whole);
@@ -291,13 +304,8 @@ TEST(SnapshotSettingsTest, ReadsBinaryPropertyLists)
 // program writes it in binary form, keeping each equal value once.
 TEST(SnapshotSettingsTest, LongLooksReadInEitherForm)
 {
-    QImage noise(1000, 1000, QImage::Format_RGB32);
-    std::uint32_t seed = 7;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, seed = seed * 1664525u + 1013904223u);
-    SnapshotSettings look = SnapshotSettings::makeBuiltInDefault();
-    look.logoAttibutes = LogoAttributes();
-    look.logoAttibutes->logo = Image(noise);
+    const QImage noise = noisePicture(1000);
+    SnapshotSettings look = lookWithLogo(noise);
     MovieAttributes movie;
     constexpr int effectCount = 5000;
     for (int index = 0; index < effectCount; ++index) {
