@@ -10,9 +10,9 @@
 //   rest of the row's segments are made and the previous document's go; longest_stretch_ms is the
 //   longest the GUI thread left the event loop unanswered in all of it (target: under 100 ms).
 //   The same for a row of 100,000 effects side by side over a 2-hour movie.
-// - edits of the recording's document holding 100,000 effects over its first 6 s, in the editor:
-//   the row made again from the settings, entering and leaving the trim mode, adding a zoom after
-//   them, and Undo of clearing the row.
+// - edits of the recording's document holding 100,000 effects over its first 6 s, read from its
+//   package and shown as the browser shows it: the row made again from the settings, entering and
+//   leaving the trim mode, adding a zoom after them, and Undo and Redo of clearing the row.
 //   Each counter is the longest the GUI thread went unanswered in the edit and what it left to
 //   the event loop (target: under 100 ms).
 // Run pinned, with --benchmark_repetitions=5.
@@ -337,29 +337,54 @@ double editStretch(const std::function<void()>& edit, MovieTrackEffectView& row)
     return std::max(held, longestUnansweredStretch(loaded, std::chrono::milliseconds(300)));
 }
 
+// The recording's package with 100,000 zooms over its first 6 s, read back as the editor opens it.
+std::shared_ptr<CorvaneDocument> longRecordingDocument(const QTemporaryDir& folder, int count)
+{
+    const std::filesystem::path package = bench::recordingPackage(folder, "LongRecording.corvaneSnapshot");
+    {
+        CorvaneDocument document;
+        document.setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+        if (!document.load(package)) throw std::runtime_error("the package does not load");
+        SnapshotSettings look = document.snapshotSettings();
+        MovieAttributes& movie = look.movieAttributes.emplace(look.movieAttributes.value_or(MovieAttributes()));
+        movie.effects.reserve(std::size_t(count));
+        for (int index = 0; index < count; ++index) {
+            EffectAttributes effect;
+            effect.effectName = "zoom";
+            effect.startTime = {double(index) * 6, 100000};
+            effect.duration = {6, 100000};
+            effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+            movie.effects.push_back(std::move(effect));
+        }
+        document.setSnapshotSettings(look);
+        if (!document.save(package)) throw std::runtime_error("the package is not written");
+    }
+    auto loaded = std::make_shared<CorvaneDocument>();
+    loaded->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    if (!loaded->load(package)) throw std::runtime_error("the package does not load");
+    return loaded;
+}
+
 void BM_EditLongDocument(benchmark::State& state)
 {
     constexpr int count = 100000;
     QTemporaryDir folder;
     Editor editor;
+    // Shown as a click in the browser shows it: its settings and lists made, and its movie's files
+    // opened, away from the GUI thread.
+    const auto document = longRecordingDocument(folder, count);
     bool frameShown = false;
-    showRecording(editor, folder, frameShown);
-    EffectSettingsList effects;
-    effects.reserve(count);
-    for (int index = 0; index < count; ++index) {
-        auto effect = std::make_shared<EffectSettings>();
-        effect->effectName = QStringLiteral("zoom");
-        effect->startTime = RationalTime(std::int64_t(index) * 6, count);
-        effect->duration = RationalTime(6, count);
-        effect->rectValues = {QRectF(0.25, 0.25, 0.5, 0.5)};
-        effects.push_back(std::move(effect));
-    }
-    editor.view.settingsObject.setMovieEffects(effects);
-    editor.tracks.reloadTracks();
+    QObject::connect(&editor.view.moviePlayer(), &WFAVPlayer::shownFrameChanged, [&editor, &frameShown] {
+        if (!editor.view.moviePlayer().shownFrame().isNull()) frameShown = true;
+    });
+    editor.view.showDocumentWhenRead(document, true);
+    waitFor(frameShown, "no first frame");
     EffectsTrackView& row = *editor.tracks.effectTrackView();
     longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
+    if (editor.view.document() != document || row.segments().size() != count)
+        throw std::runtime_error("the document is not shown with every effect");
     AppState& appState = editor.view.appState();
-    std::vector<double> appear, enter, leave, add, undo, undoAdd;
+    std::vector<double> appear, enter, leave, add, undo, redo, undoAdd;
     for (auto _ : state) {
         appear.push_back(editStretch([&] { editor.tracks.reloadTracks(); }, row));
         enter.push_back(editStretch([&] { appState.setState(AppState::State::videoEditing); }, row));
@@ -368,15 +393,21 @@ void BM_EditLongDocument(benchmark::State& state)
         editor.tracks.effectHeaderTrackView()->clearAll();
         longestUnansweredStretch([] { return true; }, std::chrono::milliseconds(300));
         undo.push_back(editStretch([&] { editor.view.document()->undoManager().undo(); }, row));
+        if (row.segments().size() != count + 1) throw std::runtime_error("the Undo of Clear all brings back no effect");
+        redo.push_back(editStretch([&] { editor.view.document()->undoManager().redo(); }, row));
+        if (!row.segments().empty()) throw std::runtime_error("the Redo of Clear all leaves effects");
+        editor.view.document()->undoManager().undo();
+        longestUnansweredStretch([&] { return !row.isLoadingSegments(); }, std::chrono::milliseconds(300));
         undoAdd.push_back(editStretch([&] { editor.view.document()->undoManager().undo(); }, row)); // the zoom added
         if (row.segments().size() != count) throw std::runtime_error("the row does not hold every effect again");
-        state.SetIterationTime((appear.back() + enter.back() + leave.back() + add.back() + undo.back()) / 1000);
+        state.SetIterationTime((appear.back() + enter.back() + leave.back() + add.back() + undo.back() + redo.back()) / 1000);
     }
     state.counters["row_appears_ms"] = median(appear);
     state.counters["enter_trim_ms"] = median(enter);
     state.counters["leave_trim_ms"] = median(leave);
     state.counters["add_effect_ms"] = median(add);
     state.counters["undo_clear_all_ms"] = median(undo);
+    state.counters["redo_clear_all_ms"] = median(redo);
     state.counters["undo_add_ms"] = median(undoAdd);
 }
 BENCHMARK(BM_EditLongDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -12,9 +12,11 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/preferences/PreferencesWindowController.h"
 #include "Corvane/preferences/StandardPreferencePanes.h"
+#include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/scripting/ModelScriptingBackend.h"
 #include "Corvane/scripting/ScriptManager.h"
 #include "Corvane/scripting/ScriptingBusService.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/OwnWindowsOffScreen.h"
 #include "CorvaneCore/imaging/FatalError.h"
@@ -91,7 +93,11 @@ int CorvaneApp::run()
     appDelegate_->applicationDidFinishLaunching();
     appDelegate_->openUrls(urls);
     const int status = exec();
+    // Calls from now on are answered that the program quits; saves asked before are written by
+    // the end's own wait, and then answered from what the disk holds.
+    beginScriptingQuit();
     appDelegate_->applicationWillTerminate();
+    CRVDocument::answerSavesAtQuit();
     leaveBackgroundRenders(status);
     leavePlayers(status);
     return status;

@@ -7,6 +7,8 @@
 #include <QDBusMessage>
 #include <QVariantMap>
 
+#include <iostream>
+
 #include <utility>
 
 namespace corvane {
@@ -20,6 +22,16 @@ void logAlone(const QString& why)
 }
 
 } // namespace
+
+std::string SingleInstance::notStartedReason(const QString& busError) const
+{
+    std::string holder = "a program";
+    if (const auto pid = connection_.interface()->servicePid(serviceName); pid.isValid())
+        holder += " (process " + std::to_string(pid.value()) + ")";
+    return "Corvane did not start: " + holder + " holds the name " + serviceName +
+           " on the session bus and did not take the request to show Corvane's window (" + busError.toStdString() +
+           "). Quit that program, or the Corvane that does not answer, and start Corvane again.";
+}
 
 std::string errorDescription(SingleInstanceError error)
 {
@@ -83,6 +95,8 @@ std::expected<void, SingleInstanceError> SingleInstance::handOver(const QList<QU
     const QDBusMessage reply = connection_.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         wren::AppLogger::error("Handing over to the running Corvane failed: " + reply.errorMessage().toStdString());
+        // The program ends without a window: whoever started it learns why where they look first.
+        std::cerr << notStartedReason(reply.errorMessage()) << std::endl;
         return std::unexpected(SingleInstanceError::handOverFailed);
     }
     return {};

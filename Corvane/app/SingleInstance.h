@@ -46,7 +46,8 @@ public:
 
     // Serves the interface, then claims the name; once.
     Role claim();
-    // In a second start: Open with the URLs, or Activate without any.
+    // In a second start: Open with the URLs, or Activate without any. A failure is logged and
+    // written to standard error, as the program then ends without a window.
     std::expected<void, SingleInstanceError> handOver(const QList<QUrl>& urls) const;
 
     // Calls from the bus.
@@ -54,6 +55,9 @@ public:
     void open(const QStringList& uris) const;
 
 private:
+    // Why a start whose hand-over failed ends, for its standard error.
+    std::string notStartedReason(const QString& busError) const;
+
     QDBusConnection connection_;
     Handlers handlers_;
 };

@@ -176,7 +176,9 @@ void CorvaneDocument::logListedSettings(const fs::path& url)
 void CorvaneDocument::adoptListedPackage(ListedPackage package)
 {
     d->documentUrl = std::move(package.url);
-    if (package.thumbnailPng) d->setThumbnailBytes(std::move(*package.thumbnailPng));
+    if (!package.thumbnailPng) return;
+    d->setThumbnailBytes(std::move(*package.thumbnailPng));
+    d->thumbnailGeneration = d->generation;
 }
 
 SnapshotSettings CorvaneDocument::reloadSnapshotSettings() const
@@ -311,6 +313,8 @@ void CorvaneDocument::setSnapshotSettingsChangeCount(qint64 count)
     d->snapshotSettingsChangeCount = count;
     emit snapshotSettingsChangeCountChanged();
 }
+
+bool CorvaneDocument::holdsContentData() const { return d->contentData.has_value(); }
 
 const ContentData& CorvaneDocument::contentData()
 {

@@ -126,6 +126,9 @@ public:
     static void waitForSaves();
     // The same for at most `limit`; whether the saving thread is idle.
     static bool waitForSaves(std::chrono::milliseconds limit);
+    // The largest settings file a save writes: SnapshotSettings::maximumFileBytes, the largest
+    // that is read. Tests lower it, so that a look past it is small.
+    static void setLargestSettingsFile(qint64 bytes);
     // Whether a change was made since the last write that succeeded (none since a package was
     // read). Known as soon as the write has ended, before its result reaches the GUI thread. A
     // failed save leaves it set, and releaseLoadedState() then keeps what is not on disk.
@@ -181,6 +184,9 @@ public:
 
     // The content record, read from the package on first use (an empty one when it cannot be).
     const ContentData& contentData();
+    // Whether the content record is at hand (set, or read already), so that contentData() reads
+    // and logs nothing.
+    bool holdsContentData() const;
     // Drops the settings and, unless it has changes, the content record; both are read again on
     // next use. A document with unsaved changes keeps both: they are the only copy.
     void releaseLoadedState();
@@ -228,8 +234,8 @@ public:
     // For a document shown without a usable thumbnail: schedules a rendering unless the document
     // was already rendered as it is now. Any thread.
     void renderMissingThumbnail();
-    // Writes the thumbnail bytes into the package, when both exist and the package is not a link;
-    // a failure is logged.
+    // Writes the thumbnail bytes into the package, when both exist, the package is not a link and
+    // holds the state the thumbnail was rendered of; a failure is logged.
     void saveThumbnailPngData();
 
     // The thumbnail of a state: PNG bytes, or none when nothing renders. Runs on a worker thread.

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -64,6 +65,27 @@ struct DocumentWrites {
         }
     }
     bool hasWritten(std::uint64_t generation) const { return writtenGeneration.load() >= generation; }
+    // Whether the package holds that state and no later one.
+    bool holds(std::uint64_t generation) const { return writtenGeneration.load() == generation; }
+
+    // A state whose encoding was refused (its look is larger than any settings file that is read,
+    // or holds a value no file can) is refused again, without the seconds of encoding, until the
+    // document changes.
+    void noteRefused(std::uint64_t generation, CorvaneDocumentError error)
+    {
+        const std::lock_guard lock(refusalMutex);
+        refused = {generation, error};
+    }
+    std::optional<CorvaneDocumentError> refusal(std::uint64_t generation) const
+    {
+        const std::lock_guard lock(refusalMutex);
+        if (!refused || refused->first != generation) return std::nullopt;
+        return refused->second;
+    }
+
+private:
+    mutable std::mutex refusalMutex;
+    std::optional<std::pair<std::uint64_t, CorvaneDocumentError>> refused;
 };
 
 struct CorvaneDocument::Private {
@@ -104,6 +126,9 @@ struct CorvaneDocument::Private {
     // The thumbnail's bytes are read by the browser off the GUI thread.
     mutable std::mutex thumbnailMutex;
     std::optional<QByteArray> thumnailPngData;
+    // The generation the bytes show: the package's thumbnail follows only the state the package
+    // holds, never a look that is not on disk (one refused, or not written yet).
+    std::optional<std::uint64_t> thumbnailGeneration;
 
     std::optional<QByteArray> thumbnailBytes() const
     {

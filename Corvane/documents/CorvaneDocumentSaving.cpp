@@ -45,6 +45,14 @@ std::mutex& fileStepMutex()
     return *mutex;
 }
 std::atomic<bool> savesStopped{false};
+// The largest settings file a save writes: the largest that is read.
+std::atomic<qint64> largestSettingsFile{SnapshotSettings::maximumFileBytes};
+
+// Refusals that encoding the same state again would only repeat.
+bool isRefusedLook(CorvaneDocumentError error)
+{
+    return error == CorvaneDocumentError::settingsTooLarge || error == CorvaneDocumentError::cannotEncodeSettings;
+}
 
 // A state's member files as bytes.
 struct EncodedPackage {
@@ -63,23 +71,26 @@ std::expected<QByteArray, CorvaneDocumentError> archivedContent(const ContentDat
     return std::move(*archive);
 }
 
-// The content file is rewritten only when the content changed since it was last written; a new
-// package always gets one, as a package without it does not load.
+// The content file is rewritten only when the content changed since it was last written; a
+// package without one (a new package, or one emptied from outside) always gets one, as such a
+// package does not load.
 std::expected<std::optional<QByteArray>, CorvaneDocumentError> encodedContent(const DocumentState& state,
-                                                                              bool newPackage, const fs::path& url)
+                                                                              bool withoutContent, const fs::path& url)
 {
     const ContentData empty;
-    const ContentData* content = state.content ? &*state.content : (newPackage ? &empty : nullptr);
-    if (!content || !(content->hasChanges || newPackage)) return std::nullopt;
+    const ContentData* content = state.content ? &*state.content : (withoutContent ? &empty : nullptr);
+    if (!content || !(content->hasChanges || withoutContent)) return std::nullopt;
     return archivedContent(*content, url);
 }
 
-std::expected<EncodedPackage, CorvaneDocumentError> encodePackage(const DocumentState& state, bool newPackage,
+bool hasContentFile(const fs::path& url) { return isPackageFileInPlace(url / contentFileName); }
+
+std::expected<EncodedPackage, CorvaneDocumentError> encodePackage(const DocumentState& state, bool withoutContent,
                                                                   const fs::path& url)
 {
-    auto settings = state.settings.filePropertyList();
+    auto settings = state.settings.filePropertyList(largestSettingsFile.load());
     if (!settings) return std::unexpected(settingsError(settings.error()));
-    auto content = encodedContent(state, newPackage, url);
+    auto content = encodedContent(state, withoutContent, url);
     if (!content) return std::unexpected(content.error());
     return EncodedPackage{.settings = std::move(*settings), .content = std::move(*content), .thumbnail = state.thumbnailPng};
 }
@@ -136,18 +147,16 @@ std::expected<void, CorvaneDocumentError> writeFiles(EncodedPackage& package, co
     std::error_code ec;
     const auto now = fs::symlink_status(url, ec);
     if (fs::exists(now) && !fs::is_directory(now)) return std::unexpected(CorvaneDocumentError::cannotSave);
-    std::expected<void, CorvaneDocumentError> written;
-    if (fs::exists(now)) {
+    const bool exists = fs::exists(now);
+    if (exists) {
         if (auto kept = keepUnreadSettingsFileFirst(state, url); !kept) return kept;
-        written = writePackageMembers(package, url);
-    } else {
-        if (!package.content) {
-            auto content = encodedContent(state, true, url);
-            if (!content) return std::unexpected(content.error());
-            package.content = std::move(*content);
-        }
-        written = writeNewPackage(package, url);
     }
+    if (!package.content && (!exists || !hasContentFile(url))) {
+        auto content = encodedContent(state, true, url);
+        if (!content) return std::unexpected(content.error());
+        package.content = std::move(*content);
+    }
+    const auto written = exists ? writePackageMembers(package, url) : writeNewPackage(package, url);
     if (written && record) record->noteWritten(state.generation);
     return written;
 }
@@ -163,8 +172,13 @@ std::expected<void, CorvaneDocumentError> writeState(const DocumentState& state,
     std::error_code ec;
     const auto status = fs::symlink_status(url, ec);
     if (fs::exists(status) && !fs::is_directory(status)) return std::unexpected(CorvaneDocumentError::cannotSave);
-    auto package = encodePackage(state, !fs::exists(status), url);
-    if (!package) return std::unexpected(package.error());
+    if (record)
+        if (const auto refused = record->refusal(state.generation)) return std::unexpected(*refused);
+    auto package = encodePackage(state, !fs::exists(status) || !hasContentFile(url), url);
+    if (!package) {
+        if (record && isRefusedLook(package.error())) record->noteRefused(state.generation, package.error());
+        return std::unexpected(package.error());
+    }
     return writeFiles(*package, state, url, record);
 }
 
@@ -184,7 +198,7 @@ std::expected<void, CorvaneDocumentError> CorvaneDocument::save(const fs::path& 
     // After the saves already asked for, so that this newer state is the one that stays.
     waitForSaves();
     const DocumentState copy = state();
-    auto written = write(copy, url);
+    auto written = writeState(copy, url, d->writes.get());
     if (written) didWrite(copy);
     return written;
 }
@@ -196,10 +210,31 @@ DocumentState CorvaneDocument::state()
         .content = d->contentData,
         .documentUrl = d->documentUrl,
         .generation = d->generation,
-        .thumbnailPng = d->thumbnailBytes(),
+        // Only the thumbnail of this very state: the package's thumbnail shows the look it holds.
+        .thumbnailPng = d->thumbnailGeneration == d->generation ? d->thumbnailBytes() : std::nullopt,
         .unreadSettingsFile = d->settingsFileUnread ? d->unreadSettingsKeeper : nullptr,
     };
 }
+
+void CorvaneDocument::saveThumbnailPngData()
+{
+    const auto png = d->thumbnailBytes();
+    if (!d->documentUrl || !png || !d->thumbnailGeneration) return;
+    // On the saving thread, after the saves asked for so far: written only while the package holds
+    // the state it shows. One of a look not on disk yet goes with that look's save (state()).
+    savingQueue().start([url = *d->documentUrl, png = *png, generation = *d->thumbnailGeneration,
+                         writes = d->writes] {
+        const std::lock_guard step(fileStepMutex());
+        if (savesStopped || !writes->holds(generation)) return;
+        // Only into a package that is there, and is the program's own folder: a new document's
+        // package is made whole by its first save, and a linked one is never written.
+        std::error_code ec;
+        if (!fs::is_directory(fs::symlink_status(url, ec))) return;
+        writeThumbnailPngData(png, url);
+    });
+}
+
+void CorvaneDocument::setLargestSettingsFile(qint64 bytes) { largestSettingsFile = bytes; }
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentState& state, const fs::path& url)
 {
@@ -267,13 +302,22 @@ CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDoc
     for (const auto& document : documents) {
         if (!document || !document->hasUnsavedChanges()) continue;
         if (std::ranges::any_of(writes->list, [&](const Write& write) { return write.document == document; })) continue;
+        if (std::ranges::any_of(unsaved, [&](const UnsavedDocument& known) { return known.document == document; }))
+            continue;
         if (!document->documentUrl()) {
             unsaved.push_back({document, CorvaneDocumentError::cannotSave});
             continue;
         }
+        // A look refused as it is now takes no time from the changes that can be written.
+        if (const auto refused = document->d->writes->refusal(document->d->generation)) {
+            unsaved.push_back({document, *refused});
+            continue;
+        }
         writes->list.push_back({document, document->state(), std::nullopt});
     }
-    writes->left = writes->list.size();
+    // The saves asked for before (a script's among them) are waited for too: the marker after
+    // the writes ends once they all have.
+    writes->left = writes->list.size() + 1;
     for (std::size_t index = 0; index < writes->list.size(); ++index) {
         savingQueue().start([writes, index, record = writes->list[index].document->d->writes] {
             const DocumentState& state = writes->list[index].state;
@@ -284,6 +328,11 @@ CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDoc
             writes->ended.notify_all();
         });
     }
+    savingQueue().start([writes] {
+        std::lock_guard lock(writes->mutex);
+        --writes->left;
+        writes->ended.notify_all();
+    });
     {
         std::unique_lock lock(writes->mutex);
         writes->ended.wait_for(lock, limit, [&] { return writes->left == 0; });

@@ -50,18 +50,6 @@ void writeThumbnailPngData(const QByteArray& png, const fs::path& documentUrl)
                                                           errorFailureReason(written.error())));
 }
 
-void CorvaneDocument::saveThumbnailPngData()
-{
-    if (!d->documentUrl) return;
-    const auto png = d->thumbnailBytes();
-    if (!png) return;
-    // Only into a package that is there, and is the program's own folder: a new document's
-    // package is made whole by its first save, and a linked one is never written.
-    std::error_code ec;
-    if (!fs::is_directory(fs::symlink_status(*d->documentUrl, ec))) return;
-    writeThumbnailPngData(*png, *d->documentUrl);
-}
-
 std::optional<QByteArray> CorvaneDocument::renderThumbnail(const DocumentState& state)
 {
     if (!state.content) return std::nullopt;
@@ -136,6 +124,7 @@ void CorvaneDocument::thumbnailDidRender(std::optional<QByteArray> png, std::uin
     d->renderedGeneration = generation;
     if (png) {
         d->setThumbnailBytes(*png);
+        d->thumbnailGeneration = generation;
         saveThumbnailPngData();
     }
     d->thumbnailTimer.reset();
@@ -154,7 +143,10 @@ std::optional<QByteArray> readThumbnailPngData(const fs::path& documentUrl)
 void CorvaneDocument::loadThumbnailPngData()
 {
     if (!d->documentUrl) return;
-    if (auto bytes = readThumbnailPngData(*d->documentUrl)) d->setThumbnailBytes(std::move(*bytes));
+    if (auto bytes = readThumbnailPngData(*d->documentUrl)) {
+        d->setThumbnailBytes(std::move(*bytes));
+        d->thumbnailGeneration = d->writes->writtenGeneration.load();
+    }
 }
 
 QImage CorvaneDocument::thumbnailImage()

@@ -1,5 +1,6 @@
 #include "Corvane/documents/PackageFiles.h"
 
+#include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QRegularExpression>
@@ -49,7 +50,16 @@ bool isLinkedPackage(const fs::path& package)
 bool isPackageInPlace(const fs::path& package)
 {
     std::error_code ec;
-    return fs::is_directory(fs::status(package, ec));
+    return fs::is_directory(fs::status(package, ec)) && isPackageFileInPlace(package / settingsFileName) &&
+           isPackageFileInPlace(package / contentFileName);
+}
+
+// A member that cannot be looked at (its folder's mode refuses it) is not in place: the write
+// that follows succeeds, or says why it cannot.
+bool isPackageFileInPlace(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(file, ec));
 }
 
 CorvaneDocumentError writeError(int error)

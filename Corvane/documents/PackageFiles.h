@@ -28,9 +28,12 @@ std::expected<void, RegularFileError> checkPackageFile(const std::filesystem::pa
 
 // Whether the package folder is a symbolic link.
 bool isLinkedPackage(const std::filesystem::path& package);
-// Whether a folder (or a link to one) stands at the package's place: one removed, or replaced by
-// a file, from outside since it was written does not, and a save must write it again.
+// Whether a folder (or a link to one) stands at the package's place, holding its settings and
+// content files: one removed, emptied or replaced by a file from outside since it was written
+// does not, and a save must write it again (or say why it cannot).
 bool isPackageInPlace(const std::filesystem::path& package);
+// Whether a member file stands in the package as a regular file of its own, the only kind read.
+bool isPackageFileInPlace(const std::filesystem::path& file);
 
 // Replaces the file in one step: a reader, or a process killed meanwhile, sees the old file or
 // the new one whole.

@@ -29,8 +29,9 @@ void MainViewController::applySnapshotSettings(const SnapshotAttributes& attribu
 {
     presetPreview_.reset(); // the document takes the look: it is no longer a preview
     if (!document_) return;
-    // The settings object's change action stores the result in the document.
-    settingsObject.update(settingsWithPreset(document_->snapshotSettings(), attributes));
+    // The settings object's change action stores the result in the document. The trim is the one
+    // the markers show: in the trim mode it is stored with the next change, and this is one.
+    settingsObject.update(settingsWithPreset(settingsObject.withOwnTrim(document_->snapshotSettings()), attributes));
     if (snapshotSettingsViewController) snapshotSettingsViewController->reloadPanes();
     updatePreview();
 }

@@ -132,8 +132,10 @@ void MainViewController::addAnnotation(std::shared_ptr<AnnotationSettings> annot
         annotationsFormsToolbarMenuProvider->makeCurrent(item);
     // Taken before the trim mode is left: the player's time is then on the whole movie's clock.
     const std::optional<RationalTime> start = newAnnotationStart();
+    const bool trimming = appState_->state() == AppState::State::videoEditing;
     if (appState_->state() != AppState::State::annotating) appState_->setState(AppState::State::annotating);
-    if (document_ && document_->contentData().contentType == ContentType::video && start) {
+    const bool timed = document_ && document_->contentData().contentType == ContentType::video && start;
+    if (timed) {
         annotation->startTime = *start;
         annotation->duration = RationalTime(600, 600);
     }
@@ -141,9 +143,22 @@ void MainViewController::addAnnotation(std::shared_ptr<AnnotationSettings> annot
     AnnotationSettingsList annotations = settingsObject.annotations();
     annotations.append(annotation);
     settingsObject.setAnnotations(std::move(annotations));
+    // Leaving the trim mode gave the player the trimmed movie from its start: it goes back to the
+    // frame the annotation was made on, so that the annotation shows there.
+    if (timed && trimming) showPlayerAt(*start);
     refreshAnnotations();
+    // The row shows every annotation, also one the player's frame does not.
+    if (timed && movieTracksViewController) movieTracksViewController->reloadAnnotationsTrack();
     parametizableViewController_->setSelectedAnnotation(annotation);
     parametizableViewController_->syncSelection();
+}
+
+void MainViewController::showPlayerAt(RationalTime time)
+{
+    moviePlayer_->setStartPlayTime(time);
+    moviePlayer_->seek(time);
+    // The player tells its time once the frame is there; the annotations of that time show now.
+    playerTime_ = time;
 }
 
 // ---------------------------------------------------------------- the draw tool and deleting

@@ -277,6 +277,7 @@ public:
     void didSelect(const std::shared_ptr<CorvaneDocument>& document) override;
     void documentWillBeRemoved(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
     void documentDidClose(DocumentsManager& manager, const std::shared_ptr<CorvaneDocument>& document) override;
+    void letGoOfRemovedDocument();
     void documentsListDidChange(DocumentsManager& manager) override;
 
     // ---------------------------------------------------------------- settings loop (MainViewSettingsLoop.cpp)
@@ -297,6 +298,7 @@ public:
     void closeSettingsUndoGroup(const WindowEvent& event);
     // Undo's and Redo's way back into the editor.
     void restoreSnapshotSettings(const SnapshotSettings& settings);
+    void restoreWhileTrimming(const SnapshotSettings& settings);
     // The shown movie between the stored trim's start and end.
     void applyMovieTimeBounds();
     // Editing states.
@@ -307,6 +309,8 @@ public:
     void commitSettings(bool registerUndo);
     // Whether the editor's trim is another than the shown document's.
     bool trimDiffersFromDocument();
+    // The shown document's trim, as the editor shows it with the movie.
+    SettingsObject::Trim documentTrim();
 
     void windowWillSendEvent(const WindowEvent& event) override { closeSettingsUndoGroup(event); }
     void windowDidSendEvent(const WindowEvent& event) override;
@@ -336,6 +340,8 @@ public:
     void refreshAnnotations();
     void deleteSelectedAnnotation();
     void playerTimeDidChange();
+    // Moves the player, and where it plays from, to the time on the shown movie's clock.
+    void showPlayerAt(RationalTime time);
     void parametizableViewDidEnter(const ParameterizableView& view);
     void parametizableViewDidExit();
     void selectAnnotation(const std::shared_ptr<AnnotationSettings>& annotation) override;

@@ -493,15 +493,23 @@ void MainViewController::documentWillBeRemoved(DocumentsManager& manager,
 {
     if (documentBeingRead_.lock() == document) documentBeingRead_.reset();
     if (!document_ || document != document_) return;
+    // Its package is deleted already: the editor lets go of it before leaving the trim mode,
+    // which would load its movie again and store its trim.
+    letGoOfRemovedDocument();
+    if (appState_->state() == AppState::State::videoEditing) appState_->setState(AppState::State::edition);
     if (auto neighbour = manager.adjacentDocument(document)) showDocumentWhenRead(neighbour, false);
 }
 
 void MainViewController::documentDidClose(DocumentsManager&, const std::shared_ptr<CorvaneDocument>& document)
 {
-    if (!document_ || document != document_) return;
-    // The removed document is gone: its pending save must not bring its package back. Its
-    // scripted changes are still followed until another document is shown; with no document
-    // they reach the panels only.
+    if (document_ && document == document_) letGoOfRemovedDocument();
+}
+
+// The removed document is gone: its pending save must not bring its package back. Its scripted
+// changes are still followed until another document is shown; with no document they reach the
+// panels only.
+void MainViewController::letGoOfRemovedDocument()
+{
     stopSaveTimers();
     settingsUndo_.discardPendingStep();
     undoGroup_.setActiveStack(nullptr);

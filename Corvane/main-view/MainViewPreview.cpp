@@ -16,6 +16,7 @@
 #include "Corvane/timeline/WFAVPlayerView.h"
 #include "CorvaneCore/composition/MovieCompositorError.h"
 #include "CorvaneCore/movies/MovieModule.h"
+#include "CorvaneCore/movies/TrimmedRange.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/graphics/RasterBufferPool.h"
 #include "platform/media/TimeRange.h"
@@ -238,8 +239,7 @@ bool MainViewController::dropTrimPastMovieEnd(const MovieCompositorInterface& co
     if (!document_ || appState().state() == AppState::State::videoEditing) return false;
     const RationalTime start(settingsObject.startTime(), 600);
     const RationalTime total = compositor.totalDuration();
-    if (!total.isNumeric() || total <= RationalTime::zero() || start <= RationalTime::zero() || start < total)
-        return false;
+    if (!startsPastMovieEnd(start, total)) return false;
     wren::AppLogger::error("The document at " + document_->documentUrl().value_or("").string()
                            + ": trim left out: it began at " + std::to_string(start.seconds())
                            + " s, past the movie's end at " + std::to_string(total.seconds()) + " s");

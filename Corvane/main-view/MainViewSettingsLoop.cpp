@@ -10,6 +10,7 @@
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "CorvaneCore/movies/TrimmedRange.h"
 #include "commons/logging/AppLogger.h"
 
 #include <algorithm>
@@ -126,6 +127,9 @@ void MainViewController::documentSettingsDidChange(CorvaneDocument& observed)
     settingsObject.update(observed.snapshotSettings());
     settingsObject.pauseObservation = false;
     settingsUndo_.enableUndoRegistration();
+    // The script's record holds its trim: in the trim mode the markers show it.
+    if (appState().state() == AppState::State::videoEditing && movieTracksViewController)
+        movieTracksViewController->updateMarkersVisibility();
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     if (snapshotSettingsViewController) snapshotSettingsViewController->reloadPanes();
     updateContentViews();
@@ -149,16 +153,30 @@ void MainViewController::windowDidSendEvent(const WindowEvent& event) { settings
 
 void MainViewController::restoreSnapshotSettings(const SnapshotSettings& settings)
 {
-    const qint64 start = settingsObject.startTime();
-    const qint64 end = settingsObject.endTime();
-    settingsObject.update(settings);
-    // A step over a trim bounds the movie anew, as leaving the trim mode does; in the trim mode
-    // the whole movie is shown anyway.
-    if ((settingsObject.startTime() != start || settingsObject.endTime() != end) &&
-        appState().state() != AppState::State::videoEditing)
-        applyMovieTimeBounds();
+    const SettingsObject::Trim before = settingsObject.trim();
+    if (appState().state() == AppState::State::videoEditing) {
+        restoreWhileTrimming(settings);
+    } else {
+        settingsObject.update(settings);
+        // A step over a trim bounds the movie anew, as leaving the trim mode does.
+        if (settingsObject.trim() != before) applyMovieTimeBounds();
+    }
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
     refreshAnnotations();
+}
+
+// In the trim mode the whole movie is shown, and a marker moved since the trim was last stored
+// belongs to no step: it stays where the user put it, and leaving the mode stores it. The other
+// end takes the step's, and the markers are laid out again, so that they show the trim the
+// document will keep. The items are on the whole movie's clock, which no trim moves.
+void MainViewController::restoreWhileTrimming(const SnapshotSettings& settings)
+{
+    const SettingsObject::Trim shown = settingsObject.trim();
+    const SettingsObject::Trim stored = document_ ? documentTrim() : shown;
+    settingsObject.update(settings);
+    if (shown.start != stored.start) settingsObject.setStartTime(shown.start);
+    if (shown.end != stored.end) settingsObject.setEndTime(shown.end);
+    if (movieTracksViewController) movieTracksViewController->updateMarkersVisibility();
 }
 
 void MainViewController::applyMovieTimeBounds()
@@ -262,7 +280,17 @@ void MainViewController::leaveVideoEditing()
 
 bool MainViewController::trimDiffersFromDocument()
 {
-    return document_ && settingsObject.trimDiffersFrom(document_->snapshotSettings());
+    return document_ && settingsObject.trim() != documentTrim();
+}
+
+SettingsObject::Trim MainViewController::documentTrim()
+{
+    if (!document_) return {};
+    const SettingsObject::Trim stored = SettingsObject::trimOf(document_->snapshotSettings());
+    // A stored trim past the movie's end was dropped as the movie was shown: it stands for none.
+    if (movieCompositor_ && startsPastMovieEnd(RationalTime(stored.start, 600), movieCompositor_->totalDuration()))
+        return {};
+    return stored;
 }
 
 void MainViewController::commitSettings(bool registerUndo)

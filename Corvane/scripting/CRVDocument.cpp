@@ -14,8 +14,11 @@
 #include "platform/graphics/PngEncoder.h"
 #include "platform/system/RegularFile.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -78,6 +81,26 @@ std::expected<void, ImageWriteError> writeImage(QImage&& image, bool jpeg, const
     return {};
 }
 
+// A script's background save whose answer is still to give: once given, `done` is empty.
+struct PendingSave {
+    std::shared_ptr<CorvaneDocument> document;
+    CRVDocument::CommandCompletion done;
+};
+
+// GUI thread only.
+std::vector<std::shared_ptr<PendingSave>>& pendingSaves()
+{
+    static std::vector<std::shared_ptr<PendingSave>> pending;
+    return pending;
+}
+
+// The answer of a pending save, taken once: by the save's result or by the program's end.
+CRVDocument::CommandCompletion takeAnswer(const std::shared_ptr<PendingSave>& pending)
+{
+    std::erase(pendingSaves(), pending);
+    return std::exchange(pending->done, {});
+}
+
 } // namespace
 
 CRVDocument::CRVDocument()
@@ -126,10 +149,14 @@ std::expected<void, AppleScriptError> CRVDocument::select(DocumentsManager& docu
 
 void CRVDocument::saveLater(DocumentsManager& documents, CommandCompletion done)
 {
-    documents.saveInBackground(realDocument_, [done = std::move(done)](std::expected<void, CorvaneDocumentError> saved) {
-        if (saved) return done({});
+    const auto pending = std::make_shared<PendingSave>(PendingSave{realDocument_, std::move(done)});
+    pendingSaves().push_back(pending);
+    documents.saveInBackground(realDocument_, [pending](std::expected<void, CorvaneDocumentError> saved) {
+        const CommandCompletion answer = takeAnswer(pending);
+        if (!answer) return;
+        if (saved) return answer({});
         wren::AppLogger::error(saved.error(), "handleSaveScriptCommand(_:)", 66);
-        done(unableToProcess(saved.error()));
+        answer(unableToProcess(saved.error()));
     });
 }
 
@@ -155,6 +182,18 @@ void CRVDocument::selectLater(DocumentsManager& documents, std::function<Scripte
     });
 }
 
+void CRVDocument::answerSavesAtQuit()
+{
+    for (const auto& pending : std::vector(pendingSaves())) {
+        const CommandCompletion done = takeAnswer(pending);
+        if (!done) continue;
+        if (pending->document->hasUnsavedChanges())
+            done(unableToProcessBecause("The application quit before the snapshot was saved."));
+        else
+            done({});
+    }
+}
+
 std::expected<void, AppleScriptError> CRVDocument::exportTo(const ScriptArguments& arguments)
 {
     const auto work = prepareExport(arguments);
@@ -170,6 +209,10 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
             AppleScriptError{Error::invalid, "The export needs a file to write to. " + errorDescription(file.error())});
     const bool jpeg = textArgument(arguments, QStringLiteral("FileType")) == QStringLiteral("jpeg");
 
+    // A snapshot made empty has no content to read: asked for it, the document would log that it
+    // could not reload it.
+    if (!realDocument_->documentUrl() && !realDocument_->holdsContentData())
+        return unableToProcessBecause("The snapshot has no content to export.");
     // A recording has no still; the document would log that it was asked for one.
     if (realDocument_->contentData().contentType == ContentType::video)
         return unableToProcessBecause("A recording has no still picture to export.");

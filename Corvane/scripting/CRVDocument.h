@@ -51,6 +51,10 @@ public:
     void saveLater(DocumentsManager& documents, CommandCompletion done);
     void selectLater(DocumentsManager& documents, std::function<ScriptedMainWindow*()> mainWindow,
                      CommandCompletion done);
+    // For the program's end, after its last writes (main thread): the saves whose result the GUI
+    // thread did not take before its event loop ended are answered from what the disk holds,
+    // done when the document's changes are all written, else that the application quit first.
+    static void answerSavesAtQuit();
     // Writes the still to "File", a file URL or an absolute path (invalid without one), as JPEG
     // when "FileType" is exactly "jpeg", else as PNG, whatever the file's extension. A recording
     // has no still: unableToProcess, as for a file that cannot be written (logged). The file is written beside its

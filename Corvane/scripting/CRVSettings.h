@@ -81,8 +81,14 @@ public:
     // The same with the files of its pictures written ahead elsewhere (see picturesWithoutFiles):
     // encoding a large picture takes seconds. A picture not found there is written now.
     QString toString(const WrittenPictureFiles& written) const;
+    // The look's pictures (its logo's and its background's), those it has.
+    std::vector<QImage> pictures() const;
     // The pictures whose files the string value would have to write first.
     std::vector<QImage> picturesWithoutFiles() const;
+    // A look of its own holding this one's value of every written key: the string value of this
+    // look as it is now, to be written elsewhere while this one goes on changing. Only read once
+    // made, so it may be written on any thread.
+    std::shared_ptr<const CRVSettings> writtenValuesCopy() const;
     // Applies a settings string: what it holds is read into a new object and that object's decoded
     // keys are applied here. A string that cannot be read changes nothing, and is neither reported
     // nor logged, since setting a property has no command to report to; a picture file that gives
@@ -105,8 +111,10 @@ public:
     // in the keys' order, into its settings object and decodedCodeingKeys: the size loses its
     // enclosing quotes, an unknown background type gives "color", a colour that cannot be made is
     // passed over, a picture that cannot be loaded is taken as none, and the two gradient fields
-    // change the gradient read so far. A value that does not read in its form, or a number that is
-    // not finite (which could be neither drawn nor saved), fails the whole read.
+    // change the gradient read so far. A value that does not read in its form (a point is two
+    // numbers, in braces or not), a number that is not finite (which could be neither drawn nor
+    // saved), an angle or a padding past what a picture can be drawn with, or a text that no
+    // document could store (a control character, U+FFFE or U+FFFF) fails the whole read.
     // Pictures are taken from `loaded` when read ahead there.
     static std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> decode(StringDecoderImpl& decoder,
                                                                                    const LoadedPictures& loaded = {});
@@ -119,7 +127,8 @@ public:
 
     // The update command, its arguments in this order, each passed over when absent or not text:
     // "ThemeName" and "LanguageName" (their quote characters at both ends dropped) set the code
-    // theme and language whatever they name; "GradientName" sets the built-in gradient of that
+    // theme and language whatever they name, but for a name no document could store (refused with
+    // malformedSettings); "GradientName" sets the built-in gradient of that
     // exact name (another name changes nothing); "BackgroundImageURL" sets the picture of a local
     // file (a file URL or an absolute path; a file that gives no picture is refused with
     // unableToProcess and the reason), anything else, which would have the GUI thread wait on a

@@ -9,8 +9,10 @@
 #include "Corvane/scripting/StringDecodingError.h"
 #include "Corvane/scripting/StringEncoder.h"
 #include "Corvane/settings/GradientSettings.h"
+#include "Corvane/settings/PropertyListBridge.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SnapshotSettings.h"
+#include "CorvaneCore/snapshot/Layout.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QLocale>
@@ -110,18 +112,22 @@ QString settingsPointText(const QPointF& point)
         pointCoordinateText(point.y()) + QStringLiteral("}");
 }
 
-// The inverse of the point text, as lenient as the platform's: braces and white space around the
-// coordinates may be missing, and a coordinate that is no number reads as 0.
-QPointF settingsPointFromText(const QString& text)
+// The inverse of the point text: two numbers separated by a comma, in one pair of braces, with
+// white space around each. The braces and the white space may be missing; anything else (a
+// coordinate that is no number, one or three coordinates, braces within) is no point.
+std::optional<QPointF> settingsPointFromText(const QString& text)
 {
-    QString inner = text.trimmed();
-    if (inner.startsWith(u'{')) inner.remove(0, 1);
+    QStringView inner = QStringView(text).trimmed();
+    if (inner.startsWith(u'{')) inner = inner.sliced(1);
     if (inner.endsWith(u'}')) inner.chop(1);
-    const auto coordinates = inner.split(u',');
-    const auto coordinate = [&coordinates](qsizetype index) {
-        return index < coordinates.size() ? QLocale::c().toDouble(coordinates[index].trimmed()) : 0.0;
-    };
-    return {coordinate(0), coordinate(1)};
+    const qsizetype comma = inner.indexOf(u',');
+    if (comma < 0) return std::nullopt;
+    bool readX = false;
+    bool readY = false;
+    const double x = QLocale::c().toDouble(inner.first(comma).trimmed(), &readX);
+    const double y = QLocale::c().toDouble(inner.sliced(comma + 1).trimmed(), &readY);
+    if (!readX || !readY) return std::nullopt;
+    return QPointF(x, y);
 }
 
 bool isBackgroundType(const QString& text)
@@ -149,6 +155,30 @@ std::unexpected<SettingsStringError> unreadableSettingsValue(const DecodingError
 // point's unit is 20 degrees), which past the largest number is no angle at all.
 bool isDrawableAngle(double degrees) { return std::isfinite(degrees * std::numbers::pi); }
 
+// Whether a padding leaves room for a picture: past it, the padding alone (on both sides of both
+// edges) makes a canvas of more pixels than a snapshot may have, whatever its content. The record
+// holds the text's padding twice over.
+bool isDrawablePadding(ScriptedSettingsKeys key, double padding)
+{
+    const double recorded = key == ScriptedSettingsKeys::textContentPadding ? 2 * padding : padding;
+    const double side = 2 * std::fabs(recorded);
+    return side * side <= maximumCanvasArea;
+}
+
+bool isPadding(ScriptedSettingsKeys key)
+{
+    return key == ScriptedSettingsKeys::textContentPadding || key == ScriptedSettingsKeys::imageContentPadding;
+}
+
+// A text that reads but that no document could store: refused as it is read, since every save of
+// a document given the look would fail.
+std::unexpected<SettingsStringError> unstorableSettingsValue(const StringKeyedDecodingContainer& fields,
+                                                             const QString& name)
+{
+    const CodingPath path = appending(fields.codingPath(), CodingKey{name, std::nullopt});
+    return std::unexpected(SettingsStringError{SettingsStringError::Code::unstorableValue, stringDecodingError(path)});
+}
+
 // A number that reads but would leave the look undrawable: refused as it is read, since every
 // export of a look given it would fail.
 std::unexpected<SettingsStringError> undrawableSettingsValue(const StringKeyedDecodingContainer& fields,
@@ -171,6 +201,9 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
     case SettingsValueForm::flag: settings.setProperty(property, QVariant(*fields.decode<bool>(name))); return true;
     case SettingsValueForm::text: {
         const QString text = *fields.decode<QString>(name);
+        // A background type other than the four is stored as "color"; every other text as it is.
+        if (key != ScriptedSettingsKeys::backgroundType && !isWritableText(text.toStdString()))
+            return unstorableSettingsValue(fields, name);
         if (key == ScriptedSettingsKeys::imageSize)
             settings.setImageSize(withoutEnclosingQuotes(text));
         else if (key == ScriptedSettingsKeys::backgroundType)
@@ -190,6 +223,7 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
         }
         if (key == ScriptedSettingsKeys::imageRotation && !isDrawableAngle(*number))
             return undrawableSettingsValue(fields, name);
+        if (isPadding(key) && !isDrawablePadding(key, *number)) return undrawableSettingsValue(fields, name);
         settings.setProperty(property, QVariant(*number));
         return true;
     }
@@ -200,8 +234,10 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
         return true;
     }
     case SettingsValueForm::point: {
-        const QPointF point = settingsPointFromText(*fields.decode<QString>(name));
-        // As for a number: a coordinate that is no finite number could be neither drawn nor saved.
+        const auto read = settingsPointFromText(*fields.decode<QString>(name));
+        // As for a number: a coordinate that is no finite number could be neither drawn nor saved,
+        // and what is no point would leave the look's point other than the script said.
+        const QPointF point = read.value_or(QPointF(qQNaN(), qQNaN()));
         if (!std::isfinite(point.x()) || !std::isfinite(point.y())) {
             const CodingPath path = appending(fields.codingPath(), CodingKey{name, std::nullopt});
             return unreadableSettingsValue(stringDecodingError(path));
@@ -329,6 +365,15 @@ QString CRVSettings::toString(const WrittenPictureFiles& written) const
     return text;
 }
 
+std::vector<QImage> CRVSettings::pictures() const
+{
+    std::vector<QImage> pictures;
+    for (const ScriptedSettingsKeys key : {ScriptedSettingsKeys::logoImage, ScriptedSettingsKeys::backgroundImage})
+        if (QImage picture = settingsObject_->property(settingsPropertyName(key)).value<QImage>(); !picture.isNull())
+            pictures.push_back(std::move(picture));
+    return pictures;
+}
+
 std::vector<QImage> CRVSettings::picturesWithoutFiles() const
 {
     std::vector<QImage> pictures;
@@ -337,6 +382,17 @@ std::vector<QImage> CRVSettings::picturesWithoutFiles() const
         if (!ScriptImageFiles::hasFile(picture)) pictures.push_back(picture);
     }
     return pictures;
+}
+
+std::shared_ptr<const CRVSettings> CRVSettings::writtenValuesCopy() const
+{
+    auto copy = std::make_shared<CRVSettings>();
+    for (const CodingKey& key : codingKeys())
+        if (key.written) {
+            const char* property = settingsPropertyName(key.key);
+            copy->settingsObject_->setProperty(property, settingsObject_->property(property));
+        }
+    return copy;
 }
 
 std::expected<std::unique_ptr<CRVSettings>, SettingsStringError> CRVSettings::decode(StringDecoderImpl& decoder,

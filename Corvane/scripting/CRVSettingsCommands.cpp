@@ -4,6 +4,7 @@
 #include "Corvane/presets/SnapshotSettingsManager.h"
 #include "Corvane/scripting/CRVImage.h"
 #include "Corvane/settings/GradientSettings.h"
+#include "Corvane/settings/PropertyListBridge.h"
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/model/builtin/BuiltInGradientAttributes.h"
@@ -12,6 +13,13 @@ namespace corvane {
 namespace {
 
 using Error = AppleScriptError::Error;
+
+// A name that no document could store is refused, as the same text in a settings string is.
+std::expected<void, AppleScriptError> checkStorableName(const std::string& what, const QString& name)
+{
+    if (isWritableText(name.toStdString())) return {};
+    return std::unexpected(AppleScriptError{Error::malformedSettings, what + " " + unstorableTextReason});
+}
 
 } // namespace
 
@@ -28,10 +36,14 @@ std::expected<void, AppleScriptError> CRVSettings::applyUpdate(const ScriptArgum
                                                                const LoadedPictures& loaded)
 {
     SettingsObject& settings = *settingsObject_;
-    if (const auto theme = textArgument(arguments, QStringLiteral("ThemeName")))
+    if (const auto theme = textArgument(arguments, QStringLiteral("ThemeName"))) {
+        if (auto stored = checkStorableName("The theme name", *theme); !stored) return stored;
         settings.setTextThemeName(withoutEnclosingQuotes(*theme));
-    if (const auto language = textArgument(arguments, QStringLiteral("LanguageName")))
+    }
+    if (const auto language = textArgument(arguments, QStringLiteral("LanguageName"))) {
+        if (auto stored = checkStorableName("The language name", *language); !stored) return stored;
         settings.setTextLanguageName(withoutEnclosingQuotes(*language));
+    }
     if (const auto gradientName = textArgument(arguments, QStringLiteral("GradientName"))) {
         if (const auto gradient = BuiltInGradientAttributes::lookup(gradientName->toStdString()))
             settings.setBackgroundGradientSettings(

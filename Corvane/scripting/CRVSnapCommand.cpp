@@ -125,10 +125,13 @@ CRVSnapCommand::Taken CRVSnapCommand::snap(const ScriptArguments& arguments, con
     return take(*target, sources);
 }
 
-std::shared_ptr<CRVDocument> CRVSnapCommand::append(const SnapshotContent& content, ScriptManager& store)
+std::expected<std::shared_ptr<CRVDocument>, AppleScriptError> CRVSnapCommand::append(const SnapshotContent& content,
+                                                                                      ScriptManager& store)
 {
+    if (auto room = store.roomForDocument(); !room) return std::unexpected(room.error());
     auto snapshot = std::make_shared<CRVDocument>();
-    (void)store.insertDocument(snapshot, store.documents().size());
+    if (auto inserted = store.insertDocument(snapshot, store.documents().size()); !inserted)
+        return std::unexpected(inserted.error());
     // A text or a picture: nothing is copied, so nothing can fail.
     (void)snapshot->realDocument()->setContent(content);
     return snapshot;

@@ -66,7 +66,9 @@ public:
 
     // Makes a new scripted snapshot of the built-in default look holding the content and appends
     // it to the store. The document is neither saved nor listed.
-    static std::shared_ptr<CRVDocument> append(const SnapshotContent& content, ScriptManager& store);
+    // Refused, and nothing made, when the store holds the most snapshots it keeps.
+    static std::expected<std::shared_ptr<CRVDocument>, AppleScriptError> append(const SnapshotContent& content,
+                                                                                 ScriptManager& store);
 
     // Snaps and appends; the error of the snap without content, when nothing is added.
     static std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>

@@ -7,11 +7,13 @@
 #include "Corvane/scripting/CRVSnapCommand.h"
 #include "Corvane/scripting/ScriptImageFiles.h"
 #include "Corvane/scripting/ScriptManager.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 #include "platform/system/WorkPools.h"
 
 #include <QThreadPool>
 
 #include <algorithm>
+#include <iterator>
 
 namespace corvane {
 namespace {
@@ -65,16 +67,21 @@ void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptComplet
     const ScriptSnapSources& sources = services_.snapSources;
     auto target = CRVSnapCommand::resolve(arguments, sources);
     if (!target) return done(modelObjectNotFound());
-    if (const auto* text = std::get_if<SnapshotContent>(&*target))
-        return done(modelObjectId(CRVSnapCommand::append(*text, store_)->id));
+    const auto made = [](const std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>& appended) -> ScriptResult<QUuid> {
+        if (!appended) return std::unexpected(appended.error());
+        return modelObjectId((*appended)->id);
+    };
+    if (const auto* text = std::get_if<SnapshotContent>(&*target)) return done(made(CRVSnapCommand::append(*text, store_)));
+    // A snapshot that could not be kept is not grabbed.
+    if (auto room = store_.roomForDocument(); !room) return done(std::unexpected(room.error()));
     if (sources.beforeGrab) sources.beforeGrab();
     // Grabbing a large screen and reading it back take long. The store is the backend's: reached
     // only while the home is open, which the backend closes as it goes.
     answerLater<CRVSnapCommand::Taken>(
         home_, [target = std::move(*target), sources] { return CRVSnapCommand::take(target, sources); },
-        [&store = store_, done = std::move(done)](const CRVSnapCommand::Taken& content) {
+        [&store = store_, made, done = std::move(done)](const CRVSnapCommand::Taken& content) {
             if (!content) return done(std::unexpected(content.error()));
-            done(modelObjectId(CRVSnapCommand::append(*content, store)->id));
+            done(made(CRVSnapCommand::append(*content, store)));
         });
 }
 
@@ -108,12 +115,30 @@ ScriptResult<void> ModelScriptingBackend::insertSettings(const QUuid& settings, 
 
 ScriptResult<void> ModelScriptingBackend::deleteSnapshot(const QUuid& snapshot)
 {
-    return store_.removeDocument(store_.indexOf(snapshot), services_.documents());
+    const auto document = this->snapshot(snapshot);
+    auto removed = store_.removeDocument(store_.indexOf(snapshot), services_.documents());
+    if (removed && document) removePictureFilesOfUnheld(*document->settings());
+    return removed;
 }
 
 ScriptResult<void> ModelScriptingBackend::deleteSettings(const QUuid& settings)
 {
-    return store_.removeSettings(store_.settingsIndexOf(settings));
+    const auto object = this->settings(settings);
+    auto removed = store_.removeSettings(store_.settingsIndexOf(settings));
+    if (removed && object) removePictureFilesOfUnheld(*object);
+    return removed;
+}
+
+void ModelScriptingBackend::removePictureFilesOfUnheld(const CRVSettings& look) const
+{
+    if (store_.reachableSettings(modelObjectId(look.id))) return;
+    std::vector<QImage> dropped = look.pictures();
+    if (dropped.empty()) return;
+    std::vector<QImage> kept;
+    const auto keep = [&kept](const CRVSettings& held) { std::ranges::move(held.pictures(), std::back_inserter(kept)); };
+    for (const auto& listed : store_.settings()) keep(*listed);
+    for (const auto& document : store_.documents()) keep(*document->settings());
+    ScriptImageFiles::removeFiles(dropped, kept);
 }
 
 std::size_t ModelScriptingBackend::snapshotCount() const { return store_.documents().size(); }
@@ -137,6 +162,7 @@ QList<QUuid> ModelScriptingBackend::orderedSettings() const
 void ModelScriptingBackend::quit()
 {
     application_.quit();
+    beginScriptingQuit();
     // After the reply has gone: the quit path ends the event loop that sends it.
     if (quit_) home_->post(quit_);
 }
@@ -264,18 +290,13 @@ void ModelScriptingBackend::readSettingsStringValue(const QUuid& settings, Scrip
 {
     const auto object = this->settings(settings);
     if (!object) return done(modelObjectNotFound());
-    std::vector<QImage> pictures = object->picturesWithoutFiles();
-    if (pictures.empty()) return done(object->stringValue());
-    // Encoding a large picture into its file takes long: done elsewhere, the string then here.
-    answerLater<WrittenPictureFiles>(
-        home_,
-        [pictures = std::move(pictures)] {
-            WrittenPictureFiles written;
-            for (const QImage& picture : pictures)
-                written.insert(picture.cacheKey(), ScriptImageFiles::saveImageToTempFile(picture));
-            return written;
-        },
-        [object, done = std::move(done)](const WrittenPictureFiles& written) { done(object->toString(written)); });
+    if (object->picturesWithoutFiles().empty()) return done(object->stringValue());
+    // Encoding a large picture into its file takes long: the whole string value is written
+    // elsewhere, of the look as it is when the read comes, so that an update meanwhile leaves no
+    // picture to encode here.
+    answerLater<QString>(
+        home_, [look = object->writtenValuesCopy()] { return look->toString(); },
+        [done = std::move(done)](const QString& text) { done(text); });
 }
 
 void ModelScriptingBackend::writeSettingsStringValue(const QUuid& settings, const QString& value,

@@ -71,6 +71,9 @@ private:
     std::shared_ptr<CRVDocument> snapshot(const QUuid& id) const;
     // A settings object of the store's list, or the own settings of one of its snapshots.
     std::shared_ptr<CRVSettings> settings(const QUuid& id) const;
+    // Once a deleted look is held by no element and no snapshot, the files its pictures were
+    // written to for its string value go, but for those that a held look names too.
+    void removePictureFilesOfUnheld(const CRVSettings& look) const;
 
     ScriptManager& store_;
     ScriptingServices services_;

@@ -1,6 +1,7 @@
 #include "Corvane/scripting/PendingScriptReply.h"
 
 #include "Corvane/scripting/ScriptingBusNames.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 #include "commons/logging/AppLogger.h"
 
 #include <atomic>
@@ -16,6 +17,11 @@ struct PendingScriptReply::State {
     ~State()
     {
         if (sent.test_and_set()) return;
+        // Dropped as the program ends: the work it waited for is not done.
+        if (scriptingIsQuitting()) {
+            connection.send(scriptErrorReply(call, quittingError()));
+            return;
+        }
         // A command that dropped its answer is a fault of ours: the log and the script both say so.
         const std::string text = "The command " + call.member().toStdString() + " ended without an answer.";
         wren::AppLogger::error(text);

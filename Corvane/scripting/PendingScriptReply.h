@@ -18,7 +18,8 @@ QDBusMessage scriptErrorReply(const QDBusMessage& call, const AppleScriptError& 
 // later when this is made, so the bus connection goes on serving other callers meanwhile. Only the
 // first answer is sent: a command that answers twice cannot confuse its caller. When the last copy
 // goes unanswered (a command dropped its completion), the caller is told "Unable to process" with
-// that reason, and the log says so too, rather than the caller being left waiting for its time-out.
+// that reason, and the log says so too, rather than the caller being left waiting for its time-out;
+// once the program is quitting, it is told that instead.
 class PendingScriptReply {
 public:
     PendingScriptReply(QDBusConnection connection, const QDBusMessage& call);

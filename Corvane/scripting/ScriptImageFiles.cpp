@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -85,6 +86,32 @@ bool ScriptImageFiles::hasFile(const QImage& image)
     const std::lock_guard guard(written.lock);
     const auto found = written.files.find(image.cacheKey());
     return found != written.files.end() && found->second.isThere();
+}
+
+void ScriptImageFiles::removeFiles(const std::vector<QImage>& dropped, const std::vector<QImage>& kept)
+{
+    std::vector<std::filesystem::path> files;
+    {
+        WrittenPictures& written = writtenPictures();
+        const std::lock_guard guard(written.lock);
+        std::set<qint64> keptPictures;
+        std::set<std::filesystem::path> keptFiles;
+        for (const QImage& picture : kept)
+            if (const auto found = written.files.find(picture.cacheKey()); found != written.files.end()) {
+                keptPictures.insert(found->first);
+                keptFiles.insert(found->second.file);
+            }
+        for (const QImage& picture : dropped) {
+            const auto found = written.files.find(picture.cacheKey());
+            if (found == written.files.end() || keptPictures.contains(found->first)) continue;
+            if (!keptFiles.contains(found->second.file)) files.push_back(found->second.file);
+            written.files.erase(found);
+        }
+    }
+    for (const std::filesystem::path& file : files) {
+        std::error_code ignored; // already gone, or never written: nothing to remove
+        std::filesystem::remove(file, ignored);
+    }
 }
 
 qsizetype ScriptImageFiles::fileUrlLength()

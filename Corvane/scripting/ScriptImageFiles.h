@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -33,6 +34,11 @@ public:
     // Whether the picture's file was written in this run and is still there as written, so that
     // saveImageToTempFile() answers at once.
     static bool hasFile(const QImage& image);
+
+    // Removes the files of the dropped pictures (those of a deleted look), but for a file that a
+    // kept picture (one of a look still held) was written to as well: the same picture read in
+    // two looks names one file.
+    static void removeFiles(const std::vector<QImage>& dropped, const std::vector<QImage>& kept);
 
     // The length of the URL text that saveImageToTempFile() gives for any picture in this run (the
     // files' names are all as long); 0 when there is no folder to write them to.

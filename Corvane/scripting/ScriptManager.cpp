@@ -4,6 +4,8 @@
 #include "Corvane/scripting/CRVDocument.h"
 #include "Corvane/scripting/CRVSettings.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <string>
 
@@ -49,6 +51,7 @@ std::expected<void, AppleScriptError> ScriptManager::insertDocument(std::shared_
 {
     if (!document) return noSuchElement();
     if (index > documents_.size()) return pastTheEnd(index, documents_.size(), "scripted snapshot");
+    if (auto room = roomForDocument(); !room) return room;
     documentsById_.insert(storedId(document->id), document);
     hold(document->settings());
     documents_.insert(documents_.begin() + static_cast<std::ptrdiff_t>(index), std::move(document));
@@ -60,9 +63,24 @@ std::expected<void, AppleScriptError> ScriptManager::insertSettings(std::shared_
 {
     if (!settings) return noSuchElement();
     if (index > settings_.size()) return pastTheEnd(index, settings_.size(), "scripted settings object");
+    if (auto room = roomIn(settings_.size(), "scripted settings objects"); !room) return room;
     settingsById_.insert(storedId(settings->id), settings);
     settings_.insert(settings_.begin() + static_cast<std::ptrdiff_t>(index), std::move(settings));
     return {};
+}
+
+// unableToProcess for a list that holds the most objects the store keeps.
+std::expected<void, AppleScriptError> ScriptManager::roomIn(std::size_t count, const std::string& elements) const
+{
+    if (count < most_) return {};
+    const std::string text = "Scripts hold " + QLocale(QLocale::English).toString(qulonglong(count)).toStdString() +
+                             " " + elements + ", the most that Corvane keeps. Delete some first.";
+    return std::unexpected(AppleScriptError{AppleScriptError::Error::unableToProcess, text});
+}
+
+std::expected<void, AppleScriptError> ScriptManager::roomForDocument() const
+{
+    return roomIn(documents_.size(), "scripted snapshots");
 }
 
 std::expected<void, AppleScriptError> ScriptManager::removeDocument(std::size_t index, DocumentsManager& documentsManager)

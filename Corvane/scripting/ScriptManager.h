@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <expected>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace corvane {
@@ -31,8 +32,13 @@ public:
     // store exists before the first script command arrives.
     static ScriptManager& shared();
 
-    // An empty store of the caller's (tests); the application uses shared().
-    ScriptManager() = default;
+    // The most objects of each list: far more than any script makes, and few enough that the
+    // lists stay within a fraction of the machine's memory (a look costs tens of kilobytes).
+    static constexpr std::size_t maximumObjects = 10000;
+
+    // An empty store of the caller's (tests), holding at most `most` objects in each list; the
+    // application uses shared().
+    explicit ScriptManager(std::size_t most = maximumObjects) : most_(most) {}
     ScriptManager(const ScriptManager&) = delete;
     ScriptManager& operator=(const ScriptManager&) = delete;
 
@@ -51,7 +57,11 @@ public:
     // Gives a stored snapshot the settings object (CRVDocument::setSettings), keeping it found.
     void setDocumentSettings(const std::shared_ptr<CRVDocument>& document, std::shared_ptr<CRVSettings> settings);
 
-    // Inserts at 0...count (count appends).
+    // unableToProcess, saying so, when the list of snapshots holds the most it keeps.
+    std::expected<void, AppleScriptError> roomForDocument() const;
+
+    // Inserts at 0...count (count appends); refused with unableToProcess when the list holds the
+    // most it keeps.
     std::expected<void, AppleScriptError> insertDocument(std::shared_ptr<CRVDocument> document, std::size_t index);
     std::expected<void, AppleScriptError> insertSettings(std::shared_ptr<CRVSettings> settings, std::size_t index);
     // Removes a scripted snapshot and, through the documents manager, its saved document with its
@@ -69,7 +79,9 @@ private:
     };
     void hold(const std::shared_ptr<CRVSettings>& settings);
     void release(const std::shared_ptr<CRVSettings>& settings);
+    std::expected<void, AppleScriptError> roomIn(std::size_t count, const std::string& elements) const;
 
+    std::size_t most_;
     std::vector<std::shared_ptr<CRVDocument>> documents_;
     std::vector<std::shared_ptr<CRVSettings>> settings_;
     QHash<QUuid, std::shared_ptr<CRVDocument>> documentsById_;

@@ -4,6 +4,7 @@
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/scripting/ScriptingDefinition.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -131,13 +132,15 @@ bool isOtherKindsCommand(ScriptObjectKind kind, const QString& interface, const 
 }
 
 // A message on its way from the intake to the thread that answers it. Dropped on the way (the
-// service went first), it is answered "Unable to process", so that its caller does not wait for
-// its time-out.
+// service went first), it is answered "Unable to process", or that the application is quitting,
+// so that its caller does not wait for its time-out.
 struct TakenMessage {
     TakenMessage(QDBusMessage taken, QDBusConnection from) : message(std::move(taken)), connection(std::move(from)) {}
     ~TakenMessage()
     {
-        if (!arrived) connection.send(scriptErrorReply(message, AppleScriptError::Error::unableToProcess));
+        if (arrived) return;
+        connection.send(scriptErrorReply(message, scriptingIsQuitting() ? quittingError()
+                                                                        : AppleScriptError::Error::unableToProcess));
     }
     TakenMessage(const TakenMessage&) = delete;
     TakenMessage& operator=(const TakenMessage&) = delete;
@@ -194,6 +197,10 @@ bool ScriptedObjectsBusTree::exists(const QUuid& id) const
 bool ScriptedObjectsBusTree::handleMessage(const QDBusMessage& message, const QDBusConnection& connection)
 {
     if (message.type() != QDBusMessage::MethodCallMessage) return false;
+    if (scriptingIsQuitting()) {
+        connection.send(scriptErrorReply(message, quittingError()));
+        return true;
+    }
     auto taken = takeScriptMessage(message);
     if (!taken) {
         connection.send(scriptErrorReply(message, taken.error()));

@@ -3,7 +3,9 @@
 #include "Corvane/scripting/PendingScriptReply.h"
 #include "Corvane/scripting/BusScriptArguments.h"
 #include "Corvane/scripting/ScriptTextLimits.h"
+#include "Corvane/scripting/ScriptingQuit.h"
 
+#include <QDBusError>
 #include <QPointer>
 
 namespace corvane {
@@ -21,6 +23,12 @@ QList<QDBusObjectPath> scriptObjectPaths(ScriptObjectKind kind, const QList<QUui
 std::expected<void, AppleScriptError> checkObjectPath(const QDBusObjectPath& path)
 {
     return checkScriptText(QStringLiteral("The object path"), path.path(), scriptTextLimits::name);
+}
+
+// Why a call finds no store to carry it out: the program is quitting, or the service went.
+AppleScriptError noStore()
+{
+    return scriptingIsQuitting() ? quittingError() : AppleScriptError(AppleScriptError::Error::unableToProcess);
 }
 
 } // namespace
@@ -45,7 +53,10 @@ void ScriptingApplicationAdaptor::detach()
 
 ScriptingBackend* ScriptingApplicationAdaptor::backendFor(const QDBusMessage& message) const
 {
-    if (!backend_) fail(message, AppleScriptError::Error::unableToProcess);
+    if (!backend_ || scriptingIsQuitting()) {
+        fail(message, noStore());
+        return nullptr;
+    }
     return backend_;
 }
 
@@ -54,6 +65,17 @@ void ScriptingApplicationAdaptor::fail(const QDBusMessage& message, const AppleS
 {
     message.setDelayedReply(true);
     connection_.send(scriptErrorReply(message, error));
+}
+
+bool ScriptingApplicationAdaptor::refusesArguments(const QDBusMessage& message) const
+{
+    if (message.signature().isEmpty()) return false;
+    // QtDBus's own words for a call that no method's arguments match.
+    message.setDelayedReply(true);
+    connection_.send(message.createErrorReply(
+        QDBusError::UnknownMethod, QStringLiteral("No such method '%1' in interface '%2' at object path '%3' (signature '%4')")
+                                       .arg(message.member(), message.interface(), message.path(), message.signature())));
+    return true;
 }
 
 QList<QDBusObjectPath> ScriptingApplicationAdaptor::orderedSnapshots() const
@@ -93,9 +115,9 @@ void ScriptingApplicationAdaptor::answerAllProperties(const QDBusMessage& messag
 void ScriptingApplicationAdaptor::later(const QDBusMessage& message, Command command)
 {
     const PendingScriptReply reply(connection_, message);
-    if (!backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+    if (!backend_ || scriptingIsQuitting()) return reply.fail(noStore());
     home_->post([reply, command = std::move(command), adaptor = QPointer(this)] {
-        if (!adaptor || !adaptor->backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+        if (!adaptor || !adaptor->backend_) return reply.fail(noStore());
         command(*adaptor, reply);
     });
 }
@@ -129,7 +151,7 @@ QDBusObjectPath ScriptingApplicationAdaptor::Snap(const UnreadBusArguments& argu
 
 void ScriptingApplicationAdaptor::snap(const PendingScriptReply& reply, const ScriptArguments& arguments)
 {
-    if (!backend_) return reply.fail(AppleScriptError::Error::unableToProcess);
+    if (!backend_) return reply.fail(noStore());
     backend_->snap(arguments, [reply](ScriptResult<QUuid> snapshot) {
         if (!snapshot) return reply.fail(snapshot.error());
         if (snapshot->isNull()) return reply.fail(AppleScriptError::Error::unableToProcess);
@@ -146,6 +168,7 @@ void ScriptingApplicationAdaptor::answerMade(const PendingScriptReply& reply, Sc
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return {};
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         ScriptingBackend& backend = *adaptor.backend_;
         answerMade(reply, ScriptObjectKind::snapshot, backend.makeSnapshot(backend.snapshotCount()));
@@ -155,6 +178,7 @@ QDBusObjectPath ScriptingApplicationAdaptor::MakeSnapshot(const QDBusMessage& me
 
 QDBusObjectPath ScriptingApplicationAdaptor::MakeSettings(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return {};
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         ScriptingBackend& backend = *adaptor.backend_;
         answerMade(reply, ScriptObjectKind::settings, backend.makeSettings(backend.settingsCount()));
@@ -205,6 +229,7 @@ void ScriptingApplicationAdaptor::Delete(const QDBusObjectPath& object, const QD
 
 void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         adaptor.backend_->quit();
         reply.succeed();
@@ -213,6 +238,7 @@ void ScriptingApplicationAdaptor::Quit(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         answerDone(reply, adaptor.backend_->open());
     });
@@ -220,6 +246,7 @@ void ScriptingApplicationAdaptor::Open(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         answerDone(reply, adaptor.backend_->print());
     });
@@ -227,6 +254,7 @@ void ScriptingApplicationAdaptor::Print(const QDBusMessage& message)
 
 void ScriptingApplicationAdaptor::HideSidebar(const QDBusMessage& message)
 {
+    if (refusesArguments(message)) return;
     later(message, [](ScriptingApplicationAdaptor& adaptor, const PendingScriptReply& reply) {
         adaptor.backend_->hideSidebar();
         reply.succeed();

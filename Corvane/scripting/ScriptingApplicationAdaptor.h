@@ -116,6 +116,10 @@ private:
     // The backend, or none (after answering "Unable to process") once detached.
     ScriptingBackend* backendFor(const QDBusMessage& message) const;
     void fail(const QDBusMessage& message, const AppleScriptError& error) const;
+    // QtDBus hands a slot that takes the message also the calls that carry more arguments than
+    // the method declares. A method without arguments refuses those, answering as QtDBus answers
+    // a call that no method's arguments match; true when it did.
+    bool refusesArguments(const QDBusMessage& message) const;
     // Runs the command in its turn among the calls that came before it: each call that QtDBus
     // hands the GUI thread only queues, and the queue runs in turns with the window's events, so
     // that thousands of calls at once never hold the window. Answers "Unable to process" once

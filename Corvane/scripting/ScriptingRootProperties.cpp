@@ -1,5 +1,7 @@
 #include "Corvane/scripting/ScriptingRootProperties.h"
 
+#include "Corvane/scripting/PendingScriptReply.h"
+#include "Corvane/scripting/ScriptTextLimits.h"
 #include "Corvane/scripting/ScriptingApplicationAdaptor.h"
 
 #include <QDBusError>
@@ -22,6 +24,17 @@ QMetaProperty adaptorProperty(const QObject& adaptor, const QString& name)
     const int index = meta->indexOfProperty(name.toUtf8().constData());
     if (index < QDBusAbstractAdaptor::staticMetaObject.propertyCount()) return {};
     return meta->property(index);
+}
+
+// The interface and property names against a name's limit, before anything compares, copies or
+// repeats them: a caller's name of any length costs the GUI thread no more than a short one.
+std::expected<void, AppleScriptError> checkPropertyCall(const QString& interface, const QString* name = nullptr)
+{
+    if (auto checked = checkScriptText(QStringLiteral("The interface name"), interface, scriptTextLimits::name);
+        !checked)
+        return checked;
+    if (!name) return {};
+    return checkScriptText(QStringLiteral("The property name"), *name, scriptTextLimits::name);
 }
 
 } // namespace
@@ -50,8 +63,18 @@ void ScriptingRootProperties::fail(const QDBusMessage& message, QDBusError::Erro
     connection_.send(message.createErrorReply(type, text));
 }
 
+void ScriptingRootProperties::refuse(const QDBusMessage& message, const AppleScriptError& error) const
+{
+    message.setDelayedReply(true);
+    connection_.send(scriptErrorReply(message, error));
+}
+
 QDBusVariant ScriptingRootProperties::Get(const QString& interface, const QString& name, const QDBusMessage& message)
 {
+    if (const auto checked = checkPropertyCall(interface, &name); !checked) {
+        refuse(message, checked.error());
+        return {};
+    }
     const bool ours = isScripting(interface) || (interface.isEmpty() && scripting_ &&
                                                  ScriptingApplicationAdaptor::propertyNames().contains(name));
     if (ours && ScriptingApplicationAdaptor::propertyNames().contains(name)) {
@@ -73,6 +96,10 @@ QDBusVariant ScriptingRootProperties::Get(const QString& interface, const QStrin
 
 QVariantMap ScriptingRootProperties::GetAll(const QString& interface, const QDBusMessage& message)
 {
+    if (const auto checked = checkPropertyCall(interface); !checked) {
+        refuse(message, checked.error());
+        return {};
+    }
     if (isScripting(interface) || (interface.isEmpty() && scripting_)) {
         scripting_->answerAllProperties(message);
         return {};
@@ -93,6 +120,7 @@ QVariantMap ScriptingRootProperties::GetAll(const QString& interface, const QDBu
 void ScriptingRootProperties::Set(const QString& interface, const QString& name, const QDBusVariant& value,
                                   const QDBusMessage& message)
 {
+    if (const auto checked = checkPropertyCall(interface, &name); !checked) return refuse(message, checked.error());
     if (isScripting(interface) || (interface.isEmpty() && ScriptingApplicationAdaptor::propertyNames().contains(name))) {
         if (ScriptingApplicationAdaptor::propertyNames().contains(name))
             return fail(message, QDBusError::PropertyReadOnly, QStringLiteral("%1 is read-only.").arg(name));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Corvane/scripting/AppleScriptError.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -35,6 +37,8 @@ private:
     QDBusAbstractAdaptor* adaptorFor(const QString& interface) const;
     bool isScripting(const QString& interface) const;
     void fail(const QDBusMessage& message, QDBusError::ErrorType type, const QString& text) const;
+    // A name past its limit, answered as the scripting interface answers any text past its limit.
+    void refuse(const QDBusMessage& message, const AppleScriptError& error) const;
 
     QPointer<ScriptingApplicationAdaptor> scripting_;
     QDBusConnection connection_;

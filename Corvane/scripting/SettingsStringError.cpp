@@ -15,14 +15,19 @@ std::string valuePlace(const std::optional<DecodingError>& decoding)
 
 } // namespace
 
+const char* const unstorableTextReason = "cannot be stored: it holds a control character, U+FFFE or U+FFFF.";
+
 AppleScriptError SettingsStringError::scriptError() const
 {
     switch (code) {
     case Code::unreadableValue:
-    case Code::undrawableValue: {
+    case Code::undrawableValue:
+    case Code::unstorableValue: {
         const std::string where = valuePlace(decoding);
         if (where.empty()) return AppleScriptError{AppleScriptError::Error::malformedSettings};
-        const char* why = code == Code::unreadableValue ? "cannot be read." : "is too large for a look to be drawn with.";
+        const char* why = code == Code::unreadableValue   ? "cannot be read."
+                          : code == Code::undrawableValue ? "is too large for a look to be drawn with."
+                                                          : unstorableTextReason;
         return AppleScriptError{AppleScriptError::Error::malformedSettings,
                                 "The value of \"" + where + "\" in the settings string " + why};
     }
@@ -44,6 +49,8 @@ std::string errorDescription(const SettingsStringError& error)
     case SettingsStringError::Code::undrawableValue:
         return "A value of the settings string is too large for a look to be drawn with: \"" +
                valuePlace(error.decoding) + "\".";
+    case SettingsStringError::Code::unstorableValue:
+        return "A text of the settings string cannot be stored: \"" + valuePlace(error.decoding) + "\".";
     }
     return "The settings string could not be read.";
 }

@@ -465,6 +465,8 @@ std::expected<std::string, PropertyListError> propertyListFromJson(const Json& j
     return Writer().write(json);
 }
 
+bool isWritableText(std::string_view text) { return writableText(text); }
+
 std::optional<std::string> unwritableValue(const Json& json)
 {
     // Depth-first without recursion: the readers bound the nesting, but not the width.

@@ -25,4 +25,8 @@ std::expected<std::string, PropertyListError> propertyListFromJson(const Json& j
 // number and text can be written; data and dates are not looked at (no record holds one).
 std::optional<std::string> unwritableValue(const Json& json);
 
+// Whether a text can be written as a property list's string: no control character other than
+// tab, line feed and carriage return, and no U+FFFE or U+FFFF.
+bool isWritableText(std::string_view text);
+
 } // namespace corvane

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -177,8 +178,18 @@ public:
     ItemsClock itemsClock() const { return itemsClock_; }
     // Moves the items onto the clock by the trim's start (shiftTimedItems()); announces nothing.
     void setItemsClock(ItemsClock clock);
-    // Whether the trim (startTime, endTime) is another than the record's, read as update() reads it.
-    bool trimDiffersFrom(const SnapshotSettings& settings) const;
+    // A trim in 1/600 s, an end of 0 being the movie's.
+    struct Trim {
+        qint64 start = 0;
+        qint64 end = 0;
+        bool operator==(const Trim&) const = default;
+    };
+    // The record's trim, read as update() reads it.
+    static Trim trimOf(const SnapshotSettings& settings);
+    Trim trim() const { return {startTime_, endTime_}; }
+    // The record on this object's trim, its timed items counted from that trim's start so that
+    // none moves on the whole movie: the record as it would be had the trim been stored with it.
+    SnapshotSettings withOwnTrim(SnapshotSettings settings) const;
 
     // A new record (new id, empty name) of the snapshot, animation and movie sides. After a load,
     // those sides are the loaded record's but where a value of the object has changed since.
@@ -584,6 +595,13 @@ private:
     mutable Made<std::shared_ptr<SubtitlesObject>, SharedList<SubtitleAttributes>> subtitlesMade_;
     SharedList<EffectAttributes> effectsMade(const EffectSettingsList& effects,
                                              Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
+    // The movie's effects lists held lately, the one held now among them, with what they made: an
+    // Undo or Redo brings back the record of one, whose hundred thousand effects would otherwise be
+    // made and converted again. Forgotten with what the lists made.
+    static constexpr std::size_t effectsListsKept = 4;
+    mutable std::vector<MadeEffects> effectsMadeLately_;
+    void keepMadeEffects(const SharedList<EffectAttributes>& read,
+                         const Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
     SharedList<SubtitleAttributes> subtitlesMade() const;
     // A bubble border type that no index stands for (rectangle, custom), kept until
     // videoCommentBorderType is set.

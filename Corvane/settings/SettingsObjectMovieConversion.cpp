@@ -4,6 +4,7 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SettingsTime.h"
 #include "Corvane/settings/SettingsValueConversion.h"
+#include "Corvane/settings/TimedItemsShift.h"
 
 namespace corvane {
 namespace {
@@ -83,11 +84,22 @@ MovieAttributes SettingsObject::movieAttributes() const
     return movie;
 }
 
-bool SettingsObject::trimDiffersFrom(const SnapshotSettings& settings) const
+SettingsObject::Trim SettingsObject::trimOf(const SnapshotSettings& settings)
 {
     const MovieAttributes noMovie;
     const MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : noMovie;
-    return movieUnits(movie.startTime) != startTime_ || movieUnits(movie.endTime) != endTime_;
+    return {movieUnits(movie.startTime), movieUnits(movie.endTime)};
+}
+
+SnapshotSettings SettingsObject::withOwnTrim(SnapshotSettings settings) const
+{
+    const Trim stored = trimOf(settings);
+    if (stored == trim()) return settings;
+    corvane::shiftTimedItems(settings, RationalTime(stored.start - startTime_, movieTimeScale));
+    MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : settings.movieAttributes.emplace();
+    movie.startTime = movieTime(startTime_);
+    movie.endTime = movieTime(endTime_);
+    return settings;
 }
 
 SharedList<EffectAttributes> SettingsObject::effectsMade(const EffectSettingsList& effects,
@@ -96,8 +108,21 @@ SharedList<EffectAttributes> SettingsObject::effectsMade(const EffectSettingsLis
     // Entries kept from the list last made keep their records: an edit of one entry of a hundred
     // thousand converts that one. Entries are changed in place only by shiftTimedItems, which
     // forgets what was made.
-    if (!made.of.isSharedWith(effects)) made = {effects, effectAttributesList(effects, made.of, made.made)};
+    if (!made.of.isSharedWith(effects)) {
+        made = {effects, effectAttributesList(effects, made.of, made.made)};
+        if (&made == &effectsMade_) keepMadeEffects(made.made, made);
+    }
     return made.made;
+}
+
+void SettingsObject::keepMadeEffects(const SharedList<EffectAttributes>& read,
+                                     const Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const
+{
+    // An empty list is made at once, and its records would pass for any other empty one's.
+    if (made.of.isEmpty() || read.empty()) return;
+    std::erase_if(effectsMadeLately_, [&](const MadeEffects& kept) { return kept.effects.isSharedWith(made.of); });
+    effectsMadeLately_.insert(effectsMadeLately_.begin(), MadeEffects{read, made.of, made.made});
+    if (effectsMadeLately_.size() > effectsListsKept) effectsMadeLately_.resize(effectsListsKept);
 }
 
 SharedList<SubtitleAttributes> SettingsObject::subtitlesMade() const
@@ -123,6 +148,7 @@ void SettingsObject::apply(const MovieAttributes& attributes, MovieLists lists)
     // What each list makes is known before the list is set: an observer's record needs no
     // conversion.
     effectsMade_ = {lists.effects, std::move(lists.effectsMade)};
+    keepMadeEffects(lists.effectsRead, effectsMade_);
     setMovieEffects(std::move(lists.effects));
     setMovieCursorSize(attributes.cursorAttributes.size.width);
     setMovieCropAnimation(attributes.cropAnimation);
@@ -196,6 +222,7 @@ void SettingsObject::shiftTimedItems(const RationalTime& offset)
     effectsMade_ = {};
     bubbleEffectsMade_ = {};
     subtitlesMade_ = {};
+    effectsMadeLately_.clear();
 }
 
 AnnotationsAttributes SettingsObject::annotationsAttributes() const

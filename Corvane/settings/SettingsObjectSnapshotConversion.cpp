@@ -244,7 +244,10 @@ void SettingsObject::update(const SnapshotSettings& settings, MovieLists lists)
     // A record without an animation loads no duration at 15 frames per second.
     apply(settings.animationAttributes.value_or(AnimationAttributes()));
     const MovieAttributes noMovie;
-    apply(settings.movieAttributes ? *settings.movieAttributes : noMovie, std::move(lists)); // no copy of a long movie
+    const MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : noMovie; // no copy of a long movie
+    // An Undo or Redo loads a record made lately: the effects list that made it is taken again.
+    if (!lists.madeOf(movie)) lists = MovieLists::of(movie, effectsMadeLately_);
+    apply(movie, std::move(lists));
     // The record counts from its trim's start; the object shows its items where they belong.
     if (itemsClock_ == ItemsClock::wholeMovie) shiftTimedItems(RationalTime(startTime_, 600));
     baseline_.emplace(settings, convertedSettings());

@@ -4,6 +4,7 @@
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositor.h"
 #include "CorvaneCore/composition/MovieCompositor.h"
+#include "CorvaneCore/composition/TrimPastMovieEnd.h"
 
 #include "commons/logging/AppLogger.h"
 
@@ -179,6 +180,8 @@ std::shared_ptr<CorvaneVideoCompositionInstruction> MovieCompositor::makeInstruc
     }
     instruction->snapshotAttributes = snapshotAttributes_;
     instruction->movieAttributes = movieAttributes_;
+    if (instruction->movieAttributes)
+        dropTrimPastMovieEnd(*instruction->movieAttributes, instruction->snapshotAttributes, totalDuration_);
     instruction->metadata = metadata_;
     return instruction;
 }

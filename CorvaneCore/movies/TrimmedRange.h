@@ -24,4 +24,12 @@ inline TimeRange trimmedRange(RationalTime start, RationalTime end, RationalTime
     return TimeRange::fromStartEnd(from, to);
 }
 
+// Whether a trim from `start` keeps nothing of a movie `duration` long: it begins at or past the
+// movie's end. trimmedRange() then keeps the whole movie.
+inline bool startsPastMovieEnd(RationalTime start, RationalTime duration)
+{
+    const RationalTime zero = RationalTime::zero();
+    return duration.isNumeric() && duration > zero && start.isNumeric() && start > zero && start >= duration;
+}
+
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "Corvane/app/QuitSaving.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
@@ -12,9 +13,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace corvane {
 namespace {
@@ -77,6 +82,69 @@ TEST(QuitSavingTest, AChangeThatCannotBeWrittenIsToldAndThePersonChooses)
         EXPECT_TRUE(presented.empty());
         document->setDocumentUrl(std::nullopt); // nothing more to write as the editor goes
     }
+}
+
+// The program's end writes each change it can, however many documents hold a look that was
+// refused for its size: such a look is not encoded again (seconds each, at the sizes that are
+// refused) until it changes. The limit is raised again after the refusals, so that a look encoded
+// again would now be written: what the end wrote shows what it encoded.
+TEST(QuitSavingTest, ALookRefusedBeforeIsNotEncodedAgainAtTheEndUntilItChanges)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path root = folder.path().toStdString();
+    DocumentsManagerServices services = DocumentsManagerServices::standard();
+    services.documentsFolder = [&]() -> std::expected<fs::path, AppFolderError> { return root; };
+    DocumentsManager manager(services);
+    const auto listedDocument = [&](const QString& text) {
+        const auto document = manager.newDocument();
+        document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+        (void)document->setContent(text);
+        document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+        EXPECT_TRUE(manager.save(document));
+        return document;
+    };
+    const auto named = [](const std::shared_ptr<CorvaneDocument>& document, std::string name) {
+        SnapshotSettings look = document->snapshotSettings();
+        look.name = std::move(name);
+        document->setSnapshotSettings(std::move(look));
+    };
+
+    constexpr qint64 smallLimit = 64 * 1024;
+    const std::string tooLarge(std::size_t(smallLimit), 'n');
+    CorvaneDocument::setLargestSettingsFile(smallLimit);
+    std::vector<std::shared_ptr<CorvaneDocument>> refused;
+    for (int index = 0; index < 3; ++index) {
+        refused.push_back(listedDocument(QStringLiteral("refused %1").arg(index)));
+        named(refused.back(), tooLarge);
+        EXPECT_EQ(manager.save(refused.back()), std::unexpected(CorvaneDocumentError::settingsTooLarge));
+    }
+    const auto changedSince = refused.back();
+    named(changedSince, "smaller since");
+    const auto saveable = listedDocument(QStringLiteral("saveable"));
+    named(saveable, "font size changed");
+    CorvaneDocument::setLargestSettingsFile(SnapshotSettings::maximumFileBytes);
+
+    MainViewController editor;
+    editor.useDocumentsManager(manager);
+    testing::CapturedLog log(wren::LogLevel::error);
+    const auto unsaved =
+        editor.saveBeforeQuit(MainViewController::endSaveLimit, CorvaneDocument::AfterTheWait::stopWriting);
+
+    std::vector<std::shared_ptr<CorvaneDocument>> notSaved;
+    for (const auto& [document, error] : unsaved) {
+        notSaved.push_back(document);
+        EXPECT_EQ(error, CorvaneDocumentError::settingsTooLarge);
+    }
+    std::ranges::sort(notSaved);
+    std::vector expected(refused.begin(), refused.end() - 1);
+    std::ranges::sort(expected);
+    EXPECT_EQ(notSaved, expected) << "each refused look is told once, and was not written";
+    for (const auto& document : expected) EXPECT_NE(document->reloadSnapshotSettings().name, tooLarge);
+    EXPECT_EQ(changedSince->reloadSnapshotSettings().name, "smaller since") << "a change is encoded again";
+    EXPECT_EQ(saveable->reloadSnapshotSettings().name, "font size changed");
+    EXPECT_EQ(std::ranges::count_if(log.errors(), [](const std::string& line) { return line.starts_with("saveBeforeQuit"); }),
+              2);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
@@ -40,6 +42,11 @@ namespace {
 // seconds; away from it, the window answers within a few milliseconds. The bound lies between,
 // clear of what scheduling alone adds when every core of the machine runs other tests.
 constexpr std::chrono::milliseconds heldByAMessage = testing::sanitizerScaled(std::chrono::milliseconds(400));
+
+// Small calls answered all on the GUI thread, as each came (a burst of mixed calls), held the window
+// 141 to 236 ms; answered in turns, 8 to 12 ms, and up to about 60 ms on a machine loaded twice
+// over. The bound is the window's own: below the fault, and clear of a loaded machine's scheduling.
+constexpr std::chrono::milliseconds heldBySmallCalls = testing::sanitizerScaled(std::chrono::milliseconds(100));
 
 const QString scriptingRoot = QStringLiteral("/com/wrenfold/Corvane");
 const QString scriptingInterface = QStringLiteral("com.wrenfold.Corvane.Scripting");
@@ -501,6 +508,14 @@ TEST_F(ScriptingProgramTest, MessagesPastTheirLimitsLeaveTheWindowAnswering)
          "StringValue is longer than 262,144 characters."},
         {"a long list command", message(scriptingRoot, scriptingInterface, "List", {huge}),
          "The command name is longer than 4,096 characters."},
+        {"a long interface name to Get",
+         message(scriptingRoot, "org.freedesktop.DBus.Properties", "Get", {huge, "OrderedSnapshots"}),
+         "The interface name is longer than 4,096 characters."},
+        {"a long property name to Get",
+         message(scriptingRoot, "org.freedesktop.DBus.Properties", "Get", {scriptingInterface, huge}),
+         "The property name is longer than 4,096 characters."},
+        {"a long interface name to GetAll", message(scriptingRoot, "org.freedesktop.DBus.Properties", "GetAll", {huge}),
+         "The interface name is longer than 4,096 characters."},
     };
 
     testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
@@ -549,7 +564,8 @@ TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
         message(text, properties, "Set", {scriptedSnapshotInterface, "Name", QVariant::fromValue(QDBusVariant("b"))}),
         message(text, properties, "Get", {scriptedSnapshotInterface, "Settings"}),
     };
-    const auto burst = [&](const char* what, int count, const std::function<QDBusMessage(int)>& messageAt) {
+    const auto burst = [&](const char* what, int count, const std::function<QDBusMessage(int)>& messageAt,
+                           std::chrono::milliseconds bound = heldByAMessage) {
         testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
         ASSERT_TRUE(watch.ready());
         QElapsedTimer clock;
@@ -565,9 +581,9 @@ TEST_F(ScriptingProgramTest, BurstsOfSmallCallsLeaveTheWindowAnswering)
         const auto failed = std::ranges::find_if(calls, [](const QDBusPendingCall& call) { return call.isError(); });
         EXPECT_EQ(failed, calls.end()) << what << ": " << failed->error().name().toStdString() << " "
                                        << failed->error().message().toStdString();
-        EXPECT_LE(watch.longestWait(), heldByAMessage) << what;
+        EXPECT_LE(watch.longestWait(), bound) << what;
     };
-    burst("mixed calls", 2000, [&](int index) { return mixed[std::size_t(index) % mixed.size()]; });
+    burst("mixed calls", 2000, [&](int index) { return mixed[std::size_t(index) % mixed.size()]; }, heldBySmallCalls);
     burst("MakeSettings", 5000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSettings"); });
     burst("MakeSnapshot", 2000, [&](int) { return message(scriptingRoot, scriptingInterface, "MakeSnapshot"); });
     // The answers hold 2,001 paths each, 300 MiB in all, which the client keeps: it must not stop
@@ -784,6 +800,263 @@ TEST_F(ScriptingProgramTest, ALargePictureInALookLeavesTheWindowAnswering)
     EXPECT_LE(watch.longestWait(), heldByAMessage);
     EXPECT_EQ(packages().size(), before.size() + 1);
     EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
+}
+
+// Values that no document could store, or no picture could be drawn with, and perspective points
+// that are no point: each update is refused with the reason and changes nothing, and a snapshot
+// given the look still saves. Values near the bounds are taken.
+TEST_F(ScriptingProgramTest, UpdatesWithValuesNoDocumentCanStoreOrDrawAreRefused)
+{
+    QProcess& process = launchScripted();
+    const QString text = snapText("stored");
+    const QString look = settingsOf(text);
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const auto stringValue = [&] {
+        return callDirectly(look, properties, "Get", {scriptedSettingsInterface, "StringValue"})
+            .arguments().value(0).value<QDBusVariant>().variant().toString();
+    };
+    const auto tooLarge = [](const char* key) {
+        return QStringLiteral("The value of \"%1\" in the settings string is too large for a look to be drawn with.")
+            .arg(key);
+    };
+    const auto unstorable = [](const char* key) {
+        return QStringLiteral("The value of \"%1\" in the settings string cannot be stored: it holds a control "
+                              "character, U+FFFE or U+FFFF.")
+            .arg(key);
+    };
+    const auto unreadable = [](const char* key) {
+        return QStringLiteral("The value of \"%1\" in the settings string cannot be read.").arg(key);
+    };
+    const QString nested = QString(50000, u'{') + "1, 2" + QString(50000, u'}');
+    const struct {
+        const char* what;
+        QVariantMap arguments;
+        QString reason;
+    } refused[] = {
+        {"a text padding of 1e308", {{"Settings", "textContentPadding=1e308"}}, tooLarge("textContentPadding")},
+        {"a text padding of -1e308", {{"Settings", "textContentPadding=-1e308"}}, tooLarge("textContentPadding")},
+        {"a text padding of 1e20", {{"Settings", "textContentPadding=1e20"}}, tooLarge("textContentPadding")},
+        {"an image padding of 1e308", {{"Settings", "imageContentPadding=1e308"}}, tooLarge("imageContentPadding")},
+        {"an image padding of -1e308", {{"Settings", "imageContentPadding=-1e308"}}, tooLarge("imageContentPadding")},
+        {"a theme name with U+0001", {{"Settings", QString("textThemeName=a") + QChar(0x01) + "b"}},
+         unstorable("textThemeName")},
+        {"a font name with ESC", {{"Settings", QString("textFontName=Mono") + QChar(0x1b)}}, unstorable("textFontName")},
+        {"a font name with U+FFFE", {{"Settings", QString("textFontName=") + QChar(0xfffe)}}, unstorable("textFontName")},
+        {"a theme name with U+FFFF", {{"Settings", QString("textThemeName=") + QChar(0xffff)}},
+         unstorable("textThemeName")},
+        {"a ThemeName with U+0001", {{"ThemeName", QString("Dark") + QChar(0x01)}},
+         "The theme name cannot be stored: it holds a control character, U+FFFE or U+FFFF."},
+        {"a ThemeName with U+FFFF", {{"ThemeName", QString(QChar(0xffff))}},
+         "The theme name cannot be stored: it holds a control character, U+FFFE or U+FFFF."},
+        {"a point of no numbers", {{"Settings", "imagePerspectivePoint={a, b}"}}, unreadable("imagePerspectivePoint")},
+        {"a point of one number", {{"Settings", "imagePerspectivePoint={1}"}}, unreadable("imagePerspectivePoint")},
+        {"a point of three numbers", {{"Settings", "imagePerspectivePoint={1, 2, 3}"}},
+         unreadable("imagePerspectivePoint")},
+        {"a point in braces 50,000 deep", {{"Settings", "imagePerspectivePoint=" + nested}},
+         unreadable("imagePerspectivePoint")},
+    };
+    ASSERT_EQ(callDirectly(look, scriptedSettingsInterface, "Update",
+                           {QVariantMap{{"Settings", "imagePerspectivePoint={0.5, -1}"}}})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    const QString before = stringValue();
+    ASSERT_TRUE(before.contains("imagePerspectivePoint={0.5, -1}")) << before.toStdString();
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const QDBusMessage updated = callDirectly(look, scriptedSettingsInterface, "Update", {c.arguments});
+        EXPECT_EQ(updated.errorName(), "com.wrenfold.Corvane.ScriptError.E2") << updated.errorMessage().toStdString();
+        EXPECT_EQ(updated.errorMessage().toStdString(), c.reason.toStdString());
+        EXPECT_EQ(stringValue().toStdString(), before.toStdString());
+    }
+
+    // The bounds are those of a picture and of a stored file, far from what looks use.
+    const QString taken = "textContentPadding=4096;imageContentPadding=-8192;textThemeName=Tab\there;"
+                          "imagePerspectivePoint= 1 ,-0.5 ";
+    const QDBusMessage updated =
+        callDirectly(look, scriptedSettingsInterface, "Update", {QVariantMap{{"Settings", taken}}});
+    EXPECT_EQ(updated.type(), QDBusMessage::ReplyMessage) << updated.errorMessage().toStdString();
+    EXPECT_TRUE(stringValue().contains("imagePerspectivePoint={1, -0.5}")) << stringValue().toStdString();
+
+    ASSERT_EQ(giveSettings(text, look).exitCode, 0);
+    const ToolAnswer saved = gdbus(text, "Save");
+    EXPECT_EQ(saved.exitCode, 0) << saved.output.toStdString();
+    const ToolAnswer selected = gdbus(text, "Select");
+    EXPECT_EQ(selected.exitCode, 0) << selected.output.toStdString();
+    EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
+}
+
+// A read of the string value of a look with a large picture, raced by an update that changes the
+// picture: the answer is the look as it was when the read came, written away from the GUI thread,
+// and the window answers throughout.
+TEST_F(ScriptingProgramTest, AStringValueReadRacedByAnUpdateLeavesTheWindowAnswering)
+{
+    QProcess& process = launchScripted();
+    const auto window = windows.mappedWindowOf(std::uint32_t(process.processId()));
+    ASSERT_TRUE(window);
+    const QString first = home.filePath("first.png");
+    const QString second = home.filePath("second.png");
+    ASSERT_TRUE(writeLargePicture(first, 8192));
+    ASSERT_TRUE(writeLargePicture(second, 4096));
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString pictureLook = "backgroundType=image;backgroundImage.relative=" + QUrl::fromLocalFile(first).toString();
+    const QDBusMessage set = callDirectly(look, properties, "Set",
+                                          {scriptedSettingsInterface, "StringValue", QVariant::fromValue(QDBusVariant(pictureLook))});
+    ASSERT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+
+    testing::WindowResponsiveness watch(display.name().toStdString(), window->id);
+    ASSERT_TRUE(watch.ready());
+    auto read = QDBusMessage::createMethodCall("com.wrenfold.Corvane", look, properties, "Get");
+    read.setArguments({scriptedSettingsInterface, "StringValue"});
+    auto update = QDBusMessage::createMethodCall("com.wrenfold.Corvane", look, scriptedSettingsInterface, "Update");
+    update.setArguments({QVariantMap{{"BackgroundImageURL", QUrl::fromLocalFile(second).toString()}}});
+    QElapsedTimer clock;
+    clock.start();
+    QDBusPendingCall readCall = busClient().asyncCall(read, 120000);
+    QDBusPendingCall updateCall = busClient().asyncCall(update, 120000);
+    updateCall.waitForFinished();
+    readCall.waitForFinished();
+    watch.stop();
+    std::cout << "read and update answered in " << clock.elapsed() << " ms; the window's longest wait meanwhile "
+              << watch.longestWait().count() << " ms over " << watch.answers() << " answers\n";
+    EXPECT_FALSE(updateCall.isError()) << updateCall.error().message().toStdString();
+    ASSERT_FALSE(readCall.isError()) << readCall.error().message().toStdString();
+    EXPECT_GT(watch.answers(), 10);
+    EXPECT_LE(watch.longestWait(), heldByAMessage);
+
+    const QString value = readCall.reply().arguments().value(0).value<QDBusVariant>().variant().toString();
+    const auto file = QRegularExpression("backgroundImage\\.relative=([^;]+)").match(value);
+    ASSERT_TRUE(file.hasMatch()) << value.left(2000).toStdString();
+    QImageReader::setAllocationLimit(0);
+    EXPECT_EQ(QImageReader(QUrl(file.captured(1)).toLocalFile()).size(), QSize(8192, 8192))
+        << "the picture of the look as the read came";
+}
+
+// Methods declared without arguments refuse a call that carries some, as the methods with
+// arguments refuse a call whose arguments they do not take, and do nothing.
+TEST_F(ScriptingProgramTest, MethodsWithoutArgumentsRefuseCallsWithArguments)
+{
+    QProcess& process = launchScripted();
+    const auto orderedCount = [&](const char* property) {
+        const QVariant value = callDirectly(scriptingRoot, "org.freedesktop.DBus.Properties", "Get",
+                                            {scriptingInterface, QString::fromLatin1(property)})
+                                   .arguments().value(0).value<QDBusVariant>().variant();
+        return qdbus_cast<QList<QDBusObjectPath>>(value.value<QDBusArgument>()).size();
+    };
+    const qsizetype snapshots = orderedCount("OrderedSnapshots");
+    const qsizetype settings = orderedCount("OrderedSettings");
+    const QDBusMessage withArguments = callDirectly(scriptingRoot, scriptingInterface, "MakeSnapshotAt", {"x"});
+    ASSERT_EQ(withArguments.type(), QDBusMessage::ErrorMessage);
+    const QString wrongSignature = withArguments.errorMessage();
+    ASSERT_TRUE(wrongSignature.contains("MakeSnapshotAt")) << wrongSignature.toStdString();
+
+    for (const char* method : {"Quit", "Open", "Print", "HideSidebar", "MakeSettings", "MakeSnapshot"}) {
+        SCOPED_TRACE(method);
+        const QDBusMessage answer = callDirectly(scriptingRoot, scriptingInterface, method, {"x"});
+        EXPECT_EQ(answer.errorName(), withArguments.errorName());
+        EXPECT_EQ(answer.errorMessage().toStdString(),
+                  QString(wrongSignature).replace("MakeSnapshotAt", method).toStdString());
+    }
+    EXPECT_EQ(orderedCount("OrderedSnapshots"), snapshots);
+    EXPECT_EQ(orderedCount("OrderedSettings"), settings);
+    // An empty snapshot, made as it should be, has no content to reload: its export is refused and
+    // nothing is logged.
+    const QString empty = madePath(gdbus(scriptingRoot, "MakeSnapshot"));
+    EXPECT_TRUE(answersError(exportTo(empty, home.filePath("empty.png")), 5, "The snapshot has no content to export."));
+    EXPECT_FALSE(QString::fromStdString(errors(process)).contains("cannot reload contentData")) << errors(process);
+    const ToolAnswer listed = gdbus(scriptingRoot, "List", {"gradients list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.output.toStdString() << errors(process);
+    EXPECT_EQ(process.state(), QProcess::Running) << errors(process);
+}
+
+// A program that holds the application's bus name and does not answer as it does keeps the
+// program from starting: it ends with status 1, and says why on standard error, not only in its log.
+TEST_F(ScriptingProgramTest, ANameHeldByAnotherProgramIsToldOnStandardError)
+{
+    ASSERT_TRUE(busClient().interface()->registerService("com.wrenfold.Corvane").isValid());
+    extraEnvironment.insert("CORVANE_LOG", "system");
+    QProcess& process = start(program, {});
+    ASSERT_TRUE(finishes(process)) << errors(process);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(QString::fromStdString(errors(process)).contains("holds the name com.wrenfold.Corvane on the session bus"))
+        << errors(process);
+}
+
+// The picture files that string values named go when the last look holding their pictures is
+// deleted: a file that another look names too stays until that look goes.
+TEST_F(ScriptingProgramTest, PictureFilesOfDeletedLooksAreRemoved)
+{
+    launchScripted();
+    const QString picture = home.filePath("small.png");
+    ASSERT_TRUE(writeLargePicture(picture, 64));
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QString pictureLook =
+        "backgroundType=image;backgroundImage.relative=" + QUrl::fromLocalFile(picture).toString();
+    // The file that the look's string value names.
+    const auto pictureFile = [&](const QString& look) {
+        const QDBusMessage set = callDirectly(look, properties, "Set",
+                                              {scriptedSettingsInterface, "StringValue", QVariant::fromValue(QDBusVariant(pictureLook))});
+        EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+        const QString value = callDirectly(look, properties, "Get", {scriptedSettingsInterface, "StringValue"})
+                                  .arguments().value(0).value<QDBusVariant>().variant().toString();
+        const auto file = QRegularExpression("backgroundImage\\.relative=([^;]+)").match(value);
+        EXPECT_TRUE(file.hasMatch()) << value.toStdString();
+        return QUrl(file.captured(1)).toLocalFile();
+    };
+    const QString listed = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const QString text = snapText("own look");
+    const QString own = settingsOf(text);
+    const QString file = pictureFile(listed);
+    ASSERT_EQ(pictureFile(own), file) << "the same picture names one file";
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    ASSERT_EQ(gdbus(scriptingRoot, "Delete", {listed}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the snapshot's look still names it";
+    ASSERT_EQ(gdbus(scriptingRoot, "Delete", {text}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A script's Save still being written when a Quit comes is written before the program ends and
+// answered done; a call after the Quit is answered that the application is quitting, with the
+// number of any command that cannot be carried out.
+TEST_F(ScriptingProgramTest, AfterAQuitASaveOnDiskIsDoneAndLaterCallsAreToldTheProgramQuits)
+{
+    QProcess& process = launchScripted();
+    const QString picture = home.filePath("noise.png");
+    ASSERT_TRUE(writeLargePicture(picture, 4096));
+    const QString large = snapText("large");
+    const QString look = settingsOf(large);
+    const QString other = snapText("other");
+    ASSERT_EQ(gdbus(look, "Update",
+                    {"{'Settings': <'backgroundType=image;backgroundImage.relative=" +
+                     QUrl::fromLocalFile(picture).toString() + "'>}"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(giveSettings(large, look).exitCode, 0);
+    const QStringList before = packagesAfterTheStartDocument();
+
+    // Its look takes about a second to encode. A snapshot's calls are carried out in turn, so the
+    // read after it answers once the Save has started.
+    QDBusPendingCall save = busClient().asyncCall(
+        QDBusMessage::createMethodCall("com.wrenfold.Corvane", large, scriptedSnapshotInterface, "Save"), 300000);
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    const QDBusMessage name = callDirectly(large, properties, "Get", {scriptedSnapshotInterface, "Name"});
+    ASSERT_EQ(name.type(), QDBusMessage::ReplyMessage) << name.errorMessage().toStdString();
+    const QDBusMessage quit = callDirectly(scriptingRoot, scriptingInterface, "Quit", {});
+    ASSERT_EQ(quit.type(), QDBusMessage::ReplyMessage) << quit.errorMessage().toStdString();
+
+    for (const auto& [what, answer] :
+         {std::pair("a Save", callDirectly(other, scriptedSnapshotInterface, "Save", {})),
+          std::pair("a read", callDirectly(other, properties, "Get", {scriptedSnapshotInterface, "Name"}))}) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(answer.errorName().toStdString(), "com.wrenfold.Corvane.ScriptError.E5");
+        EXPECT_TRUE(answer.errorMessage().contains("quitting")) << answer.errorMessage().toStdString();
+    }
+    save.waitForFinished();
+    EXPECT_FALSE(save.isError()) << save.error().message().toStdString();
+    EXPECT_TRUE(finishes(process)) << errors(process);
+    EXPECT_EQ(process.exitCode(), 0) << errors(process);
+    EXPECT_EQ(packages().size(), before.size() + 1) << "the Save is on disk";
 }
 
 // A save into a documents folder that refuses it answers an error, and so does every later save

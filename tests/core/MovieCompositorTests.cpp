@@ -723,5 +723,46 @@ TEST_F(MovieCompositorTest, SnapshotBuildersPrepareRecordingsWithIt)
     EXPECT_TRUE(std::dynamic_pointer_cast<CompositorAudioMix>(block.audioMix));
 }
 
+// A stored trim that begins past the end of the movie keeps the whole movie: an export composes
+// the timed items where the editor shows them, on the whole movie, with the recorded input read
+// from its start. The items count from the trim's start at 3 s of the 1 s movie.
+TEST_F(MovieCompositorTest, AnExportOfATrimPastTheMoviesEndComposesTheItemsWhereTheyWere)
+{
+    MovieAttributes attributes;
+    attributes.startTime = {1800, 600};
+    attributes.endTime = {2400, 600};
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = {-1680, 600};
+    zoom.duration = {120, 600};
+    attributes.effects = {zoom};
+    attributes.subtitlesAttributes.subtitles = {{"hi", {-1500, 600}, {60, 600}, {}}};
+    SnapshotAttributes look;
+    AnnotationAttributes label;
+    label.type = AnnotationType::text;
+    label.values = {0.5, 0.5};
+    label.start = {-1440, 600};
+    label.duration = {60, 600};
+    look.annotationsAttributes.annotations = {label};
+    const SnapshotBuilder::Services services{.makeCompositor = movieCompositorMaker()};
+    SnapshotBuilder mov(look, AnimationAttributes{}, attributes, SnapshotFormat::mov, services);
+
+    const auto parameters = mov.snapshotData(content("main.mov"));
+    ASSERT_TRUE(parameters);
+    const auto& block = std::get<SnapshotBuilderMovieParametersBlock>(*parameters);
+    EXPECT_EQ(block.composition->duration(), at(1)) << "the whole movie";
+    const auto videoComposition = std::dynamic_pointer_cast<const CompositorVideoComposition>(block.videoComposition);
+    ASSERT_TRUE(videoComposition);
+    ASSERT_EQ(videoComposition->videoComposition().instructions.size(), 1u);
+    const auto* composed = CorvaneVideoCompositionInstruction::of(videoComposition->videoComposition().instructions.front());
+    ASSERT_TRUE(composed && composed->movieAttributes && composed->snapshotAttributes);
+    const MovieAttributes& movie = *composed->movieAttributes;
+    EXPECT_EQ(movie.startTime.cmTime(), at(0)) << "the input from the movie's start";
+    EXPECT_EQ(movie.effects.at(0).startTime.cmTime(), RationalTime(120, 600));
+    EXPECT_EQ(movie.subtitlesAttributes.subtitles.at(0).startTime.cmTime(), RationalTime(300, 600));
+    EXPECT_EQ(composed->snapshotAttributes->annotationsAttributes.annotations.at(0).start.cmTime(),
+              RationalTime(360, 600));
+}
+
 } // namespace
 } // namespace corvane

@@ -161,8 +161,8 @@ TEST(CorvaneDocumentThumbnailTest, FailedRenderingKeepsTheOldBytesAndStillTells)
     EXPECT_EQ(document->thumnailPngData(), old);
 }
 
-// New bytes reach the package at once: a stale thumbnail file would otherwise stay until the next
-// save, and for a document never saved again, for good.
+// New bytes reach a package that holds what they show, and only such a package: a change not on
+// disk yet is not drawn into it, and once the change is written its thumbnail follows.
 TEST(CorvaneDocumentThumbnailTest, NewBytesAreWrittenToAnExistingPackageOnly)
 {
     QTemporaryDir folder;
@@ -179,14 +179,73 @@ TEST(CorvaneDocumentThumbnailTest, NewBytesAreWrittenToAnExistingPackageOnly)
         ThumbnailNotifications told(document.get());
         ASSERT_TRUE(document->setContent(QStringLiteral("text")));
         ASSERT_TRUE(testing::waitFor([&] { return told.count() == 1; }));
-        EXPECT_EQ(fs::exists(package / "thumbnail.png"), package == saved);
+        CorvaneDocument::waitForSaves();
+        EXPECT_FALSE(fs::exists(package / "thumbnail.png")) << "the package does not hold the change";
         EXPECT_FALSE(fs::exists(unsaved)) << "no package is made for the thumbnail";
         if (package == saved) {
+            ASSERT_TRUE(document->save(package));
             QFile file(QString::fromStdString((package / "thumbnail.png").string()));
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(file.readAll(), document->thumnailPngData());
         }
     }
+}
+
+// The package's thumbnail shows the look its settings file holds. A look refused for its size
+// leaves the thumbnail of the look kept; a save whose state was taken before the new look's
+// thumbnail was drawn is followed by that thumbnail, not left with the old one.
+TEST(CorvaneDocumentThumbnailTest, ThePackagesThumbnailShowsTheLookThePackageHolds)
+{
+    QTemporaryDir folder;
+    const fs::path package = fs::path(folder.path().toStdString()) / "A.corvaneSnapshot";
+    const auto onDisk = [&] {
+        QFile file(QString::fromStdString((package / "thumbnail.png").string()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto pngNamed = [](const std::string& name) {
+        return pngOf({40, 20}, name == "kept" ? Qt::green : name == "saved" ? Qt::blue : Qt::red);
+    };
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailRenderer(
+        [&](const DocumentState& state) -> std::optional<QByteArray> { return pngNamed(state.settings.name); });
+    document->setThumbnailDelay(10ms);
+    ThumbnailNotifications told(document.get());
+    const auto drawn = [&](const std::string& name) {
+        const int before = told.count();
+        SnapshotSettings look = document->snapshotSettings();
+        look.name = name;
+        document->setSnapshotSettings(std::move(look));
+        EXPECT_TRUE(testing::waitFor([&] { return told.count() > before; }));
+        EXPECT_EQ(document->thumnailPngData(), pngNamed(name));
+    };
+    ASSERT_TRUE(document->setContent(QStringLiteral("text")));
+    drawn("kept");
+    ASSERT_TRUE(document->save(package));
+    document->setDocumentUrl(package);
+    ASSERT_EQ(onDisk(), pngNamed("kept"));
+
+    constexpr qint64 smallLimit = 16 * 1024;
+    CorvaneDocument::setLargestSettingsFile(smallLimit);
+    drawn(std::string(std::size_t(smallLimit), 'n'));
+    EXPECT_EQ(document->save(package), std::unexpected(CorvaneDocumentError::settingsTooLarge));
+    CorvaneDocument::waitForSaves();
+    EXPECT_EQ(onDisk(), pngNamed("kept")) << "the refused look's thumbnail is not written";
+    CorvaneDocument::setLargestSettingsFile(SnapshotSettings::maximumFileBytes);
+
+    // The save's copy is taken before the new look is drawn, and written after.
+    std::binary_semaphore release(0);
+    CorvaneDocument::afterSaves([&] { release.acquire(); });
+    SnapshotSettings look = document->snapshotSettings();
+    look.name = "saved";
+    document->setSnapshotSettings(std::move(look));
+    std::optional<std::expected<void, CorvaneDocumentError>> written;
+    CorvaneDocument::saveInBackground(document, [&](auto result) { written = result; });
+    ASSERT_TRUE(testing::waitFor([&] { return document->thumnailPngData() == pngNamed("saved"); }));
+    release.release();
+    ASSERT_TRUE(testing::waitFor([&] { return written.has_value(); }));
+    ASSERT_TRUE(*written);
+    CorvaneDocument::waitForSaves();
+    EXPECT_EQ(onDisk(), pngNamed("saved"));
 }
 
 TEST(CorvaneDocumentThumbnailTest, ShownImageIsFittedOrTheIconWhileNoneIsUsable)

@@ -239,6 +239,26 @@ TEST(LoadedSettingsTest, SegmentsThatCannotBeReadOrShownAreLeftOutOrPutInOrder)
          [](const SnapshotSettings& read) {
              EXPECT_EQ(read.movieAttributes->subtitlesAttributes.subtitles[0].startTime, (MediaTime{1800, 600}));
          }},
+        // Annotations may overlap: two at one time, and a reversed one put in order over both, stay
+        // where they were put.
+        {"overlapping annotations and a reversed one put in order over them",
+         [](Json& tree) {
+             Json& annotations = tree["snapshotAttributes"]["annotationsAttributes"]["annotations"];
+             Json reversed = annotations[0];
+             reversed["start"]["value"] = 1500;
+             reversed["duration"]["value"] = -900;
+             annotations.push_back(annotations[0]);
+             annotations.push_back(reversed);
+         },
+         {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,
+         [](const SnapshotSettings& read) {
+             const auto& annotations = read.snapshotAttributes->annotationsAttributes.annotations;
+             ASSERT_EQ(annotations.size(), 3u);
+             for (const AnnotationAttributes& label : annotations) EXPECT_EQ(label.start, (MediaTime{600, 600}));
+             EXPECT_EQ(annotations[0].duration, (MediaTime{600, 600}));
+             EXPECT_EQ(annotations[1].duration, (MediaTime{600, 600}));
+             EXPECT_EQ(annotations[2].duration, (MediaTime{900, 600}));
+         }},
         {"a negative transition",
          [](Json& tree) { effectAt(tree, 0)["enterDuration"]["value"] = -1; },
          {"zoom", "focus"}, {"one", "two"}, 0, 0, 1,

@@ -4,6 +4,7 @@
 #include "Corvane/documents/DocumentsViewController.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "Corvane/main-view/PreviewImageView.h"
+#include "Corvane/services/AppState.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/settings/AnnotationTextLimit.h"
 #include "Corvane/settings/EffectSettings.h"
@@ -36,6 +37,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -479,6 +481,39 @@ TEST_F(MainViewDocumentsTest, RemovingDocumentsShowsTheNeighbourThenANewDocument
     ASSERT_EQ(manager->documents().size(), 1u) << "the list never stays empty";
     EXPECT_EQ(view.document(), manager->documents().front());
     EXPECT_EQ(std::get<QString>(view.document()->resolvedContent()), defaultCodeSample);
+}
+
+// The shown movie deleted in the trim mode: its package is gone before the editor hears of it, so
+// the mode is left without loading that movie again or storing its trim, and the neighbour shows.
+TEST_F(MainViewDocumentsTest, AMovieDeletedInTheTrimModeIsNotLoadedAgain)
+{
+    const fs::path recording = folder.parent_path() / "recording.mov";
+    const std::string make =
+        "ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10:duration=1 '" + recording.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto neighbour = view.document();
+    view.newDocumentWithContent(MovieContent(QUrl::fromLocalFile(QString::fromStdString(recording.string())),
+                                             std::nullopt, std::nullopt, std::nullopt));
+    ASSERT_TRUE(testing::waitFor([&] { return !view.isCopyingMovie(); }, 30000));
+    const auto movie = view.document();
+    ASSERT_NE(movie, neighbour);
+    const fs::path package = movie->documentUrl().value();
+    CorvaneDocument::waitForSaves();
+    view.appState().setState(AppState::State::videoEditing);
+    view.settingsObject.setStartTime(300); // the begin marker dragged
+
+    testing::CapturedLog log(wren::LogLevel::error);
+    manager->remove(movie);
+    EXPECT_EQ(view.document(), neighbour);
+    EXPECT_EQ(view.appState().state(), AppState::State::edition);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    CorvaneDocument::waitForSaves();
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 TEST_F(MainViewDocumentsTest, NewContentTakesTheCurrentLookButNotItsAnnotationsAndIsWrittenAtOnce)

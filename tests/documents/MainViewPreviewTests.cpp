@@ -5,6 +5,7 @@
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
+#include "Corvane/services/AppState.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 
@@ -576,6 +577,45 @@ TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutWithItsItemsAndTo
         EXPECT_TRUE(presented.empty());
         EXPECT_EQ(view.settingsObject.movieEffects().front()->startTime, shownZoom);
     }
+}
+
+// The trim past the movie's end, dropped as the movie is shown, is no change of the user's: a visit
+// to the trim mode that moves no marker stores nothing and writes nothing. A marker moved stores
+// the new trim with the items where the editor shows them.
+TEST_F(MainViewMoviePreviewTest, AVisitToTheTrimModeAfterATrimPastTheEndWasDroppedStoresOnlyAMovedMarker)
+{
+    testing::PresentedErrors presented;
+    const auto document = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    movie.startTime = {600, 600};
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = {-540, 600}; // at 0.1 s of the movie
+    zoom.duration = {120, 600};
+    movie.effects = {zoom};
+    settings.movieAttributes = movie;
+    document->setSnapshotSettings(settings);
+    document->undoManager().clear();
+
+    MainViewController view;
+    useFakePlayer(view, true);
+    showQuietly(view, document);
+    ASSERT_EQ(presented.size(), 1u) << "the dropped trim is told";
+    view.appState().setState(AppState::State::videoEditing);
+    view.appState().setState(AppState::State::edition);
+    EXPECT_EQ(document->undoManager().count(), 0) << "no step";
+    EXPECT_FALSE(view.saveTimer().isActive()) << "nothing to write";
+    EXPECT_EQ(document->snapshotSettings().movieAttributes.value().startTime.cmTime(), RationalTime(600, 600));
+
+    view.appState().setState(AppState::State::videoEditing);
+    view.settingsObject.setStartTime(30); // the begin marker at 0.05 s
+    view.appState().setState(AppState::State::edition);
+    EXPECT_EQ(document->undoManager().count(), 1);
+    const MovieAttributes& stored = document->snapshotSettings().movieAttributes.value();
+    EXPECT_EQ(stored.startTime.cmTime(), RationalTime(30, 600));
+    EXPECT_EQ(stored.effects.at(0).startTime.cmTime(), RationalTime(30, 600)) << "still at 0.1 s of the movie";
+    view.stopSaveTimers();
 }
 
 } // namespace

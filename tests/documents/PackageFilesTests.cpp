@@ -173,14 +173,14 @@ TEST_F(PackageFilesTest, WritingReplacesLinkedMembersAndNeverWhatTheyPointTo)
     }
     const auto before = filesBelow(outside);
 
-    // Shown: the thumbnail is rendered and written at once.
+    // Shown: the thumbnail is rendered, and written with the change it shows.
     auto document = std::make_shared<CorvaneDocument>();
     document->setDocumentUrl(path);
     document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(pngOf({20, 20})); });
     document->setThumbnailDelay(1ms);
     document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
     ASSERT_TRUE(document->setContent(QStringLiteral("new text")));
-    ASSERT_TRUE(testing::waitFor([&] { return !fs::is_symlink(path / "thumbnail.png"); }));
+    ASSERT_TRUE(testing::waitFor([&] { return document->thumnailPngData().has_value(); }));
     ASSERT_TRUE(document->save(path));
 
     EXPECT_EQ(filesBelow(outside), before);

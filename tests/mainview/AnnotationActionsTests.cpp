@@ -3,6 +3,8 @@
 #include "Corvane/controls/WFPopover.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/services/Preference.h"
+#include "Corvane/timeline/AnnotationsTrackView.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -127,6 +129,34 @@ TEST_F(AnnotationActionsTest, OnAMovieAnAnnotationLastsOneSecondFromThePlayersTi
         preview.player->tick(c.time);
         EXPECT_EQ(preview.overlayController->annotationObjects().contains(added), c.shown) << c.time.value;
     }
+}
+
+// An annotation made in the trim mode, with the player at 5 s of a movie trimmed to begin at 4 s:
+// it starts at 1 s of the trimmed movie, the player shows that frame once the mode is left, and the
+// annotation is on the overlay there and on its row of the timeline.
+TEST_F(AnnotationActionsTest, AnAnnotationMadeInTheTrimModeShowsWhereItWasMade)
+{
+    editor.showDocument(makeDocument(ContentType::video), false);
+    MovieTracksViewController timeline;
+    editor.movieTracksViewController = &timeline;
+    editor.connectMovieTracksViewController();
+    editor.settingsObject.setStartTime(2400);
+    editor.appState().setState(State::videoEditing);
+    preview.player->tick(RationalTime(3000, 600));
+
+    editor.annotationRectangle();
+    editor.movieTracksViewController = nullptr;
+    ASSERT_EQ(annotations().size(), 1);
+    const auto added = annotations().back();
+    EXPECT_EQ(added->startTime, RationalTime(600, 600)) << "on the trimmed clock";
+    EXPECT_EQ(editor.appState().state(), State::annotating);
+    EXPECT_EQ(preview.player->startPlayTime(), RationalTime(600, 600)) << "the frame it was made on";
+    EXPECT_TRUE(preview.overlayController->annotationObjects().contains(added));
+    const auto& row = timeline.annotationsTrackView()->segments();
+    ASSERT_EQ(row.size(), 1u) << "drawn on its row";
+    EXPECT_EQ(row.front()->segmentValues()->startTime, RationalTime(600, 600));
+    preview.player->tick(RationalTime(600, 600)); // the player's own word on its time
+    EXPECT_TRUE(preview.overlayController->annotationObjects().contains(added));
 }
 
 // A movie, and the editor without a document, show the annotations of the player's time; a still

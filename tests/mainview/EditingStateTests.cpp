@@ -4,6 +4,7 @@
 #include "Corvane/settings/AnnotationSettings.h"
 #include "Corvane/settings/EffectSettings.h"
 #include "Corvane/settings/SubtitlesObject.h"
+#include "Corvane/timeline/MarkerView.h"
 
 #include <QUndoStack>
 
@@ -470,6 +471,117 @@ TEST_F(TrimClockTest, ThePackageSavedInTheTrimModeReadsBackOnTheTrimmedClock)
     const auto after = SnapshotSettings::readBytes(file);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->toStdString(), killed->toStdString());
+}
+
+// The markers show the trim that leaving the trim mode stores, whatever changes the look while
+// they are out: a preset keeps the trim the user set; an Undo or Redo keeps a marker moved since
+// the trim was stored and takes the step's trim otherwise; a script's record brings its trim.
+TEST_F(TrimClockTest, PresetsUndoAndRedoInTheTrimModeKeepTheTrimTheMarkersShow)
+{
+    struct Trim {
+        qint64 begin, end;
+        bool operator==(const Trim&) const = default;
+    };
+    // The editor in the trim mode, and the markers as the user drags them: a release writes the
+    // marker's time into the trim.
+    struct Trimming {
+        MainViewController& editor;
+        CorvaneDocument& document;
+        QUndoStack& steps;
+        MovieTracksViewController& timeline;
+        void dragBegin(qint64 to)
+        {
+            timeline.beginMarker()->setTime({RationalTime(to, 600), false});
+            editor.settingsObject.setStartTime(to);
+        }
+        void dragEnd(qint64 to)
+        {
+            timeline.endMarker()->setTime({RationalTime(to, 600), false});
+            editor.settingsObject.setEndTime(to);
+        }
+    };
+    const auto unitsOf = [](const MarkerView& marker) { return marker.time().time.convertScale(600).value; };
+    const auto storedTrim = [](CorvaneDocument& document) {
+        const MovieAttributes& movie = document.snapshotSettings().movieAttributes.value();
+        return Trim{units(movie.startTime), units(movie.endTime)};
+    };
+    SnapshotAttributes preset = *CorvaneDocument::defaultSnapshotSettings().snapshotAttributes;
+    preset.imageAttributes.padding = Padding(10);
+    const auto cropped = [](Trimming& t) { t.editor.settingsObject.setMovieCropAnimation(true); };
+
+    const struct Case {
+        const char* name;
+        std::function<void(Trimming&)> before; // outside the trim mode, from the trim 3 s - 10 s
+        std::function<void(Trimming&)> inside;
+        Trim shown;  // the markers, and the editor's trim, after `inside`
+        Trim stored; // the document's trim after `inside`
+        Trim kept;   // the document's trim once the mode is left
+    } cases[] = {
+        {"a preset after the begin marker was dragged", nullptr,
+         [&](Trimming& t) {
+             t.dragBegin(2700);
+             t.editor.applySnapshotSettings(preset);
+         },
+         {2700, 6000}, {2700, 6000}, {2700, 6000}},
+        {"Undo of an earlier edit after the begin marker was dragged", cropped,
+         [](Trimming& t) {
+             t.dragBegin(2700);
+             t.steps.undo();
+         },
+         {2700, 6000}, {1800, 6000}, {2700, 6000}},
+        {"Undo, then only the end marker dragged", cropped,
+         [](Trimming& t) {
+             t.dragBegin(2700);
+             t.steps.undo();
+             t.dragEnd(4800);
+         },
+         {2700, 4800}, {1800, 6000}, {2700, 4800}},
+        {"Undo of an edit that stored the dragged begin marker", nullptr,
+         [](Trimming& t) {
+             t.dragBegin(2700);
+             t.editor.settingsObject.setMovieCropAnimation(true);
+             t.steps.undo();
+         },
+         {1800, 6000}, {1800, 6000}, {1800, 6000}},
+        {"Redo of a trim undone outside the mode",
+         [](Trimming& t) {
+             t.editor.appState().setState(State::videoEditing);
+             t.dragBegin(2700);
+             t.editor.appState().setState(State::edition);
+             t.steps.undo();
+         },
+         [](Trimming& t) { t.steps.redo(); }, {2700, 6000}, {2700, 6000}, {2700, 6000}},
+        {"a script's change of the trim's end", nullptr,
+         [](Trimming& t) {
+             SnapshotSettings scripted = t.document.snapshotSettings();
+             scripted.movieAttributes->endTime = {4800, 600};
+             t.document.setSnapshotSettings(scripted);
+             t.document.setSnapshotSettingsChangeCount(t.document.snapshotSettingsChangeCount() + 1);
+         },
+         {1800, 4800}, {1800, 4800}, {1800, 4800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = showTrimmedMovie(c.name);
+        MovieTracksViewController timeline;
+        editor->movieTracksViewController = &timeline;
+        editor->connectMovieTracksViewController();
+        timeline.setPlayer(nullptr); // the markers stand where the trim says: this movie has no frames
+        Trimming trimming{*editor, *document, document->undoManager(), timeline};
+        if (c.before) c.before(trimming);
+        editor->appState().setState(State::videoEditing);
+        c.inside(trimming);
+
+        EXPECT_EQ((Trim{unitsOf(*timeline.beginMarker()), unitsOf(*timeline.endMarker())}), c.shown)
+            << "the markers show the trim";
+        EXPECT_EQ((Trim{editor->settingsObject.startTime(), editor->settingsObject.endTime()}), c.shown);
+        EXPECT_EQ(storedTrim(*document), c.stored);
+        EXPECT_EQ(shown(), atFirst.shifted(trimStart)) << "no item moves on the whole movie";
+        editor->appState().setState(State::edition);
+        EXPECT_EQ(storedTrim(*document), c.kept);
+        EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst.shifted(trimStart - c.kept.begin));
+        editor->movieTracksViewController = tracks.get();
+    }
 }
 
 // A document whose settings file cannot be read opens with the default look; the file stays as it

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace corvane {
 namespace {
 
@@ -179,6 +181,88 @@ TEST(CRVDocumentTest, APackageRemovedOrReplacedFromOutsideIsWrittenAgainOrRefuse
             EXPECT_NE(refused.error().text(), "Unable to process") << "the reason reaches the script";
             ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
             EXPECT_EQ(outside.readAll(), "the user's");
+        }
+    }
+}
+
+// A package folder left in place but emptied from outside holds nothing that lists: the next
+// save or select writes it again whole, or refuses with the reason where it cannot (a link to an
+// empty folder is never written through). A folder of mode 000 is written where the process may
+// (root may), and refused where it may not.
+TEST(CRVDocumentTest, APackageEmptiedFromOutsideIsWrittenAgainOrRefused)
+{
+    const bool mayWriteAnywhere = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& package, const fs::path& elsewhere)> empty;
+        bool writtenAgain;
+    } cases[] = {
+        {"content removed", [](const fs::path& package, const fs::path&) { fs::remove(package / "content.data"); },
+         true},
+        {"settings removed",
+         [](const fs::path& package, const fs::path&) { fs::remove(package / "snapshotSettings.json"); }, true},
+        {"both removed",
+         [](const fs::path& package, const fs::path&) {
+             fs::remove(package / "content.data");
+             fs::remove(package / "snapshotSettings.json");
+         },
+         true},
+        {"a link to an empty folder",
+         [](const fs::path& package, const fs::path& elsewhere) {
+             fs::remove_all(package);
+             fs::create_directory(elsewhere);
+             fs::create_directory_symlink(elsewhere, package);
+         },
+         false},
+        {"an empty folder of mode 000",
+         [](const fs::path& package, const fs::path&) {
+             fs::remove_all(package);
+             fs::create_directory(package);
+             fs::permissions(package, fs::perms::none);
+         },
+         mayWriteAnywhere},
+    };
+    for (const auto& c : cases) {
+        for (const bool background : {false, true}) {
+            for (const bool select : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (background ? ", in the background, " : ", at once, ") +
+                             (select ? "select" : "save"));
+                testing::TemporaryDocuments documents;
+                testing::FakeMainWindow window;
+                CRVDocument snapshot;
+                const auto command = [&]() -> std::expected<void, AppleScriptError> {
+                    if (!background)
+                        return select ? snapshot.select(documents.manager, &window) : snapshot.save(documents.manager);
+                    std::optional<std::expected<void, AppleScriptError>> answer;
+                    const auto done = [&](std::expected<void, AppleScriptError> result) { answer = std::move(result); };
+                    if (select)
+                        snapshot.selectLater(documents.manager, [&]() -> ScriptedMainWindow* { return &window; }, done);
+                    else
+                        snapshot.saveLater(documents.manager, done);
+                    EXPECT_TRUE(testing::waitFor([&] { return answer.has_value(); }, 20000));
+                    return answer.value_or(std::unexpected(AppleScriptError{Error::invalid, "no answer"}));
+                };
+                ASSERT_TRUE(command());
+                const fs::path package = *snapshot.realDocument()->documentUrl();
+                const fs::path elsewhere = documents.folder() / "elsewhere";
+                c.empty(package, elsewhere);
+
+                testing::CapturedLog log(wren::LogLevel::error);
+                const auto answered = command();
+                if (c.writtenAgain) {
+                    EXPECT_TRUE(answered) << answered.error().text();
+                    EXPECT_TRUE(CorvaneDocument::readListedPackage(package)) << "listed at the next start";
+                } else {
+                    ASSERT_FALSE(answered);
+                    EXPECT_EQ(answered.error().number(), 5);
+                    EXPECT_NE(answered.error().text(), "Unable to process") << "the reason reaches the script";
+                }
+                std::error_code ec;
+                if (fs::is_symlink(package, ec)) {
+                    EXPECT_TRUE(fs::is_empty(elsewhere)) << "not written through";
+                }
+                fs::permissions(package, fs::perms::owner_all, ec);
+            }
         }
     }
 }

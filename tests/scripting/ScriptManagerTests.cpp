@@ -5,6 +5,7 @@
 #include "Corvane/scripting/CRVSettings.h"
 #include "Corvane/scripting/ModelScriptingBackend.h"
 #include "tests/scripting/ScriptingFixtures.h"
+#include "tests/support/CapturedLog.h"
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,46 @@ TEST(ScriptManagerTest, RemovingASettingsObjectLeavesTheSnapshotsThatHoldIt)
     EXPECT_TRUE(store.settings().empty());
     EXPECT_EQ(snapshot->settings(), settings);
     EXPECT_EQ(store.documents(), std::vector{snapshot});
+}
+
+// The store keeps a bounded number of objects of each kind: past it, each way a script makes or
+// lists one is refused with the reason and adds nothing, and a delete makes room again. Empty
+// snapshots, which have no content to reload, log nothing.
+TEST(ScriptManagerTest, ObjectsPastTheBoundAreRefusedWithTheReason)
+{
+    testing::CapturedLog log;
+    testing::TemporaryDocuments documents;
+    ScriptManager store(2);
+    ScriptingServices services;
+    services.documents = [&]() -> DocumentsManager& { return documents.manager; };
+    ModelScriptingBackend backend(store, services, nullptr);
+    const AppleScriptError snapshotsFull{
+        Error::unableToProcess, "Scripts hold 2 scripted snapshots, the most that Corvane keeps. Delete some first."};
+    const AppleScriptError settingsFull{
+        Error::unableToProcess,
+        "Scripts hold 2 scripted settings objects, the most that Corvane keeps. Delete some first."};
+
+    const QUuid first = *backend.makeSnapshot(0);
+    ASSERT_TRUE(backend.makeSnapshot(1));
+    EXPECT_EQ(backend.makeSnapshot(0).error(), snapshotsFull);
+    std::optional<ScriptResult<QUuid>> snapped;
+    backend.snap({{"Text", "print(1)"}}, [&](ScriptResult<QUuid> made) { snapped = made; });
+    ASSERT_TRUE(snapped);
+    EXPECT_EQ(snapped->error(), snapshotsFull);
+    EXPECT_EQ(store.documents().size(), 2u);
+    ASSERT_TRUE(backend.deleteSnapshot(first));
+    EXPECT_TRUE(backend.makeSnapshot(0));
+
+    const QUuid look = *backend.makeSettings(0);
+    const QUuid own = *backend.snapshotSettings(backend.orderedSnapshots().front());
+    ASSERT_TRUE(backend.makeSettings(0));
+    EXPECT_EQ(backend.makeSettings(2).error(), settingsFull);
+    EXPECT_EQ(backend.insertSettings(own, 0).error(), settingsFull);
+    EXPECT_EQ(store.settings().size(), 2u);
+    ASSERT_TRUE(backend.deleteSettings(look));
+    EXPECT_TRUE(backend.insertSettings(own, 0));
+
+    EXPECT_EQ(log.errors(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -717,5 +717,55 @@ TEST_F(SettingsConversionTest, ListsMadeOfAnotherMovieAreNotLoaded)
     }
 }
 
+// An Undo or Redo loads a record the object made lately: the effects list that made it comes back,
+// rather than its effects being made and converted again (a hundred thousand of them hold the
+// window). Once the entries moved in place, onto the whole movie's clock, the list is made anew.
+TEST_F(SettingsConversionTest, ARecordMadeLatelyLoadsTheEffectsListThatMadeIt)
+{
+    const SnapshotSettings loaded = fullRecord();
+    SettingsObject object;
+    object.update(loaded);
+    const EffectSettingsList first = object.movieEffects();
+    EffectSettingsList added = first;
+    added.append(std::make_shared<EffectSettings>());
+    added.back()->effectName = QStringLiteral("blur");
+    added.back()->startTime = RationalTime(3000, 600);
+    added.back()->duration = RationalTime(600, 600);
+    object.setMovieEffects(added);
+    const SnapshotSettings withAdded = object.snapshotSettings();
+    object.setMovieEffects({});
+    const SnapshotSettings cleared = object.snapshotSettings();
+
+    struct Step {
+        const char* name;
+        const SnapshotSettings& record;
+        const EffectSettingsList* list; // none: an empty row
+    };
+    const Step steps[] = {
+        {"Undo of clearing", withAdded, &added},
+        {"Redo of clearing", cleared, nullptr},
+        {"Undo of clearing again", withAdded, &added},
+        {"Undo of adding", loaded, &first},
+        {"Redo of adding", withAdded, &added},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        object.update(step.record);
+        if (step.list)
+            EXPECT_TRUE(object.movieEffects().isSharedWith(*step.list));
+        else
+            EXPECT_TRUE(object.movieEffects().isEmpty());
+        EXPECT_EQ(storedText(object.snapshotSettings()), storedText(step.record));
+    }
+
+    // The trim begins at 0.5 s: the entries move onto the whole movie's clock, in place.
+    object.setItemsClock(SettingsObject::ItemsClock::wholeMovie);
+    object.update(loaded);
+    EXPECT_FALSE(object.movieEffects().isSharedWith(first));
+    EXPECT_EQ(storedText(object.snapshotSettings()), storedText(loaded));
+    ASSERT_EQ(object.movieEffects().size(), 2);
+    EXPECT_EQ(object.movieEffects().at(0)->startTime, RationalTime(900, 600)) << "moved once by the trim's start";
+}
+
 } // namespace
 } // namespace corvane
