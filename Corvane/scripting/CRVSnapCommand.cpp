@@ -75,7 +75,7 @@ CRVSnapCommand::Taken displayContent(const CRVSnapCommand::Display& display, Scr
 }
 
 CRVSnapCommand::Taken titledWindowContent(const CRVSnapCommand::TitledWindow& wanted,
-                                                   const ScriptSnapSources& sources)
+                                          const ScriptSnapSources& sources)
 {
     if (!sources.onScreenWindows) return std::unexpected(AppleScriptError::Error::notFound);
     const std::string title = wanted.title.toStdString();
