@@ -5,6 +5,7 @@
 #include "command-line/StandardError.h"
 
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/ImageDecoding.h"
 
 #include <QGuiApplication>
 
@@ -34,6 +35,7 @@ int runWithQt(int argc, char** argv)
     // Qt would take arguments such as -platform out of the command line; it gets none.
     int qtArgumentCount = 1;
     QGuiApplication application(qtArgumentCount, argv);
+    corvane::admitOneRasterInImageReaders();
     return corvane::runCorv(std::vector<std::string>(argv + 1, argv + argc));
 }
 

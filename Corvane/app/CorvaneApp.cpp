@@ -22,6 +22,7 @@
 #include "CorvaneCore/imaging/FatalError.h"
 #include "CorvaneCore/movies/MovieModule.h"
 #include "commons/logging/AppLogger.h"
+#include "platform/graphics/ImageDecoding.h"
 #include "platform/system/DefaultsStore.h"
 #include "platform/system/WorkPools.h"
 
@@ -51,6 +52,7 @@ QList<QUrl> launchUrls(const QStringList& arguments)
 CorvaneApp::CorvaneApp(int& argc, char** argv) : QApplication(argc, argv), appDelegate_(std::make_unique<AppDelegate>())
 {
     wren::AppLogger::setLevel(wren::LogLevel::error);
+    admitOneRasterInImageReaders();
     setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     setPalette(darkPalette());
     setQuitOnLastWindowClosed(appDelegate_->applicationShouldTerminateAfterLastWindowClosed());

@@ -29,7 +29,8 @@ std::optional<std::string> errorFailureReason(ImageWellError error)
     case ImageWellError::notLocalFile: return "Pictures are never downloaded; save the picture first, then drop the file.";
     case ImageWellError::unreadable: return "Only regular files that can be opened are read.";
     case ImageWellError::notAPicture: return "Use a PNG, JPEG, TIFF or another picture format.";
-    case ImageWellError::tooLarge: return "Use a smaller picture: at most 256 MB, and at most 8,192 by 8,192 pixels.";
+    case ImageWellError::tooLarge:
+        return "Use a smaller picture: at most 256 MB, and at most 268,435,456 pixels (16,384 by 16,384).";
     }
     return std::nullopt;
 }

@@ -599,8 +599,8 @@ private:
     // --- snapshot sources and the recording hand-over (MainViewSources.cpp)
     void orderWindowOut();
     void orderWindowFront();
-    void newDocumentWithImage(const std::optional<QImage>& image);
-    void newDocumentWithImage(const std::optional<QImage>& image, SnapshotSourceError failure);
+    void newDocumentWithImage(const ScreenGrab& grab);
+    void newDocumentWithImage(const ScreenGrab& grab, SnapshotSourceError failure);
     // The asset types of the recording asked for last; none when it was not asked for here.
     std::optional<std::vector<AssetType>> requestedAssetTypes_;
 

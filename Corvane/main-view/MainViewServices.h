@@ -30,20 +30,29 @@ namespace corvane {
 
 class ExportManager;
 
-// Still pictures of the desktop (X11 here); none when the grab fails.
+// Why a grab of the desktop gave no picture.
+enum class ScreenGrabError {
+    unavailable,   // the display or window is gone, or its content cannot be read
+    tooManyPixels, // more pixels than one raster holds: such a picture could be neither drawn nor
+                   // read back, so it is not taken
+};
+
+using ScreenGrab = std::expected<QImage, ScreenGrabError>;
+
+// Still pictures of the desktop (X11 here).
 class ScreenGrabs {
 public:
     virtual ~ScreenGrabs() = default;
     // The whole display (a RandR output id).
-    virtual std::optional<QImage> displayImage(std::uint32_t displayId) = 0;
+    virtual ScreenGrab displayImage(std::uint32_t displayId) = 0;
     // A rectangle of the display, in its coordinates with y down; a part past its edges shows
     // what the neighbouring displays show there.
-    virtual std::optional<QImage> displayImage(std::uint32_t displayId, const QRect& rect) = 0;
+    virtual ScreenGrab displayImage(std::uint32_t displayId, const QRect& rect) = 0;
     // Every display in one picture the size of the union of their bounds, made of each
     // display's own grab.
-    virtual std::optional<QImage> allScreensFrame() = 0;
+    virtual ScreenGrab allScreensFrame() = 0;
     // A client window alone, without the window manager's frame.
-    virtual std::optional<QImage> windowImage(std::uint32_t windowId) = 0;
+    virtual ScreenGrab windowImage(std::uint32_t windowId) = 0;
     // The height of a display, to turn the picker's y-up rectangles around; none when unknown.
     virtual std::optional<int> displayHeight(std::uint32_t displayId) = 0;
 };

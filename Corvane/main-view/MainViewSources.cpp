@@ -53,19 +53,20 @@ std::optional<QUrl> fileUrl(const std::map<AssetType, std::filesystem::path>& fi
 
 // ---------------------------------------------------------------- snapshots
 
-void MainViewController::newDocumentWithImage(const std::optional<QImage>& image)
+// A picture of more pixels than a snapshot holds is refused as such, whatever the source.
+void MainViewController::newDocumentWithImage(const ScreenGrab& grab)
 {
-    if (image && !image->isNull()) newDocumentWithContent(*image);
+    if (grab && !grab->isNull()) return newDocumentWithContent(*grab);
+    if (!grab && grab.error() == ScreenGrabError::tooManyPixels) presentError(SnapshotSourceError::tooManyPixels);
 }
 
 // A screen, the screens or a window chosen a moment ago may be gone: the user is told rather
 // than left wondering why no document came.
-void MainViewController::newDocumentWithImage(const std::optional<QImage>& image, SnapshotSourceError failure)
+void MainViewController::newDocumentWithImage(const ScreenGrab& grab, SnapshotSourceError failure)
 {
-    if (image && !image->isNull())
-        newDocumentWithContent(*image);
-    else
-        presentError(failure);
+    if (grab && !grab->isNull()) return newDocumentWithContent(*grab);
+    presentError(!grab && grab.error() == ScreenGrabError::tooManyPixels ? SnapshotSourceError::tooManyPixels
+                                                                         : failure);
 }
 
 void MainViewController::snapshotFromScreen(std::uint32_t displayId)

@@ -10,6 +10,7 @@ enum class SnapshotSourceError {
     screenUnavailable,   // the screen was disconnected, or cannot be read
     screensUnavailable,  // the screens together cannot be read
     windowUnavailable,   // the window was closed or hidden since the menu opened, or cannot be read
+    tooManyPixels,       // the picture would hold more pixels than a snapshot can draw or keep
 };
 
 std::string errorDescription(SnapshotSourceError error);

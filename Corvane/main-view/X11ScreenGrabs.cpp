@@ -4,6 +4,7 @@
 #include "Corvane/services/OwnWindowsOffScreen.h"
 #include "platform/capture/X11Connection.h"
 #include "platform/capture/X11Displays.h"
+#include "platform/graphics/GraphicsGeometry.h"
 #include "platform/system/XcbSupport.h"
 #include "commons/logging/AppLogger.h"
 
@@ -29,24 +30,39 @@ int bitsPerPixel(xcb_connection_t* connection, std::uint8_t depth)
     return 0;
 }
 
+std::unexpected<ScreenGrabError> unavailable()
+{
+    return std::unexpected(ScreenGrabError::unavailable);
+}
+
+// Whether a picture of that size holds more pixels than one raster: it is refused before the
+// server is asked, as it could be neither drawn nor read back (and a screen of 32767 pixels a side
+// would cost gigabytes on both ends).
+bool hasTooManyPixels(const QSize& size)
+{
+    return static_cast<long long>(size.width()) * size.height() > maximumRasterArea;
+}
+
 // The pixels of a rectangle of a drawable, given in the drawable's coordinates. Only the 32-bit
 // pixel layouts of true-colour servers are read; anything else gives none.
-std::optional<QImage> readImage(xcb_connection_t* connection, xcb_drawable_t drawable, const QRect& rect)
+ScreenGrab readImage(xcb_connection_t* connection, xcb_drawable_t drawable, const QRect& rect)
 {
-    if (rect.isEmpty()) return std::nullopt;
+    if (rect.isEmpty()) return unavailable();
+    if (hasTooManyPixels(rect.size())) return std::unexpected(ScreenGrabError::tooManyPixels);
     const XcbPointer<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         connection,
         xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<std::int16_t>(rect.x()),
                       static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
                       static_cast<std::uint16_t>(rect.height()), ~0u),
         nullptr));
-    if (!reply || bitsPerPixel(connection, reply->depth) != 32) return std::nullopt;
+    if (!reply || bitsPerPixel(connection, reply->depth) != 32) return unavailable();
     const qsizetype rowBytes = qsizetype(rect.width()) * 4;
-    if (xcb_get_image_data_length(reply.get()) < rowBytes * rect.height()) return std::nullopt;
+    if (xcb_get_image_data_length(reply.get()) < rowBytes * rect.height()) return unavailable();
     // Depth 32 windows carry alpha; the others leave the top byte undefined.
     const QImage::Format format =
         reply->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     QImage image(rect.size(), format);
+    if (image.isNull()) return unavailable();
     const std::uint8_t* data = xcb_get_image_data(reply.get());
     for (int row = 0; row < rect.height(); ++row)
         std::memcpy(image.scanLine(row), data + row * rowBytes, static_cast<std::size_t>(rowBytes));
@@ -62,53 +78,58 @@ class X11ScreenGrabs : public ScreenGrabs {
 public:
     explicit X11ScreenGrabs(X11Session session) : session_(std::move(session)) {}
 
-    std::optional<QImage> displayImage(std::uint32_t displayId) override
+    ScreenGrab displayImage(std::uint32_t displayId) override
     {
         const auto connection = connect();
-        if (!connection) return std::nullopt;
+        if (!connection) return unavailable();
         const auto bounds = displayBounds(*connection, displayId);
-        if (!bounds) return std::nullopt;
+        if (!bounds) return unavailable();
         return grabRoot(*connection, *bounds);
     }
 
-    std::optional<QImage> displayImage(std::uint32_t displayId, const QRect& rect) override
+    ScreenGrab displayImage(std::uint32_t displayId, const QRect& rect) override
     {
         const auto connection = connect();
-        if (!connection) return std::nullopt;
+        if (!connection) return unavailable();
         const auto bounds = displayBounds(*connection, displayId);
-        if (!bounds) return std::nullopt;
+        if (!bounds) return unavailable();
         // An area drawn across the display's edge takes what the neighbouring displays show there.
         return grabRoot(*connection, rect.translated(bounds->topLeft()));
     }
 
-    std::optional<QImage> allScreensFrame() override
+    ScreenGrab allScreensFrame() override
     {
         const auto connection = connect();
-        if (!connection || !x11::announceRandr(connection->get())) return std::nullopt;
+        if (!connection || !x11::announceRandr(connection->get())) return unavailable();
+        const std::vector<ScreenDisplay> displays = x11::readDisplays(connection->get(), connection->root());
+        QRect frame;
+        for (const ScreenDisplay& display : displays) frame = frame.united(display.bounds);
+        if (hasTooManyPixels(frame.size())) return std::unexpected(ScreenGrabError::tooManyPixels);
         // Each display's own picture, laid out as the displays are.
         std::vector<DisplayGrab> grabs;
-        for (const ScreenDisplay& display : x11::readDisplays(connection->get(), connection->root())) {
-            std::optional<QImage> image = grabRoot(*connection, display.bounds);
-            if (!image) return std::nullopt;
+        for (const ScreenDisplay& display : displays) {
+            ScreenGrab image = grabRoot(*connection, display.bounds);
+            if (!image) return image;
             grabs.push_back({display.bounds, std::move(*image)});
         }
-        return corvane::allScreensFrame(grabs);
+        if (auto joined = corvane::allScreensFrame(grabs)) return std::move(*joined);
+        return unavailable();
     }
 
-    std::optional<QImage> windowImage(std::uint32_t windowId) override
+    ScreenGrab windowImage(std::uint32_t windowId) override
     {
         const auto connection = connect();
-        if (!connection) return std::nullopt;
+        if (!connection) return unavailable();
         xcb_connection_t* c = connection->get();
         const XcbPointer<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return std::nullopt;
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return unavailable();
         const XcbPointer<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(c, xcb_get_geometry(c, windowId), nullptr));
-        if (!geometry) return std::nullopt;
+        if (!geometry) return unavailable();
         const XcbPointer<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
             c, xcb_translate_coordinates(c, windowId, connection->root(), 0, 0), nullptr));
-        if (!origin) return std::nullopt;
+        if (!origin) return unavailable();
         // The server gives only what lies on the screen: the part of a window moved partly off
         // it is what can be taken.
         const QRect onScreen = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height)
@@ -145,7 +166,7 @@ private:
         return x11::readDisplayBounds(connection.get(), connection.root(), displayId);
     }
 
-    static std::optional<QImage> grabRoot(const x11::Connection& connection, const QRect& rect)
+    static ScreenGrab grabRoot(const x11::Connection& connection, const QRect& rect)
     {
         return readImage(connection.get(), connection.root(), rect.intersected(rootRect(connection)));
     }

@@ -15,10 +15,16 @@
 namespace corvane {
 namespace {
 
-std::optional<SnapshotContent> pictureContent(std::optional<QImage> image)
+// A grab as a script is answered: a picture past the pixel limit is refused with the reason; any
+// other failure means that what the script named is not there (any more).
+CRVSnapCommand::Taken pictureContent(ScreenGrab grab)
 {
-    if (!image || image->isNull()) return std::nullopt;
-    return SnapshotContent(std::move(*image));
+    if (!grab && grab.error() == ScreenGrabError::tooManyPixels)
+        return std::unexpected(AppleScriptError(
+            AppleScriptError::Error::unableToProcess,
+            "The picture is too large to be taken. A snapshot holds at most 268,435,456 pixels."));
+    if (!grab || grab->isNull()) return std::unexpected(AppleScriptError::Error::notFound);
+    return SnapshotContent(std::move(*grab));
 }
 
 std::optional<ScreenSource> screenNamed(const QString& name, const ScriptSnapSources& sources)
@@ -62,16 +68,16 @@ SnapshotContent textContent(const QVariant& value)
     return std::monostate{};
 }
 
-std::optional<SnapshotContent> displayContent(const CRVSnapCommand::Display& display, ScreenGrabs& grabs)
+CRVSnapCommand::Taken displayContent(const CRVSnapCommand::Display& display, ScreenGrabs& grabs)
 {
     if (display.area) return pictureContent(grabs.displayImage(display.displayId, *display.area));
     return pictureContent(grabs.displayImage(display.displayId));
 }
 
-std::optional<SnapshotContent> titledWindowContent(const CRVSnapCommand::TitledWindow& wanted,
-                                                   const ScriptSnapSources& sources)
+CRVSnapCommand::Taken titledWindowContent(const CRVSnapCommand::TitledWindow& wanted,
+                                          const ScriptSnapSources& sources)
 {
-    if (!sources.onScreenWindows) return std::nullopt;
+    if (!sources.onScreenWindows) return std::unexpected(AppleScriptError::Error::notFound);
     const std::string title = wanted.title.toStdString();
     const std::optional<std::string> process =
         wanted.process ? std::optional(wanted.process->toStdString()) : std::nullopt;
@@ -79,7 +85,7 @@ std::optional<SnapshotContent> titledWindowContent(const CRVSnapCommand::TitledW
     const auto found = std::ranges::find_if(windows, [&](const WindowInfo& window) {
         return window.windowName == title && (!process || window.processName == *process);
     });
-    if (found == windows.end()) return std::nullopt;
+    if (found == windows.end()) return std::unexpected(AppleScriptError::Error::notFound);
     return pictureContent(sources.screenGrabs->windowImage(found->windowId));
 }
 
@@ -102,20 +108,20 @@ std::optional<CRVSnapCommand::Target> CRVSnapCommand::resolve(const ScriptArgume
     return std::nullopt;
 }
 
-std::optional<SnapshotContent> CRVSnapCommand::take(const Target& target, const ScriptSnapSources& sources)
+CRVSnapCommand::Taken CRVSnapCommand::take(const Target& target, const ScriptSnapSources& sources)
 {
     if (const auto* content = std::get_if<SnapshotContent>(&target)) return *content;
-    if (!sources.screenGrabs) return std::nullopt;
+    if (!sources.screenGrabs) return std::unexpected(AppleScriptError::Error::notFound);
     if (const auto* display = std::get_if<Display>(&target)) return displayContent(*display, *sources.screenGrabs);
     if (const auto* window = std::get_if<Window>(&target))
         return pictureContent(sources.screenGrabs->windowImage(window->windowId));
     return titledWindowContent(std::get<TitledWindow>(target), sources);
 }
 
-std::optional<SnapshotContent> CRVSnapCommand::snap(const ScriptArguments& arguments, const ScriptSnapSources& sources)
+CRVSnapCommand::Taken CRVSnapCommand::snap(const ScriptArguments& arguments, const ScriptSnapSources& sources)
 {
     const auto target = resolve(arguments, sources);
-    if (!target) return std::nullopt;
+    if (!target) return std::unexpected(AppleScriptError::Error::notFound);
     return take(*target, sources);
 }
 
@@ -135,7 +141,7 @@ std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>
 CRVSnapCommand::perform(const ScriptArguments& arguments, const ScriptSnapSources& sources, ScriptManager& store)
 {
     const auto content = snap(arguments, sources);
-    if (!content) return std::unexpected(AppleScriptError{AppleScriptError::Error::notFound});
+    if (!content) return std::unexpected(content.error());
     return append(*content, store);
 }
 

@@ -40,6 +40,8 @@ public:
     };
     // What a snap takes: a picture to grab, or a text's content as it is.
     using Target = std::variant<Display, Window, TitledWindow, SnapshotContent>;
+    // The content taken, or why there is none.
+    using Taken = std::expected<SnapshotContent, AppleScriptError>;
 
     // The target that the arguments name, looked at in this order, the first one present
     // deciding (an argument that is not text counts as absent, except "Text"):
@@ -52,13 +54,15 @@ public:
     // shows, a window id that is none. GUI thread only.
     static std::optional<Target> resolve(const ScriptArguments& arguments, const ScriptSnapSources& sources);
 
-    // The content of the target. A window is taken without its frame; none when the grab gives
-    // no picture or no window has that title. Uses only the sources' window list and grabs, so
-    // it may run on any thread.
-    static std::optional<SnapshotContent> take(const Target& target, const ScriptSnapSources& sources);
+    // The content of the target. A window is taken without its frame; notFound when the grab
+    // gives no picture or no window has that title, unableToProcess with the reason when the
+    // picture would hold more pixels than a snapshot. Uses only the sources' window list and
+    // grabs, so it may run on any thread.
+    static Taken take(const Target& target, const ScriptSnapSources& sources);
 
-    // The content that the arguments name, resolved and taken at once.
-    static std::optional<SnapshotContent> snap(const ScriptArguments& arguments, const ScriptSnapSources& sources);
+    // The content that the arguments name, resolved and taken at once; notFound when they name
+    // nothing.
+    static Taken snap(const ScriptArguments& arguments, const ScriptSnapSources& sources);
 
     // Makes a new scripted snapshot of the built-in default look holding the content and appends
     // it to the store. The document is neither saved nor listed.
@@ -66,7 +70,7 @@ public:
     static std::expected<std::shared_ptr<CRVDocument>, AppleScriptError> append(const SnapshotContent& content,
                                                                                  ScriptManager& store);
 
-    // Snaps and appends; notFound without content, when nothing is added.
+    // Snaps and appends; the error of the snap without content, when nothing is added.
     static std::expected<std::shared_ptr<CRVDocument>, AppleScriptError>
     perform(const ScriptArguments& arguments, const ScriptSnapSources& sources, ScriptManager& store);
 };

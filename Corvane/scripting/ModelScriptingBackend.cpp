@@ -77,10 +77,10 @@ void ModelScriptingBackend::snap(const ScriptArguments& arguments, ScriptComplet
     if (sources.beforeGrab) sources.beforeGrab();
     // Grabbing a large screen and reading it back take long. The store is the backend's: reached
     // only while the home is open, which the backend closes as it goes.
-    answerLater<std::optional<SnapshotContent>>(
+    answerLater<CRVSnapCommand::Taken>(
         home_, [target = std::move(*target), sources] { return CRVSnapCommand::take(target, sources); },
-        [&store = store_, made, done = std::move(done)](const std::optional<SnapshotContent>& content) {
-            if (!content) return done(modelObjectNotFound());
+        [&store = store_, made, done = std::move(done)](const CRVSnapCommand::Taken& content) {
+            if (!content) return done(std::unexpected(content.error()));
             done(made(CRVSnapCommand::append(*content, store)));
         });
 }

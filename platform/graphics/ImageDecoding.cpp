@@ -66,6 +66,11 @@ bool isOversizedPicture(QSize size)
            (allocationLimit > 0 && area * 4 > static_cast<double>(allocationLimit) * (1 << 20));
 }
 
+void admitOneRasterInImageReaders()
+{
+    QImageReader::setAllocationLimit(static_cast<int>(maximumRasterArea * 4 >> 20));
+}
+
 std::expected<QImage, ImageDecodingError> decodeImage(const QByteArray& bytes)
 {
     if (isPng(bytes)) return decodePng(bytes);

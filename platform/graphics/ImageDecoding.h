@@ -35,4 +35,10 @@ std::expected<QImage, ImageDecodingError> decodeImage(const QByteArray& bytes);
 // more pixels than one raster may, or than Qt's image readers allocate.
 bool isOversizedPicture(QSize size);
 
+// Lets Qt's image readers allocate one raster (maximumRasterArea at 4 bytes a pixel) instead of
+// their default 128 MB, which refuses a 50-megapixel photo: a picture read from a file is then
+// taken up to the same limit as one pasted, grabbed or read back. Called once at start, before
+// any thread reads a picture; QT_IMAGEIO_MAXALLOC, when set, still wins.
+void admitOneRasterInImageReaders();
+
 } // namespace corvane

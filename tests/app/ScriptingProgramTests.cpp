@@ -397,6 +397,25 @@ TEST_F(ScriptingProgramTest, SettingsStringsReadBackAndBadOnesAreErrors)
     EXPECT_EQ(stringValue(), changed) << "nothing of either applied";
 }
 
+// A photograph's file past the 128 MB Qt's readers allocate by default (a 6000 x 6000 JPEG) is
+// taken into a look as any picture within the pixels of one raster is.
+TEST_F(ScriptingProgramTest, APhotographFileIsTakenIntoALook)
+{
+    launchScripted();
+    const QString look = madePath(gdbus(scriptingRoot, "MakeSettings"));
+    const QString photograph = home.filePath("photograph.jpg");
+    {
+        QImage picture(6000, 6000, QImage::Format_RGB32);
+        picture.fill(QColor(30, 90, 160));
+        ASSERT_TRUE(picture.save(photograph, "JPEG"));
+    }
+    const ToolAnswer taken =
+        gdbus(look, "Update",
+              {"{'Settings': <'backgroundType=image;backgroundImage.relative=" +
+               QUrl::fromLocalFile(photograph).toString() + "'>}"});
+    EXPECT_EQ(taken.exitCode, 0) << taken.output.toStdString();
+}
+
 // What a hostile script sends is answered with an error or ignored; the program keeps answering
 // and no document changes.
 TEST_F(ScriptingProgramTest, HostileInputLeavesTheProgramAndTheDocumentsAlone)

@@ -26,6 +26,18 @@ TEST_F(CorvContent, AnImageFileIsSnapshotAsAnImage)
     EXPECT_TRUE(isImageSnapshot(snapshot({writeImage("picture.png", size, imageColour)}), size, imageColour));
 }
 
+// A photograph past the 128 MB Qt's readers allocate by default (a 6000 x 6000 JPEG) is read as
+// any picture within the pixels of one raster is.
+TEST_F(CorvContent, APhotographFileLargerThanQtsDefaultLimitIsSnapshotAsAnImage)
+{
+    const QSize size(6000, 6000);
+    QImage photograph(size, QImage::Format_RGB32);
+    photograph.fill(imageColour);
+    ASSERT_TRUE(photograph.save(path("photograph.jpg"), "JPEG"));
+    photograph = QImage();
+    EXPECT_TRUE(isImageSnapshot(snapshot({path("photograph.jpg")}), size, imageColour));
+}
+
 TEST_F(CorvContent, ATextFileIsSnapshotAsItsText)
 {
     const QByteArray code = "def greet(name):\n    return 'Hello, ' + name\n";

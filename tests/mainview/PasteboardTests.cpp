@@ -336,6 +336,56 @@ TEST_F(PasteboardTest, PastedPicturesAreFoundByTheirBytesAndRefusedOnlyWhenTooLa
     presented.clear();
 }
 
+// A photograph's file (a 54-megapixel JPEG, past the 128 MB Qt's readers allocate by default) is
+// taken whole, dropped or pasted, as the same picture given as image data is, and its picture reads
+// back from the package; only a picture of more pixels than one raster holds is refused, as such.
+TEST_F(PasteboardTest, APhotographFileIsTakenUpToThePixelsOfOneRaster)
+{
+    const QColor colour(30, 90, 160);
+    const fs::path photograph = root / "photograph.jpg";
+    {
+        QImage picture(9000, 6000, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(photograph.string()), "JPEG"));
+    }
+    const fs::path pastLimit = root / "past-limit.png";
+    writeBytes(pastLimit, testing::oversizedPng(16385, 16384));
+    const auto fileData = [](const fs::path& file) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
+        return data;
+    };
+    const auto isThePhotograph = [&](const std::shared_ptr<CorvaneDocument>& document) {
+        const auto& image = document->contentData().image;
+        if (!image || image->image().size() != QSize(9000, 6000)) return false;
+        // JPEG keeps a flat colour within a step or two.
+        const QColor corner = image->image().pixelColor(8999, 5999);
+        return std::abs(corner.red() - colour.red()) <= 2 && std::abs(corner.green() - colour.green()) <= 2 &&
+               std::abs(corner.blue() - colour.blue()) <= 2;
+    };
+
+    const auto before = editor->document();
+    ASSERT_TRUE(editor->performDragOperation(*fileData(photograph)));
+    ASSERT_TRUE(testing::waitFor([&] { return editor->document() != before; }));
+    const auto taken = editor->document();
+    EXPECT_TRUE(isThePhotograph(taken));
+    CorvaneDocument::waitForSaves();
+    ASSERT_TRUE(testing::waitFor([&] { return !taken->hasUnsavedChanges(); }, 120000));
+    taken->releaseLoadedState();
+    EXPECT_TRUE(isThePhotograph(taken));
+
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "pasted");
+        const auto data = fileData(pastLimit);
+        EXPECT_FALSE(dropped ? editor->performDragOperation(*data) : editor->loadContent(*data));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(editor->document(), taken);
+        ASSERT_EQ(presented.size(), 1u);
+        EXPECT_EQ(presented.front().failureReason, "The picture is too large to be used.");
+        presented.clear();
+    }
+}
+
 TEST_F(PasteboardTest, DefaultFileNamesCarryTheKindAndTheSecond)
 {
     struct Case {

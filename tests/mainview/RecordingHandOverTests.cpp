@@ -79,17 +79,17 @@ private:
 // Grabs that log the rectangles asked for and give a small picture for each.
 class FakeGrabs : public ScreenGrabs {
 public:
-    std::optional<QImage> displayImage(std::uint32_t) override { return picture({0, 0, 8, 6}); }
-    std::optional<QImage> displayImage(std::uint32_t, const QRect& rect) override { return picture(rect); }
-    std::optional<QImage> allScreensFrame() override { return picture({0, 0, 8, 6}); }
-    std::optional<QImage> windowImage(std::uint32_t windowId) override
+    ScreenGrab displayImage(std::uint32_t) override { return picture({0, 0, 8, 6}); }
+    ScreenGrab displayImage(std::uint32_t, const QRect& rect) override { return picture(rect); }
+    ScreenGrab allScreensFrame() override { return picture({0, 0, 8, 6}); }
+    ScreenGrab windowImage(std::uint32_t windowId) override
     {
         windows.push_back(windowId);
         return picture({0, 0, 5, 5});
     }
     std::optional<int> displayHeight(std::uint32_t) override { return 900; }
 
-    std::optional<QImage> picture(const QRect& rect)
+    QImage picture(const QRect& rect)
     {
         rects.push_back(rect);
         QImage image(rect.size(), QImage::Format_RGB32);

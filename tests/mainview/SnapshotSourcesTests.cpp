@@ -1,5 +1,7 @@
 #include "Corvane/main-view/X11ScreenGrabs.h"
 #include "Corvane/presets/SnapshotToolbarMenuProvider.h"
+#include "Corvane/scripting/CRVSnapCommand.h"
+#include "Corvane/scripting/ScriptingServices.h"
 #include "Corvane/services/Preference.h"
 #include "platform/capture/X11Displays.h"
 #include "tests/mainview/SourcesTesting.h"
@@ -207,6 +209,49 @@ TEST_F(SnapshotSourcesTest, AScreenOrWindowGoneSinceTheMenuOpenedIsReported)
     item({"Screens", "Kept"})->trigger();
     EXPECT_NE(editor->document(), all);
     EXPECT_EQ(shownImage().size(), QSize(640, 480));
+}
+
+// A screen of more pixels than a snapshot holds is refused before it is read, from the sources
+// menu, the picker and a script alike, and the user is told why; an area of it is taken as ever.
+// The server's root is left unpainted, so that the 16400 x 16400 screen costs it next to nothing.
+class LargeScreenSnapshotTest : public testing::EditorOverTemporaryDocuments {};
+
+TEST_F(LargeScreenSnapshotTest, AScreenPastThePixelLimitIsRefusedWithTheReason)
+{
+    VirtualDisplay display("16400x16400x24", {"-background", "none"});
+    ASSERT_TRUE(display.ready());
+    const X11Session session{.displayName = display.name().toStdString(), .sessionType = "x11"};
+    MainViewServices services = testing::quietServices();
+    services.screenGrabs = makeX11ScreenGrabs(session);
+    makeEditor(std::move(services));
+    const auto displays = screenDisplays(session);
+    ASSERT_TRUE(displays && displays->size() == 1);
+    const std::uint32_t displayId = displays->front().displayId;
+    const auto before = editor->document();
+
+    editor->snapshotFromScreen(displayId);
+    editor->snapshotAllScreens();
+    editor->snapshotScreenArea(displayId, std::nullopt);
+    EXPECT_EQ(editor->document(), before);
+    ASSERT_EQ(presented.size(), 3u);
+    for (const PresentableError& error : presented) {
+        EXPECT_EQ(error.description, "The snapshot is too large to be taken.");
+        EXPECT_EQ(error.failureReason, "A snapshot holds at most 268,435,456 pixels (16,384 by 16,384). Take an "
+                                       "area of the screen instead.");
+    }
+    presented.clear();
+
+    editor->snapshotScreenArea(displayId, QRect(0, 0, 64, 48));
+    ASSERT_NE(editor->document(), before);
+    EXPECT_EQ(shownImage().size(), QSize(64, 48));
+
+    ScriptSnapSources sources;
+    sources.screenGrabs = makeX11ScreenGrabs(session);
+    const auto snapped = CRVSnapCommand::take(CRVSnapCommand::Display{displayId, std::nullopt}, sources);
+    ASSERT_FALSE(snapped);
+    EXPECT_EQ(snapped.error().number(), 5);
+    EXPECT_EQ(snapped.error().text(),
+              "The picture is too large to be taken. A snapshot holds at most 268,435,456 pixels.");
 }
 
 // Where no X server can be read (none at all, or a Wayland session) a snapshot makes no document

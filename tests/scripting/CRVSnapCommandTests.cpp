@@ -28,12 +28,12 @@ namespace {
 // display as wide as the area, a window 200 + its id wide.
 class NumberedGrabs final : public ScreenGrabs {
 public:
-    std::optional<QImage> displayImage(std::uint32_t displayId) override { return picture(100 + int(displayId)); }
-    std::optional<QImage> displayImage(std::uint32_t, const QRect& rect) override { return picture(rect.width()); }
-    std::optional<QImage> allScreensFrame() override { return std::nullopt; }
-    std::optional<QImage> windowImage(std::uint32_t windowId) override
+    ScreenGrab displayImage(std::uint32_t displayId) override { return picture(100 + int(displayId)); }
+    ScreenGrab displayImage(std::uint32_t, const QRect& rect) override { return picture(rect.width()); }
+    ScreenGrab allScreensFrame() override { return std::unexpected(ScreenGrabError::unavailable); }
+    ScreenGrab windowImage(std::uint32_t windowId) override
     {
-        if (windowId == unreadableWindow) return std::nullopt;
+        if (windowId == unreadableWindow) return std::unexpected(ScreenGrabError::unavailable);
         return picture(200 + int(windowId % 1000));
     }
     std::optional<int> displayHeight(std::uint32_t) override { return 10; }
@@ -69,7 +69,7 @@ ScriptSnapSources fakeSources()
 
 // What came of the arguments: the picture's width, the text, "sample" for the code sample, or
 // "none".
-std::string described(const std::optional<SnapshotContent>& content)
+std::string described(const CRVSnapCommand::Taken& content)
 {
     if (!content) return "none";
     if (const auto* image = std::get_if<QImage>(&*content)) return "picture " + std::to_string(image->width());
@@ -120,10 +120,13 @@ TEST(CRVSnapCommandTest, AWindowIdIsADecimalWithinThirtyTwoBits)
     struct Recording final : ScreenGrabs {
         std::vector<std::uint32_t>& asked;
         explicit Recording(std::vector<std::uint32_t>& a) : asked(a) {}
-        std::optional<QImage> displayImage(std::uint32_t) override { return std::nullopt; }
-        std::optional<QImage> displayImage(std::uint32_t, const QRect&) override { return std::nullopt; }
-        std::optional<QImage> allScreensFrame() override { return std::nullopt; }
-        std::optional<QImage> windowImage(std::uint32_t id) override
+        ScreenGrab displayImage(std::uint32_t) override { return std::unexpected(ScreenGrabError::unavailable); }
+        ScreenGrab displayImage(std::uint32_t, const QRect&) override
+        {
+            return std::unexpected(ScreenGrabError::unavailable);
+        }
+        ScreenGrab allScreensFrame() override { return std::unexpected(ScreenGrabError::unavailable); }
+        ScreenGrab windowImage(std::uint32_t id) override
         {
             asked.push_back(id);
             return QImage(1, 1, QImage::Format_ARGB32);
@@ -184,13 +187,13 @@ TEST(CRVSnapCommandTest, ASnapAppendsOneUnsavedSnapshotOfTheDefaultLookAndAFaile
 // give the picture the test chose.
 class HeldGrabs final : public ScreenGrabs {
 public:
-    std::optional<QImage> displayImage(std::uint32_t) override { return held(); }
-    std::optional<QImage> displayImage(std::uint32_t, const QRect&) override { return held(); }
-    std::optional<QImage> allScreensFrame() override { return held(); }
-    std::optional<QImage> windowImage(std::uint32_t) override { return held(); }
+    ScreenGrab displayImage(std::uint32_t) override { return held(); }
+    ScreenGrab displayImage(std::uint32_t, const QRect&) override { return held(); }
+    ScreenGrab allScreensFrame() override { return held(); }
+    ScreenGrab windowImage(std::uint32_t) override { return held(); }
     std::optional<int> displayHeight(std::uint32_t) override { return 10; }
 
-    void release(std::optional<QImage> picture)
+    void release(ScreenGrab picture)
     {
         {
             std::lock_guard lock(mutex_);
@@ -207,7 +210,7 @@ public:
     }
 
 private:
-    std::optional<QImage> held()
+    ScreenGrab held()
     {
         std::unique_lock lock(mutex_);
         if (!grabThread_) grabThread_ = std::this_thread::get_id();
@@ -220,7 +223,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool released_ = false;
-    std::optional<QImage> picture_;
+    ScreenGrab picture_ = std::unexpected(ScreenGrabError::unavailable);
     std::optional<std::thread::id> grabThread_;
 };
 
@@ -308,7 +311,7 @@ TEST(ModelScriptingBackendSnapTest, TextsAnswerAtOnceAndGrabsWithoutAPictureObje
     for (const auto& c : nothingTaken) {
         SCOPED_TRACE(c.name);
         SnappingBackend snapping;
-        snapping.grabs->release(std::nullopt);
+        snapping.grabs->release(std::unexpected(ScreenGrabError::unavailable));
         snapping.snap(c.arguments);
         ASSERT_TRUE(snapping.answered());
         ASSERT_FALSE(*snapping.answer);
@@ -316,6 +319,20 @@ TEST(ModelScriptingBackendSnapTest, TextsAnswerAtOnceAndGrabsWithoutAPictureObje
         EXPECT_EQ(snapping.answer->error().text(), "Object not found");
         EXPECT_TRUE(snapping.store.documents().empty());
     }
+}
+
+// A grab refused for its pixels is answered with that reason, not as an object not found.
+TEST(ModelScriptingBackendSnapTest, AGrabPastThePixelLimitIsAnsweredWithTheReason)
+{
+    SnappingBackend snapping;
+    snapping.grabs->release(std::unexpected(ScreenGrabError::tooManyPixels));
+    snapping.snap({{"ScreenName", "mainscreen"}});
+    ASSERT_TRUE(snapping.answered());
+    ASSERT_FALSE(*snapping.answer);
+    EXPECT_EQ(snapping.answer->error().number(), 5);
+    EXPECT_EQ(snapping.answer->error().text(),
+              "The picture is too large to be taken. A snapshot holds at most 268,435,456 pixels.");
+    EXPECT_TRUE(snapping.store.documents().empty());
 }
 
 // A backend gone while its grab runs (the service withdrew) adds nothing to the store it used.

@@ -20,7 +20,7 @@ constexpr QRgb background = 0x3366cc;
 constexpr QRgb windowColour = 0xcc3366;
 
 // The picture's size and the colour at its centre; "none" without one.
-std::string described(const std::optional<SnapshotContent>& content)
+std::string described(const CRVSnapCommand::Taken& content)
 {
     if (!content) return "none";
     const auto* image = std::get_if<QImage>(&*content);
