@@ -4,6 +4,7 @@
 // includes this.
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/documents/PackageFiles.h"
 
 #include <QTimer>
 
@@ -15,11 +16,6 @@
 #include <utility>
 
 namespace corvane {
-
-inline constexpr const char* settingsFileName = "snapshotSettings.json";
-inline constexpr const char* contentFileName = "content.data";
-inline constexpr const char* thumbnailFileName = "thumbnail.png";
-inline constexpr const char* assetsFolderName = "Assets";
 
 // The media slots a document copies, in the order it copies them.
 using MovieSlot = std::optional<QUrl> MovieContent::*;

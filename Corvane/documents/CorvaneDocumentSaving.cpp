@@ -147,10 +147,8 @@ std::expected<void, CorvaneDocumentError> writeFiles(EncodedPackage& package, co
     std::error_code ec;
     const auto now = fs::symlink_status(url, ec);
     if (fs::exists(now) && !fs::is_directory(now)) return std::unexpected(CorvaneDocumentError::cannotSave);
+    if (auto kept = keepUnreadSettingsFileFirst(state, url); !kept) return kept;
     const bool exists = fs::exists(now);
-    if (exists) {
-        if (auto kept = keepUnreadSettingsFileFirst(state, url); !kept) return kept;
-    }
     if (!package.content && (!exists || !hasContentFile(url))) {
         auto content = encodedContent(state, true, url);
         if (!content) return std::unexpected(content.error());

@@ -1,6 +1,5 @@
 #include "Corvane/documents/PackageFiles.h"
 
-#include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QRegularExpression>

@@ -13,6 +13,12 @@
 
 namespace corvane {
 
+// The members of a package folder.
+inline constexpr const char* settingsFileName = "snapshotSettings.json";
+inline constexpr const char* contentFileName = "content.data";
+inline constexpr const char* thumbnailFileName = "thumbnail.png";
+inline constexpr const char* assetsFolderName = "Assets";
+
 // How the documents touch the files of a package. A package folder may hold anything a user or
 // another program put there: pipes, devices and links included.
 //

@@ -36,8 +36,7 @@ std::string unusablePictureText(const QUrl& file, ImageWellError error)
 
 void CRVImage::encode(StringEncoderImpl& encoder) const
 {
-    const auto ahead = written ? written->constFind(image.cacheKey()) : WrittenPictureFiles::const_iterator();
-    const auto file = written && ahead != written->constEnd() ? *ahead : ScriptImageFiles::saveImageToTempFile(image);
+    const auto file = ScriptImageFiles::saveImageToTempFile(image);
     if (!file) return;
     // A file URL has no base, so only "relative" is written.
     encoder.container().encode(file->toString(QUrl::FullyEncoded), QStringLiteral("relative"));

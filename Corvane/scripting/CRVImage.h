@@ -23,8 +23,6 @@ enum class ImageWellError;
 struct CRVImage {
     QImage image; // null writes nothing, so that its key is missing; read, null when no picture loads
     std::optional<std::string> unusable; // read: why the file named gave no picture
-    // Written: files written ahead for pictures, found here by cache key rather than written now.
-    const WrittenPictureFiles* written = nullptr;
 
     void encode(StringEncoderImpl& encoder) const;
     // Fails when no URL can be made (no "relative" text) or the URL is no local file; a file that

@@ -78,9 +78,6 @@ public:
     // logged and left out, as is a text holding ";", which would not read back as itself.
     QString toString() const;
     QString stringValue() const { return toString(); }
-    // The same with the files of its pictures written ahead elsewhere (see picturesWithoutFiles):
-    // encoding a large picture takes seconds. A picture not found there is written now.
-    QString toString(const WrittenPictureFiles& written) const;
     // The look's pictures (its logo's and its background's), those it has.
     std::vector<QImage> pictures() const;
     // The pictures whose files the string value would have to write first.
@@ -163,8 +160,6 @@ public:
 
 private:
     std::unique_ptr<SettingsObject> settingsObject_;
-    // During toString(written): where encode() finds the pictures' files.
-    mutable const WrittenPictureFiles* writtenPictures_ = nullptr;
 
     // The update command's arguments in turn, with no look to go back to.
     std::expected<void, AppleScriptError> applyUpdate(const ScriptArguments& arguments, const LoadedPictures& loaded);

@@ -287,8 +287,7 @@ std::expected<bool, SettingsStringError> readSettingsKey(const StringKeyedDecodi
     return false;
 }
 
-void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings,
-                      const WrittenPictureFiles* written)
+void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys key, const SettingsObject& settings)
 {
     const QString name = settingsKeyText(key);
     const QVariant value = settings.property(settingsPropertyName(key));
@@ -299,7 +298,7 @@ void writeSettingsKey(StringKeyedEncodingContainer& fields, ScriptedSettingsKeys
     case SettingsValueForm::whole: fields.encode(static_cast<long long>(value.toLongLong()), name); return;
     case SettingsValueForm::point: fields.encode(settingsPointText(value.toPointF()), name); return;
     case SettingsValueForm::colour: fields.encode(CRVColor{value.value<RgbaColor>()}, name); return;
-    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt, written}, name); return;
+    case SettingsValueForm::image: fields.encode(CRVImage{value.value<QImage>(), std::nullopt}, name); return;
     case SettingsValueForm::gradient:
         fields.encode(CRVGradientSettings{settings.backgroundGradientSettings()}, name);
         return;
@@ -324,7 +323,7 @@ void CRVSettings::encode(StringEncoderImpl& encoder) const
 {
     auto fields = encoder.container();
     for (const CodingKey& key : codingKeys())
-        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_, writtenPictures_);
+        if (key.written) writeSettingsKey(fields, key.key, *settingsObject_);
 }
 
 qsizetype CRVSettings::stringValueBound() const
@@ -336,7 +335,7 @@ qsizetype CRVSettings::stringValueBound() const
     for (const CodingKey& key : codingKeys()) {
         if (!key.written) continue;
         if (settingsValueForm(key.key) != SettingsValueForm::image) {
-            writeSettingsKey(fields, key.key, *settingsObject_, nullptr);
+            writeSettingsKey(fields, key.key, *settingsObject_);
             continue;
         }
         // "logoImage.relative=file:///…", and its ";".
@@ -356,14 +355,6 @@ std::expected<void, AppleScriptError> CRVSettings::keepWithinLimit(const Snapsho
 }
 
 QString CRVSettings::toString() const { return StringEncoder::encode(*this); }
-
-QString CRVSettings::toString(const WrittenPictureFiles& written) const
-{
-    writtenPictures_ = &written;
-    QString text = toString();
-    writtenPictures_ = nullptr;
-    return text;
-}
 
 std::vector<QImage> CRVSettings::pictures() const
 {

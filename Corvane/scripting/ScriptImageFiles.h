@@ -10,10 +10,6 @@
 
 namespace corvane {
 
-// Picture files written ahead elsewhere, by the pictures' cache keys; none for a picture whose
-// file could not be written (logged there).
-using WrittenPictureFiles = QHash<qint64, std::optional<QUrl>>;
-
 // The picture files that settings strings name. A settings string holds a picture as the URL of a
 // file, so each reading of a string value with a picture needs one: it is kept as a PNG named after
 // its content in this process's folder of the script images folder, and a later reading of the same
