@@ -326,6 +326,7 @@ protected:
         effect->effectName = QStringLiteral("zoom");
         effect->startTime = RationalTime(start, 600);
         effect->duration = RationalTime(600, 600);
+        effect->rectValues = {QRectF(0.25, 0.25, 0.5, 0.5)}; // a zoom always has its rectangle
         return effect;
     }
     static std::shared_ptr<AnnotationSettings> annotationAt(qint64 start)
@@ -507,6 +508,24 @@ TEST_F(TrimClockTest, PresetsUndoAndRedoInTheTrimModeKeepTheTrimTheMarkersShow)
     };
     SnapshotAttributes preset = *CorvaneDocument::defaultSnapshotSettings().snapshotAttributes;
     preset.imageAttributes.padding = Padding(10);
+    // The editor's state written, then read as a restart reads it: the trim and every item where
+    // they were; saved again unchanged, the file stays byte for byte.
+    const auto readsBack = [&](const std::string& name, const char* when, Trim trim) {
+        SCOPED_TRACE(when);
+        editor->saveDocumentInBackground();
+        CorvaneDocument::waitForSaves();
+        const std::filesystem::path package = packageOf(name);
+        const auto written = SnapshotSettings::readBytes(package / "snapshotSettings.json");
+        ASSERT_TRUE(written);
+        CorvaneDocument read;
+        ASSERT_TRUE(read.load(package));
+        EXPECT_EQ(storedTrim(read), trim);
+        EXPECT_EQ(storedStarts(read.snapshotSettings()), atFirst.shifted(trimStart - trim.begin));
+        ASSERT_TRUE(read.save(package));
+        const auto again = SnapshotSettings::readBytes(package / "snapshotSettings.json");
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->toStdString(), written->toStdString());
+    };
     const auto cropped = [](Trimming& t) { t.editor.settingsObject.setMovieCropAnimation(true); };
 
     const struct Case {
@@ -577,9 +596,11 @@ TEST_F(TrimClockTest, PresetsUndoAndRedoInTheTrimModeKeepTheTrimTheMarkersShow)
         EXPECT_EQ((Trim{editor->settingsObject.startTime(), editor->settingsObject.endTime()}), c.shown);
         EXPECT_EQ(storedTrim(*document), c.stored);
         EXPECT_EQ(shown(), atFirst.shifted(trimStart)) << "no item moves on the whole movie";
+        readsBack(c.name, "the package a kill in the trim mode leaves", c.stored);
         editor->appState().setState(State::edition);
         EXPECT_EQ(storedTrim(*document), c.kept);
         EXPECT_EQ(storedStarts(document->snapshotSettings()), atFirst.shifted(trimStart - c.kept.begin));
+        readsBack(c.name, "the package once the trim mode is left", c.kept);
         editor->movieTracksViewController = tracks.get();
     }
 }
