@@ -3,6 +3,7 @@
 #include "CorvaneCore/imaging/PngData.h"
 #include "platform/system/BinaryPropertyList.h"
 #include "tests/support/CapturedLog.h"
+#include "tests/support/OversizedPicture.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -318,6 +319,39 @@ TEST(ContentDataArchiveTest, MalformedArchivesAreRefused)
     };
     for (const Case& test : cases)
         EXPECT_EQ(ContentData::fromArchive(test.bytes), std::unexpected(CorvaneDocumentError::malformedDocument)) << test.name;
+}
+
+// The largest still the program takes, 2^28 pixels, comes back whole from its archive; a picture
+// past that, which the program never takes, is left out with the reason and not allocated.
+TEST(ContentDataArchiveTest, TheLargestStillReadsBackAndOnePastItIsLeftOut)
+{
+    ContentData largest = record(ContentType::image);
+    {
+        QImage picture(16384, 16384, QImage::Format_RGB32); // maximumRasterArea
+        picture.fill(QColor(20, 120, 220));
+        picture.setPixel(16383, 16383, qRgb(250, 10, 10));
+        largest.image = DocumentImage::fromImage(std::move(picture));
+    }
+    largest.hasChanges = true;
+    auto bytes = largest.archive();
+    largest = ContentData();
+    ASSERT_TRUE(bytes);
+    {
+        const auto read = ContentData::fromArchive(*bytes);
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(read->image) << "the picture is kept";
+        const QImage& back = read->image->image();
+        EXPECT_EQ(back.size(), QSize(16384, 16384));
+        EXPECT_EQ(back.pixel(0, 0), qRgb(20, 120, 220));
+        EXPECT_EQ(back.pixel(16383, 16383), qRgb(250, 10, 10));
+    }
+    bytes.reset();
+
+    testing::CapturedLog log;
+    const auto past = ContentData::fromArchive(archiveOf({{{"contentType", "image"}, {"image", testing::oversizedPng(16385, 16384)}}}));
+    ASSERT_TRUE(past) << "the record reads, without its picture";
+    EXPECT_FALSE(past->image);
+    EXPECT_TRUE(log.containsError("does not decode and is left out"));
 }
 
 } // namespace
