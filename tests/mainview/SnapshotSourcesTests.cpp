@@ -212,14 +212,15 @@ TEST_F(SnapshotSourcesTest, AScreenOrWindowGoneSinceTheMenuOpenedIsReported)
 }
 
 // A screen of more pixels than a snapshot holds is refused before it is read, from the sources
-// menu, the picker and a script alike, and the user is told why; an area of it is taken as ever.
-// The server's root is left unpainted, so that the 16400 x 16400 screen costs it next to nothing.
+// menu, the picker and a script alike, and the user is told why. The server's screen is 8 bits
+// deep and its root left unpainted, so that the 16400 x 16400 screen costs it a quarter of a
+// gigabyte rather than a whole one; areas of a screen are taken above.
 class LargeScreenSnapshotTest : public testing::EditorOverTemporaryDocuments {};
 
 TEST_F(LargeScreenSnapshotTest, AScreenPastThePixelLimitIsRefusedWithTheReason)
 {
-    VirtualDisplay display("16400x16400x24", {"-background", "none"});
-    ASSERT_TRUE(display.ready());
+    VirtualDisplay display("16400x16400x8", {"-background", "none"});
+    ASSERT_TRUE(display.ready()) << display.failure();
     const X11Session session{.displayName = display.name().toStdString(), .sessionType = "x11"};
     MainViewServices services = testing::quietServices();
     services.screenGrabs = makeX11ScreenGrabs(session);
@@ -239,11 +240,6 @@ TEST_F(LargeScreenSnapshotTest, AScreenPastThePixelLimitIsRefusedWithTheReason)
         EXPECT_EQ(error.failureReason, "A snapshot holds at most 268,435,456 pixels (16,384 by 16,384). Take an "
                                        "area of the screen instead.");
     }
-    presented.clear();
-
-    editor->snapshotScreenArea(displayId, QRect(0, 0, 64, 48));
-    ASSERT_NE(editor->document(), before);
-    EXPECT_EQ(shownImage().size(), QSize(64, 48));
 
     ScriptSnapSources sources;
     sources.screenGrabs = makeX11ScreenGrabs(session);

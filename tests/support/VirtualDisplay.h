@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+
 namespace corvane::testing {
 
 // An X server of the test's own, stopped when the object goes away. Xvfb picks a free display
@@ -23,7 +25,11 @@ public:
         if (!server_.waitForStarted(10000)) return;
         QByteArray number;
         while (!number.contains('\n') && server_.waitForReadyRead(10000)) number += server_.readAllStandardOutput();
-        if (number.trimmed().isEmpty()) return;
+        if (number.trimmed().isEmpty()) {
+            server_.waitForFinished(1000);
+            failure_ = QString::fromLocal8Bit(server_.readAllStandardError());
+            return;
+        }
         name_ = ":" + QString::fromLatin1(number.trimmed());
     }
     ~VirtualDisplay()
@@ -36,6 +42,8 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool ready() const { return !name_.isEmpty() && server_.state() == QProcess::Running; }
+    // What the server said when it did not start, for the test's failure message.
+    std::string failure() const { return failure_.toStdString(); }
     // Ends the server at once, as a crash of it would: every client's connection breaks.
     void kill()
     {
@@ -78,6 +86,7 @@ public:
 
 private:
     QString name_;
+    QString failure_;
     QProcess server_;
 };
 
