@@ -6,6 +6,7 @@
 #include "Corvane/documents/CorvaneDocumentPrivate.h"
 #include "Corvane/documents/PackageFiles.h"
 #include "Corvane/documents/SaveFailures.h"
+#include "CorvaneCore/model/values/Image.h"
 #include "commons/logging/AppLogger.h"
 
 #include <QCoreApplication>
@@ -180,6 +181,16 @@ std::expected<void, CorvaneDocumentError> writeState(const DocumentState& state,
     return writeFiles(*package, state, url, record);
 }
 
+// Whether the look holds pictures whose encoding takes a while: more than 16 megabytes of pixels
+// (a picture of four million pixels), counted without encoding them.
+bool isSlowToEncode(const SnapshotSettings& settings)
+{
+    constexpr std::size_t slowPictureBytes = std::size_t(16) << 20;
+    const UncodedPictureCount pictures;
+    (void)encodeValue(settings);
+    return pictures.bytes() > slowPictureBytes;
+}
+
 // Writes the state unless a save before this one has written it already (it was asked for twice:
 // by the save timer and by leaving the document, say) and its package is still there.
 std::expected<void, CorvaneDocumentError> writeUnlessWritten(const DocumentState& state, const fs::path& url,
@@ -316,14 +327,23 @@ CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDoc
     // The saves asked for before (a script's among them) are waited for too: the marker after
     // the writes ends once they all have.
     writes->left = writes->list.size() + 1;
+    const auto write = [](Writes& writes, std::size_t index, DocumentWrites& record) {
+        const DocumentState& state = writes.list[index].state;
+        auto written = writeUnlessWritten(state, *state.documentUrl, record);
+        std::lock_guard lock(writes.mutex);
+        writes.list[index].result = std::move(written);
+        --writes.left;
+        writes.ended.notify_all();
+    };
     for (std::size_t index = 0; index < writes->list.size(); ++index) {
-        savingQueue().start([writes, index, record = writes->list[index].document->d->writes] {
+        savingQueue().start([writes, index, write, record = writes->list[index].document->d->writes] {
+            // A look of large pictures, whose encoding takes seconds and may yet be refused for
+            // its size, goes behind the others, so that the changes quick to write are on disk
+            // first. The marker below counts the writes, not their places in the queue.
             const DocumentState& state = writes->list[index].state;
-            auto written = writeUnlessWritten(state, *state.documentUrl, *record);
-            std::lock_guard lock(writes->mutex);
-            writes->list[index].result = std::move(written);
-            --writes->left;
-            writes->ended.notify_all();
+            if (!record->hasWritten(state.generation) && isSlowToEncode(state.settings))
+                return savingQueue().start([writes, index, write, record] { write(*writes, index, *record); });
+            write(*writes, index, *record);
         });
     }
     savingQueue().start([writes] {

@@ -2,6 +2,7 @@
 
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/documents/DocumentsManager.h"
+#include "Corvane/documents/PackageFiles.h"
 #include "Corvane/main-view/MainViewController.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
@@ -15,9 +16,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,32 +87,57 @@ TEST(QuitSavingTest, AChangeThatCannotBeWrittenIsToldAndThePersonChooses)
     }
 }
 
-// The program's end writes each change it can, however many documents hold a look that was
-// refused for its size: such a look is not encoded again (seconds each, at the sizes that are
-// refused) until it changes. The limit is raised again after the refusals, so that a look encoded
-// again would now be written: what the end wrote shows what it encoded.
-TEST(QuitSavingTest, ALookRefusedBeforeIsNotEncodedAgainAtTheEndUntilItChanges)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const fs::path root = folder.path().toStdString();
-    DocumentsManagerServices services = DocumentsManagerServices::standard();
-    services.documentsFolder = [&]() -> std::expected<fs::path, AppFolderError> { return root; };
-    DocumentsManager manager(services);
-    const auto listedDocument = [&](const QString& text) {
+// Documents saved in a folder of the test's own, and the editor that ends with them.
+class QuitSavingListTest : public ::testing::Test {
+protected:
+    QuitSavingListTest() : manager(services()) {}
+
+    DocumentsManagerServices services()
+    {
+        EXPECT_TRUE(folder.isValid());
+        DocumentsManagerServices made = DocumentsManagerServices::standard();
+        made.documentsFolder = [root = fs::path(folder.path().toStdString())]()
+            -> std::expected<fs::path, AppFolderError> { return root; };
+        return made;
+    }
+    std::shared_ptr<CorvaneDocument> listedDocument(const QString& text)
+    {
         const auto document = manager.newDocument();
         document->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
         (void)document->setContent(text);
         document->setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
         EXPECT_TRUE(manager.save(document));
         return document;
-    };
-    const auto named = [](const std::shared_ptr<CorvaneDocument>& document, std::string name) {
+    }
+    static void changeLook(const std::shared_ptr<CorvaneDocument>& document,
+                           const std::function<void(SnapshotSettings&)>& change)
+    {
         SnapshotSettings look = document->snapshotSettings();
-        look.name = std::move(name);
+        change(look);
         document->setSnapshotSettings(std::move(look));
-    };
+    }
+    static void named(const std::shared_ptr<CorvaneDocument>& document, std::string name)
+    {
+        changeLook(document, [&](SnapshotSettings& look) { look.name = std::move(name); });
+    }
+    std::vector<CorvaneDocument::UnsavedDocument> quit()
+    {
+        MainViewController editor;
+        editor.useDocumentsManager(manager);
+        // Writing goes on after it, so that the tests of one process stay apart.
+        return editor.saveBeforeQuit(MainViewController::endSaveLimit, CorvaneDocument::AfterTheWait::keepWriting);
+    }
 
+    QTemporaryDir folder;
+    DocumentsManager manager;
+};
+
+// The program's end writes each change it can, however many documents hold a look that was
+// refused for its size: such a look is not encoded again (seconds each, at the sizes that are
+// refused) until it changes. The limit is raised again after the refusals, so that a look encoded
+// again would now be written: what the end wrote shows what it encoded.
+TEST_F(QuitSavingListTest, ALookRefusedBeforeIsNotEncodedAgainAtTheEndUntilItChanges)
+{
     constexpr qint64 smallLimit = 64 * 1024;
     const std::string tooLarge(std::size_t(smallLimit), 'n');
     CorvaneDocument::setLargestSettingsFile(smallLimit);
@@ -125,11 +153,8 @@ TEST(QuitSavingTest, ALookRefusedBeforeIsNotEncodedAgainAtTheEndUntilItChanges)
     named(saveable, "font size changed");
     CorvaneDocument::setLargestSettingsFile(SnapshotSettings::maximumFileBytes);
 
-    MainViewController editor;
-    editor.useDocumentsManager(manager);
     testing::CapturedLog log(wren::LogLevel::error);
-    const auto unsaved =
-        editor.saveBeforeQuit(MainViewController::endSaveLimit, CorvaneDocument::AfterTheWait::stopWriting);
+    const auto unsaved = quit();
 
     std::vector<std::shared_ptr<CorvaneDocument>> notSaved;
     for (const auto& [document, error] : unsaved) {
@@ -145,6 +170,41 @@ TEST(QuitSavingTest, ALookRefusedBeforeIsNotEncodedAgainAtTheEndUntilItChanges)
     EXPECT_EQ(saveable->reloadSnapshotSettings().name, "font size changed");
     EXPECT_EQ(std::ranges::count_if(log.errors(), [](const std::string& line) { return line.starts_with("saveBeforeQuit"); }),
               2);
+}
+
+// At the end, the changes quick to write go first: a look holding a large picture (seconds of
+// encoding at the sizes users paste, and perhaps refused for its size after them) is written after
+// the documents listed behind it. The settings files' times tell the order.
+TEST_F(QuitSavingListTest, ChangesQuickToWriteAreOnDiskBeforeLooksOfLargePictures)
+{
+    QImage noise(2100, 2100, QImage::Format_RGB32); // 17.6 MB of pixels
+    std::minstd_rand random(7);
+    for (int row = 0; row < noise.height(); ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(noise.scanLine(row));
+        for (int column = 0; column < noise.width(); ++column) pixels[column] = random();
+    }
+    // Made first, so that it is listed last.
+    const auto small = listedDocument(QStringLiteral("small"));
+    std::vector<std::shared_ptr<CorvaneDocument>> large;
+    for (int index = 0; index < 2; ++index) {
+        large.push_back(listedDocument(QStringLiteral("large %1").arg(index)));
+        changeLook(large.back(), [&](SnapshotSettings& look) {
+            look.logoAttibutes = look.logoAttibutes.value_or(LogoAttributes{});
+            look.logoAttibutes->logo = Image(noise);
+        });
+    }
+    named(small, "font size changed");
+    ASSERT_EQ(manager.documents().back(), small);
+
+    EXPECT_TRUE(quit().empty());
+    const auto written = [](const std::shared_ptr<CorvaneDocument>& document) {
+        return fs::last_write_time(*document->documentUrl() / settingsFileName);
+    };
+    for (const auto& document : large) {
+        EXPECT_TRUE(document->reloadSnapshotSettings().logoAttibutes->logo->hasPicture());
+        EXPECT_LT(written(small), written(document));
+    }
+    EXPECT_EQ(small->reloadSnapshotSettings().name, "font size changed");
 }
 
 } // namespace

@@ -41,6 +41,7 @@ std::optional<QImage> pictureFromUrl(std::string_view text)
 
 thread_local PictureEncodingBudget* currentPictureBudget = nullptr;
 thread_local bool picturesSkipped = false;
+thread_local UncodedPictureCount* currentPictureCount = nullptr;
 
 // The JSON form is the PNG's base64 text: four bytes for every three.
 constexpr std::size_t base64Bytes(std::size_t bytes) { return (bytes + 2) / 3 * 4; }
@@ -74,6 +75,10 @@ bool PictureEncodingBudget::take(std::size_t bytes)
     return true;
 }
 
+UncodedPictureCount::UncodedPictureCount() : outer_(std::exchange(currentPictureCount, this)) {}
+
+UncodedPictureCount::~UncodedPictureCount() { currentPictureCount = outer_; }
+
 SkippedPictureDecoding::SkippedPictureDecoding() : outer_(std::exchange(picturesSkipped, true)) {}
 
 SkippedPictureDecoding::~SkippedPictureDecoding() { picturesSkipped = outer_; }
@@ -100,6 +105,10 @@ DecodeStatus decodeValue(const Json& json, Image& value)
 Encoded encodeValue(const Image& value)
 {
     if (!value.hasPicture()) return Json::object();
+    if (currentPictureCount) {
+        currentPictureCount->bytes_ += static_cast<std::size_t>(value.picture->sizeInBytes());
+        return Json::object();
+    }
     if (PictureEncodingBudget* budget = PictureEncodingBudget::current())
         return budgetedPictureText(*value.picture, *budget);
     const auto png = pngData(*value.picture);

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -39,6 +40,24 @@ public:
 
 private:
     bool outer_;
+};
+
+// While one lives on a thread, images encoded there are not encoded: each writes {} and its
+// pixels' bytes are counted. What a record's pictures would cost to encode, told without encoding
+// them. Scopes nest; the innermost counts.
+class UncodedPictureCount {
+public:
+    UncodedPictureCount();
+    ~UncodedPictureCount();
+    UncodedPictureCount(const UncodedPictureCount&) = delete;
+    UncodedPictureCount& operator=(const UncodedPictureCount&) = delete;
+
+    std::size_t bytes() const { return bytes_; }
+
+private:
+    friend Encoded encodeValue(const Image& value);
+    UncodedPictureCount* outer_;
+    std::size_t bytes_ = 0;
 };
 
 // Decoding never fails: a value that is not a text, or a text that gives no picture, reads as an
