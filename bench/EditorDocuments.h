@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace corvane::bench {
 
@@ -32,6 +33,20 @@ inline std::shared_ptr<CorvaneDocument> screenshotDocument(const std::optional<s
     return document;
 }
 
+// `count` zooms, each `each`/100000 s long, end to end from the movie's start.
+inline std::vector<EffectAttributes> endToEndZooms(int count, int each)
+{
+    std::vector<EffectAttributes> zooms(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        EffectAttributes& effect = zooms[std::size_t(index)];
+        effect.effectName = "zoom";
+        effect.startTime = {double(index) * each, 100000};
+        effect.duration = {double(each), 100000};
+        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
+    }
+    return zooms;
+}
+
 // A package of the code sample whose movie holds `effects` zooms, each 12/100000 s long, end to end.
 inline void writeLongDocument(const std::filesystem::path& package, int effects = 100000)
 {
@@ -40,14 +55,7 @@ inline void writeLongDocument(const std::filesystem::path& package, int effects 
     (void)document.setContent(defaultCodeSample);
     SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
     look.movieAttributes = MovieAttributes();
-    for (int index = 0; index < effects; ++index) {
-        EffectAttributes effect;
-        effect.effectName = "zoom";
-        effect.startTime = {double(index) * 12, 100000};
-        effect.duration = {12, 100000};
-        effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
-        look.movieAttributes->effects.push_back(effect);
-    }
+    look.movieAttributes->effects = endToEndZooms(effects, 12);
     document.setSnapshotSettings(look);
     if (!document.save(package)) throw std::runtime_error("the package is not written");
 }

@@ -30,6 +30,7 @@
 #include "Corvane/timeline/SubtitlesTrackView.h"
 #include "Corvane/timeline/WFAVPlayer.h"
 #include "bench/BenchStatistics.h"
+#include "bench/EditorDocuments.h"
 #include "bench/MovieExportInputs.h"
 #include "bench/RecordingEditor.h"
 
@@ -347,15 +348,7 @@ std::shared_ptr<CorvaneDocument> longRecordingDocument(const QTemporaryDir& fold
         if (!document.load(package)) throw std::runtime_error("the package does not load");
         SnapshotSettings look = document.snapshotSettings();
         MovieAttributes& movie = look.movieAttributes.emplace(look.movieAttributes.value_or(MovieAttributes()));
-        movie.effects.reserve(std::size_t(count));
-        for (int index = 0; index < count; ++index) {
-            EffectAttributes effect;
-            effect.effectName = "zoom";
-            effect.startTime = {double(index) * 6, 100000};
-            effect.duration = {6, 100000};
-            effect.rectValues = {wren::Rect{0.25, 0.25, 0.5, 0.5}};
-            movie.effects.push_back(std::move(effect));
-        }
+        movie.effects = bench::endToEndZooms(count, 6);
         document.setSnapshotSettings(look);
         if (!document.save(package)) throw std::runtime_error("the package is not written");
     }
