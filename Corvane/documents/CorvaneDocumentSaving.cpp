@@ -327,23 +327,24 @@ CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDoc
     // The saves asked for before (a script's among them) are waited for too: the marker after
     // the writes ends once they all have.
     writes->left = writes->list.size() + 1;
-    const auto write = [](Writes& writes, std::size_t index, DocumentWrites& record) {
-        const DocumentState& state = writes.list[index].state;
+    const auto writeOne = [](Writes& all, std::size_t index, DocumentWrites& record) {
+        const DocumentState& state = all.list[index].state;
         auto written = writeUnlessWritten(state, *state.documentUrl, record);
-        std::lock_guard lock(writes.mutex);
-        writes.list[index].result = std::move(written);
-        --writes.left;
-        writes.ended.notify_all();
+        std::lock_guard lock(all.mutex);
+        all.list[index].result = std::move(written);
+        --all.left;
+        all.ended.notify_all();
     };
     for (std::size_t index = 0; index < writes->list.size(); ++index) {
-        savingQueue().start([writes, index, write, record = writes->list[index].document->d->writes] {
+        savingQueue().start([writes, index, writeOne, record = writes->list[index].document->d->writes] {
             // A look of large pictures, whose encoding takes seconds and may yet be refused for
             // its size, goes behind the others, so that the changes quick to write are on disk
             // first. The marker below counts the writes, not their places in the queue.
             const DocumentState& state = writes->list[index].state;
-            if (!record->hasWritten(state.generation) && isSlowToEncode(state.settings))
-                return savingQueue().start([writes, index, write, record] { write(*writes, index, *record); });
-            write(*writes, index, *record);
+            const bool othersBehind = index + 1 < writes->list.size();
+            if (othersBehind && !record->hasWritten(state.generation) && isSlowToEncode(state.settings))
+                return savingQueue().start([writes, index, writeOne, record] { writeOne(*writes, index, *record); });
+            writeOne(*writes, index, *record);
         });
     }
     savingQueue().start([writes] {

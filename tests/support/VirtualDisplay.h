@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace corvane::testing {
 
 // An X server of the test's own, stopped when the object goes away. Xvfb picks a free display
@@ -18,6 +21,8 @@ public:
     explicit VirtualDisplay(const QString& screen = "640x480x24", const QStringList& serverArguments = {})
     {
         server_.setProcessChannelMode(QProcess::SeparateChannels);
+        // A test process killed from outside (a time limit) takes its server with it.
+        server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
         // -noreset: by default the server resets when its last client leaves, and a test that
         // connects just after a helper program (setxkbmap, xclip) has left is refused meanwhile.
         server_.start("Xvfb", QStringList{"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"} +
