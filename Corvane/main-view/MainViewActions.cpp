@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QStackedWidget>
 
 namespace corvane {
 
@@ -23,6 +24,11 @@ void MainViewController::previewSnapshotAttributes(const std::optional<SnapshotA
 {
     presetPreview_ = temporary;
     updatePreview();
+}
+
+QSize MainViewController::previewPixelSize() const
+{
+    return (QSizeF(contentViews_->size()) * contentViews_->devicePixelRatioF()).toSize();
 }
 
 void MainViewController::applySnapshotSettings(const SnapshotAttributes& attributes)

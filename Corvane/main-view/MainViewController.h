@@ -450,6 +450,8 @@ public:
     void applySnapshotSettings(const SnapshotAttributes& attributes) override;
     AnnotationsAttributes currentAnnotationsAttributes() const override { return settingsObject.annotationsAttributes(); }
     void previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary) override;
+    // The content views' size: the still and the movie are shown within it.
+    QSize previewPixelSize() const override;
     static QStringList okCancelButtonTitles();
 
 signals:

@@ -1,5 +1,7 @@
 #include "Corvane/presets/LoadableSnapshotSettings.h"
 
+#include "CorvaneCore/model/snapshot/PreviewLook.h"
+
 namespace corvane {
 
 std::optional<SnapshotAttributes> LoadableSnapshotSettings::snapshotAttributes() const
@@ -9,6 +11,12 @@ std::optional<SnapshotAttributes> LoadableSnapshotSettings::snapshotAttributes()
     SnapshotAttributes look{};
     if (!decodeValue(*storedLook, look)) return std::nullopt;
     return look;
+}
+
+std::optional<SnapshotAttributes> LoadableSnapshotSettings::previewSnapshotAttributes(QSize shown) const
+{
+    if (!storedLook) return std::nullopt;
+    return previewLookOf(*storedLook, shown);
 }
 
 } // namespace corvane

@@ -3,6 +3,8 @@
 #include "CorvaneCore/model/coding/Json.h"
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
+#include <QSize>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -28,6 +30,9 @@ struct LoadableSnapshotSettings {
     // when the record holds none. A large picture takes long to decode: the main thread leaves
     // this to a worker.
     std::optional<SnapshotAttributes> snapshotAttributes() const;
+    // The look for a preview in a view of `shown` device pixels: its background picture and logo
+    // read no larger than that view needs (previewLookOf). Only a preview takes it.
+    std::optional<SnapshotAttributes> previewSnapshotAttributes(QSize shown) const;
 };
 
 } // namespace corvane

@@ -5,6 +5,8 @@
 
 #include "CorvaneCore/model/snapshot/SnapshotAttributes.h"
 
+#include <QSize>
+
 #include <optional>
 
 namespace corvane {
@@ -20,6 +22,8 @@ public:
     // Shows the look in the preview in place of the document's own, which stays as it is; none
     // shows the document's own look again.
     virtual void previewSnapshotAttributes(const std::optional<SnapshotAttributes>& temporary) = 0;
+    // The size, in device pixels, of the view that shows the preview; empty before it is laid out.
+    virtual QSize previewPixelSize() const = 0;
     // Restyles the shown document with the look, as one undoable change.
     virtual void applySnapshotSettings(const SnapshotAttributes& attributes) = 0;
 };

@@ -36,16 +36,16 @@ std::vector<std::pair<Preset, std::optional<LoadableSnapshotSettings>>> userPres
     return listed;
 }
 
-// Runs on the main thread once the look is decoded on the render pool, unless the receiver has
-// gone by then.
+// Runs `then` on the main thread once `decode` has decoded a look on the render pool, unless the
+// receiver has gone by then.
 template <class Receiver>
-void decodeLookThen(const LoadableSnapshotSettings& entry, QPointer<Receiver> receiver,
+void decodeLookThen(std::function<std::optional<SnapshotAttributes>()> decode, QPointer<Receiver> receiver,
                     std::function<void(Receiver&, std::optional<SnapshotAttributes>)> then)
 {
-    renderPool().start([entry, receiver, then = std::move(then)] {
+    renderPool().start([decode = std::move(decode), receiver, then = std::move(then)] {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [receiver, then, look = entry.snapshotAttributes()]() mutable {
+            [receiver, then, look = decode()]() mutable {
                 if (receiver) then(*receiver, std::move(look));
             },
             Qt::QueuedConnection);
@@ -146,12 +146,15 @@ void PresetsToolbarMenuProvider::presetSelected(QObject* sender)
     const auto listed = listedPresets_.find(item);
     if (listed == listedPresets_.end())
         return apply(view->presetsManager().snapshotSettingsManager().snapshotAttributes(preset->id));
-    if (decodedItem_ == item) return apply(decodedLook_);
+    // Decoded anew, whole: a previewed look holds its pictures only as large as the preview shows
+    // them.
     ++pendingApplies_;
-    decodeLookThen<PresetsToolbarMenuProvider>(listed->second, this, [](PresetsToolbarMenuProvider& provider, auto look) {
-        --provider.pendingApplies_;
-        provider.apply(look);
-    });
+    decodeLookThen<PresetsToolbarMenuProvider>(
+        [entry = listed->second] { return entry.snapshotAttributes(); }, this,
+        [](PresetsToolbarMenuProvider& provider, auto look) {
+            --provider.pendingApplies_;
+            provider.apply(look);
+        });
 }
 
 void PresetsToolbarMenuProvider::apply(const std::optional<SnapshotAttributes>& look)
@@ -196,7 +199,10 @@ void PresetsToolbarMenuProvider::decodeWantedLook()
     if (listed == listedPresets_.end()) return;
     decoding_ = true;
     decodeLookThen<PresetsToolbarMenuProvider>(
-        listed->second, this, [item = wantedItem_](PresetsToolbarMenuProvider& provider, auto look) {
+        [entry = listed->second, shown = mainView() ? mainView()->previewPixelSize() : QSize()] {
+            return entry.previewSnapshotAttributes(shown);
+        },
+        this, [item = wantedItem_](PresetsToolbarMenuProvider& provider, auto look) {
             provider.lookDecoded(item, std::move(look));
         });
 }

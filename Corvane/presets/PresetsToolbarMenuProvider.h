@@ -20,8 +20,8 @@ class PresetsMenuTarget;
 // own annotations; leaving the items, or closing the menu without a choice, brings the document's
 // own look back; choosing an item applies the look as one undoable change. A user preset's look
 // is decoded when first pointed at or chosen, away from the window, and shown or applied when
-// done. The button's click
-// toggles the sidebar and never reaches the provider.
+// done; for a preview its pictures are read no larger than the preview's view shows them, for a
+// choice whole. The button's click toggles the sidebar and never reaches the provider.
 class PresetsToolbarMenuProvider : public ToolbarMenuProvider {
 public:
     static constexpr const char* menuIdentifier = "presetsMenu";
@@ -65,7 +65,8 @@ private:
     // The listed entries of the user presets' items: their looks as the folder's listing read
     // them, so that no file is read while the pointer moves.
     std::unordered_map<const QAction*, LoadableSnapshotSettings> listedPresets_;
-    // The item whose look was decoded last, and that look (none: its record holds none).
+    // The item whose look was decoded last for its preview, and that look (none: its record holds
+    // none).
     QPointer<QAction> decodedItem_;
     std::optional<SnapshotAttributes> decodedLook_;
     // The pointed item whose look is awaited for its preview.

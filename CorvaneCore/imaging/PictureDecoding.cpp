@@ -1,16 +1,26 @@
 #include "CorvaneCore/imaging/PictureDecoding.h"
 
 #include "commons/logging/AppLogger.h"
-#include "platform/graphics/ImageDecoding.h"
 
 namespace corvane {
+namespace {
 
-std::optional<QImage> pictureOfBytes(const QByteArray& bytes)
+template <class Picture>
+std::optional<Picture> logged(std::expected<Picture, ImageDecodingError> picture, int line)
 {
-    auto image = decodeImage(bytes);
-    if (image) return std::move(*image);
-    if (image.error().code != ImageDecodingError::Code::notAPicture) wren::AppLogger::error(image.error(), __func__, __LINE__);
+    if (picture) return std::move(*picture);
+    if (picture.error().code != ImageDecodingError::Code::notAPicture)
+        wren::AppLogger::error(picture.error(), "pictureOfBytes", line);
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QImage> pictureOfBytes(const QByteArray& bytes) { return logged(decodeImage(bytes), __LINE__); }
+
+std::optional<CoveringPicture> pictureOfBytes(const QByteArray& bytes, QSize shown)
+{
+    return logged(decodeImageCovering(bytes, shown), __LINE__);
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "platform/graphics/ImageDecoding.h"
 
 #include "platform/graphics/GraphicsGeometry.h"
+#include "platform/graphics/PngShrinkingReader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -8,6 +9,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace corvane {
 namespace {
@@ -39,7 +41,81 @@ std::expected<QImage, ImageDecodingError> decodePng(const QByteArray& bytes)
     return picture;
 }
 
+std::expected<QSize, ImageDecodingError> pngSize(const QByteArray& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.constData(), static_cast<std::size_t>(bytes.size())))
+        return std::unexpected(ImageDecodingError{ImageDecodingError::Code::damaged, image.message});
+    const double area = static_cast<double>(image.width) * image.height;
+    const QSize size(static_cast<int>(std::min<png_uint_32>(image.width, 1U << 30)),
+                     static_cast<int>(std::min<png_uint_32>(image.height, 1U << 30)));
+    png_image_free(&image);
+    if (area > static_cast<double>(maximumRasterArea))
+        return std::unexpected(ImageDecodingError{ImageDecodingError::Code::tooLarge, {}});
+    return size;
+}
+
+QImage fittedTo(QImage picture, QSize size)
+{
+    if (picture.size() == size) return picture;
+    return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// A PNG read a row at a time, its rows averaged in blocks as large as still cover the size.
+std::expected<CoveringPicture, ImageDecodingError> decodePngCovering(const QByteArray& bytes, QSize shown)
+{
+    const auto stored = pngSize(bytes);
+    if (!stored) return std::unexpected(stored.error());
+    const QSize size = coveringSize(*stored, shown);
+    const int factor = std::min(stored->width() / size.width(), stored->height() / size.height());
+    auto picture = factor > 1 ? decodePngShrunk(bytes, factor) : decodePng(bytes);
+    if (!picture) return std::unexpected(picture.error());
+    return CoveringPicture{fittedTo(std::move(*picture), size), *stored};
+}
+
+// Other formats through Qt's readers, at the size where the reader can read it so.
+std::expected<CoveringPicture, ImageDecodingError> decodeOtherCovering(const QByteArray& bytes, QSize shown)
+{
+    QByteArray shared = bytes;
+    QBuffer buffer(&shared);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize stored = reader.size();
+    if (isOversizedPicture(stored)) return std::unexpected(ImageDecodingError{ImageDecodingError::Code::tooLarge, {}});
+    if (stored.isValid() && !stored.isEmpty()) reader.setScaledSize(coveringSize(stored, shown));
+    QImage picture = reader.read();
+    if (picture.isNull()) return std::unexpected(ImageDecodingError{});
+    const QSize own = stored.isValid() && !stored.isEmpty() ? stored : picture.size();
+    return CoveringPicture{fittedTo(std::move(picture), coveringSize(own, shown)), own};
+}
+
 } // namespace
+
+QSize coveringSize(QSize stored, QSize shown)
+{
+    if (stored.isEmpty() || shown.isEmpty()) return stored;
+    const double scale = std::max(static_cast<double>(shown.width()) / stored.width(),
+                                  static_cast<double>(shown.height()) / stored.height());
+    if (scale >= 1) return stored;
+    // Rounded up, but never past the picture itself where the scale is exact.
+    const auto side = [scale](int length) {
+        return std::clamp(static_cast<int>(std::ceil(length * scale - 1e-6)), 1, length);
+    };
+    return {side(stored.width()), side(stored.height())};
+}
+
+std::expected<CoveringPicture, ImageDecodingError> decodeImageCovering(const QByteArray& bytes, QSize shown)
+{
+    if (isPng(bytes) && !isInterlacedPng(bytes)) return decodePngCovering(bytes, shown);
+    if (isPng(bytes)) {
+        auto picture = decodePng(bytes);
+        if (!picture) return std::unexpected(picture.error());
+        const QSize stored = picture->size();
+        return CoveringPicture{fittedTo(std::move(*picture), coveringSize(stored, shown)), stored};
+    }
+    return decodeOtherCovering(bytes, shown);
+}
 
 std::string errorDescription(const ImageDecodingError& error)
 {

@@ -31,6 +31,22 @@ std::optional<std::string> errorFailureReason(const ImageDecodingError& error);
 // Pictures more than one raster holds, or Qt's readers allocate, are tooLarge.
 std::expected<QImage, ImageDecodingError> decodeImage(const QByteArray& bytes);
 
+// A picture decoded no larger than it is shown, and the size it is stored at.
+struct CoveringPicture {
+    QImage picture;
+    QSize storedSize;
+};
+
+// The smallest size, in the proportions of `stored`, that covers `shown`: `stored` itself when it
+// is no larger, or when `shown` is empty.
+QSize coveringSize(QSize stored, QSize shown);
+
+// The picture the bytes hold at coveringSize() of its own size and `shown`: what a view of that
+// size needs of it. A PNG is averaged a row at a time as it is read, so that its full size is
+// never held (an interlaced one is read whole first); other formats are read at that size where
+// their reader can. The same pictures are refused as by decodeImage.
+std::expected<CoveringPicture, ImageDecodingError> decodeImageCovering(const QByteArray& bytes, QSize shown);
+
 // Whether a picture of that size (as a reader announces it; an invalid size is not known) holds
 // more pixels than one raster may, or than Qt's image readers allocate.
 bool isOversizedPicture(QSize size);

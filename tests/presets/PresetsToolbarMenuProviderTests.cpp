@@ -3,6 +3,7 @@
 #include "Corvane/presets/PresetsManager.h"
 #include "Corvane/presets/PresetsToolbarMenuProvider.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
+#include "CorvaneCore/snapshot/Layout.h"
 #include "tests/presets/PresetsTesting.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
@@ -10,6 +11,7 @@
 
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -278,6 +280,52 @@ TEST_F(PresetsMenuTest, PresetsOfOneNameEachUseTheirOwnFile)
     olderItem->trigger();
     settle();
     EXPECT_EQ(backgroundOf(*document->snapshotSettings().snapshotAttributes), "#00FF00FF");
+}
+
+// A preview shows a preset's pictures no larger than its view shows them: a large background
+// picture or logo is not held whole while the pointer rests on the item. The logo is laid out as
+// the whole one is. Choosing the preset gives the document the whole pictures.
+TEST_F(PresetsMenuTest, APreviewReadsThePresetsPicturesAtTheSizeItsViewShowsThem)
+{
+    QImage background(2048, 1536, QImage::Format_RGB32);
+    background.fill(QColor(0x2a, 0x82, 0xda));
+    QImage logo(1024, 1024, QImage::Format_ARGB32);
+    logo.fill(QColor(200, 40, 40, 160));
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    settings.snapshotAttributes->drawLogo = true;
+    settings.snapshotAttributes->backgroundAttributes.type = BackgroundAttributes::BackgroundType::image;
+    settings.snapshotAttributes->backgroundAttributes.imageAttributes.image = Image(background);
+    settings.snapshotAttributes->logoAttributes.logo = Image(logo);
+    settings.snapshotAttributes->logoAttributes.scale = 0.25;
+    testing::PostedNotifications listed("SnapshotSettingsListHasChanged");
+    ASSERT_TRUE(userPresets->saveUserSnapshotSettings(settings, "Pictures"));
+    ASSERT_TRUE(listed.waitForMoreThan(0));
+
+    editor->contentViews()->resize(320, 240);
+    ASSERT_EQ(editor->previewPixelSize(), QSize(320, 240));
+    open();
+    Q_EMIT menu().hovered(item("Pictures"));
+    settle();
+    const SnapshotAttributes previewed = rendered->last();
+    const auto& shownBackground = previewed.backgroundAttributes.imageAttributes.image;
+    ASSERT_TRUE(shownBackground && shownBackground->hasPicture());
+    EXPECT_EQ(shownBackground->picture->size(), QSize(320, 240));
+    ASSERT_TRUE(previewed.logoAttributes.hasLogoImage());
+    EXPECT_EQ(previewed.logoAttributes.logoPicture()->size(), QSize(320, 320));
+    for (const double width : {2000.0, 200.0}) {
+        const wren::Size shownLogo = Layout::logoSize(previewed.logoAttributes, width);
+        const wren::Size wholeLogo = Layout::logoSize(settings.snapshotAttributes->logoAttributes, width);
+        EXPECT_NEAR(shownLogo.width, wholeLogo.width, 1e-9) << width;
+        EXPECT_NEAR(shownLogo.height, wholeLogo.height, 1e-9) << width;
+    }
+
+    Q_EMIT menu().aboutToHide();
+    item("Pictures")->trigger();
+    settle();
+    const SnapshotAttributes applied = *document->snapshotSettings().snapshotAttributes;
+    EXPECT_EQ(applied.backgroundAttributes.imageAttributes.image->picture->size(), background.size());
+    EXPECT_EQ(applied.logoAttributes.logoPicture()->size(), logo.size());
+    EXPECT_EQ(applied.logoAttributes.scale, 0.25);
 }
 
 // Each preset is read once, when the folder is listed: pointing at an item or choosing it reads

@@ -15,18 +15,18 @@
 namespace corvane {
 namespace {
 
-std::optional<QImage> pictureFromBase64Png(std::string_view text)
+std::optional<QByteArray> base64PngBytes(std::string_view text)
 {
     const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty()) return std::nullopt;
-    return pictureOfBytes(decoded.decoded);
+    return decoded.decoded;
 }
 
-// The first picture of the local file a file: URL text names (a regular file of this machine, as
-// the URL reader checks). A record may come from anyone, so reading it never reaches the network:
-// an http: or https: picture is none, and no other scheme is ever opened either.
-std::optional<QImage> pictureFromUrl(std::string_view text)
+// The bytes of the local file a file: URL text names (a regular file of this machine, as the URL
+// reader checks). A record may come from anyone, so reading it never reaches the network: an
+// http: or https: picture is none, and no other scheme is ever opened either.
+std::optional<QByteArray> urlBytes(std::string_view text)
 {
     const QUrl url(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QUrl::StrictMode);
     if (!isReadableUrl(url)) return std::nullopt;
@@ -36,7 +36,18 @@ std::optional<QImage> pictureFromUrl(std::string_view text)
     }
     auto bytes = readUrl(url);
     if (!bytes) return std::nullopt;
-    return pictureOfBytes(*bytes);
+    return std::move(*bytes);
+}
+
+// The picture of the base64 PNG text, else of the file its URL names: decode's result, or none.
+template <class Decode>
+auto pictureOfText(std::string_view text, Decode decode) -> decltype(decode(QByteArray()))
+{
+    if (text.empty()) return std::nullopt;
+    if (const auto bytes = base64PngBytes(text))
+        if (auto picture = decode(*bytes)) return picture;
+    if (const auto bytes = urlBytes(text)) return decode(*bytes);
+    return std::nullopt;
 }
 
 thread_local PictureEncodingBudget* currentPictureBudget = nullptr;
@@ -90,10 +101,15 @@ Image::Image(QImage image)
 
 Image Image::fromString(std::string_view text)
 {
-    if (text.empty()) return {};
-    if (auto image = pictureFromBase64Png(text)) return Image(std::move(*image));
-    if (auto image = pictureFromUrl(text)) return Image(std::move(*image));
-    return {};
+    auto picture = pictureOfText(text, [](const QByteArray& bytes) { return pictureOfBytes(bytes); });
+    return picture ? Image(std::move(*picture)) : Image();
+}
+
+ShownImage shownImageFromString(std::string_view text, QSize shown)
+{
+    auto picture = pictureOfText(text, [shown](const QByteArray& bytes) { return pictureOfBytes(bytes, shown); });
+    if (!picture) return {};
+    return {Image(std::move(picture->picture)), picture->storedSize};
 }
 
 DecodeStatus decodeValue(const Json& json, Image& value)

@@ -27,6 +27,17 @@ struct Image {
     bool hasPicture() const { return picture.has_value() && !picture->isNull(); }
 };
 
+// A picture read as a view of some size shows it, with the size it is stored at.
+struct ShownImage {
+    Image image;
+    QSize storedSize; // invalid without picture
+};
+
+// As Image::fromString, the picture read no larger than a view of `shown` pixels needs: the
+// smallest size, in its proportions, that covers it (a larger one is never held whole while it is
+// read). An empty `shown` reads it whole.
+ShownImage shownImageFromString(std::string_view text, QSize shown);
+
 // While one lives on a thread, images decoded there hold no picture, whatever their text: a
 // record's other values are read and checked without the time and memory its pictures take (a
 // large one decodes to hundreds of megabytes), and its pictures are decoded later, from the same
