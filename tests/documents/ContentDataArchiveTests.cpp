@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -352,6 +353,45 @@ TEST(ContentDataArchiveTest, TheLargestStillReadsBackAndOnePastItIsLeftOut)
     ASSERT_TRUE(past) << "the record reads, without its picture";
     EXPECT_FALSE(past->image);
     EXPECT_TRUE(log.containsError("does not decode and is left out"));
+}
+
+// Qt's image readers at the allocation limit they start with (Qt 6's own 128 MB), while it lives:
+// as in a program, or a thread, that never raised it.
+class QtDefaultReaderLimit {
+public:
+    QtDefaultReaderLimit() { QImageReader::setAllocationLimit(128); }
+    ~QtDefaultReaderLimit() { QImageReader::setAllocationLimit(raised_); }
+    QtDefaultReaderLimit(const QtDefaultReaderLimit&) = delete;
+    QtDefaultReaderLimit& operator=(const QtDefaultReaderLimit&) = delete;
+
+private:
+    int raised_ = QImageReader::allocationLimit();
+};
+
+// The archive's picture is read by the program's own decoder, which knows only the raster limit:
+// a still of more than Qt's readers allocate by themselves (8,200 by 8,200 pixels, 269 MB) comes
+// back whole, whatever their limit is.
+TEST(ContentDataArchiveTest, AStillPastQtsOwnReaderLimitReadsBack)
+{
+    std::optional<QByteArray> bytes;
+    {
+        ContentData large = record(ContentType::image);
+        QImage picture(8200, 8200, QImage::Format_RGB32);
+        picture.fill(QColor(20, 120, 220));
+        picture.setPixel(8199, 8199, qRgb(250, 10, 10));
+        large.image = DocumentImage::fromImage(std::move(picture));
+        large.hasChanges = true;
+        bytes = large.archive();
+    }
+    ASSERT_TRUE(bytes);
+    const QtDefaultReaderLimit defaultLimit;
+    const auto read = ContentData::fromArchive(*bytes);
+    ASSERT_TRUE(read);
+    ASSERT_TRUE(read->image) << "the picture is kept";
+    const QImage& back = read->image->image();
+    EXPECT_EQ(back.size(), QSize(8200, 8200));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(20, 120, 220));
+    EXPECT_EQ(back.pixel(8199, 8199), qRgb(250, 10, 10));
 }
 
 } // namespace
