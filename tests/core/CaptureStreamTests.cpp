@@ -300,6 +300,11 @@ struct EarlyStopCase {
     std::optional<std::int64_t> frameAfterTheStop; // none: the delayed finish ends the files
 };
 
+void PrintTo(const EarlyStopCase& stop, std::ostream* out)
+{
+    *out << stop.name;
+}
+
 class CaptureStreamEarlyStopTest : public CaptureStreamTest, public ::testing::WithParamInterface<EarlyStopCase> {};
 
 TEST_P(CaptureStreamEarlyStopTest, ATakeStoppedBeforeItsFilesStartSaysWhy)
