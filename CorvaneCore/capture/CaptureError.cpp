@@ -23,6 +23,7 @@ std::string errorDescription(const CaptureError& error)
     case CaptureErrorCode::writerFailed: return "The recording of " + part + " could not be written.";
     case CaptureErrorCode::writerTimedOut: return "The recording of " + part + " did not finish writing in time.";
     case CaptureErrorCode::nothingWritten: return "The recording stopped before anything was recorded.";
+    case CaptureErrorCode::stoppedBeforeStart: return "The recording stopped before it began.";
     case CaptureErrorCode::inputStopped: {
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f", error.secondsRecorded);
@@ -38,6 +39,8 @@ std::optional<std::string> errorFailureReason(const CaptureError& error)
 {
     if (error.code == CaptureErrorCode::inputStopped)
         return "The microphone or the sound server went away. The picture is recorded to the end, with the sound up to then.";
+    if (error.code == CaptureErrorCode::stoppedBeforeStart)
+        return "A recording begins half a second after it is started, and this one was stopped within that half second.";
     if (error.code == CaptureErrorCode::inputSilent)
         return "The microphone may be unplugged, or it did not start in time for a recording this short.";
     if (!error.writerError) return std::nullopt;

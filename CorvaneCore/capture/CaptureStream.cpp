@@ -19,6 +19,10 @@ constexpr int streamStartRecordingLogLine = 169;
 constexpr auto finishDelay = std::chrono::milliseconds(500);
 // Far more than the time between two buffers of a sound source, and than its latency.
 const RationalTime silencedInputGap(3, 2);
+// The files start this long after the first frame (or, without video, the first sound) that
+// followed the start request: every input runs by then, and the screen has settled after the
+// request. What comes before, that first frame included, is not written.
+const RationalTime takeStartDelay(1, 2);
 
 bool isZero(const RationalTime& time)
 {
@@ -231,17 +235,13 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
     } else if (state == RecordingState::startRecording && path.state() == CapturePath::State::ready) {
         bool start = true;
         if (isZero(sessionStartTime_)) {
-            // Every file starts with the first video frame taken after the start request, and not
-            // some time after it: the take is reported started at this frame, so a later start
-            // would lose what the user does first, and a take stopped at once would end before it
-            // began. The inputs need no time to settle: the files start at a frame the video gave,
-            // and a sound slow to come joins the take when it does. What the screen showed before
-            // the request (the waiting toast, a window closing) is not recorded: frames still
-            // queued from then are told apart by the time they were taken.
+            // Frames still queued from before the request (the waiting toast, a window closing)
+            // are told apart by the time they were taken; the sound beside a video waits for a
+            // frame to set the start.
             if (leadsTheTake(path, paths) && !(startRequestTime_ && sample.presentationTime < *startRequestTime_))
-                sessionStartTime_ = sample.presentationTime;
+                sessionStartTime_ = sample.presentationTime + takeStartDelay;
             else
-                start = false; // the sound beside a video, and earlier frames, wait for a frame to set the start
+                start = false;
         }
         if (start) {
             path.updateOutputSettings(sample);
@@ -255,17 +255,32 @@ void CaptureStream::handleSampleBuffer(const SampleBuffer& sample, const Capture
         const bool beforeStart = isAfterZero(sessionStartTime_) && time < sessionStartTime_;
         const bool afterEnd = isAfterZero(sessionEndTime_) && time > sessionEndTime_;
         if (!beforeStart && !afterEnd) {
-            if (path.assetType == AssetType::mainVideo && metadata_) {
-                if (services_.keyRecorder) {
-                    metadata_->record(sample, *services_.keyRecorder);
-                } else {
-                    metadata_->record(sample);
-                }
-            }
+            if (path.assetType == AssetType::mainVideo && metadata_) recordInput(path, sample);
             if (!path.append(sample) && path.inError()) stopAfterWriteFailure(path);
             if (path.assetType == AssetType::mainVideo) noticeSilencedInput(paths, time);
         }
     }
+}
+
+// Under the lock. The input's times count from its first entry: the first frame, written
+// stretched back to the files' start, has its entry there too, so that the pointer and the keys
+// stay in step with the picture.
+void CaptureStream::recordInput(const CapturePath& path, const SampleBuffer& sample)
+{
+    const auto record = [&](const SampleBuffer& frame) {
+        if (services_.keyRecorder) {
+            metadata_->record(frame, *services_.keyRecorder);
+        } else {
+            metadata_->record(frame);
+        }
+    };
+    if (path.firstVideoFrameAdded() || sample.presentationTime <= sessionStartTime_) {
+        record(sample);
+        return;
+    }
+    SampleBuffer placed = sample;
+    placed.presentationTime = sessionStartTime_;
+    record(placed);
 }
 
 // Under the lock, while the stream waits for its start: once the video delivers, the take's
@@ -453,8 +468,10 @@ void CaptureStream::notifyStopRecording()
             assets.insert_or_assign(path->assetType, CapturedAssetInfo{path->assetType, *path->outputFileURL});
     }
     if (assets.empty()) {
-        report(CaptureAction::stopRecording, std::nullopt,
-               failure.value_or(CaptureError{CaptureErrorCode::nothingWritten, {}, {}}));
+        // A take that had set its start was stopped before anything of it was written.
+        const auto nothing = isAfterZero(sessionStartTime_) ? CaptureErrorCode::stoppedBeforeStart
+                                                            : CaptureErrorCode::nothingWritten;
+        report(CaptureAction::stopRecording, std::nullopt, failure.value_or(CaptureError{nothing, {}, {}}));
         return;
     }
     if (metadata_ && metadataUrl_ && metadata_->save(*metadataUrl_))

@@ -126,6 +126,7 @@ private:
 
     // Recording.
     void logDestination() const;
+    void recordInput(const CapturePath& path, const SampleBuffer& sample);
     void requestStop(RecordingState state);
     void stopAfterWriteFailure(const CapturePath& path);
     void finishStopping();

@@ -2,6 +2,7 @@
 #include "tests/support/CapturedLog.h"
 
 #include "CorvaneCore/capture/Metadata.h"
+#include "platform/capture/MouseAndKeyboardAttachment.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace corvane::testing {
 namespace {
@@ -162,6 +164,17 @@ protected:
     }
 
     bool sendVideo(std::int64_t at) { return screen->send(videoSample(tenths(at))); }
+    // A frame of the screen with the pointer on it, which the input metadata records.
+    bool sendVideoWithPointer(std::int64_t at)
+    {
+        SampleBuffer sample = videoSample(tenths(at));
+        auto pointer = std::make_shared<MouseAndKeyboardAttachment>();
+        pointer->cursorPositionX = 120;
+        pointer->cursorPositionY = 40;
+        pointer->mouseButtonState = 0;
+        sample.mouseAndKeyboard = std::move(pointer);
+        return screen->send(std::move(sample));
+    }
     bool sendAudio(std::int64_t at) { return inputs.at("mic")->send(audioSample(tenths(at))); }
 
     QTemporaryDir folder_;
@@ -182,7 +195,10 @@ protected:
     std::unique_ptr<KeyDownEventsRecorder> slowKeys; // outlives the streams, which TearDown waits for
 };
 
-TEST_F(CaptureStreamTest, RecordsEveryPathFromTheFirstVideoFrameAfterTheStart)
+// Every file starts half a second after the first video frame taken after the start request;
+// that frame, and what comes before the start, is not written. The first frame written is
+// stretched back to the start, and so is its input entry.
+TEST_F(CaptureStreamTest, RecordsEveryPathFromHalfASecondAfterTheFirstVideoFrame)
 {
     // The stream is prepared by frame 10, which is not recorded should the queue hand it on late.
     clock = [] { return tenths(11); };
@@ -193,18 +209,20 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromTheFirstVideoFrameAfterTheStart)
     EXPECT_TRUE(stream->startRecording()); // a second start changes nothing
 
     sendAudio(11); // before any video frame: the audio waits
-    sendVideo(12); // sets the start to 1.2 s, and is the first frame
+    sendVideoWithPointer(12); // sets the start to 1.7 s
     sendAudio(13);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     EXPECT_TRUE(eventually([&] { return keys.isListening(); }));
+    sendVideoWithPointer(15);
+    sendAudio(17);
     sendAudio(18);
-    sendVideo(19);
-    sendVideo(20);
+    sendVideoWithPointer(19);
+    sendVideoWithPointer(20);
     ASSERT_TRUE(eventually([&] {
         const auto video = writerOf(AssetFileType::quickTimeMovie);
         if (!video) return false;
         std::scoped_lock lock(video->mutex);
-        return video->appended.size() == 3;
+        return video->appended.size() == 2;
     }));
     stream->stopRecording();
     sendVideo(21); // ends the session at 2.1 s
@@ -217,26 +235,34 @@ TEST_F(CaptureStreamTest, RecordsEveryPathFromTheFirstVideoFrameAfterTheStart)
     ASSERT_TRUE(stopped->assets);
     EXPECT_EQ(stopped->assets->size(), 3u); // the movie, the audio and the input metadata
     for (const auto& [type, info] : *stopped->assets) EXPECT_EQ(info.assetType, type);
-    EXPECT_TRUE(std::filesystem::exists(stopped->assets->at(AssetType::metadata).url));
     EXPECT_TRUE(eventually([&] { return !keys.isListening(); }));
 
     const auto video = writerOf(AssetFileType::quickTimeMovie);
-    EXPECT_EQ(video->sessionStart, tenths(12));
+    EXPECT_EQ(video->sessionStart, tenths(17));
     EXPECT_EQ(video->sessionEnd, tenths(21));
-    ASSERT_EQ(video->appended.size(), 3u);
-    EXPECT_EQ(video->appended[0].presentationTime, tenths(12));
-    EXPECT_EQ(video->appended[1].presentationTime, tenths(19));
-    EXPECT_EQ(video->appended[2].presentationTime, tenths(20));
+    ASSERT_EQ(video->appended.size(), 2u) << "frames 1.2 and 1.5 are before the start";
+    EXPECT_EQ(video->appended[0].presentationTime, tenths(17));
+    EXPECT_EQ(video->appended[0].duration, tenths(2)); // frame 1.9, stretched back to the start
+    EXPECT_EQ(video->appended[1].presentationTime, tenths(20));
     EXPECT_EQ(video->settings->width, 16);
     EXPECT_EQ(video->settings->height, 8);
 
     const auto audio = writerOf(AssetFileType::appleM4A);
-    EXPECT_EQ(audio->sessionStart, tenths(12));
-    ASSERT_EQ(audio->appended.size(), 2u);
-    EXPECT_EQ(audio->appended[0].presentationTime, tenths(13));
+    EXPECT_EQ(audio->sessionStart, tenths(17));
+    ASSERT_EQ(audio->appended.size(), 2u) << "sounds 1.1 and 1.3 are before the start";
+    EXPECT_EQ(audio->appended[0].presentationTime, tenths(17));
     EXPECT_EQ(audio->appended[1].presentationTime, tenths(18));
     EXPECT_EQ(audio->settings->channels, 1);
     EXPECT_EQ(audio->settings->sampleRate, 44100.0);
+
+    // The input runs from the files' start to the last frame written.
+    const auto& metadataFile = stopped->assets->at(AssetType::metadata).url;
+    ASSERT_TRUE(std::filesystem::exists(metadataFile));
+    std::ifstream in(metadataFile);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto metadata = Metadata::import(text);
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->timeRange().duration, tenths(20) - tenths(17));
 }
 
 TEST_F(CaptureStreamTest, AFrameTakenBeforeTheStartIsNotRecorded)
@@ -249,26 +275,39 @@ TEST_F(CaptureStreamTest, AFrameTakenBeforeTheStartIsNotRecorded)
     ASSERT_TRUE(stream->startRecording());
     sendVideo(14);
     sendAudio(15);
-    sendVideo(16); // the first frame taken after the request
-    sendAudio(17);
+    sendVideo(16); // the first frame taken after the request: the files start at 2.1 s
+    sendAudio(21);
+    sendVideo(21);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::appleM4A) > 0; }));
     stream->stopRecording();
-    sendVideo(18);
+    sendVideo(22);
     ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
 
     const auto video = writerOf(AssetFileType::quickTimeMovie);
-    EXPECT_EQ(video->sessionStart, tenths(16));
-    ASSERT_FALSE(video->appended.empty());
-    EXPECT_EQ(video->appended.front().presentationTime, tenths(16));
+    EXPECT_EQ(video->sessionStart, tenths(21));
+    ASSERT_EQ(video->appended.size(), 1u);
+    EXPECT_EQ(video->appended.front().presentationTime, tenths(21));
     const auto audio = writerOf(AssetFileType::appleM4A);
-    ASSERT_FALSE(audio->appended.empty());
-    EXPECT_EQ(audio->appended.front().presentationTime, tenths(17));
+    ASSERT_EQ(audio->appended.size(), 1u);
+    EXPECT_EQ(audio->appended.front().presentationTime, tenths(21));
 }
 
-// The take is reported started at its first frame, and the user acts from then on: a take stopped
-// a moment later keeps every frame and sound taken since that frame, and ends after it began.
-TEST_F(CaptureStreamTest, ATakeStoppedAtOnceKeepsWhatWasTakenSinceItWasReportedStarted)
+// The take is reported started at its first frame, and its files start half a second later: a
+// take stopped sooner holds nothing, and the user hears why.
+struct EarlyStopCase {
+    const char* name;
+    std::optional<std::int64_t> frameAfterTheStop; // none: the delayed finish ends the files
+};
+
+void PrintTo(const EarlyStopCase& stop, std::ostream* out)
+{
+    *out << stop.name;
+}
+
+class CaptureStreamEarlyStopTest : public CaptureStreamTest, public ::testing::WithParamInterface<EarlyStopCase> {};
+
+TEST_P(CaptureStreamEarlyStopTest, ATakeStoppedBeforeItsFilesStartSaysWhy)
 {
     clock = [] { return tenths(11); };
     auto stream = startedStream();
@@ -280,24 +319,25 @@ TEST_F(CaptureStreamTest, ATakeStoppedAtOnceKeepsWhatWasTakenSinceItWasReportedS
     sendAudio(12);
     sendVideo(13);
     sendAudio(13);
-    ASSERT_TRUE(eventually([&] {
-        return appendCalls(AssetFileType::quickTimeMovie) == 2 && appendCalls(AssetFileType::appleM4A) == 2;
-    })) << "what was taken after the start was not written";
     stream->stopRecording();
-    sendVideo(14); // ends the files at 1.4 s
-    ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
+    if (GetParam().frameAfterTheStop) sendVideo(*GetParam().frameAfterTheStop);
+    const auto stopped = log.waitFor(CaptureAction::stopRecording);
+    ASSERT_TRUE(stopped);
 
-    for (const auto type : {AssetFileType::quickTimeMovie, AssetFileType::appleM4A}) {
-        const auto writer = writerOf(type);
-        ASSERT_TRUE(writer);
-        std::scoped_lock lock(writer->mutex);
-        EXPECT_EQ(writer->sessionStart, tenths(12));
-        EXPECT_EQ(writer->sessionEnd, tenths(14));
-        ASSERT_EQ(writer->appended.size(), 2u);
-        EXPECT_EQ(writer->appended[0].presentationTime, tenths(12));
-        EXPECT_EQ(writer->appended[1].presentationTime, tenths(13));
-    }
+    EXPECT_FALSE(stopped->assets);
+    ASSERT_TRUE(stopped->error);
+    EXPECT_EQ(stopped->error->code, CaptureErrorCode::stoppedBeforeStart);
+    EXPECT_EQ(errorDescription(*stopped->error), "The recording stopped before it began.");
+    EXPECT_EQ(errorFailureReason(*stopped->error),
+              "A recording begins half a second after it is started, and this one was stopped within that half second.");
+    EXPECT_EQ(appendCalls(AssetFileType::quickTimeMovie) + appendCalls(AssetFileType::appleM4A), 0);
+    EXPECT_TRUE(eventually([&] { return stream->recordingState() == CaptureStream::RecordingState::waiting; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(EarlyStops, CaptureStreamEarlyStopTest,
+                         ::testing::Values(EarlyStopCase{"aFrameEndsTheFiles", 14},
+                                           EarlyStopCase{"noFrameComesAfterTheStop", std::nullopt}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Each case ends a recording in another way; `written` lists what is handed over.
 struct EndCase {
@@ -393,7 +433,8 @@ TEST_F(CaptureStreamTest, AWriteThatFailsEndsTheRecordingAndIsLoggedOnce)
     ASSERT_TRUE(sendVideo(10));
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(11);
+    sendVideo(11); // the files start at 1.6 s
+    sendVideo(16);
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 1; }));
     for (std::int64_t at = 17; at < 40; ++at) sendVideo(at); // the write at 1.7 s fails
     const auto stopped = log.waitFor(CaptureAction::stopRecording); // no stop was asked for
@@ -419,21 +460,21 @@ TEST_F(CaptureStreamTest, AMicrophoneThatStopsDeliveringIsToldAtOnceAndThePictur
     ASSERT_TRUE(sendVideo(10) && sendAudio(10));
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(11); // the files start at 1.1 s
+    sendVideo(11); // the files start at 1.6 s
     sendAudio(11);
-    for (std::int64_t at = 12; at <= 25; ++at) sendVideo(at); // a second of quiet is no loss
+    for (std::int64_t at = 12; at <= 25; ++at) sendVideo(at); // more than a second of quiet is no loss
     sendAudio(26);
-    sendAudio(27); // the last sound, 1.6 s into the files
+    sendAudio(27); // the last sound, 1.1 s into the files
     for (std::int64_t at = 26; at <= 42; ++at) sendVideo(at);
     EXPECT_FALSE(log.waitFor(CaptureAction::inputStopped, 200ms)) << "1.5 s after the last sound";
     for (std::int64_t at = 43; at <= 60; ++at) sendVideo(at);
     const auto lost = log.waitFor(CaptureAction::inputStopped);
     ASSERT_TRUE(lost && lost->error) << "told while the take runs";
     EXPECT_EQ(lost->error->code, CaptureErrorCode::inputStopped);
-    EXPECT_EQ(errorDescription(*lost->error), "The recording of the sound stopped after 1.6 seconds.");
+    EXPECT_EQ(errorDescription(*lost->error), "The recording of the sound stopped after 1.1 seconds.");
     EXPECT_EQ(stream->recordingState(), CaptureStream::RecordingState::startRecording) << "the picture goes on";
 
-    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) > 45; }));
+    ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 45; })); // frames 1.6 s to 6.0 s
     stream->stopRecording();
     sendVideo(61);
     const auto stopped = log.waitFor(CaptureAction::stopRecording);
@@ -472,10 +513,11 @@ TEST_P(CaptureStreamSoundTest, AMicrophoneJoinsTheTakeWhenItFirstDelivers)
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded)) << "the video alone prepares the stream";
     for (const auto at : sound.beforeTheStart) sendAudio(at);
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(12); // the files start at 1.2 s
+    sendVideo(12); // the files start at 1.7 s
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording)) << "the take starts without the sound";
     for (const auto at : sound.duringTheTake) sendAudio(at);
     sendVideo(19);
+    sendVideo(20);
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 2; }));
     stream->stopRecording();
     sendVideo(21); // ends the files at 2.1 s
@@ -489,7 +531,7 @@ TEST_P(CaptureStreamSoundTest, AMicrophoneJoinsTheTakeWhenItFirstDelivers)
     EXPECT_TRUE(stopped->assets->contains(AssetType::metadata));
     std::vector<std::int64_t> written;
     if (const auto audio = writerOf(AssetFileType::appleM4A); audio && !audio->cancelled) {
-        EXPECT_EQ(audio->sessionStart, tenths(12)) << "the sound is placed in step with the picture";
+        EXPECT_EQ(audio->sessionStart, tenths(17)) << "the sound is placed in step with the picture";
         for (const auto& sample : audio->appended) written.push_back(sample.presentationTime.value);
     }
     EXPECT_EQ(written, sound.written);
@@ -505,14 +547,15 @@ TEST_P(CaptureStreamSoundTest, AMicrophoneJoinsTheTakeWhenItFirstDelivers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, CaptureStreamSoundTest,
-                         ::testing::Values(SoundCase{"beforeTheStart", {10, 11}, {13, 18}, false, {13, 18}},
+                         ::testing::Values(SoundCase{"beforeTheStart", {10, 11}, {13, 17, 18}, false, {17, 18}},
                                            SoundCase{"duringTheTake", {}, {17, 18}, false, {17, 18}},
                                            SoundCase{"never", {}, {}, false, {}},
                                            SoundCase{"afterTheStop", {}, {}, true, {}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-// Without a video the sound makes the take: it starts with the first sound after the request.
-TEST_F(CaptureStreamTest, ATakeOfTheMicrophoneAloneStartsWithItsFirstSound)
+// Without a video the sound makes the take: it starts half a second after the first sound after
+// the request.
+TEST_F(CaptureStreamTest, ATakeOfTheMicrophoneAloneStartsHalfASecondAfterItsFirstSound)
 {
     clock = [] { return tenths(15); };
     auto stream = makeStream(std::nullopt, std::nullopt, microphone());
@@ -523,8 +566,10 @@ TEST_F(CaptureStreamTest, ATakeOfTheMicrophoneAloneStartsWithItsFirstSound)
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded));
     ASSERT_TRUE(stream->startRecording());
     sendAudio(14); // heard before the request
-    sendAudio(16);
+    sendAudio(16); // sets the start to 2.1 s
     sendAudio(17);
+    sendAudio(21);
+    sendAudio(22);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::appleM4A) == 2; }));
     stream->stopRecording();
@@ -533,8 +578,10 @@ TEST_F(CaptureStreamTest, ATakeOfTheMicrophoneAloneStartsWithItsFirstSound)
     EXPECT_FALSE(stopped->error);
     EXPECT_TRUE(stopped->assets->contains(AssetType::audioComment));
     const auto audio = writerOf(AssetFileType::appleM4A);
-    EXPECT_EQ(audio->sessionStart, tenths(16));
-    EXPECT_EQ(audio->sessionEnd, tenths(17));
+    EXPECT_EQ(audio->sessionStart, tenths(21));
+    EXPECT_EQ(audio->sessionEnd, tenths(22));
+    ASSERT_EQ(audio->appended.size(), 2u);
+    EXPECT_EQ(audio->appended.front().presentationTime, tenths(21));
 }
 
 // The writers are opened while the stream waits, for the frames its inputs deliver then: the
@@ -560,12 +607,13 @@ TEST_F(CaptureStreamTest, OpensItsWritersBeforeTheStartForTheFramesItWillWrite)
     }));
     ASSERT_TRUE(stream->startRecording());
     EXPECT_EQ(stream->destinationDirectoryURL(), folder);
-    screen->send(videoSample(tenths(12), 32, 16));
-    sendAudio(13);
+    screen->send(videoSample(tenths(12), 32, 16)); // the files start at 1.7 s
+    screen->send(videoSample(tenths(17), 32, 16));
+    sendAudio(18);
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     ASSERT_TRUE(eventually([&] { return appendCalls(AssetFileType::appleM4A) == 1; }));
     stream->stopRecording();
-    screen->send(videoSample(tenths(14), 32, 16));
+    screen->send(videoSample(tenths(19), 32, 16));
     ASSERT_TRUE(log.waitFor(CaptureAction::stopRecording));
 
     std::scoped_lock lock(writersMutex);
@@ -574,11 +622,11 @@ TEST_F(CaptureStreamTest, OpensItsWritersBeforeTheStartForTheFramesItWillWrite)
     EXPECT_TRUE(firstVideo->cancelled);
     EXPECT_TRUE(firstVideo->appended.empty());
     EXPECT_EQ(video->settings->width, 32);
-    EXPECT_EQ(video->sessionStart, tenths(12));
+    EXPECT_EQ(video->sessionStart, tenths(17));
     ASSERT_FALSE(video->appended.empty());
-    EXPECT_EQ(video->appended.front().presentationTime, tenths(12));
+    EXPECT_EQ(video->appended.front().presentationTime, tenths(17));
     EXPECT_FALSE(audio->cancelled);
-    EXPECT_EQ(audio->sessionStart, tenths(12));
+    EXPECT_EQ(audio->sessionStart, tenths(17));
 }
 
 // What was opened ahead for a take that does not come leaves nothing behind.
@@ -729,12 +777,12 @@ TEST_F(CaptureStreamTest, ASlowKeyTapHoldsUpNeitherFramesNorTheStop)
     sendVideo(10);
     ASSERT_TRUE(log.waitFor(CaptureAction::prepareEnded)); // handled before the start
     ASSERT_TRUE(stream->startRecording());
-    sendVideo(11); // starts the files at 1.1 s
+    sendVideo(11); // the files start at 1.6 s
     ASSERT_TRUE(log.waitFor(CaptureAction::startRecording));
     ASSERT_TRUE(eventually([&] { return tap.starts() == 1; })); // and there it waits
 
     for (std::int64_t at = 16; at < 20; ++at) sendVideo(at);
-    EXPECT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 5; }));
+    EXPECT_TRUE(eventually([&] { return appendCalls(AssetFileType::quickTimeMovie) == 4; }));
     stream->setCropRect(std::nullopt); // refused while recording, without waiting for the tap
     stream->stopRecording();
     sendVideo(20);
