@@ -191,6 +191,13 @@ bool isSlowToEncode(const SnapshotSettings& settings)
     return pictures.bytes() > slowPictureBytes;
 }
 
+// Whether the look's pictures alone are known to pass the largest settings file, without encoding
+// them: read from settings files, or encoded for one since, as they are.
+bool isKnownTooLarge(const SnapshotSettings& settings)
+{
+    return settings.filePictureBytesAtLeast() > static_cast<std::size_t>(largestSettingsFile.load());
+}
+
 // Writes the state unless a save before this one has written it already (it was asked for twice:
 // by the save timer and by leaving the document, say) and its package is still there.
 std::expected<void, CorvaneDocumentError> writeUnlessWritten(const DocumentState& state, const fs::path& url,
@@ -322,7 +329,15 @@ CorvaneDocument::saveUnsavedChanges(const std::vector<std::shared_ptr<CorvaneDoc
             unsaved.push_back({document, *refused});
             continue;
         }
-        writes->list.push_back({document, document->state(), std::nullopt});
+        // So is one whose pictures alone are known to pass the largest settings file, as its
+        // Save would refuse it at once.
+        DocumentState state = document->state();
+        if (isKnownTooLarge(state.settings)) {
+            document->d->writes->noteRefused(state.generation, CorvaneDocumentError::settingsTooLarge);
+            unsaved.push_back({document, CorvaneDocumentError::settingsTooLarge});
+            continue;
+        }
+        writes->list.push_back({document, std::move(state), std::nullopt});
     }
     // The saves asked for before (a script's among them) are waited for too: the marker after
     // the writes ends once they all have.

@@ -84,8 +84,22 @@ std::expected<std::string, PropertyListError> SnapshotSettings::propertyList() c
     return propertyListFromJson(*json);
 }
 
+std::size_t SnapshotSettings::filePictureBytesAtLeast() const
+{
+    std::size_t bytes = logoAttibutes ? fileTextBytesAtLeast(logoAttibutes->logo) : 0;
+    if (snapshotAttributes) {
+        bytes += fileTextBytesAtLeast(snapshotAttributes->backgroundAttributes.imageAttributes.image);
+        bytes += fileTextBytesAtLeast(snapshotAttributes->logoAttributes.logo);
+        bytes += fileTextBytesAtLeast(snapshotAttributes->imageAttributes.image);
+        bytes += fileTextBytesAtLeast(snapshotAttributes->overlayAttributes.image);
+    }
+    return bytes;
+}
+
 std::expected<std::string, PropertyListError> SnapshotSettings::filePropertyList(qint64 maximumBytes) const
 {
+    if (filePictureBytesAtLeast() > static_cast<std::size_t>(maximumBytes))
+        return std::unexpected(PropertyListError::ofTooLarge(maximumBytes));
     const PictureEncodingBudget pictures(static_cast<std::size_t>(maximumBytes));
     auto xml = propertyList();
     if (pictures.exceeded() || (xml && std::ssize(*xml) > maximumBytes))

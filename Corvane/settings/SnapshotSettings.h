@@ -54,7 +54,12 @@ struct SnapshotSettings {
     std::expected<std::string, PropertyListError> propertyList() const;
     // The form a settings file holds: tooLarge when it would pass `maximumBytes`. Pictures (what
     // makes a look that large) are refused as soon as their encoding passes what is left.
+    // A look whose pictures alone are known to pass it (filePictureBytesAtLeast) is refused without
+    // encoding any.
     std::expected<std::string, PropertyListError> filePropertyList(qint64 maximumBytes = maximumFileBytes) const;
+    // The fewest bytes that the look's pictures take in its settings file, known without encoding
+    // them (Image::filePngBytesAtLeast): a bound from below of the file's size.
+    std::size_t filePictureBytesAtLeast() const;
     static std::expected<SnapshotSettings, PropertyListError> read(const std::filesystem::path& file);
     // The bytes of a settings file: a regular file of at most `maximumBytes`.
     static std::expected<QByteArray, PropertyListError> readBytes(const std::filesystem::path& file,

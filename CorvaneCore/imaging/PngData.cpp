@@ -58,22 +58,21 @@ std::optional<QByteArray> pngData(QImage&& image)
 
 namespace corvane {
 
-std::optional<QByteArray> pngDataWithin(const QImage& image, std::size_t maximumBytes)
+std::expected<QByteArray, PngEncodingError> pngDataWithin(const QImage& image, std::size_t maximumBytes)
 {
-    if (image.isNull()) return std::nullopt;
+    if (image.isNull()) return std::unexpected(PngEncodingError::emptyImage);
     if (hasSixteenBitComponents(image)) {
         auto png = qtPngData(image);
-        if (!png || static_cast<std::size_t>(png->size()) > maximumBytes) return std::nullopt;
-        return png;
+        if (!png) return std::unexpected(PngEncodingError::compressionFailed);
+        if (static_cast<std::size_t>(png->size()) > maximumBytes) return std::unexpected(PngEncodingError::overLimit);
+        return std::move(*png);
     }
-    // The PNG's own chunks beside the compressed rows take a few dozen bytes.
-    constexpr std::size_t chunkBytes = 128;
-    if (maximumBytes <= chunkBytes) return std::nullopt;
+    if (maximumBytes <= pngChunkBytes) return std::unexpected(PngEncodingError::overLimit);
     PngEncodingOptions options;
-    options.maximumCompressedBytes = maximumBytes - chunkBytes;
+    options.maximumCompressedBytes = maximumBytes - pngChunkBytes;
     auto png = encodePng(image, options);
-    if (!png || static_cast<std::size_t>(png->size()) > maximumBytes) return std::nullopt;
-    return std::move(*png);
+    if (png && static_cast<std::size_t>(png->size()) > maximumBytes) return std::unexpected(PngEncodingError::overLimit);
+    return png;
 }
 
 } // namespace corvane

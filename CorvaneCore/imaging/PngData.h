@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/graphics/PngEncoder.h"
+
 #include <QByteArray>
 #include <QImage>
 
 #include <cstddef>
+#include <expected>
 #include <optional>
 
 namespace corvane {
@@ -12,8 +15,10 @@ namespace corvane {
 std::optional<QByteArray> pngData(const QImage& image);
 // The same of an image given up, released as soon as its rows are read.
 std::optional<QByteArray> pngData(QImage&& image);
-// The same when it takes at most `maximumBytes`; none, found as soon as the compressed rows pass
-// them, when it takes more.
-std::optional<QByteArray> pngDataWithin(const QImage& image, std::size_t maximumBytes);
+// The bytes of a PNG's own chunks beside its compressed rows, at most.
+inline constexpr std::size_t pngChunkBytes = 128;
+// The same when it takes at most `maximumBytes`; overLimit, found as soon as the compressed rows
+// pass them, when it takes more: then the PNG takes more than `maximumBytes - pngChunkBytes`.
+std::expected<QByteArray, PngEncodingError> pngDataWithin(const QImage& image, std::size_t maximumBytes);
 
 } // namespace corvane

@@ -4,6 +4,7 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/documents/PackageFiles.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "CorvaneCore/model/values/PictureEncodingBudget.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/PresentedErrors.h"
 
@@ -170,6 +171,54 @@ TEST_F(QuitSavingListTest, ALookRefusedBeforeIsNotEncodedAgainAtTheEndUntilItCha
     EXPECT_EQ(saveable->reloadSnapshotSettings().name, "font size changed");
     EXPECT_EQ(std::ranges::count_if(log.errors(), [](const std::string& line) { return line.starts_with("saveBeforeQuit"); }),
               2);
+}
+
+// At the end, a look whose pictures, as read from its package, alone pass the largest settings
+// file is refused as a look refused before is, without encoding them, and the other documents'
+// changes are on disk. A look whose picture changed since it was read is encoded and judged anew.
+TEST_F(QuitSavingListTest, ALookWhosePicturesAreKnownToPassTheBoundIsRefusedWithoutEncodingThem)
+{
+    QImage noise(200, 200, QImage::Format_RGB32); // about 160 KB of PNG
+    std::minstd_rand random(11);
+    for (int row = 0; row < noise.height(); ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(noise.scanLine(row));
+        for (int column = 0; column < noise.width(); ++column) pixels[column] = random();
+    }
+    const auto withNoise = [&](const QString& text) {
+        const auto document = listedDocument(text);
+        changeLook(document, [&](SnapshotSettings& look) {
+            look.logoAttibutes = look.logoAttibutes.value_or(LogoAttributes{});
+            look.logoAttibutes->logo = Image(noise);
+        });
+        EXPECT_TRUE(manager.save(document));
+        // As the package holds it, as a document of an earlier run is shown.
+        document->setSnapshotSettings(document->reloadSnapshotSettings());
+        return document;
+    };
+    const auto known = withNoise(QStringLiteral("known"));
+    const auto changedPicture = withNoise(QStringLiteral("changed picture"));
+    named(known, "never tried by a Save");
+    changeLook(changedPicture, [](SnapshotSettings& look) { look.logoAttibutes->logo->picture->setPixel(0, 0, 0xff000000); });
+    const auto saveable = listedDocument(QStringLiteral("saveable"));
+    named(saveable, "font size changed");
+    constexpr qint64 smallLimit = 64 * 1024;
+    CorvaneDocument::setLargestSettingsFile(smallLimit);
+
+    const std::size_t encodedBefore = PictureEncodingBudget::encodedPictures();
+    const auto unsaved = quit();
+    const std::size_t encoded = PictureEncodingBudget::encodedPictures() - encodedBefore;
+    CorvaneDocument::setLargestSettingsFile(SnapshotSettings::maximumFileBytes);
+
+    ASSERT_EQ(unsaved.size(), 2u);
+    for (const auto& [document, error] : unsaved) {
+        EXPECT_TRUE(document == known || document == changedPicture);
+        EXPECT_EQ(error, CorvaneDocumentError::settingsTooLarge);
+    }
+    EXPECT_EQ(encoded, 1u) << "only the picture changed since it was read";
+    EXPECT_EQ(known->reloadSnapshotSettings().name, "") << "the package keeps its look";
+    EXPECT_EQ(saveable->reloadSnapshotSettings().name, "font size changed");
+    EXPECT_EQ(manager.save(known), std::unexpected(CorvaneDocumentError::settingsTooLarge));
+    EXPECT_EQ(PictureEncodingBudget::encodedPictures() - encodedBefore, 1u) << "a Save after is refused as at once";
 }
 
 // At the end, the changes quick to write go first: a look holding a large picture (seconds of

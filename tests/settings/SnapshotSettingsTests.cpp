@@ -2,7 +2,9 @@
 #include "Corvane/settings/SnapshotSettings.h"
 #include "CorvaneCore/model/builtin/BuiltInThemes.h"
 #include "CorvaneCore/model/coding/JsonText.h"
+#include "CorvaneCore/model/values/PictureEncodingBudget.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -250,6 +252,68 @@ TEST(SnapshotSettingsTest, TheFileFormStaysWithinTheLimitThatFilesAreReadWith)
         ASSERT_FALSE(refused) << limit;
         EXPECT_EQ(refused.error().code, PropertyListError::Code::tooLarge);
         EXPECT_TRUE(errorFailureReason(refused.error()).value().find(std::to_string(limit)) != std::string::npos);
+    }
+}
+
+// Where a look's pictures, read from a settings file or encoded for one since, alone pass the limit,
+// the look is refused without encoding them again. A picture changed since, one put in its place,
+// or one read from a PNG that no settings file holds is encoded and judged anew.
+TEST(SnapshotSettingsTest, PicturesKnownToPassTheLimitAreRefusedWithoutEncodingThemAgain)
+{
+    SnapshotSettings encodedBefore = lookWithLogo(noisePicture(256));
+    EXPECT_EQ(encodedBefore.filePictureBytesAtLeast(), 0u) << "never encoded for a file";
+    const auto whole = encodedBefore.filePropertyList();
+    ASSERT_TRUE(whole);
+    const std::size_t encoded = encodedBefore.filePictureBytesAtLeast();
+    EXPECT_GT(encoded, 0u) << "known once encoded";
+    const auto read = SnapshotSettings::fromPropertyList(*whole);
+    ASSERT_TRUE(read);
+    EXPECT_GT(read->filePictureBytesAtLeast(), encoded * 6 / 7);
+    EXPECT_LE(read->filePictureBytesAtLeast(), encoded);
+
+    const qint64 limit = qint64(encoded) * 3 / 4;
+    const auto withLogo = [&](const Image& logo) {
+        SnapshotSettings look = *read;
+        look.logoAttibutes->logo = logo;
+        return look;
+    };
+    const auto changed = [&] {
+        SnapshotSettings look = *read;
+        look.logoAttibutes->logo->picture->setPixel(0, 0, 0xff123456);
+        return look;
+    };
+    const auto replaced = [&] {
+        SnapshotSettings look = *read;
+        look.logoAttibutes->logo->picture = noisePicture(16);
+        return look;
+    };
+    QByteArray qtPng;
+    {
+        QBuffer buffer(&qtPng);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && noisePicture(256).save(&buffer, "png"));
+    }
+    const struct {
+        const char* name;
+        SnapshotSettings look;
+        bool encodes;
+        bool fits;
+    } cases[] = {
+        {"read from a settings file", *read, false, false},
+        {"encoded for one before", encodedBefore, false, false},
+        {"a copy of one read", withLogo(*read->logoAttibutes->logo), false, false},
+        {"read from another encoder's PNG", withLogo(Image::fromString(qtPng.toBase64().toStdString())), true, false},
+        {"a pixel changed since it was read", changed(), true, false},
+        {"another picture in its place", replaced(), true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = PictureEncodingBudget::encodedPictures();
+        const auto xml = c.look.filePropertyList(limit);
+        EXPECT_EQ(PictureEncodingBudget::encodedPictures() - before, c.encodes ? 1u : 0u);
+        EXPECT_EQ(xml.has_value(), c.fits);
+        if (!xml) {
+            EXPECT_EQ(xml.error().code, PropertyListError::Code::tooLarge);
+        }
     }
 }
 

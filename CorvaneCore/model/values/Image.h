@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -25,6 +26,19 @@ struct Image {
     static Image fromString(std::string_view text);
 
     bool hasPicture() const { return picture.has_value() && !picture->isNull(); }
+
+    // The fewest bytes the PNG that a settings file holds of the picture can take, known without
+    // encoding it: from the PNG it was read from and from its last encoding under a picture budget
+    // (a settings file's). 0 when nothing is known. What is known holds for the pixels it was
+    // learnt of only: a picture changed since, or another put in its place, is known of anew.
+    std::size_t filePngBytesAtLeast() const;
+    // Learns that of the picture as it is now; what is known already is never lowered. Copies of
+    // the image learn it too, on any thread.
+    void learnFilePngBytesAtLeast(std::size_t bytes) const;
+
+private:
+    struct KnownFilePng;
+    std::shared_ptr<KnownFilePng> knownFilePng_; // shared by the copies; none before a picture is set
 };
 
 // A picture read as a view of some size shows it, with the size it is stored at.
@@ -70,6 +84,10 @@ private:
     UncodedPictureCount* outer_;
     std::size_t bytes_ = 0;
 };
+
+// The fewest bytes of the text a settings file holds of the image, its PNG in base64, known without
+// encoding it; 0 when nothing is known, or it is absent or holds no picture.
+std::size_t fileTextBytesAtLeast(const std::optional<Image>& image);
 
 // Decoding never fails: a value that is not a text, or a text that gives no picture, reads as an
 // image without picture. Encoding writes {} for an image without picture or one that cannot be

@@ -26,6 +26,10 @@ public:
     std::size_t left() const { return left_; }
     void refuse() { exceeded_ = true; }
 
+    // How many pictures were encoded under budgets in this process, on any thread: what the
+    // refusals that need no encoding are checked by.
+    static std::size_t encodedPictures();
+
 private:
     PictureEncodingBudget* outer_;
     std::size_t left_;
