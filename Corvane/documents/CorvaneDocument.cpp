@@ -272,37 +272,18 @@ void CorvaneDocument::setSnapshotSettings(SnapshotSettings settings)
     scheduleThumbnailUpdate();
 }
 
-// The first change of a document whose settings file was not read whole: the file is kept
-// beside before any save can write over it, and the user is told where. When it cannot be kept,
-// the user is told why, once; each save tries again before it would write over the file, and
-// writes nothing until the file is kept (writeFiles()).
-void CorvaneDocument::keepUnreadSettingsFile()
-{
-    if (!d->settingsFileUnread || !d->documentUrl || std::exchange(d->unreadSettingsKeepTried, true)) return;
-    const fs::path file = *d->documentUrl / settingsFileName;
-    const auto kept = d->unreadSettingsKeeper->keep(file);
-    if (kept) {
-        d->settingsFileUnread = false;
-        tellKeptSettingsFile();
-    } else {
-        wren::AppLogger::error("The document at " + d->documentUrl->string() + ": its settings file, which could not be "
-                               "read whole, could not be kept: " + kept.error().message());
-        d->keptSettingsNotice = unkeptSettingsFileNotice(file, kept.error());
-    }
-}
-
-void CorvaneDocument::tellKeptSettingsFile()
-{
-    const auto kept = d->unreadSettingsKeeper->takeNewlyKept();
-    if (!kept) return;
-    wren::AppLogger::error("The document at " + kept->parent_path().string() +
-                           ": its settings file, which could not be read whole, is kept as " + kept->string());
-    d->keptSettingsNotice = keptSettingsFileNotice(*kept);
-}
-
 std::optional<PresentableError> CorvaneDocument::takeKeptSettingsNotice()
 {
-    return std::exchange(d->keptSettingsNotice, std::nullopt);
+    const auto kept = d->unreadSettingsKeeper->takeNewlyKept();
+    if (!kept) return std::nullopt;
+    return keptSettingsFileNotice(*kept);
+}
+
+PresentableError CorvaneDocument::saveFailureNotice(CorvaneDocumentError error) const
+{
+    const auto failure = d->unreadSettingsKeeper->failure();
+    if (error != CorvaneDocumentError::settingsFileNotKept || !failure || !d->documentUrl) return presentable(error);
+    return unkeptSettingsFileNotice(*d->documentUrl / settingsFileName, *failure);
 }
 
 qint64 CorvaneDocument::snapshotSettingsChangeCount() const { return d->snapshotSettingsChangeCount; }

@@ -174,10 +174,15 @@ public:
     // LoadedSettings.h); given once in the document's life, none when nothing was.
     std::optional<SettingsLeftOut> takeSettingsLeftOut();
     // Stores the settings and schedules a thumbnail. The first change of settings whose file was
-    // not read whole keeps that file beside it first (UnreadSettingsFile.h).
+    // not read whole asks the saving thread to keep that file beside it (UnreadSettingsFile.h),
+    // ahead of every save that follows.
     void setSnapshotSettings(SnapshotSettings settings);
-    // What the user is to hear of a settings file kept so; given once.
+    // What the user is to hear of a settings file kept so, once it is (told when a save has
+    // written over it); given once.
     std::optional<PresentableError> takeKeptSettingsNotice();
+    // A failed save as the user is told it: one that could not keep the settings file first says
+    // the system's reason why.
+    PresentableError saveFailureNotice(CorvaneDocumentError error) const;
     // Raised by editors other than the main view after they set the settings; observed by it.
     qint64 snapshotSettingsChangeCount() const;
     void setSnapshotSettingsChangeCount(qint64 count);
@@ -258,7 +263,6 @@ private:
     void cleanAssetsKeeping(const std::vector<std::string>& keeping);
     ContentData& emptiedContentData();
     void keepUnreadSettingsFile();
-    void tellKeptSettingsFile();
     std::expected<void, CorvaneDocumentError> makePackageIfMissing();
     const SnapshotSettings& holdDefaultLookInPlaceOfUnread(const PropertyListError& error);
     void contentDidChange();

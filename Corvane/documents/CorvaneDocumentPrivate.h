@@ -96,8 +96,6 @@ struct CorvaneDocument::Private {
     bool settingsFileUnread = false;
     bool unreadSettingsKeepTried = false;
     std::shared_ptr<UnreadSettingsFileKeeper> unreadSettingsKeeper = std::make_shared<UnreadSettingsFileKeeper>();
-    // Where it was kept, until the editor has told the user.
-    std::optional<PresentableError> keptSettingsNotice;
     // Why the settings held are the default look and not the package's: its file could not be read.
     std::optional<PropertyListError> settingsReadError;
     qint64 snapshotSettingsChangeCount = 0;

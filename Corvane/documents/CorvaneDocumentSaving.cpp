@@ -250,6 +250,24 @@ void CorvaneDocument::saveThumbnailPngData()
     });
 }
 
+// The first change of a document whose settings file was not read whole: the file is kept beside
+// on the saving thread, so that the window never waits for a copy of hundreds of megabytes, and
+// ahead of every save asked from now on, which finds it kept (keepUnreadSettingsFileFirst()). It
+// is a file step: the program's end waits for a copy under way, and begins none once writing has
+// stopped. Where it was kept, or why it could not be, is told with the outcome of the save that
+// follows.
+void CorvaneDocument::keepUnreadSettingsFile()
+{
+    if (!d->settingsFileUnread || !d->documentUrl || std::exchange(d->unreadSettingsKeepTried, true)) return;
+    savingQueue().start([keeper = d->unreadSettingsKeeper, url = *d->documentUrl] {
+        const std::lock_guard step(fileStepMutex());
+        if (savesStopped) return;
+        if (const auto kept = keeper->keep(url / settingsFileName); !kept)
+            wren::AppLogger::error("The document at " + url.string() + ": its settings file, which could not be read "
+                                   "whole, could not be kept: " + kept.error().message());
+    });
+}
+
 void CorvaneDocument::setLargestSettingsFile(qint64 bytes) { largestSettingsFile = bytes; }
 
 std::expected<void, CorvaneDocumentError> CorvaneDocument::write(const DocumentState& state, const fs::path& url)
@@ -400,10 +418,7 @@ void CorvaneDocument::didWrite(const DocumentState& written)
     saveDidSucceed();
     d->writes->noteWritten(written.generation);
     // The file that was not read whole is kept, and written over.
-    if (written.unreadSettingsFile) {
-        d->settingsFileUnread = false;
-        tellKeptSettingsFile();
-    }
+    if (written.unreadSettingsFile) d->settingsFileUnread = false;
     // A change made while the copy was being written is not on disk yet: it keeps the flag.
     if (!written.content || !written.content->hasChanges || !d->contentData) return;
     if (written.generation == d->generation) d->contentData->hasChanges = false;

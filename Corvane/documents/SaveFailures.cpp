@@ -1,5 +1,6 @@
 #include "Corvane/documents/SaveFailures.h"
 
+#include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/services/ErrorPresenter.h"
 
 #include <set>
@@ -7,20 +8,36 @@
 namespace corvane {
 namespace {
 
-std::set<CorvaneDocumentError>& shownFailures()
+struct ToldFailures {
+    std::set<CorvaneDocumentError> shown; // since the last save that succeeded
+    std::set<CorvaneDocumentError> open;  // whose box is up
+};
+
+ToldFailures& toldFailures()
 {
-    static std::set<CorvaneDocumentError> shown;
-    return shown;
+    static ToldFailures told;
+    return told;
+}
+
+void present(CorvaneDocumentError error, const PresentableError& told)
+{
+    ToldFailures& failures = toldFailures();
+    // Told by the box still up, also when it fails again after a save succeeded meanwhile.
+    if (!failures.shown.insert(error).second || failures.open.contains(error)) return;
+    failures.open.insert(error);
+    presentError(told);
+    failures.open.erase(error);
 }
 
 } // namespace
 
-void presentSaveFailure(CorvaneDocumentError error)
+void presentSaveFailure(CorvaneDocumentError error) { present(error, presentable(error)); }
+
+void presentSaveFailure(const CorvaneDocument& document, CorvaneDocumentError error)
 {
-    if (!shownFailures().insert(error).second) return;
-    presentError(error);
+    present(error, document.saveFailureNotice(error));
 }
 
-void saveDidSucceed() { shownFailures().clear(); }
+void saveDidSucceed() { toldFailures().shown.clear(); }
 
 } // namespace corvane

@@ -287,8 +287,9 @@ void MainViewController::leaveDocument(const std::shared_ptr<CorvaneDocument>& p
     CorvaneDocument::saveInBackground(previous, [self = QPointer(this), previous](auto written) {
         if (!written) {
             wren::AppLogger::error(written.error(), "showDocument(_:savePrevious:)", __LINE__);
-            return presentSaveFailure(written.error());
+            return presentSaveFailure(*previous, written.error());
         }
+        if (auto kept = previous->takeKeptSettingsNotice()) presentErrorWithoutWaiting(std::move(*kept));
         if (!self || self->document_ != previous) previous->releaseLoadedState();
     });
 }
@@ -474,8 +475,8 @@ void MainViewController::writeNewDocument(const std::shared_ptr<CorvaneDocument>
     CorvaneDocument::saveInBackground(document, [self = QPointer(this), document, done = std::move(done)](auto written) {
         if (!written) {
             wren::AppLogger::error(written.error(), "newDocumentWithContent(_:)", __LINE__);
-            presentSaveFailure(written.error());
             if (self) self->retrySaveLater(document);
+            presentSaveFailure(written.error());
         } else if (self && self->document_ == document) {
             self->rememberLastDocument();
         }

@@ -60,14 +60,16 @@ void MainViewController::saveDocumentInBackground()
     // The state is taken now, on this thread; the write runs on the documents' saving queue.
     CorvaneDocument::saveInBackground(
         document_, [self = QPointer(this), document = document_](std::expected<void, CorvaneDocumentError> written) {
-            // A damaged settings file that only this save could keep beside: the user hears where.
+            // A damaged settings file kept beside, at the change or by this save, and now written
+            // over: the user hears where.
             if (written) {
                 if (auto kept = document->takeKeptSettingsNotice()) presentErrorWithoutWaiting(std::move(*kept));
                 return;
             }
             wren::AppLogger::error(written.error(), "saveCurrentDocument()", __LINE__);
-            presentSaveFailure(written.error());
+            // Before the box, which stays up until the user closes it: the retry runs meanwhile.
             if (self) self->retrySaveLater(document);
+            presentSaveFailure(*document, written.error());
         });
 }
 

@@ -90,10 +90,6 @@ int writeEveryByte(int descriptor, QByteArrayView bytes)
     return 0;
 }
 
-namespace {
-
-// ".name.<32 hexadecimal digits>", with the name cut (between characters, not inside one) where
-// the whole would pass the longest name a folder holds: wherever the name fits, so does this one.
 std::filesystem::path hiddenNameBeside(const std::filesystem::path& file)
 {
     constexpr std::size_t longestName = NAME_MAX;
@@ -107,8 +103,6 @@ std::filesystem::path hiddenNameBeside(const std::filesystem::path& file)
     }
     return file.parent_path() / ("." + name + "." + unique);
 }
-
-} // namespace
 
 int replaceRegularFile(const std::filesystem::path& file, QByteArrayView bytes,
                        std::optional<std::filesystem::perms> permissions)

@@ -58,6 +58,12 @@ std::expected<OpenRegularFile, RegularFileError> openRegularFile(const std::file
 // the error number of the failure.
 int writeEveryByte(int descriptor, QByteArrayView bytes);
 
+// A name beside the file for a new file that takes the file's place, or a name of its own, once
+// whole: ".name.<32 hexadecimal digits>", the name cut (between characters, not inside one) where
+// the whole would pass the longest name a folder holds. Never a name in use, nor one a reader of
+// the folder takes for a file of its own; what a killed writer left under it may go.
+std::filesystem::path hiddenNameBeside(const std::filesystem::path& file);
+
 // Replaces the entry at the path in one step: the bytes are written beside it under a hidden name
 // of their own, then renamed over it. A link standing at the path is itself replaced, never written
 // through, and a reader (or a process killed meanwhile) sees the old file or the new one whole.

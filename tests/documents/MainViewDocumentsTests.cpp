@@ -14,6 +14,7 @@
 #include "tests/documents/ManyEffects.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/HeldFileFlag.h"
 #include "tests/support/SanitizerScaled.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
@@ -36,10 +37,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <optional>
@@ -138,44 +141,8 @@ protected:
     }
 };
 
-// An inode flag (immutable, append only) held on a file or a folder while it lives; it binds the
-// superuser too.
-class HeldFileFlag {
-public:
-    HeldFileFlag(fs::path path, int flag) : path_(std::move(path)), flag_(flag) { held_ = set(true); }
-    ~HeldFileFlag() { release(); }
-    HeldFileFlag(const HeldFileFlag&) = delete;
-    HeldFileFlag& operator=(const HeldFileFlag&) = delete;
-    bool held() const { return held_; }
-    void release()
-    {
-        if (std::exchange(held_, false)) set(false);
-    }
-
-private:
-    fs::path path_;
-    int flag_;
-    bool held_ = false;
-
-    bool set(bool on)
-    {
-        const int fd = ::open(path_.c_str(), O_RDONLY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | flag_) : (flags & ~flag_);
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-};
-
-// A folder that refuses every change, also the superuser's (immutable), while it lives.
-class RefusingFolder : public HeldFileFlag {
-public:
-    explicit RefusingFolder(fs::path folder) : HeldFileFlag(std::move(folder), FS_IMMUTABLE_FL) {}
-    bool refused() const { return held(); }
-};
+using testing::HeldFileFlag;
+using testing::RefusingFolder;
 
 // Leaving a document and writing the new one fail together, and every later save fails the same
 // way: the user is told once, with the reason, and again only once a save has succeeded since.
@@ -976,16 +943,16 @@ protected:
         testing::runEvents(50);
     }
 
-    // The failed keep, told at the change with the system's reason, then the save that wrote nothing.
+    // The save that wrote nothing, told once, with the system's reason why the file was not kept.
     void expectNothingKeptNorWritten(const std::shared_ptr<CorvaneDocument>& document, int error)
     {
-        ASSERT_EQ(presented.size(), 2u);
+        ASSERT_EQ(presented.size(), 1u);
         EXPECT_EQ(presented[0].description,
                   "The settings file this document was saved with could not be read whole, nor kept apart.");
         const std::string reason = std::error_code(error, std::system_category()).message();
         EXPECT_NE(presented[0].failureReason.value_or("").find(": " + reason + "."), std::string::npos)
             << presented[0].failureReason.value_or("");
-        EXPECT_EQ(presented[1].failureReason, errorFailureReason(CorvaneDocumentError::settingsFileNotKept));
+        EXPECT_NE(presented[0].failureReason.value_or("").find("not saved over it"), std::string::npos);
         EXPECT_TRUE(document->hasUnsavedChanges());
         EXPECT_EQ(contentOf(settingsFile), damaged) << "not written over";
         EXPECT_FALSE(fs::exists(keptFile)) << "no kept file, not even a part of one";
@@ -1056,6 +1023,155 @@ TEST_F(DamagedSettingsTest, ACopyCutShortByAFullDiskIsRemovedAndTheFileIsWritten
     EXPECT_EQ(contentOf(settingsFile), damaged);
     linksRefused.release();
     expectKeptThenWritten(document);
+}
+
+// The keep is the saving thread's: the change returns without waiting for it (a copy of hundreds
+// of megabytes would hold the window up), and a save asked meanwhile waits for it, then writes.
+TEST_F(DamagedSettingsTest, TheFileIsKeptOffTheWindowsThreadAheadOfTheSavesAskedMeanwhile)
+{
+    const auto document = openDamaged();
+    ASSERT_TRUE(document);
+    std::promise<void> hold;
+    CorvaneDocument::afterSaves([held = hold.get_future().share()] { held.wait(); });
+    view.settingsObject.setImageShadowSize(7);
+    EXPECT_FALSE(fs::exists(keptFile)) << "kept on the window's thread";
+    view.saveDocumentInBackground();
+    hold.set_value();
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(50);
+
+    EXPECT_EQ(contentOf(keptFile), damaged);
+    EXPECT_FALSE(document->hasUnsavedChanges());
+    const auto saved = SnapshotSettings::read(settingsFile);
+    ASSERT_TRUE(saved);
+    SettingsObject stored;
+    stored.update(*saved);
+    EXPECT_EQ(stored.imageShadowSize(), 7);
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_NE(presented[0].failureReason.value_or("").find(keptFile.string()), std::string::npos);
+    presented.clear();
+}
+
+// The saves that "saveCurrentDocument()" logged as failed.
+long failedSaves(const testing::CapturedLog& log)
+{
+    return std::ranges::count_if(log.errors(), [](const std::string& entry) {
+        return entry.find("saveCurrentDocument()") != std::string::npos;
+    });
+}
+
+// A failure box is left up, as a modal box is until the user closes it; the test's box runs the
+// events meanwhile, as the box's own loop does.
+class OpenFailureBox {
+public:
+    // `whileUp` runs under the first box; the boxes shown meanwhile are only counted.
+    OpenFailureBox(std::vector<PresentableError>& presented, std::function<void()> whileUp)
+        : previous_(setErrorShower([this, &presented, whileUp = std::move(whileUp)](const PresentableError& error) {
+              presented.push_back(error);
+              if (std::exchange(up_, true)) return;
+              whileUp();
+              up_ = false;
+              closed_ = true;
+          }))
+    {
+    }
+    ~OpenFailureBox() { setErrorShower(previous_); }
+    OpenFailureBox(const OpenFailureBox&) = delete;
+    OpenFailureBox& operator=(const OpenFailureBox&) = delete;
+    bool closed() const { return closed_; }
+
+private:
+    ErrorShower previous_;
+    bool up_ = false;
+    bool closed_ = false;
+};
+
+// The file cannot be kept, and the save's failure box is left up: the save is tried again under
+// it, failing without a second box, and once the folder takes it the file is kept whole and the
+// change written, the box still up; where the file was kept is told beside it.
+TEST_F(DamagedSettingsTest, UnderAnOpenFailureBoxTheFileIsKeptAndWrittenOverOnceItCanBe)
+{
+    const auto document = openDamaged();
+    ASSERT_TRUE(document);
+    std::optional<RefusingFolder> refused(std::in_place, settingsFile.parent_path());
+    if (!refused->refused()) GTEST_SKIP() << "this file system cannot refuse changes";
+    view.setSaveRetryDelay(std::chrono::milliseconds(10));
+    testing::CapturedLog log;
+    bool triedAgain = false, written = false;
+    {
+        OpenFailureBox box(presented, [&] {
+            triedAgain = testing::waitFor([&] { return failedSaves(log) >= 2; });
+            refused.reset();
+            written = testing::waitFor([&] {
+                CorvaneDocument::waitForSaves();
+                return !document->hasUnsavedChanges();
+            });
+            testing::runEvents(20);
+        });
+        view.settingsObject.setImageShadowSize(7);
+        ASSERT_TRUE(testing::waitFor([&] { return box.closed(); }, 20000));
+    }
+    EXPECT_TRUE(triedAgain) << "the save is tried again under the box";
+    EXPECT_TRUE(written);
+    ASSERT_EQ(presented.size(), 2u) << "one box for the failure, one for where the file was kept";
+    EXPECT_EQ(presented[0].description,
+              "The settings file this document was saved with could not be read whole, nor kept apart.");
+    EXPECT_NE(presented[1].failureReason.value_or("").find(keptFile.string()), std::string::npos);
+    EXPECT_EQ(contentOf(keptFile), damaged);
+    const auto saved = SnapshotSettings::read(settingsFile);
+    ASSERT_TRUE(saved);
+    SettingsObject stored;
+    stored.update(*saved);
+    EXPECT_EQ(stored.imageShadowSize(), 7);
+    presented.clear();
+}
+
+// A failed save's box is left up: the save is tried again under it and writes the change once the
+// package takes it. When the package refuses again, the same failure stacks no second box on the
+// one still up.
+TEST_F(MainViewDocumentsTest, UnderAnOpenFailureBoxSavesAreTriedAgainAndTheSameFailureStacksNoBox)
+{
+    writtenPackage("A", QStringLiteral("a"));
+    auto manager = makeManager();
+    MainViewController view;
+    view.show();
+    view.useDocumentsManager(*manager);
+    const auto document = view.document();
+    ASSERT_TRUE(document);
+    std::optional<RefusingFolder> refused(std::in_place, *document->documentUrl());
+    if (!refused->refused()) GTEST_SKIP() << "this file system cannot refuse changes";
+    view.setSaveRetryDelay(std::chrono::milliseconds(10));
+    testing::CapturedLog log;
+    bool triedAgain = false, written = false, failedAgain = false;
+    {
+        OpenFailureBox box(presented, [&] {
+            triedAgain = testing::waitFor([&] { return failedSaves(log) >= 3; });
+            refused.reset();
+            written = testing::waitFor([&] {
+                CorvaneDocument::waitForSaves();
+                return !document->hasUnsavedChanges();
+            });
+            refused.emplace(*document->documentUrl());
+            const long before = failedSaves(log);
+            view.settingsObject.setImageShadowSize(9);
+            failedAgain = testing::waitFor([&] { return failedSaves(log) > before; }, 20000);
+        });
+        view.settingsObject.setImageShadowSize(7);
+        ASSERT_TRUE(testing::waitFor([&] { return box.closed(); }, 60000));
+    }
+    EXPECT_TRUE(triedAgain) << "the save is tried again under the box";
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(failedAgain);
+    ASSERT_EQ(presented.size(), 1u) << "no second box on the first";
+    EXPECT_EQ(presented[0].failureReason, errorFailureReason(CorvaneDocumentError::notWritable));
+
+    refused.reset();
+    EXPECT_TRUE(testing::waitFor([&] {
+        CorvaneDocument::waitForSaves();
+        return !document->hasUnsavedChanges();
+    }));
+    EXPECT_EQ(presented.size(), 1u);
+    presented.clear();
 }
 
 void pressKey(QWidget& widget, int key, const QString& text)

@@ -328,6 +328,7 @@ TEST_F(PackageFilesTest, DamagedPackagesAreLoggedWithTheirReason)
             EXPECT_EQ(filesBelow(bad), damaged);
             const auto size = fs::file_size(bad / "snapshotSettings.json");
             listedBad.setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
+            CorvaneDocument::waitForSaves(); // kept on the saving thread
             std::error_code ec;
             EXPECT_EQ(fs::file_size(bad / "snapshotSettings (unreadable).json", ec), size) << "kept at the first change";
         }

@@ -1,4 +1,5 @@
 #include "tests/mainview/LoopFakes.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/MovieCompositorOf.h"
 
 #include "Corvane/settings/AnnotationSettings.h"
@@ -676,10 +677,10 @@ TEST_F(EditingStateTest, ADamagedDocumentIsKeptUntilTheFirstChangeAndThenBeside)
 
         editor->settingsObject.setImageShadowSize(7);
         const auto kept = packageOf(name) / "snapshotSettings (unreadable).json";
-        ASSERT_EQ(presented.size(), 2u);
-        EXPECT_NE(presented[1].failureReason.value_or("").find(kept.string()), std::string::npos);
         editor->saveDocumentInBackground();
         CorvaneDocument::waitForSaves();
+        ASSERT_TRUE(testing::waitFor([&] { return presented.size() == 2u; }));
+        EXPECT_NE(presented[1].failureReason.value_or("").find(kept.string()), std::string::npos);
         const auto original = SnapshotSettings::readBytes(kept, 1 << 20);
         ASSERT_TRUE(original);
         EXPECT_EQ(original->toStdString(), c.bytes) << "kept as it was";
