@@ -7,6 +7,8 @@
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/AppState.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
+#include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 
 #include "tests/support/CapturedLog.h"
@@ -577,6 +579,85 @@ TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutWithItsItemsAndTo
         EXPECT_TRUE(presented.empty());
         EXPECT_EQ(view.settingsObject.movieEffects().front()->startTime, shownZoom);
     }
+}
+
+// The editor and the export place the items of a dropped trim at the same times of the movie, with
+// a trim and items that are no whole 1/600 s: both move them by the trim's start as the editor
+// holds it, 601/600 s for 1001/1000 s.
+TEST_F(MainViewMoviePreviewTest, TheEditorAndTheExportPlaceTheItemsOfADroppedTrimAlike)
+{
+    testing::PresentedErrors presented;
+    const auto document = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    movie.startTime = {1001, 1000}; // past the 0.5 s movie's end
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = {-6, 7};
+    zoom.duration = {1, 7};
+    movie.effects = {zoom};
+    movie.subtitlesAttributes.subtitles = {{"hi", {-9, 10}, {1, 10}, {}}};
+    settings.movieAttributes = movie;
+    AnnotationAttributes label;
+    label.type = AnnotationType::text;
+    label.start = {-2, 3};
+    label.duration = {1, 10};
+    settings.snapshotAttributes->annotationsAttributes.annotations = {label};
+    document->setSnapshotSettings(settings);
+
+    MainViewController view;
+    useFakePlayer(view, true);
+    showQuietly(view, document);
+    ASSERT_EQ(view.settingsObject.startTime(), 0) << "the trim is dropped";
+    const RationalTime trim(601, 600);
+    const RationalTime editorZoom = view.settingsObject.movieEffects().at(0)->startTime;
+    const RationalTime editorSubtitle = view.settingsObject.subtitles()->subtitles.subtitles.at(0).startTime;
+    const RationalTime editorLabel = view.settingsObject.annotations().at(0)->startTime;
+    EXPECT_EQ(editorZoom, RationalTime(-6, 7) + trim);
+    EXPECT_EQ(editorSubtitle, RationalTime(-9, 10) + trim);
+    EXPECT_EQ(editorLabel, RationalTime(-2, 3) + trim);
+
+    // The export composes the stored look.
+    MovieCompositor exporting(false);
+    exporting.setSnapshotAttributes(settings.snapshotAttributes);
+    exporting.setMovieAttributes(movie);
+    exporting.updateTimeBounds();
+    const SnapshotContent content = document->resolvedContent();
+    ASSERT_TRUE(std::holds_alternative<MovieContent>(content));
+    ASSERT_TRUE(exporting.update(std::get<MovieContent>(content)));
+    ASSERT_TRUE(exporting.updateVideoComposition());
+    const auto composition = std::dynamic_pointer_cast<const CompositorVideoComposition>(exporting.videoComposition());
+    ASSERT_TRUE(composition);
+    ASSERT_EQ(composition->videoComposition().instructions.size(), 1u);
+    const auto* composed = CorvaneVideoCompositionInstruction::of(composition->videoComposition().instructions.front());
+    ASSERT_TRUE(composed && composed->movieAttributes && composed->snapshotAttributes);
+    EXPECT_EQ(composed->movieAttributes->effects.at(0).startTime.cmTime(), editorZoom);
+    EXPECT_EQ(composed->movieAttributes->subtitlesAttributes.subtitles.at(0).startTime.cmTime(), editorSubtitle);
+    EXPECT_EQ(composed->snapshotAttributes->annotationsAttributes.annotations.at(0).start.cmTime(), editorLabel);
+}
+
+// The effects lists kept for Undo and Redo are the shown document's: once another document is
+// shown, none of the one left is held.
+TEST_F(MainViewMoviePreviewTest, AnotherDocumentShownKeepsNoEffectsListOfTheOneLeft)
+{
+    const auto left = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.duration = {120, 600};
+    movie.effects = {zoom, zoom};
+    settings.movieAttributes = movie;
+    left->setSnapshotSettings(settings);
+
+    MainViewController view;
+    useFakePlayer(view, true);
+    showQuietly(view, left);
+    ASSERT_EQ(view.settingsObject.movieEffects().size(), 2);
+    const std::weak_ptr<EffectSettings> kept = view.settingsObject.movieEffects().at(0);
+
+    showQuietly(view, movieDocument());
+    EXPECT_TRUE(kept.expired()) << "an effects list of the document left is still held";
 }
 
 // The trim past the movie's end, dropped as the movie is shown, is no change of the user's: a visit
