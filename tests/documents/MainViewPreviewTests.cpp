@@ -656,7 +656,7 @@ TEST_F(MainViewMoviePreviewTest, AnotherDocumentShownKeepsNoEffectsListOfTheOneL
     ASSERT_EQ(view.settingsObject.movieEffects().size(), 2);
     const std::weak_ptr<EffectSettings> kept = view.settingsObject.movieEffects().at(0);
 
-    showQuietly(view, movieDocument());
+    view.showDocument(makeDocument(ContentType::none), false);
     EXPECT_TRUE(kept.expired()) << "an effects list of the document left is still held";
 }
 
