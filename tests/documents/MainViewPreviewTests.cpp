@@ -7,6 +7,9 @@
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/AppState.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/timeline/MovieTrackEffectView.h"
+#include "Corvane/timeline/MovieTrackSegmentView.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
 #include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
 #include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -696,6 +700,52 @@ TEST_F(MainViewMoviePreviewTest, AVisitToTheTrimModeAfterATrimPastTheEndWasDropp
     const MovieAttributes& stored = document->snapshotSettings().movieAttributes.value();
     EXPECT_EQ(stored.startTime.cmTime(), RationalTime(30, 600));
     EXPECT_EQ(stored.effects.at(0).startTime.cmTime(), RationalTime(30, 600)) << "still at 0.1 s of the movie";
+    view.stopSaveTimers();
+}
+
+// Entering and leaving the trim mode makes the rows again on the new clock; the segments that go
+// are not laid out first at the width of the movie given to the player, a row of a hundred
+// thousand of them being laid out only to go.
+TEST_F(MainViewMoviePreviewTest, TheTrimModeLaysOutNoSegmentOfTheRowsItMakesAgain)
+{
+    const auto document = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    movie.startTime = {120, 600}; // 0.2 s of the 0.5 s movie
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = {30, 600};
+    zoom.duration = {60, 600};
+    movie.effects = {zoom};
+    settings.movieAttributes = movie;
+    document->setSnapshotSettings(settings);
+    document->undoManager().clear();
+
+    MainViewController view;
+    // Without an engine the player tells the length of its item, which sizes the rows.
+    view.setMoviePlayer(std::make_unique<WFAVPlayer>(WFAVPlayer::EngineMaker()));
+    MovieTracksViewController tracks;
+    view.movieTracksViewController = &tracks;
+    view.connectMovieTracksViewController();
+    tracks.resize(600, 200);
+    tracks.show();
+    showQuietly(view, document);
+    tracks.reloadTracks();
+    MovieTrackEffectView& row = *tracks.effectTrackView();
+
+    for (const AppState::State next : {AppState::State::videoEditing, AppState::State::edition}) {
+        SCOPED_TRACE(int(next));
+        ASSERT_EQ(row.segments().size(), 1u);
+        const QPointer<MovieTrackSegmentView> old = row.segments().front();
+        // A place no layout gives it: a layout of the row would move it.
+        const QRect unplaced(1, 1, 1, 1);
+        old->place(unplaced);
+        view.appState().setState(next);
+        ASSERT_TRUE(old) << "the segment that went is still there until the event loop runs";
+        EXPECT_EQ(old->geometry(), unplaced) << "the segment that went was laid out again";
+        ASSERT_EQ(row.segments().size(), 1u);
+        EXPECT_NE(row.segments().front(), old.data());
+    }
     view.stopSaveTimers();
 }
 
