@@ -398,6 +398,9 @@ void BM_EditLongDocument(benchmark::State& state)
     state.counters["row_appears_ms"] = median(appear);
     state.counters["enter_trim_ms"] = median(enter);
     state.counters["leave_trim_ms"] = median(leave);
+    // The window's hold is counted by its longest visit.
+    state.counters["enter_trim_max_ms"] = *std::max_element(enter.begin(), enter.end());
+    state.counters["leave_trim_max_ms"] = *std::max_element(leave.begin(), leave.end());
     state.counters["add_effect_ms"] = median(add);
     state.counters["undo_clear_all_ms"] = median(undo);
     state.counters["redo_clear_all_ms"] = median(redo);

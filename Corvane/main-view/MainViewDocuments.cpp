@@ -241,8 +241,8 @@ void MainViewController::takeDocument(std::shared_ptr<CorvaneDocument> document,
     const SnapshotSettings& settings = document_ ? document_->snapshotSettings() : noDocument;
     tellWhatWasLeftOut();
     settingsUndo_.disableUndoRegistration(document_);
+    settingsObject.showDocument(document_);
     loadDocumentSettings(settingsObject, settings, std::move(lists));
-    settingsObject.document = document_;
     settingsUndo_.enableUndoRegistration();
 
     if (MovieCompositorInterface* compositor = compositorIfMovie()) {

@@ -253,8 +253,10 @@ void MainViewController::appStateDidChange(AppState::State oldState, AppState::S
 void MainViewController::enterVideoEditing()
 {
     settingsObject.setItemsClock(SettingsObject::ItemsClock::wholeMovie);
-    showMovieBetween(RationalTime::zero(), RationalTime::indefinite());
+    // The rows are made again before the movie: its new item lays out what they hold, and a row of
+    // a hundred thousand segments on the old clock would be laid out only to go.
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    showMovieBetween(RationalTime::zero(), RationalTime::indefinite());
     updatePreview();
     if (movieTracksViewController) {
         movieTracksViewController->setEditMode(true);
@@ -269,8 +271,10 @@ void MainViewController::leaveVideoEditing()
         movieTracksViewController->updateMarkersVisibility();
     }
     settingsObject.setItemsClock(SettingsObject::ItemsClock::trimmed);
-    applyMovieTimeBounds();
+    // Made again before the movie, as entering does; a trim past the movie's end, dropped as the
+    // movie loads, makes them again with the items it moved.
     if (movieTracksViewController) movieTracksViewController->reloadTracks();
+    applyMovieTimeBounds();
     // Every other change of the trim mode was stored as it was made; the markers' times make no
     // change notice, so a new trim is stored now, as one undo step. A visit that left the trim as
     // the document holds it stores nothing.

@@ -30,6 +30,13 @@ SettingsObject::~SettingsObject()
 
 void SettingsObject::leaveBaselinesToProcessEnd() { baselinesLeftToProcessEnd.store(true); }
 
+void SettingsObject::showDocument(const std::shared_ptr<CorvaneDocument>& shown)
+{
+    // A movie of a hundred thousand effects kept up to four lists of them, each with its records.
+    if (!shown || document.lock() != shown) effectsMadeLately_.clear();
+    document = shown;
+}
+
 const QStringList& SettingsObject::keyPathsForValuesAffectingUpdateCount()
 {
     static const QStringList keys{

@@ -143,6 +143,10 @@ public:
 
     // The document whose settings the object shows; never owned.
     std::weak_ptr<CorvaneDocument> document;
+    // Shows another document's settings from now on (before they are loaded): the effects lists
+    // kept for the last document's Undo and Redo go, so that a document left holds no memory here.
+    // The same document keeps them.
+    void showDocument(const std::shared_ptr<CorvaneDocument>& shown);
     // The one change callback; none accepts changes silently.
     ChangeCallback settingsChangesActions;
     // While set, the callback is never called (nor later for what happened meanwhile).
@@ -597,12 +601,14 @@ private:
                                              Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
     // The movie's effects lists held lately, the one held now among them, with what they made: an
     // Undo or Redo brings back the record of one, whose hundred thousand effects would otherwise be
-    // made and converted again. Forgotten with what the lists made.
+    // made and converted again. The shown document's only; forgotten with what the lists made.
     static constexpr std::size_t effectsListsKept = 4;
     mutable std::vector<MadeEffects> effectsMadeLately_;
     void keepMadeEffects(const SharedList<EffectAttributes>& read,
                          const Made<EffectSettingsList, SharedList<EffectAttributes>>& made) const;
     SharedList<SubtitleAttributes> subtitlesMade() const;
+    // A record's timed items moved as the export moves them (corvane::shiftTimedItems()).
+    static void shiftRecordItems(SnapshotSettings& settings, const RationalTime& offset);
     // A bubble border type that no index stands for (rectangle, custom), kept until
     // videoCommentBorderType is set.
     std::optional<VideoCommentAttributes::BorderType> keptVideoCommentBorderType_;

@@ -4,24 +4,17 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SettingsTime.h"
 #include "Corvane/settings/SettingsValueConversion.h"
-#include "Corvane/settings/TimedItemsShift.h"
+#include "CorvaneCore/model/movie/TimedItemsShift.h"
 
 namespace corvane {
 namespace {
 
-constexpr std::int32_t movieTimeScale = 600;
-
-// A stored time as a whole count of 1/600 s, halves away from zero. A time without such a count
-// (not finite, beyond 64 bits) is 0.
-qint64 movieUnits(const MediaTime& time)
-{
-    const RationalTime converted = settingsTime(time).convertScale(movieTimeScale);
-    return converted.isNumeric() ? converted.value : 0;
-}
+// A stored trim time as the whole count of 1/600 s that the object holds (trimTime()).
+qint64 movieUnits(const MediaTime& time) { return trimTime(time).value; }
 
 MediaTime movieTime(qint64 units)
 {
-    return {static_cast<double>(units), movieTimeScale};
+    return {static_cast<double>(units), trimTimeScale};
 }
 
 template <TextEnum E>
@@ -37,6 +30,13 @@ QString textOf(E value)
 }
 
 } // namespace
+
+void SettingsObject::shiftRecordItems(SnapshotSettings& settings, const RationalTime& offset)
+{
+    MovieAttributes* movie = settings.movieAttributes ? &*settings.movieAttributes : nullptr;
+    SnapshotAttributes* snapshot = settings.snapshotAttributes ? &*settings.snapshotAttributes : nullptr;
+    corvane::shiftTimedItems(movie, snapshot, offset);
+}
 
 MovieAttributes SettingsObject::movieAttributes() const
 {
@@ -95,7 +95,7 @@ SnapshotSettings SettingsObject::withOwnTrim(SnapshotSettings settings) const
 {
     const Trim stored = trimOf(settings);
     if (stored == trim()) return settings;
-    corvane::shiftTimedItems(settings, RationalTime(stored.start - startTime_, movieTimeScale));
+    shiftRecordItems(settings, RationalTime(stored.start - startTime_, trimTimeScale));
     MovieAttributes& movie = settings.movieAttributes ? *settings.movieAttributes : settings.movieAttributes.emplace();
     movie.startTime = movieTime(startTime_);
     movie.endTime = movieTime(endTime_);
@@ -210,14 +210,16 @@ void SettingsObject::shiftTimedItems(const RationalTime& offset)
     // No shift leaves every time as it is, and what the lists made still stands: a movie of a
     // hundred thousand effects is neither walked nor converted again.
     if (offset.isNumeric() && offset.value == 0) return;
+    // Moved as the export moves a record's items (corvane::shiftTimedItems), one start at a time.
     for (const auto& effect : std::as_const(movieEffects_))
-        if (effect) effect->startTime = effect->startTime + offset;
+        if (effect) effect->startTime = shiftedStart(effect->startTime, offset);
     for (const auto& effect : std::as_const(videoCommentEffetcs_))
-        if (effect) effect->startTime = effect->startTime + offset;
+        if (effect) effect->startTime = shiftedStart(effect->startTime, offset);
     for (const auto& annotation : std::as_const(annotations_))
-        if (annotation) annotation->startTime = annotation->startTime + offset;
+        if (annotation) annotation->startTime = shiftedStart(annotation->startTime, offset);
     if (subtitles_)
-        for (Subtitle& subtitle : subtitles_->subtitles.subtitles) subtitle.startTime = subtitle.startTime + offset;
+        for (Subtitle& subtitle : subtitles_->subtitles.subtitles)
+            subtitle.startTime = shiftedStart(subtitle.startTime, offset);
     // The lists are the same ones: what they made before is no longer what they make.
     effectsMade_ = {};
     bubbleEffectsMade_ = {};

@@ -5,7 +5,7 @@
 #include "Corvane/settings/SettingsObject.h"
 #include "Corvane/settings/SettingsValueConversion.h"
 #include "Corvane/settings/SyntaxHighlighting.h"
-#include "Corvane/settings/TimedItemsShift.h"
+#include "CorvaneCore/model/movie/TimedItemsShift.h"
 
 #include <cmath>
 
@@ -214,7 +214,7 @@ void SettingsObject::setItemsClock(ItemsClock clock)
 {
     if (clock == itemsClock_) return;
     const qint64 toWholeMovie = clock == ItemsClock::wholeMovie ? startTime_ : -startTime_;
-    shiftTimedItems(RationalTime(toWholeMovie, 600)); // the trim counts 1/600 s
+    shiftTimedItems(RationalTime(toWholeMovie, trimTimeScale));
     itemsClock_ = clock;
 }
 
@@ -230,7 +230,7 @@ SnapshotSettings SettingsObject::convertedSettings(ItemsClock clock) const
     // The items count from the trim's start as it stands now: a trim moved in the trim mode moves
     // no item on the whole movie.
     if (itemsClock_ == ItemsClock::wholeMovie && clock == ItemsClock::trimmed)
-        corvane::shiftTimedItems(settings, RationalTime(-startTime_, 600));
+        shiftRecordItems(settings, RationalTime(-startTime_, trimTimeScale));
     return settings;
 }
 
@@ -249,7 +249,7 @@ void SettingsObject::update(const SnapshotSettings& settings, MovieLists lists)
     if (!lists.madeOf(movie)) lists = MovieLists::of(movie, effectsMadeLately_);
     apply(movie, std::move(lists));
     // The record counts from its trim's start; the object shows its items where they belong.
-    if (itemsClock_ == ItemsClock::wholeMovie) shiftTimedItems(RationalTime(startTime_, 600));
+    if (itemsClock_ == ItemsClock::wholeMovie) shiftTimedItems(RationalTime(startTime_, trimTimeScale));
     baseline_.emplace(settings, convertedSettings());
     pauseObservation = false;
     exitObserverBracket();

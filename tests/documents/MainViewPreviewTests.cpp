@@ -7,6 +7,11 @@
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 #include "Corvane/services/AppState.h"
 #include "Corvane/services/ErrorPresenter.h"
+#include "Corvane/timeline/MovieTrackEffectView.h"
+#include "Corvane/timeline/MovieTrackSegmentView.h"
+#include "Corvane/timeline/MovieTracksViewController.h"
+#include "CorvaneCore/composition/CorvaneVideoCompositionInstruction.h"
+#include "CorvaneCore/composition/MovieCompositionHandles.h"
 #include "CorvaneCore/snapshot/SnapshotBuilder.h"
 
 #include "tests/support/CapturedLog.h"
@@ -20,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -579,6 +585,85 @@ TEST_F(MainViewMoviePreviewTest, ATrimPastTheMoviesEndIsLeftOutWithItsItemsAndTo
     }
 }
 
+// The editor and the export place the items of a dropped trim at the same times of the movie, with
+// a trim and items that are no whole 1/600 s: both move them by the trim's start as the editor
+// holds it, 601/600 s for 1001/1000 s.
+TEST_F(MainViewMoviePreviewTest, TheEditorAndTheExportPlaceTheItemsOfADroppedTrimAlike)
+{
+    testing::PresentedErrors presented;
+    const auto document = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    movie.startTime = {1001, 1000}; // past the 0.5 s movie's end
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = {-6, 7};
+    zoom.duration = {1, 7};
+    movie.effects = {zoom};
+    movie.subtitlesAttributes.subtitles = {{"hi", {-9, 10}, {1, 10}, {}}};
+    settings.movieAttributes = movie;
+    AnnotationAttributes label;
+    label.type = AnnotationType::text;
+    label.start = {-2, 3};
+    label.duration = {1, 10};
+    settings.snapshotAttributes->annotationsAttributes.annotations = {label};
+    document->setSnapshotSettings(settings);
+
+    MainViewController view;
+    useFakePlayer(view, true);
+    showQuietly(view, document);
+    ASSERT_EQ(view.settingsObject.startTime(), 0) << "the trim is dropped";
+    const RationalTime trim(601, 600);
+    const RationalTime editorZoom = view.settingsObject.movieEffects().at(0)->startTime;
+    const RationalTime editorSubtitle = view.settingsObject.subtitles()->subtitles.subtitles.at(0).startTime;
+    const RationalTime editorLabel = view.settingsObject.annotations().at(0)->startTime;
+    EXPECT_EQ(editorZoom, RationalTime(-6, 7) + trim);
+    EXPECT_EQ(editorSubtitle, RationalTime(-9, 10) + trim);
+    EXPECT_EQ(editorLabel, RationalTime(-2, 3) + trim);
+
+    // The export composes the stored look.
+    MovieCompositor exporting(false);
+    exporting.setSnapshotAttributes(settings.snapshotAttributes);
+    exporting.setMovieAttributes(movie);
+    exporting.updateTimeBounds();
+    const SnapshotContent content = document->resolvedContent();
+    ASSERT_TRUE(std::holds_alternative<MovieContent>(content));
+    ASSERT_TRUE(exporting.update(std::get<MovieContent>(content)));
+    ASSERT_TRUE(exporting.updateVideoComposition());
+    const auto composition = std::dynamic_pointer_cast<const CompositorVideoComposition>(exporting.videoComposition());
+    ASSERT_TRUE(composition);
+    ASSERT_EQ(composition->videoComposition().instructions.size(), 1u);
+    const auto* composed = CorvaneVideoCompositionInstruction::of(composition->videoComposition().instructions.front());
+    ASSERT_TRUE(composed && composed->movieAttributes && composed->snapshotAttributes);
+    EXPECT_EQ(composed->movieAttributes->effects.at(0).startTime.cmTime(), editorZoom);
+    EXPECT_EQ(composed->movieAttributes->subtitlesAttributes.subtitles.at(0).startTime.cmTime(), editorSubtitle);
+    EXPECT_EQ(composed->snapshotAttributes->annotationsAttributes.annotations.at(0).start.cmTime(), editorLabel);
+}
+
+// The effects lists kept for Undo and Redo are the shown document's: once another document is
+// shown, none of the one left is held.
+TEST_F(MainViewMoviePreviewTest, AnotherDocumentShownKeepsNoEffectsListOfTheOneLeft)
+{
+    const auto left = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.duration = {120, 600};
+    movie.effects = {zoom, zoom};
+    settings.movieAttributes = movie;
+    left->setSnapshotSettings(settings);
+
+    MainViewController view;
+    useFakePlayer(view, true);
+    showQuietly(view, left);
+    ASSERT_EQ(view.settingsObject.movieEffects().size(), 2);
+    const std::weak_ptr<EffectSettings> kept = view.settingsObject.movieEffects().at(0);
+
+    view.showDocument(makeDocument(ContentType::none), false);
+    EXPECT_TRUE(kept.expired()) << "an effects list of the document left is still held";
+}
+
 // The trim past the movie's end, dropped as the movie is shown, is no change of the user's: a visit
 // to the trim mode that moves no marker stores nothing and writes nothing. A marker moved stores
 // the new trim with the items where the editor shows them.
@@ -615,6 +700,52 @@ TEST_F(MainViewMoviePreviewTest, AVisitToTheTrimModeAfterATrimPastTheEndWasDropp
     const MovieAttributes& stored = document->snapshotSettings().movieAttributes.value();
     EXPECT_EQ(stored.startTime.cmTime(), RationalTime(30, 600));
     EXPECT_EQ(stored.effects.at(0).startTime.cmTime(), RationalTime(30, 600)) << "still at 0.1 s of the movie";
+    view.stopSaveTimers();
+}
+
+// Entering and leaving the trim mode makes the rows again on the new clock; the segments that go
+// are not laid out first at the width of the movie given to the player, a row of a hundred
+// thousand of them being laid out only to go.
+TEST_F(MainViewMoviePreviewTest, TheTrimModeLaysOutNoSegmentOfTheRowsItMakesAgain)
+{
+    const auto document = movieDocument();
+    SnapshotSettings settings = CorvaneDocument::defaultSnapshotSettings();
+    MovieAttributes movie;
+    movie.startTime = {120, 600}; // 0.2 s of the 0.5 s movie
+    EffectAttributes zoom;
+    zoom.effectName = "zoom";
+    zoom.startTime = {30, 600};
+    zoom.duration = {60, 600};
+    movie.effects = {zoom};
+    settings.movieAttributes = movie;
+    document->setSnapshotSettings(settings);
+    document->undoManager().clear();
+
+    MainViewController view;
+    // Without an engine the player tells the length of its item, which sizes the rows.
+    view.setMoviePlayer(std::make_unique<WFAVPlayer>(WFAVPlayer::EngineMaker()));
+    MovieTracksViewController tracks;
+    view.movieTracksViewController = &tracks;
+    view.connectMovieTracksViewController();
+    tracks.resize(600, 200);
+    tracks.show();
+    showQuietly(view, document);
+    tracks.reloadTracks();
+    MovieTrackEffectView& row = *tracks.effectTrackView();
+
+    for (const AppState::State next : {AppState::State::videoEditing, AppState::State::edition}) {
+        SCOPED_TRACE(int(next));
+        ASSERT_EQ(row.segments().size(), 1u);
+        const QPointer<MovieTrackSegmentView> old = row.segments().front();
+        // A place no layout gives it: a layout of the row would move it.
+        const QRect unplaced(1, 1, 1, 1);
+        old->place(unplaced);
+        view.appState().setState(next);
+        ASSERT_TRUE(old) << "the segment that went is still there until the event loop runs";
+        EXPECT_EQ(old->geometry(), unplaced) << "the segment that went was laid out again";
+        ASSERT_EQ(row.segments().size(), 1u);
+        EXPECT_NE(row.segments().front(), old.data());
+    }
     view.stopSaveTimers();
 }
 
