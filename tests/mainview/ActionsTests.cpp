@@ -7,6 +7,7 @@
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -208,6 +209,7 @@ TEST_F(ActionsTest, CopyWritesTheContentAndToastsOnlyAfterAWrite)
     editor.showDocument(testing::makeDocument(ContentType::text), false);
     ASSERT_FALSE(testing::shownPreview(editor).isNull());
     editor.copy();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor.isCopyingContent(); }));
     const QMimeData* written = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(written, nullptr);
     EXPECT_TRUE(written->hasFormat("image/png"));
