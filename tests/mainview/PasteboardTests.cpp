@@ -900,8 +900,9 @@ TEST_F(PasteboardTest, TheLatestCopyWinsOverOneStillBeingMade)
         showPreview(older);
         editor->copy();
         test.newer();
-        if (test.clipboardText.isEmpty())
+        if (test.clipboardText.isEmpty()) {
             ASSERT_TRUE(testing::waitFor([&] { return QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"); }));
+        }
         {
             std::lock_guard lock(mutex);
             olderMayEnd = true;
