@@ -35,7 +35,8 @@ const QMimeData* DraggedPasteboardData::made() const
     if (made_) return made_.get();
     if (!pending_->isFinished()) {
         // Only the window's thread hands the content over: elsewhere nothing could be waited for.
-        if (QThread::currentThread() != QCoreApplication::instance()->thread()) return nullptr;
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() != application->thread()) return nullptr;
         if (waiting_) waiting_(true);
         QEventLoop loop;
         connect(pending_.get(), &PendingPasteboardContent::finished, &loop, &QEventLoop::quit);
