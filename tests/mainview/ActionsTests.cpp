@@ -288,6 +288,7 @@ TEST_F(ActionsTest, TheExportMenuOffersAFileForMoviesOnly)
     EXPECT_EQ(exporter->panels, 2) << "nothing to export to a file";
     open();
     menu.actions().back()->trigger();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor.isCopyingContent(); }));
     ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
     EXPECT_EQ(toasts.size(), 1u);

@@ -870,35 +870,35 @@ TEST_F(PasteboardTest, TheLatestCopyWinsOverOneStillBeingMade)
         {"a text copied elsewhere", [] { QGuiApplication::clipboard()->setText("newer"); }, "newer"},
     };
     const QImage older = solidImage(30, 20, Qt::red);
-    const std::function<PasteboardContentResult(const PasteboardSource&)> make = makePasteboardContent;
+    // The older still's data is made only once the newer is on the clipboard.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool olderMayEnd = false;
+    std::optional<fs::path> olderFile;
+    editor->services().makePasteboardContent = [&](const PasteboardSource& source) {
+        auto content = makePasteboardContent(source);
+        if (source.image.size() != older.size()) return content;
+        std::unique_lock lock(mutex);
+        olderFile = content->file;
+        changed.wait(lock, [&] { return olderMayEnd; });
+        return content;
+    };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        // The older still's data is made only once the newer is on the clipboard.
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool olderMayEnd = false;
-        std::optional<fs::path> olderFile;
-        editor = nullptr;
-        MainViewServices services = MainViewServices::standard();
-        services.now = [] { return firstOfMay; };
-        services.temporaryImagesFolder = [this] { return imagesFolder; };
-        services.showToast = [this](const QString& text, double seconds) { toasts.emplace_back(text, seconds); };
-        services.dismissToast = [this] { ++dismissedToasts; };
-        services.makePasteboardContent = [&](const PasteboardSource& source) {
-            auto content = make(source);
-            if (source.image.size() != older.size()) return content;
-            std::unique_lock lock(mutex);
-            olderFile = content->file;
-            changed.wait(lock, [&] { return olderMayEnd; });
-            return content;
-        };
-        editor = std::make_unique<MainViewController>(nullptr, services);
-        editor->useDocumentsManager(*manager);
-        QCoreApplication::processEvents();
+        {
+            std::lock_guard lock(mutex);
+            olderMayEnd = false;
+            olderFile.reset();
+        }
         toasts.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         showPreview(older);
         editor->copy();
+        ASSERT_TRUE(testing::waitFor([&] {
+            std::lock_guard lock(mutex);
+            return olderFile.has_value();
+        }));
         test.newer();
         if (test.clipboardText.isEmpty()) {
             ASSERT_TRUE(testing::waitFor([&] { return QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"); }));
@@ -928,18 +928,11 @@ TEST_F(PasteboardTest, TheLatestCopyWinsOverOneStillBeingMade)
 // A copy whose data cannot be made is told, and nothing is said to be copied.
 TEST_F(PasteboardTest, ACopyThatFailsIsToldAndLeavesTheClipboard)
 {
-    editor = nullptr;
-    MainViewServices services = MainViewServices::standard();
-    services.showToast = [this](const QString& text, double seconds) { toasts.emplace_back(text, seconds); };
-    services.makePasteboardContent = [](const PasteboardSource&) -> PasteboardContentResult {
+    editor->services().makePasteboardContent = [](const PasteboardSource&) -> PasteboardContentResult {
         return std::unexpected(PasteboardContentError::outOfMemory);
     };
-    editor = std::make_unique<MainViewController>(nullptr, services);
-    editor->useDocumentsManager(*manager);
-    QCoreApplication::processEvents();
     showPreview(solidImage(16, 16, Qt::green));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    toasts.clear();
 
     editor->copy();
     ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingContent(); }));
