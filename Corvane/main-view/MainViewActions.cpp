@@ -3,6 +3,7 @@
 #include "Corvane/main-view/MainViewController.h"
 
 #include "Corvane/documents/CorvaneDocument.h"
+#include "Corvane/main-view/PasteboardCopies.h"
 #include "Corvane/main-view/PresetSettings.h"
 #include "Corvane/panels/SnapshotSettingsViewController.h"
 
@@ -80,19 +81,21 @@ void MainViewController::generate() { updatePreview(); }
 
 // ---------------------------------------------------------------- the clipboard
 
-bool MainViewController::copyContentToPasteboard()
+bool MainViewController::copyContentToPasteboard(bool tellCopied)
 {
-    auto item = createPasteboardItemForContent();
-    if (!item || !item->data) return false;
-    QGuiApplication::clipboard()->setMimeData(item->data.release());
+    std::optional<PasteboardSource> source = pasteboardSourceForContent();
+    if (!source) return false;
+    if (!pasteboardCopies_)
+        pasteboardCopies_ = new PasteboardCopies(services_.makePasteboardContent,
+                                                 {services_.showToast, services_.dismissToast}, this);
+    pasteboardCopies_->copy(std::move(*source), tellCopied);
     return true;
 }
 
-void MainViewController::copy()
-{
-    // The toast tells of a copy that happened, never of one that wrote nothing.
-    if (copyContentToPasteboard() && services_.showToast) services_.showToast(QStringLiteral("Image copied to the clipboard"), 1.0);
-}
+bool MainViewController::isCopyingContent() const { return pasteboardCopies_ && pasteboardCopies_->isCopying(); }
+
+// The toast tells of a copy once the clipboard holds it, never of one that wrote nothing.
+void MainViewController::copy() { (void)copyContentToPasteboard(true); }
 
 void MainViewController::cut()
 {

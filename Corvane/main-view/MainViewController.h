@@ -30,6 +30,7 @@
 #include "Corvane/main-view/DragDropView.h"
 #include "Corvane/main-view/MainView.h"
 #include "Corvane/main-view/MainViewServices.h"
+#include "Corvane/main-view/PasteboardContent.h"
 #include "Corvane/main-view/ScriptShowError.h"
 #include "Corvane/main-view/SnapshotSourceError.h"
 #include "Corvane/main-view/SettingsUndo.h"
@@ -108,6 +109,8 @@ inline constexpr int tracks = 8;
 
 // The content views of the preview, by content kind.
 enum class ContentView { none, image, movie };
+
+class PasteboardCopies;
 
 class MainViewController : public MainView,
                            public WindowEventsDelegate,
@@ -356,6 +359,10 @@ public:
         QImage image;
     };
     std::optional<PasteboardItem> createPasteboardItemForContent();
+    // What the shown content is copied or dragged from, taken now; none for nothing to give.
+    std::optional<PasteboardSource> pasteboardSourceForContent();
+    // Whether a copy to the clipboard is being made.
+    bool isCopyingContent() const;
     // "Corvane Snapshot - 2024-05-01 14-03-59.png" (Movie for movies; no extension when empty).
     QString defaultFileName(const QString& extension) const;
     std::optional<DraggingItem> draggingItem(DragDropView& view, const QPoint& position) override;
@@ -415,8 +422,9 @@ public:
     void cut();
     void fromPasteboard();
     void toPasteboard() { (void)copyContentToPasteboard(); }
-    // Whether something was written.
-    bool copyContentToPasteboard();
+    // Starts the copy, which the clipboard takes once its data is made away from the window's
+    // thread; `tellCopied`: the user is then told. Whether there was something to copy.
+    bool copyContentToPasteboard(bool tellCopied = false);
     void exportToFile();
     void exportDidFinish(const std::optional<ExportFailure>& error, bool notify, const std::filesystem::path& url);
     void togglePlayback();
@@ -634,7 +642,9 @@ private:
     bool styleSelection(QObject* sender, std::optional<Value> (*read)(const QVariant&), Apply apply);
 
     // --- content in and out
-    std::optional<PasteboardItem> pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure);
+    PasteboardSource pasteboardSourceForImage(const QImage& image, bool jpeg, bool logPngFailure) const;
+    // Made on first use, a child of the editor.
+    QPointer<PasteboardCopies> pasteboardCopies_;
 };
 
 } // namespace corvane

@@ -6,16 +6,15 @@
 #include "Corvane/documents/CorvaneDocument.h"
 #include "Corvane/main-view/ContentFileError.h"
 #include "Corvane/main-view/DefaultFileName.h"
+#include "Corvane/main-view/DraggedPasteboardData.h"
+#include "Corvane/main-view/PasteboardCopies.h"
+#include "Corvane/main-view/PendingPasteboardContent.h"
 #include "Corvane/main-view/PastedMovieFile.h"
 #include "Corvane/main-view/PreviewImageView.h"
-#include "Corvane/main-view/TemporaryImages.h"
-#include "Corvane/main-view/TiffEncoding.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/Preference.h"
-#include "CorvaneCore/imaging/PngData.h"
 #include "commons/logging/AppLogger.h"
 #include "platform/graphics/ImageDecoding.h"
-#include "platform/graphics/JpegEncoding.h"
 #include "platform/system/DefaultsStore.h"
 #include "platform/system/LocalFilePath.h"
 #include "platform/system/RegularFile.h"
@@ -34,9 +33,15 @@
 namespace corvane {
 namespace {
 
-const QString tiffType = QStringLiteral("image/tiff");
-const QString pngType = QStringLiteral("image/png");
-const QString jpegType = QStringLiteral("image/jpeg");
+// The still reduced, when much larger, to a few times the drag picture's size by picking pixels,
+// which reads only the pixels it keeps: the smooth scaling that follows then reads a few thousand
+// rows, not the whole of a still of hundreds of megapixels.
+QImage dragPicture(const QImage& still, const QSize& pictureSize)
+{
+    const QSize reduced = pictureSize * 4;
+    if (still.width() <= reduced.width() * 2 && still.height() <= reduced.height() * 2) return still;
+    return still.scaled(reduced, Qt::KeepAspectRatio, Qt::FastTransformation);
+}
 
 std::filesystem::path pastedFilePath(const QUrl& url)
 {
@@ -185,7 +190,7 @@ QString MainViewController::defaultFileName(const QString& extension) const
     return corvane::defaultFileName(kind, extension, services_.now());
 }
 
-std::optional<MainViewController::PasteboardItem> MainViewController::createPasteboardItemForContent()
+std::optional<PasteboardSource> MainViewController::pasteboardSourceForContent()
 {
     if (!document_) return std::nullopt;
     const bool alternate = services_.modifiers && services_.modifiers().testFlag(Qt::AltModifier);
@@ -193,70 +198,42 @@ std::optional<MainViewController::PasteboardItem> MainViewController::createPast
     case ContentType::image:
     case ContentType::text: {
         if (!imageView || imageView->image().isNull()) return std::nullopt;
-        return pasteboardItemForImage(imageView->image(), alternate, true);
+        return pasteboardSourceForImage(imageView->image(), alternate, true);
     }
     case ContentType::video: {
         if (!alternate) return std::nullopt;
         applyPendingMoviePreview(); // the frame as the last change draws it
         const std::optional<QImage> frame = moviePlayer().currentFrameImage();
         if (!frame || frame->isNull()) return std::nullopt;
-        return pasteboardItemForImage(*frame, false, false);
+        return pasteboardSourceForImage(*frame, false, false);
     }
     case ContentType::none: return std::nullopt;
     }
     return std::nullopt;
 }
 
-// TIFF, then JPEG (asked for) or PNG, with the file of the last one written. Files are named as
-// pictures even for a movie's frame. The TIFF, a whole copy of the picture, is made last, though
-// offered first: the PNG encoder's filtered rows, as large, are let go by then.
-std::optional<MainViewController::PasteboardItem>
-MainViewController::pasteboardItemForImage(const QImage& image, bool jpeg, bool logPngFailure)
+// The picture is shared, not copied; the clock is read now, when the user copies or drags.
+PasteboardSource MainViewController::pasteboardSourceForImage(const QImage& image, bool jpeg, bool logPngFailure) const
 {
-    if (image.isNull()) return std::nullopt;
-    PasteboardItem item{std::make_unique<QMimeData>(), image};
-    item.data->setData(tiffType, QByteArray());
-    const auto withTiff = [&] {
-        item.data->setData(tiffType, tiffData(image));
-        return std::move(item);
-    };
-    const std::filesystem::path folder = services_.temporaryImagesFolder();
-    const auto fileName = [&](const QString& extension) {
-        return corvane::defaultFileName(ContentType::image, extension, services_.now());
-    };
-    const auto setFile = [&](const std::filesystem::path& file) {
-        item.data->setUrls({QUrl::fromLocalFile(QString::fromStdString(file.string()))});
-    };
-
-    if (jpeg) {
-        if (const auto jpegBytes = encodeJpeg(image)) {
-            item.data->setData(jpegType, *jpegBytes);
-            const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("jpeg")), *jpegBytes);
-            if (written) {
-                setFile(*written);
-                return withTiff();
-            }
-            wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 762);
-        }
-    }
-
-    const std::optional<QByteArray> png = pngData(image);
-    if (!png) return withTiff();
-    item.data->setData(pngType, *png);
-    const auto written = writeTemporaryImage(folder, fileName(QStringLiteral("png")), *png);
-    if (!written) {
-        if (logPngFailure) wren::AppLogger::error(written.error(), "createPasteboardItemForContent()", 776);
-        return withTiff();
-    }
-    setFile(*written);
-    return withTiff();
+    return PasteboardSource{image, jpeg, logPngFailure, services_.temporaryImagesFolder(), services_.now()};
 }
 
+std::optional<MainViewController::PasteboardItem> MainViewController::createPasteboardItemForContent()
+{
+    std::optional<PasteboardSource> source = pasteboardSourceForContent();
+    if (!source) return std::nullopt;
+    const PasteboardContentResult content = services_.makePasteboardContent(*source);
+    if (!content) return std::nullopt;
+    return PasteboardItem{content->mimeData(), source->image};
+}
+
+// The drag starts at once with data still being made on the long-work pool: a drop that comes
+// first waits for it, the window going on, and shows the progress note meanwhile.
 std::optional<DraggingItem> MainViewController::draggingItem(DragDropView&, const QPoint&)
 {
-    std::optional<PasteboardItem> item = createPasteboardItemForContent();
-    if (!item) return std::nullopt;
-    const QSizeF size = DragDropView::dragImageSize(item->image.deviceIndependentSize());
+    std::optional<PasteboardSource> source = pasteboardSourceForContent();
+    if (!source) return std::nullopt;
+    const QSizeF size = DragDropView::dragImageSize(source->image.deviceIndependentSize());
     if (size.isEmpty()) return std::nullopt;
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap((size * ratio).toSize());
@@ -264,11 +241,18 @@ std::optional<DraggingItem> MainViewController::draggingItem(DragDropView&, cons
     pixmap.fill(Qt::transparent);
     {
         QPainter painter(&pixmap);
-        drawHighQuality(painter, item->image, QRectF(QPointF(0, 0), size));
+        drawHighQuality(painter, dragPicture(source->image, pixmap.size()), QRectF(QPointF(0, 0), size));
     }
+    const QStringList types = source->expectedTypes();
+    auto pending = PendingPasteboardContent::start(services_.makePasteboardContent, std::move(*source));
+    const auto waiting = [showToast = services_.showToast, dismissToast = services_.dismissToast](bool waits) {
+        if (waits && showToast) showToast(PasteboardCopies::progressNote, 0);
+        if (!waits && dismissToast) dismissToast();
+    };
     // The picture is centred on the pointer.
     const QPoint hotSpot = QPointF(size.width() / 2, size.height() / 2).toPoint();
-    return DraggingItem{std::move(item->data), std::move(pixmap), hotSpot};
+    return DraggingItem{std::make_unique<DraggedPasteboardData>(std::move(pending), types, waiting), std::move(pixmap),
+                        hotSpot};
 }
 
 // A key never written reads false: the preference's own default does not apply here.

@@ -44,6 +44,7 @@ MainViewServices MainViewServices::standard()
     services.runTextInput = askForText;
     services.runSelectionTip = runTheSelectionTip;
     services.showToast = [](const QString& text, double seconds) { Toast::shared().show(text, seconds); };
+    services.dismissToast = [] { Toast::shared().dismiss(0); };
     services.notifyFileAvailability = [](const QString& title, const QString& body,
                                          const std::filesystem::path& file) {
         UserNotification::shared().notifyUserForFileAvailability(

@@ -5,6 +5,7 @@
 // services of later subsystems (picker, permissions, export, user presets). `standard()` gives
 // the application's own.
 
+#include "Corvane/main-view/PasteboardContent.h"
 #include "Corvane/main-view/StillPreviewRendering.h"
 #include "Corvane/presets/PresetsManager.h"
 #include "Corvane/presets/SnapshotSettingsManager.h"
@@ -65,6 +66,8 @@ struct MainViewServices {
     // The picker's tip, unless silenced.
     std::function<void()> runSelectionTip;
     std::function<void(const QString& text, double seconds)> showToast;
+    // Takes away a toast shown to stay.
+    std::function<void()> dismissToast;
     std::function<void(const QString& title, const QString& body, const std::filesystem::path& file)>
         notifyFileAvailability;
     // The keyboard modifiers held now.
@@ -85,6 +88,8 @@ struct MainViewServices {
     std::function<std::expected<QImage, SnapshotError>(const SnapshotAttributes&, const AnimationAttributes&,
                                                        const SnapshotContent&)>
         renderStillPreview = corvane::renderStillPreview;
+    // The copied or dragged still's data and file; called on a thread of the long-work pool.
+    std::function<PasteboardContentResult(const PasteboardSource&)> makePasteboardContent = corvane::makePasteboardContent;
     // Opens the movie module for the first movie, camera or recording.
     std::function<std::expected<const MovieModule*, MovieModuleError>()> openMovieModule = movieModule;
 

@@ -7,6 +7,7 @@
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/CapturedLog.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
 #include "tests/support/TemporaryXdgHomes.h"
@@ -208,6 +209,7 @@ TEST_F(ActionsTest, CopyWritesTheContentAndToastsOnlyAfterAWrite)
     editor.showDocument(testing::makeDocument(ContentType::text), false);
     ASSERT_FALSE(testing::shownPreview(editor).isNull());
     editor.copy();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor.isCopyingContent(); }));
     const QMimeData* written = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(written, nullptr);
     EXPECT_TRUE(written->hasFormat("image/png"));
@@ -286,6 +288,7 @@ TEST_F(ActionsTest, TheExportMenuOffersAFileForMoviesOnly)
     EXPECT_EQ(exporter->panels, 2) << "nothing to export to a file";
     open();
     menu.actions().back()->trigger();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor.isCopyingContent(); }));
     ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"));
     EXPECT_EQ(toasts.size(), 1u);

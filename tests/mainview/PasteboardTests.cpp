@@ -2,12 +2,15 @@
 #include "Corvane/documents/DocumentsManager.h"
 #include "Corvane/main-view/DefaultFileName.h"
 #include "Corvane/main-view/MainViewController.h"
+#include "Corvane/main-view/PasteboardCopies.h"
 #include "Corvane/main-view/PreviewImageView.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/TiffEncoding.h"
 #include "Corvane/services/ErrorPresenter.h"
 #include "Corvane/services/Preference.h"
+#include "CorvaneCore/imaging/PngData.h"
 #include "platform/system/DefaultsStore.h"
+#include "platform/system/WorkPools.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/OversizedPicture.h"
 #include "tests/support/CapturedLog.h"
@@ -18,11 +21,15 @@
 #include "tests/support/TemporaryXdgHomes.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -32,9 +39,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -78,6 +87,38 @@ public:
     std::optional<QImage> currentFrameImage() const override { return frame; }
 };
 
+// Every thread of the long-work pool kept busy until released, as a long export would: work
+// queued meanwhile waits.
+class HeldLongWorkPool {
+public:
+    HeldLongWorkPool()
+    {
+        const int threads = longWorkPool().maxThreadCount();
+        for (int index = 0; index < threads; ++index)
+            longWorkPool().start([this] {
+                std::unique_lock lock(mutex_);
+                ++holding_;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return holding_ == threads; });
+    }
+    ~HeldLongWorkPool() { release(); }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int holding_ = 0;
+    bool released_ = false;
+};
+
 // The editor over a real documents manager of a temporary folder, with a fixed clock, chosen
 // modifier keys and its own images folder.
 class PasteboardTest : public ::testing::Test {
@@ -89,6 +130,8 @@ protected:
     testing::PresentedErrors presented;
     std::unique_ptr<DocumentsManager> manager;
     std::unique_ptr<MainViewController> editor;
+    std::vector<std::pair<QString, double>> toasts;
+    int dismissedToasts = 0;
 
     void SetUp() override
     {
@@ -102,6 +145,8 @@ protected:
         services.now = [] { return firstOfMay; };
         services.modifiers = [this] { return modifiers; };
         services.temporaryImagesFolder = [this] { return imagesFolder; };
+        services.showToast = [this](const QString& text, double seconds) { toasts.emplace_back(text, seconds); };
+        services.dismissToast = [this] { ++dismissedToasts; };
         editor = std::make_unique<MainViewController>(nullptr, services);
         editor->resize(400, 300);
         editor->show();
@@ -772,6 +817,157 @@ TEST(TiffEncodingTest, EveryRowOfATallPictureIsWrittenInItsPlace)
             ASSERT_EQ(tiff.mid(*strip + y * 5 * 4, 5 * 4), row) << format << " row " << y;
         }
     }
+}
+
+} // namespace
+} // namespace corvane
+
+namespace corvane {
+namespace {
+
+const QString progressNote = QStringLiteral("Preparing the image…");
+const QString copiedNote = QStringLiteral("Image copied to the clipboard");
+
+// Ctrl+C returns before the still's data is made; the clipboard takes the whole still only once
+// it is, and only then is the copy told. A copy that waits shows that it is under way.
+TEST_F(PasteboardTest, CopyReturnsAtOnceAndTheClipboardTakesTheWholeStillOnceMade)
+{
+    const QImage preview = showPreview(solidImage(64, 48, QColor(200, 40, 90)));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    HeldLongWorkPool held;
+    editor->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before") << "the clipboard is set only with the made data";
+    EXPECT_TRUE(toasts.empty()) << "nothing is told as copied before it is";
+    EXPECT_TRUE(editor->isCopyingContent());
+    ASSERT_TRUE(testing::waitFor([&] { return !toasts.empty(); })) << "the copy under way is shown";
+    EXPECT_EQ(toasts.back(), std::make_pair(progressNote, 0.0));
+
+    held.release();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingContent(); }, 20000));
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->formats(), QStringList({"image/tiff", "image/png", "text/uri-list"}));
+    EXPECT_EQ(copied->data("image/tiff"), tiffData(preview));
+    EXPECT_EQ(copied->data("image/png"), pngData(preview));
+    EXPECT_EQ(readBytes(fileOf(*copied)), copied->data("image/png"));
+    EXPECT_EQ(toasts.back(), std::make_pair(copiedNote, 1.0)) << "the copied note takes the progress note's place";
+}
+
+// Of two copies the newer is the one the clipboard keeps, and content put on the clipboard while
+// a copy is made is not replaced by it; the dropped copy's file goes.
+TEST_F(PasteboardTest, TheLatestCopyWinsOverOneStillBeingMade)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> newer;
+        QString clipboardText; // empty: the newer still
+    };
+    const std::vector<Case> cases{
+        {"a newer copy", [this] {
+             showPreview(solidImage(20, 10, Qt::blue));
+             editor->copy();
+         }, QString()},
+        {"a text copied elsewhere", [] { QGuiApplication::clipboard()->setText("newer"); }, "newer"},
+    };
+    const QImage older = solidImage(30, 20, Qt::red);
+    // The older still's data is made only once the newer is on the clipboard.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool olderMayEnd = false;
+    std::optional<fs::path> olderFile;
+    editor->services().makePasteboardContent = [&](const PasteboardSource& source) {
+        auto content = makePasteboardContent(source);
+        if (source.image.size() != older.size()) return content;
+        std::unique_lock lock(mutex);
+        olderFile = content->file;
+        changed.wait(lock, [&] { return olderMayEnd; });
+        return content;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        {
+            std::lock_guard lock(mutex);
+            olderMayEnd = false;
+            olderFile.reset();
+        }
+        toasts.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        showPreview(older);
+        editor->copy();
+        ASSERT_TRUE(testing::waitFor([&] {
+            std::lock_guard lock(mutex);
+            return olderFile.has_value();
+        }));
+        test.newer();
+        if (test.clipboardText.isEmpty()) {
+            ASSERT_TRUE(testing::waitFor([&] { return QGuiApplication::clipboard()->mimeData()->hasFormat("image/png"); }));
+        }
+        {
+            std::lock_guard lock(mutex);
+            olderMayEnd = true;
+            changed.notify_all();
+        }
+        ASSERT_TRUE(testing::waitFor([&] {
+            std::lock_guard lock(mutex);
+            return olderFile && !fs::exists(*olderFile);
+        })) << "the older copy's file, never offered, goes";
+        testing::runEvents(50);
+        EXPECT_FALSE(editor->isCopyingContent());
+        const QMimeData* kept = QGuiApplication::clipboard()->mimeData();
+        if (!test.clipboardText.isEmpty()) {
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), test.clipboardText);
+            EXPECT_FALSE(kept->hasFormat("image/png"));
+            EXPECT_TRUE(std::none_of(toasts.begin(), toasts.end(), [](const auto& toast) { return toast.first == copiedNote; }));
+        } else {
+            EXPECT_EQ(QImage::fromData(kept->data("image/png")).size(), QSize(20, 10));
+        }
+    }
+}
+
+// A copy whose data cannot be made is told, and nothing is said to be copied.
+TEST_F(PasteboardTest, ACopyThatFailsIsToldAndLeavesTheClipboard)
+{
+    editor->services().makePasteboardContent = [](const PasteboardSource&) -> PasteboardContentResult {
+        return std::unexpected(PasteboardContentError::outOfMemory);
+    };
+    showPreview(solidImage(16, 16, Qt::green));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    editor->copy();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingContent(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_TRUE(std::none_of(toasts.begin(), toasts.end(), [](const auto& toast) { return toast.first == copiedNote; }));
+    ASSERT_EQ(presented.size(), 1u);
+    EXPECT_EQ(presented.front().description, "The image could not be copied.");
+    presented.clear();
+}
+
+// A drag starts before its data is made; a drop that asks for the file first waits for it, the
+// window's events going on meanwhile, and gets the whole still's file.
+TEST_F(PasteboardTest, ADragStartsBeforeItsDataIsMadeAndADropGetsTheWholeStill)
+{
+    const QImage preview = showPreview(solidImage(300, 200, QColor(0, 120, 250)));
+    HeldLongWorkPool held;
+    auto item = editor->draggingItem(*editor->dragDropView, QPoint(10, 10));
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->data->formats(), QStringList({"image/tiff", "image/png", "text/uri-list"}));
+    EXPECT_FALSE(fs::exists(imagesFolder / std::to_string(::getpid()))) << "no file is written while the drag starts";
+
+    bool eventsRan = false;
+    QTimer::singleShot(0, [&] {
+        eventsRan = true;
+        held.release();
+    });
+    const QList<QUrl> dropped = item->data->urls();
+    EXPECT_TRUE(eventsRan);
+    ASSERT_EQ(dropped.size(), 1);
+    const QByteArray png = readBytes(dropped.front().toLocalFile().toStdString());
+    EXPECT_EQ(png, pngData(preview));
+    EXPECT_EQ(item->data->data("image/png"), png);
+    EXPECT_EQ(item->data->data("image/tiff"), tiffData(preview));
+    EXPECT_EQ(toasts, (std::vector<std::pair<QString, double>>{{progressNote, 0.0}})) << "the drop's wait is shown";
+    EXPECT_EQ(dismissedToasts, 1);
 }
 
 } // namespace
