@@ -47,8 +47,9 @@ struct ContentData {
     // of another type than its key allows; a read record has no changes.
     // A picture that does not decode whole (cut short, say) is left out, and logged.
     static std::expected<ContentData, CorvaneDocumentError> fromArchive(QByteArrayView bytes);
-    // Whether the bytes read as a record, as fromArchive would take them; no picture is decoded.
-    static std::expected<void, CorvaneDocumentError> checkArchive(QByteArrayView bytes);
+    // Whether the bytes read as a record, as fromArchive would take them, and the record's type; no
+    // picture is decoded.
+    static std::expected<ContentType, CorvaneDocumentError> checkArchive(QByteArrayView bytes);
     // None when the archive cannot be made.
     std::optional<QByteArray> archive() const;
 };

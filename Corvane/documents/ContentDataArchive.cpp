@@ -99,11 +99,13 @@ std::expected<ContentData, CorvaneDocumentError> ContentData::fromArchive(QByteA
     return std::move(*data);
 }
 
-std::expected<void, CorvaneDocumentError> ContentData::checkArchive(QByteArrayView bytes)
+std::expected<ContentType, CorvaneDocumentError> ContentData::checkArchive(QByteArrayView bytes)
 {
     const auto reader = KeyedArchiveReader::open(bytes, rootClass);
-    if (!reader || !decoded(*reader, false)) return std::unexpected(CorvaneDocumentError::malformedDocument);
-    return {};
+    if (!reader) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    const auto data = decoded(*reader, false);
+    if (!data) return std::unexpected(CorvaneDocumentError::malformedDocument);
+    return data->contentType;
 }
 
 std::optional<QByteArray> ContentData::archive() const

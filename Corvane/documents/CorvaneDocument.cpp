@@ -27,6 +27,9 @@ constexpr int reloadSnapshotSettingsLogLine = 209;
 
 // The largest settings file the GUI thread reads when a document is shown: about 20 ms of decoding.
 constexpr std::uintmax_t settingsReadAtOnceLimit = 256 * 1024;
+// The largest content record the GUI thread reads when a document is shown: a picture of about a
+// megapixel, decoded in a few milliseconds.
+constexpr std::uintmax_t contentReadAtOnceLimit = 256 * 1024;
 
 std::expected<QByteArray, CorvaneDocumentError> readMember(const fs::path& file)
 {
@@ -41,6 +44,21 @@ bool settingsReadAtOnce(const fs::path& url)
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(url / settingsFileName, ec);
     return ec || size <= settingsReadAtOnceLimit; // a file that is not there fails fast
+}
+
+// Whether a package's content record is small enough to read and decode within a few
+// milliseconds: a text, a recording's names or a small picture.
+bool contentReadAtOnce(const fs::path& url)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(url / contentFileName, ec);
+    return ec || size <= contentReadAtOnceLimit; // a file that is not there fails fast
+}
+
+// A record let go is freed on the render pool: a large picture's pages take a while to give back.
+void releaseOnRenderPool(std::optional<ContentData> record)
+{
+    if (record && record->image) renderPool().start([record = std::move(record)] {});
 }
 
 // Whether a package's settings file is larger than any that is read: refused before a byte is read.
@@ -148,9 +166,9 @@ CorvaneDocument::readListedPackage(const fs::path& url)
     }
     const auto bytes = readPackageFile(url / contentFileName);
     if (!bytes) return refused(CorvaneDocumentError::cannotRead, "content.data: " + errorDescription(bytes.error()));
-    if (!ContentData::checkArchive(*bytes))
-        return refused(CorvaneDocumentError::malformedDocument, "content.data does not hold a content record.");
-    return ListedPackage{.url = url, .thumbnailPng = readThumbnailPngData(url)};
+    const auto type = ContentData::checkArchive(*bytes);
+    if (!type) return refused(CorvaneDocumentError::malformedDocument, "content.data does not hold a content record.");
+    return ListedPackage{.url = url, .thumbnailPng = readThumbnailPngData(url), .contentType = *type};
 }
 
 void CorvaneDocument::logListedSettings(const fs::path& url)
@@ -176,6 +194,7 @@ void CorvaneDocument::logListedSettings(const fs::path& url)
 void CorvaneDocument::adoptListedPackage(ListedPackage package)
 {
     d->documentUrl = std::move(package.url);
+    d->packageContentType = package.contentType;
     if (!package.thumbnailPng) return;
     d->setThumbnailBytes(std::move(*package.thumbnailPng));
     d->thumbnailGeneration = d->generation;
@@ -295,23 +314,63 @@ void CorvaneDocument::setSnapshotSettingsChangeCount(qint64 count)
     emit snapshotSettingsChangeCountChanged();
 }
 
+std::optional<ContentData> readContentRecord(const fs::path& documentUrl)
+{
+    const auto bytes = readMember(documentUrl / contentFileName);
+    if (!bytes) return std::nullopt;
+    auto archived = ContentData::fromArchive(*bytes);
+    if (!archived) return std::nullopt;
+    return std::move(*archived);
+}
+
 bool CorvaneDocument::holdsContentData() const { return d->contentData.has_value(); }
 
 const ContentData& CorvaneDocument::contentData()
 {
     if (d->contentData) return *d->contentData;
-    std::optional<ContentData> content;
-    if (d->documentUrl) {
-        if (const auto bytes = readMember(*d->documentUrl / contentFileName)) {
-            if (auto archived = ContentData::fromArchive(*bytes)) content = std::move(*archived);
-        }
-    }
+    holdReadContent(d->documentUrl ? readContentRecord(*d->documentUrl) : std::nullopt);
+    return *d->contentData;
+}
+
+void CorvaneDocument::holdReadContent(std::optional<ContentData> content)
+{
     if (!content) {
         wren::AppLogger::error("cannot reload contentData");
         content.emplace();
     }
     d->contentData = std::move(content);
-    return *d->contentData;
+}
+
+ContentType CorvaneDocument::contentType()
+{
+    if (!d->contentData && d->packageContentType) return *d->packageContentType;
+    return contentData().contentType;
+}
+
+bool CorvaneDocument::contentReadyToShow() const
+{
+    return d->contentData || !d->documentUrl || contentReadAtOnce(*d->documentUrl);
+}
+
+void CorvaneDocument::readContentInBackground(std::function<void()> ready)
+{
+    if (d->contentData || !d->documentUrl) return ready();
+    const fs::path url = *d->documentUrl;
+    renderPool().start([url, weak = weak_from_this(), ready = std::move(ready)] {
+        auto read = std::make_shared<std::optional<ContentData>>(readContentRecord(url));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [url, weak, read, ready] {
+                const auto document = weak.lock();
+                // A document that read or was given its content meanwhile keeps that.
+                if (document && !document->d->contentData && document->d->documentUrl == url)
+                    document->holdReadContent(std::move(*read));
+                else
+                    releaseOnRenderPool(std::exchange(*read, std::nullopt));
+                ready();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void CorvaneDocument::releaseLoadedState()
@@ -319,7 +378,10 @@ void CorvaneDocument::releaseLoadedState()
     if (hasUnsavedChanges()) return;
     d->snapshotSettings.reset();
     d->settingsReadError.reset();
-    if (d->contentData && !d->contentData->hasChanges) d->contentData.reset();
+    if (d->contentData && !d->contentData->hasChanges) {
+        d->packageContentType = d->contentData->contentType;
+        releaseOnRenderPool(std::exchange(d->contentData, std::nullopt));
+    }
 }
 
 SnapshotSettings CorvaneDocument::defaultSnapshotSettings() { return SnapshotSettings::makeBuiltInDefault(); }

@@ -82,6 +82,7 @@ public:
     struct ListedPackage {
         std::filesystem::path url;
         std::optional<QByteArray> thumbnailPng;
+        std::optional<ContentType> contentType; // as the package's content record names it
     };
     // Why a package is not listed: the error, and words naming the package and the cause.
     struct PackageLoadError {
@@ -192,8 +193,21 @@ public:
     // Whether the content record is at hand (set, or read already), so that contentData() reads
     // and logs nothing.
     bool holdsContentData() const;
+    // The content record's type, without reading the record when the type is known: from the
+    // record held, the package's listing or the record last let go. Otherwise read as contentData().
+    ContentType contentType();
+    // Whether contentData() answers at once: the record is in memory, or the package's is small
+    // enough to read and decode within a few milliseconds. A larger one (a picture of tens of
+    // megapixels takes seconds to decode) is read with readContentInBackground() before it is shown.
+    bool contentReadyToShow() const;
+    // Reads and decodes the content record on the render pool and keeps it, unless the document
+    // read or was given one meanwhile; `ready` runs on the GUI thread afterwards, at once when
+    // nothing is to read. A record that cannot be read is held empty and logged, as contentData()
+    // does.
+    void readContentInBackground(std::function<void()> ready);
     // Drops the settings and, unless it has changes, the content record; both are read again on
-    // next use. A document with unsaved changes keeps both: they are the only copy.
+    // next use. A document with unsaved changes keeps both: they are the only copy. A large
+    // picture's memory is given back away from the GUI thread.
     void releaseLoadedState();
 
     // New content: a text, a picture or a recording (std::monostate, any other value, gives the
@@ -262,6 +276,7 @@ private:
                                                                             AssetType kind);
     void cleanAssetsKeeping(const std::vector<std::string>& keeping);
     ContentData& emptiedContentData();
+    void holdReadContent(std::optional<ContentData> content);
     void keepUnreadSettingsFile();
     std::expected<void, CorvaneDocumentError> makePackageIfMissing();
     const SnapshotSettings& holdDefaultLookInPlaceOfUnread(const PropertyListError& error);

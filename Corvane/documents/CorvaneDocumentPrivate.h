@@ -42,6 +42,9 @@ inline std::string_view assetExtension(AssetType kind)
 // The file a media URL names: a file URL's path, else the URL's path as it is.
 std::filesystem::path assetLocalPath(const QUrl& url);
 
+// The package's content record, its picture decoded; none when it cannot be read. Any thread.
+std::optional<ContentData> readContentRecord(const std::filesystem::path& documentUrl);
+
 // The package's "thumbnail.png" when it holds a whole picture; any thread.
 std::optional<QByteArray> readThumbnailPngData(const std::filesystem::path& documentUrl);
 
@@ -100,6 +103,9 @@ struct CorvaneDocument::Private {
     std::optional<PropertyListError> settingsReadError;
     qint64 snapshotSettingsChangeCount = 0;
     std::optional<ContentData> contentData;
+    // The type of the package's content record while the record is not held: from its listing,
+    // or from the record let go last. None once the content changes.
+    std::optional<ContentType> packageContentType;
     // Raised by every change of the settings or the content; a save or a rendering compares the
     // generation of its copy with it to learn whether the document moved on meanwhile.
     std::uint64_t generation = 0;

@@ -103,10 +103,15 @@ void CorvaneDocument::updateThumbnail()
 
 void CorvaneDocument::renderThumbnailOfState()
 {
-    contentData(); // the copy carries the content record
     DocumentState copy = state();
     copy.thumbnailPng.reset();
-    renderPool().start([this, copy = std::move(copy), render = d->thumbnailRenderer] {
+    renderPool().start([this, copy = std::move(copy), render = d->thumbnailRenderer]() mutable {
+        // A content record let go is read back here, not into the document: a large picture takes
+        // seconds to decode, and a document left need not hold it again.
+        if (!copy.content && copy.documentUrl) {
+            copy.content = readContentRecord(*copy.documentUrl);
+            if (!copy.content) wren::AppLogger::error("cannot reload contentData");
+        }
         // A render that fails leaves the thumbnail as it was: the list shows the application's
         // icon for a document without one.
         std::optional<QByteArray> png = wren::catchingWorkerExceptions(

@@ -184,10 +184,11 @@ void DocumentsListModel::thumbnailDidUpdate(const CorvaneDocument* document)
     decodeThumbnail(*found);
 }
 
-// Reading the content record may load it from the package, so only rows in view do it.
+// The content's type is known without reading the record for a listed package; a document not
+// listed may read it, so only rows in view ask.
 void DocumentsListModel::readMarker(int row)
 {
-    const bool isMovie = documents_[row]->contentData().contentType == ContentType::video;
+    const bool isMovie = documents_[row]->contentType() == ContentType::video;
     const DocumentMarker marker = isMovie ? DocumentMarker::video : DocumentMarker::none;
     if (items_[row].marker == marker) return;
     items_[row].marker = marker;

@@ -243,8 +243,8 @@ public:
     void showDocument(std::shared_ptr<CorvaneDocument> document, bool savePrevious,
                       std::shared_ptr<const MovieOpenedAssets> openedAssets = nullptr);
     // Shows a document the user chose, after saving the shown one (unless told not to: it is
-    // being removed). A document whose settings take long to read, or a movie, whose files take
-    // long to open, is read and opened on the render pool first, the shown one staying meanwhile
+    // being removed). A document whose settings or picture take long to read, or a movie, whose
+    // files take long to open, is read and opened on the render pool first, the shown one staying meanwhile
     // and "Building preview…" shown when it takes long; showing another document in the meantime
     // drops this one.
     void showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious = true);
@@ -557,6 +557,7 @@ private:
     // preview stops it (buildintTimer names it while it runs).
     QTimer buildingPreviewTimer_;
     void showBuildingPreviewSoon();
+    void readContentThenShow(std::shared_ptr<CorvaneDocument> document, bool savePrevious);
     // Makes the read document's movie lists (and opens the movie module) on the render pool, then
     // shows it in turns.
     void prepareDocumentRead(const std::shared_ptr<CorvaneDocument>& document, bool savePrevious, bool large);

@@ -36,7 +36,7 @@ void loadDocumentSettings(SettingsObject& object, const SnapshotSettings& settin
 // The document's movie, for its files to be opened away from the GUI thread; none for a still.
 std::optional<MovieContent> movieOf(CorvaneDocument& document)
 {
-    if (document.contentData().contentType != ContentType::video) return std::nullopt;
+    if (document.contentType() != ContentType::video) return std::nullopt;
     SnapshotContent content = document.resolvedContent();
     auto* movie = std::get_if<MovieContent>(&content);
     return movie ? std::optional(std::move(*movie)) : std::nullopt;
@@ -94,7 +94,7 @@ void MainViewController::showInitialDocument()
     // A small first document is shown at once, once the movie module and a movie's files are open;
     // they are opened on the render pool.
     const auto showFirst = [this](std::shared_ptr<CorvaneDocument> first) {
-        if (!first->settingsReadyToShow()) return showDocumentWhenRead(std::move(first));
+        if (!first->settingsReadyToShow() || !first->contentReadyToShow()) return showDocumentWhenRead(std::move(first));
         if (opensMovieModule(*first)) return showWhenMovieModuleIsOpen(first, true);
         showDocument(std::move(first), true);
     };
@@ -105,7 +105,8 @@ void MainViewController::showInitialDocument()
 
 void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
 {
-    const bool movie = document->contentData().contentType == ContentType::video;
+    if (!document->contentReadyToShow()) return readContentThenShow(std::move(document), savePrevious);
+    const bool movie = document->contentType() == ContentType::video;
     const bool large = !document->settingsReadyToShow();
     if (!large && !movie) return showDocument(std::move(document), savePrevious);
     documentBeingRead_ = document;
@@ -115,6 +116,23 @@ void MainViewController::showDocumentWhenRead(std::shared_ptr<CorvaneDocument> d
         const auto chosen = read.lock();
         if (!self || !chosen || self->documentBeingRead_.lock() != chosen) return;
         self->prepareDocumentRead(chosen, savePrevious, large);
+    });
+}
+
+// A large picture takes seconds to read and decode: it is done on the render pool, the shown
+// document staying meanwhile, and the document is then shown as any other is. A document chosen
+// in the meantime wins.
+void MainViewController::readContentThenShow(std::shared_ptr<CorvaneDocument> document, bool savePrevious)
+{
+    documentBeingRead_ = document;
+    documentReads_->fetch_add(1);
+    showBuildingPreviewSoon();
+    document->readContentInBackground([self = QPointer(this), read = std::weak_ptr(document), savePrevious] {
+        const auto chosen = read.lock();
+        if (!chosen) return;
+        if (self && self->documentBeingRead_.lock() == chosen) return self->showDocumentWhenRead(chosen, savePrevious);
+        // Overtaken by another choice: a document nobody shows does not keep its picture.
+        if (!self || self->document_ != chosen) chosen->releaseLoadedState();
     });
 }
 
@@ -153,7 +171,7 @@ void MainViewController::prepareDocumentRead(const std::shared_ptr<CorvaneDocume
 // Whether showing the document would open the movie module: the first movie does.
 bool MainViewController::opensMovieModule(CorvaneDocument& document)
 {
-    return !movieModuleOpen_ && !movieCompositor_ && document.contentData().contentType == ContentType::video;
+    return !movieModuleOpen_ && !movieCompositor_ && document.contentType() == ContentType::video;
 }
 
 // Opening the movie module takes most of a second: the first movie waits for it on the render

@@ -9,6 +9,9 @@ namespace corvane {
 
 // Shows the still preview scaled to fit the view, aspect ratio kept, centred; never larger than
 // the image itself. A null image shows nothing, or the message that says why there is none.
+// A large preview (a picture of tens of megapixels) is scaled smoothly on the render pool, as that
+// takes a second or more: until the picture of the view's size arrives, the image is drawn sampled,
+// and a large image let go is freed there too.
 class PreviewImageView : public QWidget {
     Q_OBJECT
 
@@ -37,9 +40,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void scaleAway(QSize size);
+    void didScale(qint64 image, QSize size, QImage scaled);
+
     QImage image_;
     // The image at the size last drawn: a shrunk preview is scaled once, not at every paint.
-    mutable QImage shown_;
+    QImage shown_;
+    bool scaling_ = false; // a smooth picture is being made on the render pool
     bool animates_ = false;
     QLabel* message_ = nullptr;
 };

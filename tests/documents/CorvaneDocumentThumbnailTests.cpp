@@ -139,6 +139,37 @@ TEST(CorvaneDocumentThumbnailTest, AReleasedDocumentsPendingTimerDoesNothing)
     EXPECT_EQ(told.count(), 0);
 }
 
+// A document let go (left in the editor) renders its thumbnail from its package's picture on the
+// render pool: the GUI thread does not decode it, and the document does not hold it again.
+TEST(CorvaneDocumentThumbnailTest, ALetGoDocumentsThumbnailIsRenderedFromItsPackage)
+{
+    QTemporaryDir folder;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    auto document = std::make_shared<CorvaneDocument>();
+    document->setThumbnailDelay(20ms);
+    // The thumbnail is the content's picture as the renderer was handed it, in one colour.
+    document->setThumbnailRenderer([](const DocumentState& state) -> std::optional<QByteArray> {
+        const SnapshotContent content = state.content ? state.content->content() : SnapshotContent();
+        const auto* image = std::get_if<QImage>(&content);
+        if (!image) return std::nullopt;
+        return pngOf(image->size(), image->pixelColor(0, 0));
+    });
+    ThumbnailNotifications told(document.get());
+    ASSERT_TRUE(document->setContent(picture));
+    ASSERT_TRUE(document->save(fs::path(folder.path().toStdString()) / "A.corvaneSnapshot"));
+    ASSERT_TRUE(testing::waitFor([&] { return told.count() == 1; }));
+
+    document->releaseLoadedState();
+    ASSERT_FALSE(document->holdsContentData());
+    document->scheduleThumbnailUpdate();
+    ASSERT_TRUE(testing::waitFor([&] { return told.count() == 2; }));
+    EXPECT_FALSE(document->holdsContentData()) << "read again into the document";
+    const QImage thumbnail = CorvaneDocument::thumbnailImage(*document);
+    EXPECT_EQ(thumbnail.size(), QSize(64, 48));
+    EXPECT_EQ(thumbnail.pixelColor(0, 0), QColor(Qt::blue));
+}
+
 TEST(CorvaneDocumentThumbnailTest, FailedRenderingKeepsTheOldBytesAndStillTells)
 {
     QTemporaryDir folder;

@@ -138,6 +138,8 @@ TEST_F(DocumentsBrowserTest, DrawsThumbnailsSelectionAndThePlayMarkerOfRecording
     const std::vector<DocumentMarker> markers = {browser.listModel()->marker(0), browser.listModel()->marker(1),
                                                  browser.listModel()->marker(2)};
     EXPECT_EQ(markers, (std::vector{DocumentMarker::none, DocumentMarker::none, DocumentMarker::video}));
+    // Known from the listing: a picture, which takes seconds to decode when large, is not read for it.
+    for (const auto& document : manager.documents()) EXPECT_FALSE(document->holdsContentData());
 
     const QImage shot = browser.grab().toImage();
     // Kept under the build folder for a look after a failure.

@@ -15,15 +15,18 @@
 #include "tests/support/CapturedLog.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/HeldFileFlag.h"
+#include "tests/support/FreedPixels.h"
 #include "tests/support/SanitizerScaled.h"
 #include "tests/support/PresentedErrors.h"
 #include "tests/support/ShownPreview.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TemporaryXdgHomes.h"
+#include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -39,6 +42,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +109,24 @@ protected:
         SnapshotSettings look = CorvaneDocument::defaultSnapshotSettings();
         look.movieAttributes = testing::manyZooms(3000);
         document.setSnapshotSettings(look);
+        EXPECT_TRUE(document.save(package));
+        return package;
+    }
+
+    // A package of a grainy picture with a red square in its middle, whose content record is too
+    // large to be read on the GUI thread (a photograph of tens of megapixels takes seconds to decode).
+    fs::path writtenPicturePackage(const std::string& name)
+    {
+        QImage picture(700, 500, QImage::Format_RGB32);
+        QRandomGenerator grain(3);
+        picture.fill(Qt::red);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (std::abs(x - 350) > 50 || std::abs(y - 250) > 50) picture.setPixel(x, y, grain.generate() | 0xff000000u);
+        const fs::path package = folder / (name + ".corvaneSnapshot");
+        CorvaneDocument document;
+        (void)document.setContent(picture);
+        document.setSnapshotSettings(CorvaneDocument::defaultSnapshotSettings());
         EXPECT_TRUE(document.save(package));
         return package;
     }
@@ -393,6 +415,93 @@ TEST_F(MainViewDocumentsTest, ALargeDocumentIsReadBeforeItIsShownAndAnotherChose
     EXPECT_EQ(view.settingsObject.movieEffects().size(), 3000);
     CorvaneDocument::waitForSaves();
     EXPECT_FALSE(fs::exists(small));
+}
+
+// A large picture is read and decoded on the render pool, whichever way it is chosen, the shown
+// document staying meanwhile; it is then shown with its preview. A choice overtaken by another
+// while it is read shows nothing of it, and lets its picture go.
+TEST_F(MainViewDocumentsTest, ALargePictureIsReadApartWhenChosenInTheListByAScriptOrAtStart)
+{
+    const fs::path small = writtenPackage("A", QStringLiteral("small"));
+    const fs::path large = writtenPicturePackage("B");
+    const int readWait = int(testing::sanitizerScaled(std::chrono::milliseconds(20000)).count());
+    enum class Way { list, script, start };
+    for (const Way way : {Way::list, Way::script, Way::start}) {
+        SCOPED_TRACE(way == Way::list ? "list" : way == Way::script ? "script" : "start");
+        auto manager = makeManager();
+        manager->setLastDocumentBookmark(DocumentsManager::bookmarkData(way == Way::start ? large : small));
+        MainViewController view;
+        view.show();
+        view.useDocumentsManager(*manager);
+        const auto smallDocument = listed(*manager, small), largeDocument = listed(*manager, large);
+        ASSERT_TRUE(smallDocument && largeDocument);
+        ASSERT_FALSE(largeDocument->contentReadyToShow()) << "the fixture must be large enough to be read apart";
+
+        std::optional<std::expected<void, ScriptShowError>> answer;
+        if (way == Way::list) view.didSelect(largeDocument);
+        if (way == Way::script) {
+            // From a document never saved nothing is written first: the read starts at once.
+            auto unsaved = std::make_shared<CorvaneDocument>();
+            (void)unsaved->setContent(QStringLiteral("unsaved"));
+            view.showDocument(unsaved, true);
+            view.showDocumentForScriptLater(largeDocument, [&](auto shown) { answer = shown; });
+        }
+        EXPECT_NE(view.document(), largeDocument) << "shown once read, not before";
+        EXPECT_FALSE(largeDocument->holdsContentData()) << "decoded on the GUI thread";
+        ASSERT_TRUE(testing::waitFor([&] { return view.document() == largeDocument; }, readWait));
+        if (way == Way::script) {
+            EXPECT_TRUE(answer && *answer);
+        }
+        const QImage& preview = testing::shownPreview(view);
+        ASSERT_GT(preview.width(), 700);
+        EXPECT_EQ(preview.pixelColor(preview.width() / 2, preview.height() / 2), QColor(Qt::red));
+
+        if (way != Way::list) continue;
+        view.didSelect(smallDocument);
+        CorvaneDocument::waitForSaves();
+        testing::runEvents(50);
+        largeDocument->releaseLoadedState();
+        ASSERT_FALSE(largeDocument->holdsContentData());
+        view.didSelect(largeDocument);
+        view.didSelect(smallDocument); // chosen while the picture is read
+        corvane::waitForWorkPools(std::chrono::minutes(1));
+        testing::runEvents(50);
+        EXPECT_EQ(view.document(), smallDocument) << "the later choice stays";
+        EXPECT_FALSE(largeDocument->holdsContentData()) << "the picture read for nothing is let go";
+    }
+}
+
+// Leaving a large still gives its memory back away from the GUI thread: the pixels of its picture
+// and of its preview, a gigabyte each for the largest, take a while to free.
+TEST_F(MainViewDocumentsTest, LeavingALargeStillFreesItsPictureAndPreviewAwayFromTheGuiThread)
+{
+    auto picture = std::make_unique<testing::FreedPixels>(QSize(2100, 2000), Qt::blue);
+    auto preview = std::make_unique<testing::FreedPixels>(QSize(2300, 2200), Qt::green);
+    MainViewServices services = MainViewServices::standard();
+    services.renderStillPreview = [&preview](const SnapshotAttributes& look, const AnimationAttributes& animation,
+                                             const SnapshotContent& content) -> std::expected<QImage, SnapshotError> {
+        if (std::holds_alternative<QImage>(content)) return preview->picture();
+        return renderStillPreview(look, animation, content);
+    };
+    MainViewController view(nullptr, services);
+    const auto still = std::make_shared<CorvaneDocument>();
+    still->setThumbnailRenderer([](const DocumentState&) { return std::optional<QByteArray>(); });
+    ASSERT_TRUE(still->setContent(picture->picture()));
+    still->setDocumentUrl(folder / "Still.corvaneSnapshot");
+    ASSERT_TRUE(still->save(*still->documentUrl()));
+    view.showDocument(still, true);
+    ASSERT_EQ(testing::shownPreview(view).size(), QSize(2300, 2200));
+
+    const auto text = std::make_shared<CorvaneDocument>();
+    (void)text->setContent(QStringLiteral("text"));
+    view.showDocument(text, true);
+    ASSERT_FALSE(testing::shownPreview(view).isNull());
+    CorvaneDocument::waitForSaves();
+    testing::runEvents(50);
+    ASSERT_FALSE(still->holdsContentData()) << "let go when left";
+    ASSERT_TRUE(testing::waitFor([&] { return picture->isFreed() && preview->isFreed(); }));
+    EXPECT_FALSE(picture->freedOnGuiThread()) << "the picture";
+    EXPECT_FALSE(preview->freedOnGuiThread()) << "the preview";
 }
 
 // A script's choice is read apart as the list's is, and answered once it is the editor's; when

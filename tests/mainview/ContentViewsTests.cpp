@@ -3,9 +3,15 @@
 #include "Corvane/main-view/PreviewImageView.h"
 #include "tests/mainview/PreviewFakes.h"
 #include "tests/support/DocumentOfType.h"
+#include "tests/support/EventLoopWait.h"
+#include "platform/system/WorkPools.h"
 
 #include <QLabel>
+#include <QThreadPool>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <semaphore>
 
 namespace corvane {
 namespace {
@@ -105,6 +111,48 @@ TEST_F(ContentViewsFollowTest, AfterAMovieTheInfoViewDescribesTheStillNotThePlay
     emit player.playerItemContextChanged(WFAVPlayerItemContext{RationalTime(2, 1), QSizeF(640, 360)});
     EXPECT_EQ(infos(), "30x20");
     EXPECT_EQ(player.currentItem(), nullptr);
+}
+
+// Columns one pixel wide, black and white in turn: sampled, the picture shows one or the other;
+// scaled smoothly, grey.
+QImage blackAndWhiteColumns(QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) row[x] = x % 2 ? 0xffffffffu : 0xff000000u;
+    }
+    return image;
+}
+
+int previewCentreGrey(PreviewImageView& view)
+{
+    const QImage shot = view.grab().toImage();
+    return qGray(shot.pixel(shot.width() / 2, shot.height() / 2));
+}
+
+// A large preview is drawn without being scaled smoothly in the paint, which takes seconds for the
+// largest: the smooth picture is made on the render pool, and drawn once there.
+TEST(PreviewImageViewTest, ALargePreviewIsDrawnSampledUntilItsSmoothPictureIsMadeOnTheRenderPool)
+{
+    PreviewImageView view;
+    view.resize(300, 200);
+    view.setImage(blackAndWhiteColumns({3000, 2000}));
+
+    // The render pool is busy with other work: the paint does not wait for it.
+    QThreadPool& pool = renderPool();
+    std::counting_semaphore<64> gate(0);
+    const int threads = pool.maxThreadCount();
+    for (int i = 0; i < threads; ++i) pool.start([&gate] { gate.acquire(); });
+    const int sampled = previewCentreGrey(view);
+    gate.release(threads);
+    EXPECT_TRUE(sampled == 0 || sampled == 255) << sampled;
+
+    ASSERT_TRUE(testing::waitFor([&] { return std::abs(previewCentreGrey(view) - 128) < 16; }));
+
+    // A small preview is scaled at once, as it takes no time.
+    view.setImage(blackAndWhiteColumns({600, 400}));
+    EXPECT_LT(std::abs(previewCentreGrey(view) - 128), 16);
 }
 
 } // namespace
