@@ -81,13 +81,18 @@ const QImage& decoratedPhoto(int width, int height)
     return image;
 }
 
+// Waits as the application's own event loop does, asleep between events. processEvents() given a
+// time limit never sleeps: the window's thread would spin beside the copy's workers, spend its
+// share of the CPU and then wait behind them for hundreds of milliseconds.
 void waitUntil(const std::function<bool()>& done)
 {
+    QTimer wake; // the condition is looked at again at least this often
+    wake.start(5);
     QElapsedTimer since;
     since.start();
     while (!done()) {
         if (since.elapsed() > 600000) throw std::runtime_error("gave up waiting");
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -113,6 +118,8 @@ struct StillEditor {
         view->useDocumentsManager(*manager);
         waitUntil([&] { return view->document() && !view->imageView->image().isNull(); });
         view->imageView->setImage(still);
+        // The preview scales the still once for its size: done before anything is measured.
+        view->imageView->repaint();
     }
     ~StillEditor()
     {

@@ -1,6 +1,7 @@
 #include "Corvane/main-view/PasteboardContent.h"
 
 #include "Corvane/main-view/DefaultFileName.h"
+#include "Corvane/main-view/PasteboardMimeData.h"
 #include "Corvane/main-view/TemporaryImages.h"
 #include "Corvane/main-view/TiffEncoding.h"
 #include "CorvaneCore/imaging/PngData.h"
@@ -85,10 +86,7 @@ QStringList PasteboardSource::expectedTypes() const
 
 std::unique_ptr<QMimeData> PasteboardContent::mimeData() const
 {
-    auto data = std::make_unique<QMimeData>();
-    for (const auto& [type, bytes] : types) data->setData(type, bytes);
-    if (file) data->setUrls({QUrl::fromLocalFile(QString::fromStdString(file->string()))});
-    return data;
+    return std::make_unique<PasteboardMimeData>(*this);
 }
 
 void PasteboardContent::removeFile() const

@@ -47,7 +47,7 @@ struct PasteboardContent {
     std::vector<std::pair<QString, QByteArray>> types;
     std::optional<std::filesystem::path> file;
 
-    // The data as Qt offers it: on the window's thread.
+    // The data as Qt offers it, let go of on the long-work pool: on the window's thread.
     std::unique_ptr<QMimeData> mimeData() const;
     // Removes the file, for content that is never offered.
     void removeFile() const;

@@ -1,5 +1,6 @@
 #include "Corvane/main-view/PendingPasteboardContent.h"
 
+#include "Corvane/main-view/PasteboardMimeData.h"
 #include "platform/system/WorkPools.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,11 @@ std::shared_ptr<PendingPasteboardContent> PendingPasteboardContent::start(const 
     return pending;
 }
 
-PendingPasteboardContent::~PendingPasteboardContent() { *abandoned_ = true; }
+PendingPasteboardContent::~PendingPasteboardContent()
+{
+    *abandoned_ = true;
+    if (result_ && *result_) releaseOnLongWorkPool(std::move(**result_));
+}
 
 void PendingPasteboardContent::finish(PasteboardContentResult result)
 {

@@ -972,3 +972,34 @@ TEST_F(PasteboardTest, ADragStartsBeforeItsDataIsMadeAndADropGetsTheWholeStill)
 
 } // namespace
 } // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Qt lets go of a copy's data when the clipboard takes newer data, and of a drag's when the drag
+// ends, on the window's thread: the still's data is given back on the long-work pool instead.
+TEST_F(PasteboardTest, ReplacedCopiesAndEndedDragsLetGoOfTheirDataOnTheLongWorkPool)
+{
+    showPreview(solidImage(64, 48, QColor(10, 200, 30)));
+    editor->copy();
+    ASSERT_TRUE(testing::waitFor([&] { return !editor->isCopyingContent(); }, 20000));
+    const QByteArray copied = QGuiApplication::clipboard()->mimeData()->data("image/tiff");
+    auto item = editor->draggingItem(*editor->dragDropView, QPoint(10, 10));
+    ASSERT_TRUE(item.has_value());
+    const QByteArray dragged = item->data->data("image/tiff");
+    ASSERT_FALSE(copied.isEmpty());
+    ASSERT_FALSE(dragged.isEmpty());
+    {
+        HeldLongWorkPool held;
+        QGuiApplication::clipboard()->setText(QStringLiteral("newer"));
+        item.reset();
+        EXPECT_FALSE(copied.isDetached()) << "the replaced copy's data waits for the pool";
+        EXPECT_FALSE(dragged.isDetached()) << "the ended drag's data waits for the pool";
+    }
+    longWorkPool().waitForDone();
+    EXPECT_TRUE(copied.isDetached());
+    EXPECT_TRUE(dragged.isDetached());
+}
+
+} // namespace
+} // namespace corvane
