@@ -1,4 +1,3 @@
-#include "platform/graphics/ConvertedRows.h"
 #include "platform/graphics/GraphicsImage.h"
 #include "platform/graphics/ImageNode.h"
 
@@ -29,9 +28,9 @@ public:
         raster.clearOutside(bounds_);
         const PixelRect overlap = rect.intersected(bounds_);
         const auto bytes = static_cast<std::size_t>(overlap.width) * 4;
-        const auto from = static_cast<std::size_t>(overlap.x - bounds_.x) * 4;
         const auto to = static_cast<std::size_t>(overlap.x - rect.x) * 4;
         forEachBand(overlap, [&](const Raster& band) {
+            const auto from = static_cast<std::size_t>(overlap.x - band.bounds().x) * 4;
             for (int y = band.bounds().y; y < band.bounds().maxY(); ++y)
                 std::memcpy(raster.row(y - rect.y) + to, band.row(y - band.bounds().y) + from, bytes);
         });
@@ -40,7 +39,7 @@ public:
     void drawOver(Raster& target, const PixelRect& clip) const override
     {
         const PixelRect region = clip.intersected(target.bounds()).intersected(bounds_);
-        forEachBand(region, [&](const Raster& band) { blendOver(target, band, band.bounds().intersected(region)); });
+        forEachBand(region, [&](const Raster& band) { blendOver(target, band, band.bounds()); });
     }
     // The whole picture when it has no alpha, or when every pixel is opaque, looked at once.
     PixelRect opaquePixels() const override
@@ -50,33 +49,40 @@ public:
     }
 
 private:
-    // Calls use(band) with the picture's rows of the region converted, band after band; each band
-    // is placed on the canvas and as wide as the picture.
+    // Calls use(band) with the picture's pixels of the region converted, band after band of rows,
+    // each placed on the canvas; a picture of less than a byte a pixel is converted in whole rows.
     template <class Use>
     void forEachBand(const PixelRect& region, const Use& use) const
     {
         if (region.isEmpty()) return;
+        const bool wholeRows = picture_.depth() % 8 != 0;
+        const int left = wholeRows ? 0 : region.x - bounds_.x;
+        const int width = wholeRows ? bounds_.width : region.width;
+        const auto offset = static_cast<std::size_t>(left) * static_cast<std::size_t>(picture_.depth() / 8);
         for (int y = region.y; y < region.maxY(); y += kBandRows) {
             const int rows = std::min(kBandRows, region.maxY() - y);
             // Canvas rows [y, y + rows) are the picture's rows counted from its top edge down.
             const int top = bounds_.maxY() - (y + rows);
-            use(Raster::fromQImage(convertedRows(picture_, top, rows, QImage::Format_RGBA8888_Premultiplied), bounds_.x, y));
+            // A view of the band in the picture's own memory, converted into pixels of its own.
+            QImage band(picture_.constScanLine(top) + offset, width, rows, picture_.bytesPerLine(), picture_.format());
+            if (picture_.colorCount() > 0) band.setColorTable(picture_.colorTable());
+            use(Raster::fromQImage(band.convertToFormat(QImage::Format_RGBA8888_Premultiplied), bounds_.x + left, y));
         }
     }
     bool everyPixelOpaque() const
     {
         if (!picture_.hasAlphaChannel()) return true;
         std::atomic<bool> opaque = true;
-        for (int top = 0; top < picture_.height() && opaque; top += kBandRows) {
-            const QImage rows = convertedRows(picture_, top, std::min(kBandRows, picture_.height() - top),
-                                              QImage::Format_RGBA8888_Premultiplied);
-            forEachRowBand(rows.height(), rows.width(), [&](int begin, int end) {
-                for (int r = begin; r < end && opaque.load(std::memory_order_relaxed); ++r) {
-                    const uchar* p = rows.constScanLine(r);
-                    uchar all = 255;
-                    for (int i = 3; i < rows.width() * 4; i += 4) all &= p[i];
-                    if (all != 255) opaque.store(false, std::memory_order_relaxed);
-                }
+        for (int y = bounds_.y; y < bounds_.maxY() && opaque; y += kBandRows) {
+            forEachBand({bounds_.x, y, bounds_.width, std::min(kBandRows, bounds_.maxY() - y)}, [&](const Raster& band) {
+                forEachRowBand(band.height(), band.width(), [&](int begin, int end) {
+                    for (int r = begin; r < end && opaque.load(std::memory_order_relaxed); ++r) {
+                        const std::uint8_t* p = band.row(r);
+                        std::uint8_t all = 255;
+                        for (int i = 3; i < band.width() * 4; i += 4) all &= p[i];
+                        if (all != 255) opaque.store(false, std::memory_order_relaxed);
+                    }
+                });
             });
         }
         return opaque;

@@ -117,6 +117,8 @@ TEST(GraphicsImageTest, APictureReadInPlaceMatchesItsConvertedRaster)
         {"RGBA8888 premultiplied", source.convertToFormat(QImage::Format_RGBA8888_Premultiplied)},
         {"RGB888", opaque.convertToFormat(QImage::Format_RGB888)},
         {"grayscale", opaque.convertToFormat(QImage::Format_Grayscale8)},
+        {"indexed", opaque.convertToFormat(QImage::Format_Indexed8)},
+        {"one bit a pixel", opaque.convertToFormat(QImage::Format_Mono)},
     };
     const GraphicsImage background = solidImage({-5, -5, 60, 800}, {0, 0, 128, 128});
     for (const auto& c : cases) {
@@ -124,7 +126,8 @@ TEST(GraphicsImageTest, APictureReadInPlaceMatchesItsConvertedRaster)
         const GraphicsImage read = GraphicsImage::fromPicture(c.picture, 3, -2);
         const GraphicsImage converted = GraphicsImage::fromRaster(Raster::fromQImage(c.picture, 3, -2));
         ASSERT_EQ(read.extent(), converted.extent());
-        for (const PixelRect& rect : {PixelRect{3, -2, 37, 700}, PixelRect{0, 100, 20, 500}, PixelRect{-10, -10, 60, 800}}) {
+        for (const PixelRect& rect :
+             {PixelRect{3, -2, 37, 700}, PixelRect{0, 100, 20, 500}, PixelRect{11, 40, 9, 300}, PixelRect{-10, -10, 60, 800}}) {
             const Raster alone = read.render(rect), expected = converted.render(rect);
             const Raster over = read.compositedOver(background).render(rect);
             const Raster expectedOver = converted.compositedOver(background).render(rect);
