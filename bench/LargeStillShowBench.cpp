@@ -7,12 +7,13 @@
 // The figure of each step is the longest the window's thread is held, from the step until the
 // chosen document is shown with its preview (or the reason it has none), and 3 s after (past the
 // thumbnail that a shown document may render 2 s later): the longest gap between the ticks of a
-// 1 ms timer. Target: under 100 ms each.
+// 1 ms timer; *_hold_cpu_ms, the most processor time the window's thread spent between two ticks
+// (a longer hold waited for a core). Target: under 100 ms each.
 // - start_hold_ms: from the window's first showing; start_peak_MB: the most the process held
 //   resident until the picture was shown (target: at most 2.5 GB for the largest still);
 // - leave_hold_ms: the text chosen while the picture is shown;
 // - choose_hold_ms: the picture chosen while the text is shown.
-// The pictures: a 50-megapixel photograph (8192x6144, grain over gradients, which compresses as
+// The pictures: a small photograph (what a start holds whatever the still), a 50-megapixel photograph (8192x6144, grain over gradients, which compresses as
 // badly as a camera's picture), the largest picture whose decorated still fits the canvas limit
 // (16000x16000), and the largest picture the program takes (16384x16384, 2^28 pixels, whose
 // decorated still is past the limit: the preview says so). Each start runs in a process of its
@@ -48,6 +49,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -115,7 +117,9 @@ void writePackage(const fs::path& package, const SnapshotContent& content, const
 
 // ---------------------------------------------------------------- the child: one start
 
-// The longest gap between the ticks of a 1 ms timer since the last reset.
+// The longest gap between the ticks of a 1 ms timer since the last reset, and the most processor
+// time the window's thread spent between two ticks: a gap spent waiting for a core (the render's
+// threads share the two) is not work done on the window's thread.
 class HoldWatch {
 public:
     HoldWatch()
@@ -128,13 +132,16 @@ public:
     void reset()
     {
         last_ = clock_.elapsed();
+        lastWork_ = threadMilliseconds();
         longest_ = 0;
+        longestWork_ = 0;
     }
     double longest()
     {
         tick();
         return double(longest_);
     }
+    double longestWork() const { return longestWork_; }
     // Runs the event loop until `until` holds, and `after` more.
     void runUntil(const std::function<bool()>& until, qint64 after, const char* what)
     {
@@ -148,15 +155,25 @@ public:
     }
 
 private:
+    static double threadMilliseconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
     void tick()
     {
         const qint64 now = clock_.elapsed();
+        const double work = threadMilliseconds();
         longest_ = std::max(longest_, now - last_);
+        longestWork_ = std::max(longestWork_, work - lastWork_);
         last_ = now;
+        lastWork_ = work;
     }
     QElapsedTimer clock_;
     QTimer ticks_;
     qint64 last_ = 0, longest_ = 0;
+    double lastWork_ = 0, longestWork_ = 0;
 };
 
 bool shown(const MainViewController& editor, const fs::path& package)
@@ -194,20 +211,21 @@ try {
     watch.runUntil([&] { return shown(editor, picture); }, 0, "the picture is not shown at start");
     const double startPeak = bench::statusMegabytes("VmHWM");
     watch.runUntil([] { return true; }, after, "");
-    const double startHold = watch.longest();
+    const double startHold = watch.longest(), startWork = watch.longestWork();
 
     DocumentsViewController& browser = *controller.documentsViewController();
     watch.reset();
     choose(browser, text);
     watch.runUntil([&] { return shown(editor, text); }, after, "the text is not shown");
-    const double leaveHold = watch.longest();
+    const double leaveHold = watch.longest(), leaveWork = watch.longestWork();
 
     watch.reset();
     choose(browser, picture);
     watch.runUntil([&] { return shown(editor, picture); }, after, "the picture is not shown when chosen");
-    const double chooseHold = watch.longest();
+    const double chooseHold = watch.longest(), chooseWork = watch.longestWork();
 
-    std::ofstream(resultFile) << startHold << ' ' << startPeak << ' ' << leaveHold << ' ' << chooseHold << '\n';
+    std::ofstream(resultFile) << startHold << ' ' << startPeak << ' ' << leaveHold << ' ' << chooseHold << ' '
+                              << startWork << ' ' << leaveWork << ' ' << chooseWork << '\n';
     return 0;
 } catch (const std::exception& failure) {
     std::fprintf(stderr, "%s\n", failure.what());
@@ -243,15 +261,20 @@ void BM_ShowLargeStill(benchmark::State& state)
         if (run.status != 0)
             return state.SkipWithError(("the start failed with status " + std::to_string(run.status)).c_str());
     }
-    double startHold = 0, startPeak = 0, leaveHold = 0, chooseHold = 0;
-    std::ifstream(result.fileName().toStdString()) >> startHold >> startPeak >> leaveHold >> chooseHold;
+    double startHold = 0, startPeak = 0, leaveHold = 0, chooseHold = 0, startWork = 0, leaveWork = 0, chooseWork = 0;
+    std::ifstream(result.fileName().toStdString())
+        >> startHold >> startPeak >> leaveHold >> chooseHold >> startWork >> leaveWork >> chooseWork;
     state.counters["megapixels"] = double(width) * height / 1e6;
     state.counters["start_hold_ms"] = startHold;
     state.counters["start_peak_MB"] = startPeak;
     state.counters["leave_hold_ms"] = leaveHold;
     state.counters["choose_hold_ms"] = chooseHold;
+    state.counters["start_hold_cpu_ms"] = startWork;
+    state.counters["leave_hold_cpu_ms"] = leaveWork;
+    state.counters["choose_hold_cpu_ms"] = chooseWork;
 }
 BENCHMARK(BM_ShowLargeStill)
+    ->Args({1280, 800})
     ->Args({8192, 6144})
     ->Args({16000, 16000})
     ->Args({16384, 16384})

@@ -373,6 +373,19 @@ void CorvaneDocument::readContentInBackground(std::function<void()> ready)
     });
 }
 
+std::function<SnapshotContent()> CorvaneDocument::resolvedContentReader()
+{
+    if (contentReadyToShow()) return [content = resolvedContent()] { return content; };
+    return [url = *d->documentUrl] {
+        const auto record = readContentRecord(url);
+        if (!record) {
+            wren::AppLogger::error("cannot reload contentData");
+            return SnapshotContent();
+        }
+        return corvane::resolvedContent(*record, url);
+    };
+}
+
 void CorvaneDocument::releaseLoadedState()
 {
     if (hasUnsavedChanges()) return;

@@ -205,6 +205,11 @@ public:
     // nothing is to read. A record that cannot be read is held empty and logged, as contentData()
     // does.
     void readContentInBackground(std::function<void()> ready);
+    // Makes the content as resolvedContent() gives it, on any thread: a copy of the record at hand,
+    // or, when it would take long to read (see contentReadyToShow), the package's record read then,
+    // the document left as it is: a large picture let go is not held again for a copy of it made
+    // elsewhere. A record that cannot be read gives no content, and is logged.
+    std::function<SnapshotContent()> resolvedContentReader();
     // Drops the settings and, unless it has changes, the content record; both are read again on
     // next use. A document with unsaved changes keeps both: they are the only copy. A large
     // picture's memory is given back away from the GUI thread.

@@ -58,6 +58,14 @@ std::unexpected<AppleScriptError> lookNotRead(const PropertyListError& error, st
 }
 
 // The picture is given up: the PNG encoder lets it go once it has read its rows.
+// The content as a still: its text or picture; none for a recording or no content.
+std::optional<StillContent> stillOf(const SnapshotContent& content)
+{
+    if (const auto* text = std::get_if<QString>(&content)) return StillContent(*text);
+    if (const auto* picture = std::get_if<QImage>(&content)) return StillContent(*picture);
+    return std::nullopt;
+}
+
 std::expected<QByteArray, ImageWriteError> encodedPicture(QImage&& image, bool jpeg)
 {
     if (!jpeg) {
@@ -214,20 +222,21 @@ std::expected<CRVDocument::ExportWork, AppleScriptError> CRVDocument::prepareExp
     if (!realDocument_->documentUrl() && !realDocument_->holdsContentData())
         return unableToProcessBecause("The snapshot has no content to export.");
     // A recording has no still; the document would log that it was asked for one.
-    if (realDocument_->contentData().contentType == ContentType::video)
+    if (realDocument_->contentType() == ContentType::video)
         return unableToProcessBecause("A recording has no still picture to export.");
-    const SnapshotContent content = realDocument_->resolvedContent();
-    std::optional<StillContent> still;
-    if (const auto* text = std::get_if<QString>(&content)) still = *text;
-    if (const auto* picture = std::get_if<QImage>(&content)) still = *picture;
-    if (!still) return unableToProcessBecause("The snapshot has no content to export.");
+    // A large picture let go by the editor takes seconds to read back: it is read with the work.
+    const bool contentAtHand = realDocument_->contentReadyToShow();
+    auto content = realDocument_->resolvedContentReader();
+    if (contentAtHand && !stillOf(content())) return unableToProcessBecause("The snapshot has no content to export.");
     if (const auto unread = unreadLook(*realDocument_)) return lookNotRead(*unread, ", so it is not exported.");
     const SnapshotSettings& settings = realDocument_->snapshotSettings();
 
-    return [settings, still = std::move(*still), jpeg,
+    return [settings, content = std::move(content), jpeg,
             destination = file->toLocalFile().toStdString()]() -> std::expected<void, AppleScriptError> {
-        const auto drawing = LargeStillGate::enter(still);
-        std::optional<QImage> image = snapshotImage(settings, still);
+        const std::optional<StillContent> still = stillOf(content());
+        if (!still) return unableToProcessBecause("The snapshot has no content to export.");
+        const auto drawing = LargeStillGate::enter(*still);
+        std::optional<QImage> image = snapshotImage(settings, *still);
         if (!image || image->isNull())
             return unableToProcessBecause(
                 "The snapshot could not be drawn. A snapshot holds at most 268,435,456 pixels.");

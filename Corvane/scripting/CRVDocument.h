@@ -62,8 +62,9 @@ public:
     std::expected<void, AppleScriptError> exportTo(const ScriptArguments& arguments);
 
     // The export in two steps, so that the long one may leave the GUI thread: the arguments are
-    // checked and the document's look and content copied now; the work returned renders, encodes
-    // and writes them on any thread, touching no document.
+    // checked and the document's look and content copied now (a large picture the editor let go is
+    // read back by the work instead); the work returned renders, encodes and writes them on any
+    // thread, touching no document.
     using ExportWork = std::function<std::expected<void, AppleScriptError>()>;
     std::expected<ExportWork, AppleScriptError> prepareExport(const ScriptArguments& arguments);
 

@@ -329,13 +329,13 @@ std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QStrin
 std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(const QImage& image) const
 {
     if (image.isNull()) return std::unexpected(SnapshotError::nothingToDraw());
-    return finish(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes_);
+    return finish(GraphicsImage::fromPicture(image), attributes_);
 }
 
 std::expected<QImage, SnapshotError> SnapshotFactory::snapshotImage(QImage&& image) const
 {
     if (image.isNull()) return std::unexpected(SnapshotError::nothingToDraw());
-    return finish(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes_);
+    return finish(GraphicsImage::fromPicture(std::move(image)), attributes_);
 }
 
 GraphicsImage SnapshotFactory::finishCIImage(const QImage& image, const SnapshotAttributes& attributes)
@@ -347,22 +347,22 @@ GraphicsImage SnapshotFactory::finishCIImage(const QImage& image, const Snapshot
 
 std::optional<QImage> SnapshotFactory::finishCGImage(const QImage& image, const SnapshotAttributes& attributes)
 {
-    return valueOf(finish(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
+    return valueOf(finish(GraphicsImage::fromPicture(image), attributes));
 }
 
 std::optional<Raster> SnapshotFactory::finishedRaster(const QImage& image, const SnapshotAttributes& attributes)
 {
-    return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(image)), attributes));
+    return valueOf(finishRaster(GraphicsImage::fromPicture(image), attributes));
 }
 
 std::optional<QImage> SnapshotFactory::finishCGImage(QImage&& image, const SnapshotAttributes& attributes)
 {
-    return valueOf(finish(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes));
+    return valueOf(finish(GraphicsImage::fromPicture(std::move(image)), attributes));
 }
 
 std::optional<Raster> SnapshotFactory::finishedRaster(QImage&& image, const SnapshotAttributes& attributes)
 {
-    return valueOf(finishRaster(GraphicsImage::fromRaster(Raster::fromQImage(std::move(image))), attributes));
+    return valueOf(finishRaster(GraphicsImage::fromPicture(std::move(image)), attributes));
 }
 
 wren::Size SnapshotFactory::contentSize(const QVariant& content, const SnapshotAttributes& attributes)

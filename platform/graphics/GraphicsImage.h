@@ -8,6 +8,7 @@
 #include "platform/graphics/RgbaColor.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include <cstdint>
 #include <expected>
@@ -30,6 +31,11 @@ public:
     static GraphicsImage constantColor(const RgbaColor& color);
     // The raster's pixels at the raster's place.
     static GraphicsImage fromRaster(Raster raster);
+    // The picture's pixels with its bottom-left pixel at (x, y), read from the picture itself a
+    // band of rows at a time as each render asks: no converted copy of the whole is made, which
+    // for a picture of a gigabyte would be held beside it and the render's own pixels. Suits a
+    // picture rendered once; one rendered again and again is converted once with fromRaster.
+    static GraphicsImage fromPicture(QImage picture, int x = 0, int y = 0);
 
     // Paints the count pixels of row y from column x on, pixel i having its centre at
     // (x + i + 0.5, y + 0.5), as premultiplied RGBA8 into rgba[4i] ... rgba[4i + 3], writing

@@ -11,6 +11,7 @@
 #include "tests/support/DocumentOfType.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/ShownPreview.h"
+#include "platform/graphics/RasterBufferPool.h"
 #include "platform/system/WorkPools.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,28 @@ TEST(PreviewRendering, ALookThatCannotBeDrawnShowsWhyForAPictureAsForAText)
             EXPECT_TRUE(log.containsError("updatePreview: no preview, " + look.message));
         }
     }
+}
+
+// A picture's preview is drawn from the picture where it lies: a converted copy of the whole, as
+// large as the picture, would be held beside it and the still while the still is drawn. What a
+// render lets go waits in the raster pool for a while, so the largest it made is there to see.
+TEST(PreviewRendering, APictureIsDrawnWithoutAWholeCopyOfIt)
+{
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    auto document = makeDocument(ContentType::image);
+    ASSERT_TRUE(document->setContent(picture));
+    SnapshotSettings settings = document->snapshotSettings();
+    settings.snapshotAttributes = SnapshotAttributes(); // the picture alone: no layer as large as it but the still
+    document->setSnapshotSettings(settings);
+
+    MainViewController view;
+    RasterBufferPool::releaseHeld();
+    view.showDocument(document, false);
+    const QImage shown = testing::shownPreview(view);
+    ASSERT_EQ(shown.size(), picture.size());
+    EXPECT_EQ(shown.pixel(800, 600), picture.pixel(800, 600));
+    EXPECT_LT(RasterBufferPool::heldBytes(), std::size_t(picture.sizeInBytes()));
 }
 
 } // namespace

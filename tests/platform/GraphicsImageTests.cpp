@@ -98,5 +98,47 @@ TEST(GraphicsImageTest, PngKeepsTheBottomLeftOrientation)
     EXPECT_EQ(decoded.pixelColor(0, 0).alpha(), 0);
 }
 
+// A picture read in place gives the pixels of its converted raster, in every format, over several
+// bands of rows, rendered alone or drawn over another image, opaque or not.
+TEST(GraphicsImageTest, APictureReadInPlaceMatchesItsConvertedRaster)
+{
+    QImage source(37, 700, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) source.setPixel(x, y, qRgba(x * 7, y % 256, 90, (x + y) % 3 ? 255 : 100));
+    QImage opaque = source.convertToFormat(QImage::Format_RGB32);
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {
+        {"ARGB32 with alpha", source},
+        {"ARGB32 opaque", opaque.convertToFormat(QImage::Format_ARGB32)},
+        {"RGB32", opaque},
+        {"premultiplied", source.convertToFormat(QImage::Format_ARGB32_Premultiplied)},
+        {"RGBA8888 premultiplied", source.convertToFormat(QImage::Format_RGBA8888_Premultiplied)},
+        {"RGB888", opaque.convertToFormat(QImage::Format_RGB888)},
+        {"grayscale", opaque.convertToFormat(QImage::Format_Grayscale8)},
+        {"indexed", opaque.convertToFormat(QImage::Format_Indexed8)},
+        {"one bit a pixel", opaque.convertToFormat(QImage::Format_Mono)},
+    };
+    const GraphicsImage background = solidImage({-5, -5, 60, 800}, {0, 0, 128, 128});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GraphicsImage read = GraphicsImage::fromPicture(c.picture, 3, -2);
+        const GraphicsImage converted = GraphicsImage::fromRaster(Raster::fromQImage(c.picture, 3, -2));
+        ASSERT_EQ(read.extent(), converted.extent());
+        for (const PixelRect& rect :
+             {PixelRect{3, -2, 37, 700}, PixelRect{0, 100, 20, 500}, PixelRect{11, 40, 9, 300}, PixelRect{-10, -10, 60, 800}}) {
+            const Raster alone = read.render(rect), expected = converted.render(rect);
+            const Raster over = read.compositedOver(background).render(rect);
+            const Raster expectedOver = converted.compositedOver(background).render(rect);
+            for (int y = rect.y; y < rect.maxY(); ++y)
+                for (int x = rect.x; x < rect.maxX(); ++x) {
+                    ASSERT_EQ(alone.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
+                    ASSERT_EQ(over.pixel(x, y), expectedOver.pixel(x, y)) << x << ", " << y;
+                }
+        }
+    }
+}
+
 } // namespace
 } // namespace corvane

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -447,6 +448,34 @@ TEST_F(CRVDocumentExportTest, ExportWritesTheLookLastSetNotTheSettingsObjectsLat
     EXPECT_EQ(exportedSize("changed.png"), before);
     snapshot.setSettings(snapshot.settings());
     EXPECT_NE(exportedSize("set.png"), before);
+}
+
+// A picture the editor let go is read back with the export's work, not on the GUI thread as the
+// export is asked for: the largest takes seconds to decode. The document is left without it.
+TEST_F(CRVDocumentExportTest, APictureLetGoIsReadBackWithTheWorkNotWhenTheExportIsAsked)
+{
+    QImage picture(700, 500, QImage::Format_RGB32);
+    QRandomGenerator grain(5);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, grain.generate() | 0xff000000u);
+    testing::TemporaryDocuments documents;
+    const auto& document = snapshot.realDocument();
+    ASSERT_TRUE(document->setContent(picture));
+    ASSERT_TRUE(snapshot.save(documents.manager));
+    const QSize exported = [&] {
+        EXPECT_TRUE(snapshot.exportTo({{"File", QUrl::fromLocalFile(path("held.png"))}}));
+        return QImage(path("held.png")).size();
+    }();
+    document->releaseLoadedState();
+    ASSERT_FALSE(document->contentReadyToShow()) << "the fixture must be large enough to be read apart";
+
+    const auto work = snapshot.prepareExport({{"File", QUrl::fromLocalFile(path("read.png"))}});
+    ASSERT_TRUE(work);
+    EXPECT_FALSE(document->holdsContentData()) << "read on the GUI thread";
+    ASSERT_TRUE((*work)());
+    EXPECT_EQ(QImage(path("read.png")).size(), exported);
+    EXPECT_EQ(QImage(path("read.png")), QImage(path("held.png")));
+    EXPECT_FALSE(document->holdsContentData());
 }
 
 } // namespace
