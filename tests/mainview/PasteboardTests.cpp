@@ -100,11 +100,19 @@ public:
                 ++holding_;
                 changed_.notify_all();
                 changed_.wait(lock, [this] { return released_; });
+                --holding_;
+                changed_.notify_all();
             });
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return holding_ == threads; });
     }
-    ~HeldLongWorkPool() { release(); }
+    // The pool's threads read this object until they have left it.
+    ~HeldLongWorkPool()
+    {
+        release();
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return holding_ == 0; });
+    }
     void release()
     {
         std::lock_guard lock(mutex_);
